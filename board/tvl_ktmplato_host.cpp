@@ -34,9 +34,16 @@ private:
 }  // namespace
 
 struct TKtmBoardHost::Impl {
-    Impl(TMessageService& m, TKtmHostLinks l, TOpenSCADView* v) : messages(m), links(std::move(l)), view3D(v) {}
+    Impl(TMessageService& m, TKtmHostLinks l, TKtmProgramTables& t, TKtmMainWindow& mw, TKtmCadLink& c,
+         TOpenSCADView* v)
+        : messages(m), links(std::move(l)), program(t), mainWindow(mw), cadLink(c), view3D(v)
+    {
+    }
     TKtmMessageServiceAdapter messages;
     TKtmHostLinks links;
+    TKtmProgramTables& program;
+    TKtmMainWindow& mainWindow;
+    TKtmCadLink& cadLink;
     TOpenSCADView* view3D;
     std::unique_ptr<Ttvl_KTMplatoForm> form;
     /// The stage board, fed while the window's board is built in stage mode.
@@ -57,19 +64,15 @@ struct TKtmBoardHost::Impl {
             for (int c = 0; c < g.colCount(); ++c) grid[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
         return plan.DownloadGridPLNtoArrPLN(grid) >= 2;
     }
-    void loadTemplate()
-    {
-        if (links.loadStageTemplate) ett = links.loadStageTemplate();
-    }
+    void loadTemplate() { ett = cadLink.loadStageTemplate(); }
 
     /// The surfaces table's segment of a surface for the board's readers.
     std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord() const
     {
-        auto table = links.surfCoord;
-        if (!table) return {};
+        TKtmProgramTables* table = &program;
         return [table](std::int32_t id, TPointF& p1, TPointF& p2) {
             float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            if (!table(id, x1, y1, x2, y2)) return false;
+            if (!table->surfCoord(id, x1, y1, x2, y2)) return false;
             p1 = {x1, y1};
             p2 = {x2, y2};
             return true;
@@ -85,7 +88,7 @@ struct TKtmBoardHost::Impl {
             return false;
         }
         const bool ok = KtmStageColumnExport(plan, *links.GPLN, messages)(stage, items, blank);
-        if (ok && links.tablesChanged) links.tablesChanged();
+        if (ok) program.tablesChanged();
         return ok;
     }
 
@@ -98,10 +101,11 @@ struct TKtmBoardHost::Impl {
         tables.GTTR = links.GTTR;
         tables.GPLN = links.GPLN;
         tables.model = links.model;
-        tables.RefreshUndoRedo = links.RefreshUndoRedo;
-        tables.ReBuildIntegrationModel = links.ReBuildIntegrationModel;
-        tables.setGRIDEDITFLAG_ON = links.tablesChanged;
-        tables.showSourceRow = links.showSourceRow;
+        TKtmProgramTables* p = &program;
+        tables.RefreshUndoRedo = [p](int grid) { p->RefreshUndoRedo(grid); };
+        tables.ReBuildIntegrationModel = [p](bool showGoodPopUp) { return p->ReBuildIntegrationModel(showGoodPopUp); };
+        tables.setGRIDEDITFLAG_ON = [p] { p->tablesChanged(); };
+        tables.showSourceRow = [p](int table, int rowKey) { p->showSourceRow(table, rowKey); };
         tables.exportStageColumn = [this](int stage, const std::vector<std::tuple<int, int, float>>& items,
                                           bool blank) { return exportStageColumn(stage, items, blank); };
         // The blank's grade of a surface as the plan grid gives it now.
@@ -111,15 +115,16 @@ struct TKtmBoardHost::Impl {
             return plan.getZAG_IT(surf);
         };
         TKtmWindowLinks w;
-        w.switchToMainApp = links.switchToMainApp;
-        w.loadMetrixToTables = links.loadMetrixToTables;
+        TKtmMainWindow* mw = &mainWindow;
+        TKtmCadLink* cad = &cadLink;
+        w.switchToMainApp = [mw] { mw->switchToMainApp(); };
+        w.loadMetrixToTables = [mw](int tag) { mw->loadMetrixToTables(tag); };
         w.iconFolder = QString::fromStdString(links.iconFolder);
-        auto option = links.option;
-        w.optionContourMake = [option] { return option ? option("CONTOUR_MAKE") : std::string(); };
-        w.optionFreeDopZag = [option] { return option ? option("FREEDOP_ZAG") : std::string(); };
-        w.isETTlineIsMOonly = links.isETTlineIsMOonly;
-        w.operationAlias = links.operationAlias;
-        w.drawingNamePostfix = links.drawingNamePostfix;
+        w.optionContourMake = [mw] { return mw->option("CONTOUR_MAKE"); };
+        w.optionFreeDopZag = [mw] { return mw->option("FREEDOP_ZAG"); };
+        w.isETTlineIsMOonly = [cad](int stageIndex) { return cad->isETTlineIsMOonly(stageIndex); };
+        w.operationAlias = [cad](const std::string& oper) { return cad->operationAlias(oper); };
+        w.drawingNamePostfix = [cad](const std::string& oper) { return cad->drawingNamePostfix(oper); };
         w.view3D = view3D;
         form = std::make_unique<Ttvl_KTMplatoForm>(messages, tables, w, nullptr);
         form->setAttribute(Qt::WA_QuitOnClose, false);
@@ -130,8 +135,9 @@ struct TKtmBoardHost::Impl {
     }
 };
 
-TKtmBoardHost::TKtmBoardHost(TMessageService& messages, TKtmHostLinks links, TOpenSCADView* view3D)
-    : d(std::make_unique<Impl>(messages, std::move(links), view3D))
+TKtmBoardHost::TKtmBoardHost(TMessageService& messages, TKtmHostLinks links, TKtmProgramTables& tables,
+                             TKtmMainWindow& mainWindow, TKtmCadLink& cadLink, TOpenSCADView* view3D)
+    : d(std::make_unique<Impl>(messages, std::move(links), tables, mainWindow, cadLink, view3D))
 {
 }
 
@@ -153,7 +159,7 @@ bool TKtmBoardHost::show(const TKtmHostRequest& r, std::string& reason)
     o.lastCalcMode = r.lastCalcMode;
     o.contourMakeOption = r.contourMakeOption;
     o.useProjectXYcoordLock = r.useProjectXYcoordLock;
-    o.rotationDetail = !d->links.option || d->links.option("DETAIL_3D_TYPE") != "0";
+    o.rotationDetail = d->mainWindow.option("DETAIL_3D_TYPE") != "0";
     o.surfCoord = d->surfCoord();
     if (!OpenKtmPlatoWindow(w, o, reason)) return false;
     w.show();
@@ -168,7 +174,7 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     Ttvl_KTMplatoForm& w = d->make();
     TPlatoLoadSettings settings =
         KtmRunLoadSettings(r.projectDir, r.lastCalcMode, r.contourMakeOption, r.useProjectXYcoordLock);
-    TPartTypePort partType(!d->links.option || d->links.option("DETAIL_3D_TYPE") != "0");
+    TPartTypePort partType(d->mainWindow.option("DETAIL_3D_TYPE") != "0");
     TPlatoPorts ports;
     ports.messages = &d->messages;
     ports.zorora = &partType;
@@ -182,14 +188,13 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     TNvxPlatoModel model;
     TNvxPlato plato(model, d->messages);
     TBoardBuildPorts b;
-    b.Save_BACKUP_Project = d->links.saveBackup;
-    if (d->links.makeStagesFile)
-        b.PreProcess_CTR_LTR_file_to_ETR_added_file = [this](const fs::path& from, const fs::path& etr, int lastETAP) {
-            std::string reason;
-            if (!d->links.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
-                d->messages.warning("Dariz AZO <Препроцессор>",
-                                    "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
-        };
+    b.Save_BACKUP_Project = [this] { d->mainWindow.saveBackup(); };
+    b.PreProcess_CTR_LTR_file_to_ETR_added_file = [this](const fs::path& from, const fs::path& etr, int lastETAP) {
+        std::string reason;
+        if (!d->cadLink.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
+            d->messages.warning("Dariz AZO <Препроцессор>",
+                                "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
+    };
     bool built = false;
     b.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = [&](TKTM_EDIT_MODE mode) {
         w.lastCalcMode = r.lastCalcMode;
