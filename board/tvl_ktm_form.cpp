@@ -404,8 +404,9 @@ void TKtmDimsPanel::wheelEvent(QWheelEvent* e)
 
 // --- window -------------------------------------------------------------------------------------
 
-Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindowLinks l, QWidget* parent)
-    : QWidget(parent, Qt::Window), messages(msgs), tables(std::move(t)), links(std::move(l))
+Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindowLinks l, TKtmMainWindow& mw,
+                                     TKtmCadNames& n, QWidget* parent)
+    : QWidget(parent, Qt::Window), messages(msgs), tables(std::move(t)), links(std::move(l)), mainWindow(mw), names(n)
 {
     setWindowTitle(QString::fromUtf8(kCaption));
     resize(1200, 800);
@@ -595,10 +596,7 @@ void Ttvl_KTMplatoForm::createActions()
          [](Form& f, const TKtmSender&) { f.actOnOffDimsPanelExecute(); }, nullptr, &Form::actOnOffDimsPanel,
          &Form::sbOnOffDimsPanel},
         {"actSwitchToMainApp", "go-home", "Главная", "Показать главную форму \"A'TIRVELO-Норлит ВХ\"", right, "",
-         [](Form& f, const TKtmSender&) {
-             if (f.links.switchToMainApp) f.links.switchToMainApp();
-         },
-         nullptr, &Form::actSwitchToMainApp},
+         [](Form& f, const TKtmSender&) { f.mainWindow.switchToMainApp(); }, nullptr, &Form::actSwitchToMainApp},
         // The break-band views are always offered: without them the band dialog could not be reached.
         {"actGapBandHorizontal", "object-flip-horizontal", "Полоса Г",
          "Просмотр параметров горизонтальной полосы разрыва эскиза.", right, "",
@@ -739,7 +737,7 @@ bool Ttvl_KTMplatoForm::openSCADOffered() const
     case 0:
     case 3:
     case 4: return false;
-    case 5: return links.optionContourMake && links.optionContourMake() == "1";
+    case 5: return mainWindow.option("CONTOUR_MAKE") == "1";
     default: return true;
     }
 }
@@ -783,7 +781,7 @@ void Ttvl_KTMplatoForm::RebuildBoard()
     boardSettings.lastCalcMode = lastCalcMode;
     boardSettings.useProjectXYcoordLock = useProjectXYcoordLock;
     ForgetLabels();
-    boardPorts.operationAlias = links.operationAlias;
+    boardPorts.operationAlias = [this](const std::string& oper) { return names.operationAlias(oper); };
     MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings, boardPorts);
     updateCommands();
     if (!TvlKTM) return;
@@ -945,7 +943,7 @@ void Ttvl_KTMplatoForm::setActionEnableDisableVia_rgOpers()
     if (TvlKTM && TvlKTM->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
         surfEditForm->edSurfID->setEnabled(false);
         surfEditForm->edIT->setVisible(true);
-        const bool mo = links.isETTlineIsMOonly ? links.isETTlineIsMOonly(TvlKTM->ActiveOperIndex) : true;
+        const bool mo = names.isETTlineIsMOonly(TvlKTM->ActiveOperIndex);
         surfEditForm->edZmin->setVisible(mo);
     } else {
         surfEditForm->edSurfID->setEnabled(!d);
@@ -1167,7 +1165,7 @@ void Ttvl_KTMplatoForm::actKTMconfigExecute()
 
 void Ttvl_KTMplatoForm::actSetMETRIXExecute()
 {
-    if (links.loadMetrixToTables) links.loadMetrixToTables(sbMetrixLoadToTablesTag);
+    mainWindow.loadMetrixToTables(sbMetrixLoadToTablesTag);
     sbMetrixLoadToTablesTag = 2000;
 }
 

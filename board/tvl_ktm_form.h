@@ -18,6 +18,7 @@
 
 #include "board/tvl_gapband.h"
 #include "board/tvl_ktm_ports.h"
+#include "board/tvl_ktm_program.h"
 #include "board/tvl_ktm_tables.h"
 #include "board/tvl_openscad_export.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
@@ -45,15 +46,11 @@ class Ttvl_KTMconfig;
 class TETAPS_KTM;
 class Ttvl_KTMplatoForm;
 
-/// The main window's commands and settings the board window uses.
+/// The results document and the 3-D view the board window uses.
 struct TKtmWindowLinks {
-    std::function<void()> switchToMainApp;
     /// The program's 3-D view: the window's 3-D command hands it the entry chosen in rgOpers (the
     /// view checks the model and explains a refusal). None: the window offers no 3-D view.
     TOpenSCADView* view3D = nullptr;
-    /// LoadMetrixToTablesExecute with the button's tag (2000 the board, negative its second
-    /// variant).
-    std::function<void(int tag)> loadMetrixToTables;
     /// The folder of the program's icons ("<program folder>EXT/ICONS/"): the commands of the tool
     /// bars take their icons from it. Empty: the command table's own folder beside the program.
     QString iconFolder;
@@ -71,18 +68,6 @@ struct TKtmWindowLinks {
         makeResultsDocument;
     /// Opens a written file with the program the system associates with its type.
     std::function<void(const std::string& file)> openDocument;
-    /// The current value of option CONTOUR_MAKE.
-    std::function<std::string()> optionContourMake;
-    /// The current value of option FREEDOP_ZAG.
-    std::function<std::string()> optionFreeDopZag;
-    /// isETTlineIsMOonly of the stage template for a stage index.
-    std::function<bool(int stageIndex)> isETTlineIsMOonly;
-    /// The board's short name of an operation number (TKTMPorts::operationAlias).
-    std::function<std::string(const std::string& oper)> operationAlias;
-    /// The part of a drawing name that names the operation ("" for the drawing, "_0010",
-    /// "_0010K"), as the CAD link names its drawings; the sketch pictures are named so. None:
-    /// "_" and the operation number.
-    std::function<std::string(const std::string& oper)> drawingNamePostfix;
 };
 
 /// Limit a blink returns to; thickness of the break-band marker; metric of dimensions made with
@@ -162,7 +147,10 @@ struct TKtmSender {
 class Ttvl_KTMplatoForm : public QWidget, public TKTMHost {
     Q_OBJECT
 public:
-    Ttvl_KTMplatoForm(TKtmMessages& messages, TKtmTables tables, TKtmWindowLinks links, QWidget* parent = nullptr);
+    /// `mainWindow`: the main window's options, front and metric import; `names`: the CAD link's
+    /// names of operations and drawings and its stage template's rows.
+    Ttvl_KTMplatoForm(TKtmMessages& messages, TKtmTables tables, TKtmWindowLinks links, TKtmMainWindow& mainWindow,
+                      TKtmCadNames& names, QWidget* parent = nullptr);
     ~Ttvl_KTMplatoForm() override;
 
     // --- the board ----------------------------------------------------------------------------
@@ -312,6 +300,8 @@ public:
     TKtmMessages& messages;
     TKtmTables tables;
     TKtmWindowLinks links;
+    TKtmMainWindow& mainWindow;
+    TKtmCadNames& names;
     int MaxnumBlinks = _MaxnumBlinks_;
     bool ErrorSurfSelectMode_actMakeNewDim = false;
     bool ErrorSurfSelectMode_actMakeNewDim_XTO_COAT = false;

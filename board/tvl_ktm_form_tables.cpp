@@ -266,7 +266,7 @@ bool Ttvl_KTMplatoForm::Export_ETAP_FROM_PLATO_to_ETAPS_TABLE()
     if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gPLN);
     const bool blank = o->IsOperZAGOTOVKA();
     std::vector<std::tuple<int, int, float>> items;
-    const int freeDop = StrToIntDefTVL(links.optionFreeDopZag ? links.optionFreeDopZag() : "", 0);
+    const int freeDop = StrToIntDefTVL(mainWindow.option("FREEDOP_ZAG"), 0);
     for (auto& s : o->TvlSurfsDC) {
         if (!s->ID) continue;
         const std::string t = QString::fromStdString(s->ID->text).trimmed().toStdString();
@@ -479,7 +479,7 @@ void Ttvl_KTMplatoForm::ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles()
         TvlKTM->SelectActiveOperIndex(i);
         TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(cw, ch);
         TOperFrame& o = *TvlKTM->OperFramesList[std::size_t(i)];
-        const std::string postfix = links.drawingNamePostfix ? links.drawingNamePostfix(o.operID) : "_" + o.operID;
+        const std::string postfix = this->names.drawingNamePostfix(o.operID);
         names[std::size_t(i)] = base + postfix + ".PNG";
         o.MakeOperPictureFileViaFrameControl(names[std::size_t(i)], cw, ch, 3);
         o.VisibleON_OFF(false);

@@ -34,16 +34,17 @@ private:
 }  // namespace
 
 struct TKtmBoardHost::Impl {
-    Impl(TMessageService& m, TKtmHostLinks l, TKtmProgramTables& t, TKtmMainWindow& mw, TKtmCadLink& c,
-         TOpenSCADView* v)
-        : messages(m), links(std::move(l)), program(t), mainWindow(mw), cadLink(c), view3D(v)
+    Impl(TMessageService& m, TKtmHostLinks l, TKtmProgramTables& t, TKtmMainWindow& mw, TKtmCadNames& n,
+         TKtmStageFiles& sf, TOpenSCADView* v)
+        : messages(m), links(std::move(l)), program(t), mainWindow(mw), names(n), stageFiles(sf), view3D(v)
     {
     }
     TKtmMessageServiceAdapter messages;
     TKtmHostLinks links;
     TKtmProgramTables& program;
     TKtmMainWindow& mainWindow;
-    TKtmCadLink& cadLink;
+    TKtmCadNames& names;
+    TKtmStageFiles& stageFiles;
     TOpenSCADView* view3D;
     std::unique_ptr<Ttvl_KTMplatoForm> form;
     /// The stage board, fed while the window's board is built in stage mode.
@@ -64,7 +65,7 @@ struct TKtmBoardHost::Impl {
             for (int c = 0; c < g.colCount(); ++c) grid[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
         return plan.DownloadGridPLNtoArrPLN(grid) >= 2;
     }
-    void loadTemplate() { ett = cadLink.loadStageTemplate(); }
+    void loadTemplate() { ett = stageFiles.loadStageTemplate(); }
 
     /// The surfaces table's segment of a surface for the board's readers.
     std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord() const
@@ -115,18 +116,9 @@ struct TKtmBoardHost::Impl {
             return plan.getZAG_IT(surf);
         };
         TKtmWindowLinks w;
-        TKtmMainWindow* mw = &mainWindow;
-        TKtmCadLink* cad = &cadLink;
-        w.switchToMainApp = [mw] { mw->switchToMainApp(); };
-        w.loadMetrixToTables = [mw](int tag) { mw->loadMetrixToTables(tag); };
         w.iconFolder = QString::fromStdString(links.iconFolder);
-        w.optionContourMake = [mw] { return mw->option("CONTOUR_MAKE"); };
-        w.optionFreeDopZag = [mw] { return mw->option("FREEDOP_ZAG"); };
-        w.isETTlineIsMOonly = [cad](int stageIndex) { return cad->isETTlineIsMOonly(stageIndex); };
-        w.operationAlias = [cad](const std::string& oper) { return cad->operationAlias(oper); };
-        w.drawingNamePostfix = [cad](const std::string& oper) { return cad->drawingNamePostfix(oper); };
         w.view3D = view3D;
-        form = std::make_unique<Ttvl_KTMplatoForm>(messages, tables, w, nullptr);
+        form = std::make_unique<Ttvl_KTMplatoForm>(messages, tables, w, mainWindow, names, nullptr);
         form->setAttribute(Qt::WA_QuitOnClose, false);
         stages = std::make_unique<TETAPS_KTM>(messages, form.get());
         stagePort = std::make_unique<TProgramStagePort>(*stages, plan, ett);
@@ -136,8 +128,9 @@ struct TKtmBoardHost::Impl {
 };
 
 TKtmBoardHost::TKtmBoardHost(TMessageService& messages, TKtmHostLinks links, TKtmProgramTables& tables,
-                             TKtmMainWindow& mainWindow, TKtmCadLink& cadLink, TOpenSCADView* view3D)
-    : d(std::make_unique<Impl>(messages, std::move(links), tables, mainWindow, cadLink, view3D))
+                             TKtmMainWindow& mainWindow, TKtmCadNames& names, TKtmStageFiles& stageFiles,
+                             TOpenSCADView* view3D)
+    : d(std::make_unique<Impl>(messages, std::move(links), tables, mainWindow, names, stageFiles, view3D))
 {
 }
 
@@ -191,7 +184,7 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     b.Save_BACKUP_Project = [this] { d->mainWindow.saveBackup(); };
     b.PreProcess_CTR_LTR_file_to_ETR_added_file = [this](const fs::path& from, const fs::path& etr, int lastETAP) {
         std::string reason;
-        if (!d->cadLink.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
+        if (!d->stageFiles.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
             d->messages.warning("Dariz AZO <Препроцессор>",
                                 "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
     };

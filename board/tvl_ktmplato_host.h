@@ -3,10 +3,10 @@
 // main window's units can include it beside the model's headers.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+
+#include "board/tvl_ktm_program.h"
 
 class QWidget;
 
@@ -17,65 +17,6 @@ class TOpenSCADView;
 class TStringGridModel;
 class TTvlModel;
 class Ttvl_KTMplatoForm;
-
-/// The stage template's grade and allowance of a sketch position (a stage row).
-struct TKtmStageTemplate {
-    std::function<int(int operInd)> IT;
-    std::function<float(int operInd)> Zmin;
-};
-
-/// The main window's tables as the board window changes them.
-class TKtmProgramTables {
-public:
-    virtual ~TKtmProgramTables() = default;
-    /// Undo snapshot of a grid (0 surfaces, 1 drawing, 2 technology, 3 plan).
-    virtual void RefreshUndoRedo(int grid) = 0;
-    /// The integration model rebuilt from the surfaces and dimensions; negative when its check
-    /// failed.
-    virtual int ReBuildIntegrationModel(bool showGoodPopUp) = 0;
-    /// The tables changed under the grids (the project is modified, the grids are redrawn).
-    virtual void tablesChanged() = 0;
-    /// Shows the row of a dimension's source (table 1 the part dimensions, 2 the technology; the
-    /// core's row key) selected in its table and brings the main window up.
-    virtual void showSourceRow(int table, int rowKey) = 0;
-    /// The segment ends of a surface from the surfaces table (`GetSurfCoordXY`); false when the
-    /// table has none. Read when the table coordinates are allowed.
-    virtual bool surfCoord(std::int32_t sID, float& x1, float& y1, float& x2, float& y2) = 0;
-};
-
-/// The main window itself, as the board window reaches it.
-class TKtmMainWindow {
-public:
-    virtual ~TKtmMainWindow() = default;
-    /// The current value of a project option.
-    virtual std::string option(const std::string& key) = 0;
-    /// Brings the main window to the front.
-    virtual void switchToMainApp() = 0;
-    /// The tables' metric import with the board button's tag (2000 the board, negative its
-    /// second variant).
-    virtual void loadMetrixToTables(int tag) = 0;
-    /// The backup copy of the project written before a board is built (`Save_BACKUP_Project`).
-    virtual void saveBackup() = 0;
-};
-
-/// The CAD link's names and stage files, as the board uses them.
-class TKtmCadLink {
-public:
-    virtual ~TKtmCadLink() = default;
-    /// The board's short name of an operation number and the operation part of a drawing name,
-    /// as the CAD link names its drawings (TKtmWindowLinks::operationAlias, drawingNamePostfix).
-    virtual std::string operationAlias(const std::string& oper) = 0;
-    virtual std::string drawingNamePostfix(const std::string& oper) = 0;
-    /// True when the stage template's row of a stage index gives an allowance.
-    virtual bool isETTlineIsMOonly(int stageIndex) = 0;
-    /// Reads the project's stage template as it stands now (option ETPTABLE); read again for each
-    /// stage board.
-    virtual TKtmStageTemplate loadStageTemplate() = 0;
-    /// Makes the stages file `etr` from the run's contour file `from` with the stages up to
-    /// `lastStage`; false with the reason when it was not made.
-    virtual bool makeStagesFile(const std::string& from, const std::string& etr, int lastStage,
-                                std::string& reason) = 0;
-};
 
 /// What the board window takes from the main window.
 struct TKtmHostLinks {
@@ -105,7 +46,7 @@ public:
     /// `view3D`: the program's 3-D view, which the window's 3-D command hands its chosen entry
     /// (none: the window offers no 3-D view).
     TKtmBoardHost(TMessageService& messages, TKtmHostLinks links, TKtmProgramTables& tables, TKtmMainWindow& mainWindow,
-                  TKtmCadLink& cadLink, TOpenSCADView* view3D);
+                  TKtmCadNames& names, TKtmStageFiles& stageFiles, TOpenSCADView* view3D);
     ~TKtmBoardHost();
     TKtmBoardHost(const TKtmBoardHost&) = delete;
     TKtmBoardHost& operator=(const TKtmBoardHost&) = delete;

@@ -40,7 +40,7 @@ struct TBoardModuleParts {
 
 /// Owns the board window for the life of the main window, and is what the window asks of the
 /// main window: its tables, itself, and the CAD link's names and stage files.
-class TBoardModule : public QObject, TKtmProgramTables, TKtmMainWindow, TKtmCadLink {
+class TBoardModule : public QObject, TKtmProgramTables, TKtmMainWindow, TKtmCadNames, TKtmStageFiles {
 public:
     TBoardModule(TTVLMainForm& form, const TBoardModuleParts& parts)
         : QObject(&form), m_form(form), m_edit(parts.edit), m_cad(parts.cad)
@@ -57,8 +57,9 @@ public:
         // The window's 3-D command is the CAD module's 3-D view of the window's chosen entry.
         TKtmProgramTables& tables = *this;
         TKtmMainWindow& mainWindow = *this;
-        TKtmCadLink& cadLink = *this;
-        m_host = std::make_unique<TKtmBoardHost>(c.messages, std::move(l), tables, mainWindow, cadLink,
+        TKtmCadNames& names = *this;
+        TKtmStageFiles& stageFiles = *this;
+        m_host = std::make_unique<TKtmBoardHost>(c.messages, std::move(l), tables, mainWindow, names, stageFiles,
                                                  m_cad ? &m_cad->openSCAD : nullptr);
     }
 
@@ -111,7 +112,7 @@ public:
     }
     void saveBackup() override { m_form.controller().Save_BACKUP_Project(); }
 
-    // --- the CAD link (TKtmCadLink): the board names operations and drawings as the CAD link does;
+    // --- the CAD link (TKtmCadNames, TKtmStageFiles): the board names operations and drawings as the CAD link does;
     // its stage board takes the stage template and the stages file from it -----------------------------
     std::string operationAlias(const std::string& oper) override { return cad::getOperationAliasShortName(oper); }
     std::string drawingNamePostfix(const std::string& oper) override

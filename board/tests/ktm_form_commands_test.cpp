@@ -41,7 +41,7 @@ struct BoardCommands : ::testing::Test {
     static ktmtest::SampleModel& sample() { return ktmtest::sketchSample(); }
     TKtmRecordingMessages messages;
     ktmtest::Grids grids;
-    std::string contourMake = "0";
+    ktmtest::Program program;
     /// The program's 3-D view as the window's 3-D command reaches it: the entries it was handed.
     struct View3D : TOpenSCADView {
         std::vector<std::pair<int, std::string>> asked;
@@ -54,9 +54,9 @@ struct BoardCommands : ::testing::Test {
         ASSERT_TRUE(sample().coreFinished);
         ASSERT_GT(sample().loaded, 0);
         TKtmWindowLinks links;
-        links.optionContourMake = [this] { return contourMake; };
+        program.options["CONTOUR_MAKE"] = "0";
         links.view3D = &view3D;
-        w = ktmtest::openSketchWindow(messages, grids, links);
+        w = ktmtest::openSketchWindow(messages, grids, links, program);
     }
     void TearDown() override
     {
@@ -303,7 +303,7 @@ TEST_P(BoardOpenScad, OfferedForTheModesThatHaveIt)
 {
     const OpenScadCase& c = GetParam();
     w->lastCalcMode = c.lastCalcMode;
-    contourMake = c.contourMake;
+    program.options["CONTOUR_MAKE"] = c.contourMake;
     load();
     EXPECT_EQ(enabled("act3DOpenSCAD"), c.offered);
     // The enablement is the same once the window has been shown again with the board.
@@ -329,10 +329,20 @@ TEST_F(BoardCommands, ThreeDCommandHandsTheChosenEntryToTheView)
     EXPECT_EQ(view3D.asked[0].second, w->rgOpersItem(2));
 }
 
+TEST_F(BoardCommands, MainWindowCommandsReachTheMainWindow)
+{
+    load();
+    ASSERT_TRUE(w->commands().trigger(QStringLiteral("actSwitchToMainApp")));
+    EXPECT_EQ(program.switchedToMain, 1);
+    // The metric button takes the board's metrics (tag 2000) through the tables' import.
+    ASSERT_TRUE(w->commands().trigger(QStringLiteral("actSetMETRIX")));
+    EXPECT_EQ(program.metrixTags, std::vector<int>{2000});
+}
+
 TEST_F(BoardCommands, WithoutAViewTheThreeDCommandIsNotOffered)
 {
     TKtmWindowLinks links;
-    auto bare = ktmtest::openSketchWindow(messages, grids, links);
+    auto bare = ktmtest::openSketchWindow(messages, grids, links, program);
     bare->lastCalcMode = 2;
     ASSERT_TRUE(bare->BuildBoard(sample().model.SurfAndCTRdef, sample().model.arrDimensionSet,
                                  TKTM_EDIT_MODE::ktm_Opers_ReadWrite));
