@@ -404,9 +404,16 @@ void TKtmDimsPanel::wheelEvent(QWheelEvent* e)
 
 // --- window -------------------------------------------------------------------------------------
 
-Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindowLinks l, TKtmMainWindow& mw,
-                                     TKtmCadNames& n, QWidget* parent)
-    : QWidget(parent, Qt::Window), messages(msgs), tables(std::move(t)), links(std::move(l)), mainWindow(mw), names(n)
+Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmProgramTables& pt, TKtmStagePlan& sp,
+                                     TKtmWindowLinks l, TKtmMainWindow& mw, TKtmCadNames& n, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      messages(msgs),
+      tables(std::move(t)),
+      programTables(pt),
+      stagePlan(sp),
+      links(std::move(l)),
+      mainWindow(mw),
+      names(n)
 {
     setWindowTitle(QString::fromUtf8(kCaption));
     resize(1200, 800);
@@ -831,10 +838,7 @@ void Ttvl_KTMplatoForm::ScrollBoxResized() { TVLScrollBoxResize(); }
 
 void Ttvl_KTMplatoForm::Invalidate() { TVLScrollBox->update(); }
 
-void Ttvl_KTMplatoForm::ShowSourceTableGrid(int table, int rowKey)
-{
-    if (tables.showSourceRow) tables.showSourceRow(table, rowKey);
-}
+void Ttvl_KTMplatoForm::ShowSourceTableGrid(int table, int rowKey) { programTables.showSourceRow(table, rowKey); }
 
 void Ttvl_KTMplatoForm::SelectOperAndBlink(int operIndex, TTvlLabel* label)
 {

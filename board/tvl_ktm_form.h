@@ -149,8 +149,10 @@ class Ttvl_KTMplatoForm : public QWidget, public TKTMHost {
 public:
     /// `mainWindow`: the main window's options, front and metric import; `names`: the CAD link's
     /// names of operations and drawings and its stage template's rows.
-    Ttvl_KTMplatoForm(TKtmMessages& messages, TKtmTables tables, TKtmWindowLinks links, TKtmMainWindow& mainWindow,
-                      TKtmCadNames& names, QWidget* parent = nullptr);
+    /// `programTables` and `stagePlan`: what the window asks of the main window about its tables.
+    Ttvl_KTMplatoForm(TKtmMessages& messages, TKtmTables tables, TKtmProgramTables& programTables,
+                      TKtmStagePlan& stagePlan, TKtmWindowLinks links, TKtmMainWindow& mainWindow, TKtmCadNames& names,
+                      QWidget* parent = nullptr);
     ~Ttvl_KTMplatoForm() override;
 
     // --- the board ----------------------------------------------------------------------------
@@ -299,6 +301,8 @@ public:
     // --- state ----------------------------------------------------------------------------------
     TKtmMessages& messages;
     TKtmTables tables;
+    TKtmProgramTables& programTables;
+    TKtmStagePlan& stagePlan;
     TKtmWindowLinks links;
     TKtmMainWindow& mainWindow;
     TKtmCadNames& names;

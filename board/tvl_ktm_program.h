@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace tvl {
 
@@ -31,6 +33,17 @@ public:
     /// The segment ends of a surface from the surfaces table (`GetSurfCoordXY`); false when the
     /// table has none. Read when the table coordinates are allowed.
     virtual bool surfCoord(std::int32_t sID, float& x1, float& y1, float& x2, float& y2) = 0;
+};
+
+/// The project's stage plan, as the board window's stage export changes it.
+class TKtmStagePlan {
+public:
+    virtual ~TKtmStagePlan() = default;
+    /// The stage export into the plan grid (stage index, the stage column's items: surface,
+    /// grade, allowance); false when the plan is not available (the user is told).
+    virtual bool exportStageColumn(int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank) = 0;
+    /// getZAG_IT of the stage plan: the blank grade of a surface, -10000 when none.
+    virtual int getZAG_IT(int surf) = 0;
 };
 
 /// The main window itself, as the board window reaches it.

@@ -33,7 +33,7 @@ private:
 };
 }  // namespace
 
-struct TKtmBoardHost::Impl {
+struct TKtmBoardHost::Impl : TKtmStagePlan {
     Impl(TMessageService& m, TKtmHostLinks l, TKtmProgramTables& t, TKtmMainWindow& mw, TKtmCadNames& n,
          TKtmStageFiles& sf, TOpenSCADView* v)
         : messages(m), links(std::move(l)), program(t), mainWindow(mw), names(n), stageFiles(sf), view3D(v)
@@ -81,7 +81,7 @@ struct TKtmBoardHost::Impl {
     }
 
     /// The window's stage export: the stage column of the plan replaced by the sketch's items.
-    bool exportStageColumn(int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank)
+    bool exportStageColumn(int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank) override
     {
         if (!loadPlan()) {
             messages.warning("Графическое плато этапов",
@@ -93,6 +93,14 @@ struct TKtmBoardHost::Impl {
         return ok;
     }
 
+    /// The blank's grade of a surface as the plan grid gives it now.
+    int getZAG_IT(int surf) override
+    {
+        if (!loadPlan()) return kPlanNotGiven;
+        plan.saveZAG_ID_IT();
+        return plan.getZAG_IT(surf);
+    }
+
     Ttvl_KTMplatoForm& make()
     {
         if (form) return *form;
@@ -102,23 +110,10 @@ struct TKtmBoardHost::Impl {
         tables.GTTR = links.GTTR;
         tables.GPLN = links.GPLN;
         tables.model = links.model;
-        TKtmProgramTables* p = &program;
-        tables.RefreshUndoRedo = [p](int grid) { p->RefreshUndoRedo(grid); };
-        tables.ReBuildIntegrationModel = [p](bool showGoodPopUp) { return p->ReBuildIntegrationModel(showGoodPopUp); };
-        tables.setGRIDEDITFLAG_ON = [p] { p->tablesChanged(); };
-        tables.showSourceRow = [p](int table, int rowKey) { p->showSourceRow(table, rowKey); };
-        tables.exportStageColumn = [this](int stage, const std::vector<std::tuple<int, int, float>>& items,
-                                          bool blank) { return exportStageColumn(stage, items, blank); };
-        // The blank's grade of a surface as the plan grid gives it now.
-        tables.getZAG_IT = [this](int surf) {
-            if (!loadPlan()) return kPlanNotGiven;
-            plan.saveZAG_ID_IT();
-            return plan.getZAG_IT(surf);
-        };
         TKtmWindowLinks w;
         w.iconFolder = QString::fromStdString(links.iconFolder);
         w.view3D = view3D;
-        form = std::make_unique<Ttvl_KTMplatoForm>(messages, tables, w, mainWindow, names, nullptr);
+        form = std::make_unique<Ttvl_KTMplatoForm>(messages, tables, program, *this, w, mainWindow, names, nullptr);
         form->setAttribute(Qt::WA_QuitOnClose, false);
         stages = std::make_unique<TETAPS_KTM>(messages, form.get());
         stagePort = std::make_unique<TProgramStagePort>(*stages, plan, ett);

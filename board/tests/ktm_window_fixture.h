@@ -46,7 +46,7 @@ struct Program : tvl::TKtmMainWindow, tvl::TKtmCadNames {
 inline std::unique_ptr<tvl::Ttvl_KTMplatoForm> openSketchWindow(tvl::TKtmMessages& messages, Grids& grids,
                                                                 tvl::TKtmWindowLinks links, Program& program)
 {
-    auto w = std::make_unique<tvl::Ttvl_KTMplatoForm>(messages, grids.port(), links, program, program);
+    auto w = std::make_unique<tvl::Ttvl_KTMplatoForm>(messages, grids.port(), grids, grids, links, program, program);
     w->resize(1200, 800);
     w->lastCalcMode = 2;
     w->boardSettings.projectDir = sketchSample().dir.path().string() + "/";
