@@ -103,6 +103,8 @@ TEST(OpenSCADProgram, TheFacetNumberIsTheOneTheOptionsHold)
     const std::string text = readFileBytes(w.model());
     EXPECT_NE(text.find("$fn=36;"), std::string::npos) << text.substr(0, 400);
     EXPECT_EQ(w.form.controller().optionsPort.option("OPENSCAD$FN"), "36");
+    // OpenSCAD was started on the model (and has finished before the scratch folder goes).
+    EXPECT_EQ(w.stubArgs(), "--viewall\n--autocenter\n" + w.model() + "\n");
 }
 
 TEST(OpenSCADProgram, FoundOnThePathAndTheModelFileIsNamed)
