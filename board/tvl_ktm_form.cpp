@@ -792,12 +792,6 @@ void Ttvl_KTMplatoForm::RebuildBoard()
     MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings, boardPorts);
     updateCommands();
     if (!TvlKTM) return;
-    TvlKTM->dc.Alien_MakeNewSurf_MouseDown = [this](TTvlLabel* s, TMouseButton b, TShiftState sh, int x, int y) {
-        RibbonPlatoMouseDownAlien(s, b, sh, x, y);
-    };
-    TvlKTM->dc.Alien_MakeNewSurf_MouseUp = [this](TTvlLabel*, TMouseButton b, TShiftState sh, int x, int y) {
-        RibbonPlatoMouseUp(b, sh, x, y);
-    };
     for (TGapBandKind k : {_GapBand_Horizontal_, _GapBand_VertiCal_}) {
         TGapBand* m =
             k == _GapBand_Horizontal_ ? TvlKTM->FrameGapBandHorizontal.get() : TvlKTM->FrameGapBandVertical.get();

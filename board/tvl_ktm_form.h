@@ -188,6 +188,11 @@ public:
     void SelectOperAndBlink(int operIndex, TTvlLabel* label) override;
     /// The source row of a dimension: the main window shows it in its table (TKtmTables).
     void ShowSourceTableGrid(int table, int rowKey) override;
+    /// A Ctrl press off the labels: the start of a new surface line (RibbonPlatoMouseDownAlien).
+    void MakeNewSurfMouseDown(TMouseButton button, TShiftState shift) override
+    {
+        RibbonPlatoMouseDownAlien(nullptr, button, shift, 0, 0);
+    }
     void ShowForm(const std::vector<std::string>& names, int selected, bool modal) override;
 
     // --- commands -------------------------------------------------------------------------------

@@ -79,6 +79,7 @@ TKTMFrame::TKTMFrame(const TKTMSettings& s, const TKTMPorts& p, int width, int h
     if (!ports.messages) ports.messages = &silent;
     m_host = ports.host ? ports.host : &m_noWindow;
     m_stages = ports.stages ? ports.stages : &m_noStages;
+    dc.offLabelPress = m_host;
     dc.colors = s.colors;
     dc.setMetrics(ports.metrics);
     AllOperFramesIDsVisible = true;

@@ -80,8 +80,9 @@ public:
 };
 
 // --- what the board needs from the program ---------------------------------------------------------
-/// The board window, as the board and its entities call it.
-class TKTMHost {
+/// The board window, as the board and its entities call it (a Ctrl press off the labels starts a
+/// new surface line: TOffLabelPress).
+class TKTMHost : public TOffLabelPress {
 public:
     virtual ~TKTMHost() = default;
     /// DestroyTirveloKTMplato: stop the blink timer and close the window.
@@ -123,6 +124,7 @@ public:
     void ShowSourceTableGrid(int, int) override {}
     void SelectOperAndBlink(int, TTvlLabel*) override {}
     void ShowForm(const std::vector<std::string>&, int, bool) override {}
+    void MakeNewSurfMouseDown(TMouseButton, TShiftState) override {}
 };
 
 /// The stage template's grade and allowance where no template is read.

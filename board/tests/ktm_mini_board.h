@@ -35,6 +35,8 @@ struct RecordingHost : tvl::TKTMHost {
     void EditMouseDown(tvl::TTvlLabel*, tvl::TMouseButton, tvl::TShiftState, int, int) override {}
     void SetVisibleDimsPanel() override {}
     void SelectOperAndBlink(int, tvl::TTvlLabel*) override {}
+    std::vector<tvl::TShiftState> offLabelPresses;
+    void MakeNewSurfMouseDown(tvl::TMouseButton, tvl::TShiftState shift) override { offLabelPresses.push_back(shift); }
 };
 
 /// A board with sketches of the given operation identifiers, each at scale 2. In the mapping
