@@ -175,35 +175,52 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     // Each stage board reads its files afresh: the stages file is new after every run.
     TNvxPlatoModel model;
     TNvxPlato plato(model, d->messages);
-    TBoardBuildPorts b;
-    b.Save_BACKUP_Project = [this] { d->mainWindow.saveBackup(); };
-    b.PreProcess_CTR_LTR_file_to_ETR_added_file = [this](const fs::path& from, const fs::path& etr, int lastETAP) {
-        std::string reason;
-        if (!d->stageFiles.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
-            d->messages.warning("Dariz AZO <Препроцессор>",
-                                "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
-    };
-    bool built = false;
-    b.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = [&](TKTM_EDIT_MODE mode) {
-        w.lastCalcMode = r.lastCalcMode;
-        w.useProjectXYcoordLock = r.useProjectXYcoordLock;
-        w.boardSettings.projectDir = r.projectDir;
-        w.boardSettings.rootFileName = r.rootFileName;
-        built = w.BuildBoard(model.SurfAndCTRdef, model.arrDimensionSet, mode);
-    };
-    b.REORGANAIZE_ETAPS_PLATO = [this, &built] {
-        if (!built) return 0;
-        d->stages->ReOrganaize_etaps_plato();
-        d->stages->exec();
-        return d->stages->Selected_ETAP;
-    };
-    b.ShowKTMplatoForm = [&w](int stage) {
-        w.TvlKTM->ShowKTMplatoForm(stage, false);
-        w.show();
-        w.raise();
-        w.activateWindow();
-    };
-    return plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, settings, ports, b) && built;
+    // The stage board's build: the window is built from the model read, the stage board shows the
+    // stages and the window opens on the stage picked there.
+    struct StageBuild : TBoardBuildPorts {
+        Impl& d;
+        Ttvl_KTMplatoForm& w;
+        const TKtmHostRequest& r;
+        TNvxPlatoModel& model;
+        bool built = false;
+        StageBuild(Impl& d_, Ttvl_KTMplatoForm& w_, const TKtmHostRequest& r_, TNvxPlatoModel& m)
+            : d(d_), w(w_), r(r_), model(m)
+        {
+        }
+        void Save_BACKUP_Project() override { d.mainWindow.saveBackup(); }
+        void PreProcess_CTR_LTR_file_to_ETR_added_file(const fs::path& from, const fs::path& etr, int lastETAP) override
+        {
+            std::string reason;
+            if (!d.stageFiles.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
+                d.messages.warning("Dariz AZO <Препроцессор>",
+                                   "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
+        }
+        void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TKTM_EDIT_MODE mode) override
+        {
+            w.lastCalcMode = r.lastCalcMode;
+            w.useProjectXYcoordLock = r.useProjectXYcoordLock;
+            w.boardSettings.projectDir = r.projectDir;
+            w.boardSettings.rootFileName = r.rootFileName;
+            built = w.BuildBoard(model.SurfAndCTRdef, model.arrDimensionSet, mode);
+        }
+        int REORGANAIZE_ETAPS_PLATO() override
+        {
+            if (!built) return 0;
+            d.stages->ReOrganaize_etaps_plato();
+            d.stages->exec();
+            return d.stages->Selected_ETAP;
+        }
+        void ShowKTMplatoForm(int stage) override
+        {
+            w.TvlKTM->ShowKTMplatoForm(stage, false);
+            w.show();
+            w.raise();
+            w.activateWindow();
+        }
+        // The stage board is asked for: it is shown whatever the switch of the classic run.
+        bool cbNotShowKTMafterCLASSIC() override { return false; }
+    } b(*d, w, r, model);
+    return plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, settings, ports, b) && b.built;
 }
 
 Ttvl_KTMplatoForm* TKtmBoardHost::window() const { return d->form.get(); }
