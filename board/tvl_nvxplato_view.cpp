@@ -691,11 +691,10 @@ void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports)
             {std::to_string(d.iNOP), std::to_string(d.iNR), std::to_string(d.iKR), buf, "", "", false});
         cgDIM[std::size_t(jdim)].checked = false;
         cgDIMItemClick(jdim);
-        if (ports.ChangeMetrixInDIM) ports.ChangeMetrixInDIM(std::to_string(d.iNOP), std::to_string(d.iSEQNO), buf);
+        ports.ChangeMetrixInDIM(std::to_string(d.iNOP), std::to_string(d.iSEQNO), buf);
         modified = true;
     }
-    const std::string report =
-        ports.SetMetrixToTables ? ports.SetMetrixToTables(arrMetrixSet, firstNOP) : std::string();
+    const std::string report = ports.SetMetrixToTables(arrMetrixSet, firstNOP);
     if (!report.empty())
         m_messages.warning(kCap,
                            "При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   "

@@ -63,19 +63,20 @@ struct TPlatoCheckItem {
     bool enabled = true;
 };
 
-/// What the plato needs from the program besides the readers' ports.
-struct TPlatoViewPorts {
+/// What the plato's metric change needs from the program besides the readers' ports.
+class TPlatoViewPorts {
+public:
+    virtual ~TPlatoViewPorts() = default;
     /// Writes the new METRIX of the operation's line with that sequence number into the dimension
     /// file.
-    std::function<void(const std::string& sNOP, const std::string& sSEQNO, const std::string& sMetrix)>
-        ChangeMetrixInDIM;
+    virtual void ChangeMetrixInDIM(const std::string& sNOP, const std::string& sSEQNO, const std::string& sMetrix) = 0;
     /// Entry of the metric list for the table writer.
     struct TMetrixSet {
         std::string sNOP, sNR, sKR, sMetrix, SdimTextX, SdimTextY;
         bool alreadySet = false;
     };
     /// Writes the list into the tables; returns the report of the entries not placed.
-    std::function<std::string(std::vector<TMetrixSet>& list, int idOper)> SetMetrixToTables;
+    virtual std::string SetMetrixToTables(std::vector<TMetrixSet>& list, int idOper) = 0;
 };
 
 /// The board window and the rest of the main window that the board's load calls.

@@ -202,16 +202,21 @@ TEST(PlatoView, ContourSelectionChecksItsSurfaces)
     EXPECT_FALSE(l.plato.cgSURF[0].checked);
 }
 
+/// The dimension file and the tables as the metric change writes them: the lines written.
+struct MetrixWrites : TPlatoViewPorts {
+    std::vector<std::string> written;
+    void ChangeMetrixInDIM(const std::string& nop, const std::string& seq, const std::string& m) override
+    {
+        written.push_back(nop + "/" + seq + "/" + m);
+    }
+    std::string SetMetrixToTables(std::vector<TMetrixSet>&, int) override { return {}; }
+};
+
 TEST(PlatoView, MarkerDragChangesTheMetric)
 {
     Loaded l;
     l.plato.QQQReMakeDIMandSURFcontrolsViaOPER("15");
-    std::vector<std::string> written;
-    TPlatoViewPorts ports;
-    ports.ChangeMetrixInDIM = [&](const std::string& nop, const std::string& seq, const std::string& m) {
-        written.push_back(nop + "/" + seq + "/" + m);
-    };
-    ports.SetMetrixToTables = [](auto&, int) { return std::string(); };
+    MetrixWrites ports;
     l.plato.cgDIM[0].checked = true;
     l.plato.cgDIMItemClick(0);
     EXPECT_EQ(l.plato.shpDIMarr[5].Width, 12);
@@ -219,7 +224,7 @@ TEST(PlatoView, MarkerDragChangesTheMetric)
     l.plato.QQQChangeMetrixByButtonClick(ports);
     EXPECT_FLOAT_EQ(l.model.arrDimensionSet.DIMs[0].rMETRIX,
                     5.5f);  // a counted move of 9 pixels, k = 2
-    EXPECT_EQ(written, (std::vector<std::string>{"-15/3/5.50"}));
+    EXPECT_EQ(ports.written, (std::vector<std::string>{"-15/3/5.50"}));
     EXPECT_FALSE(l.plato.cgDIM[0].checked);
     EXPECT_EQ(l.plato.shpDIMarr[5].Width, 5);
     EXPECT_NE(l.messages.all.back().text.find("Изменение метрик выполнено успешно."), std::string::npos);
@@ -229,13 +234,11 @@ TEST(PlatoView, SmallDragKeepsTheMetric)
 {
     Loaded l;
     l.plato.QQQReMakeDIMandSURFcontrolsViaOPER("15");
-    TPlatoViewPorts ports;
-    int writes = 0;
-    ports.ChangeMetrixInDIM = [&](auto&, auto&, auto&) { ++writes; };
+    MetrixWrites ports;
     l.plato.cgDIM[0].checked = true;
     l.plato.shpDIMarr[5].Top += 4;  // counted 3 pixels
     l.plato.QQQChangeMetrixByButtonClick(ports);
-    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(ports.written.empty());
     EXPECT_TRUE(l.plato.cgDIM[0].checked);
     EXPECT_EQ(l.messages.all.back().text,
               "Положение маркеров размеров не изменено.\rПеренос метрик в таблицы не выполнен.");
