@@ -4,8 +4,9 @@
 // editing, export and operation-list commands of the window.
 //
 // The window holds the board (TvlKTM) and implements what the board asks of it (TKTMHost). It
-// reaches the main window's tables, options and commands only through TKtmTables and
-// TKtmWindowLinks, so the whole window runs offscreen in tests.
+// reaches the main window's tables, options and commands only through the ports it is made with
+// (TKtmProgramTables, TKtmStagePlan, TKtmMainWindow, TKtmCadNames; board/tvl_ktm_program.h) and
+// TKtmWindowLinks (the results document, the 3-D view), so the whole window runs offscreen in tests.
 #pragma once
 
 #include <QPointer>
