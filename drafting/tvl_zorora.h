@@ -131,7 +131,8 @@ struct TContourSeqs {
 };
 
 /// Everything the board needs of the rest of the program. The program passes an adapter over the
-/// message service and the main window; tests pass a recorder.
+/// message service and the main window; tests pass a recorder. Every step is pure: a host that
+/// leaves one out does not compile, so no step of the board is skipped without a word.
 class ZororaHost {
 public:
     virtual ~ZororaHost() = default;
@@ -139,11 +140,7 @@ public:
     virtual void error(std::string_view caption, std::string_view text) = 0;
     /// A message with OK and Cancel; true for OK.
     virtual bool okCancel(std::string_view caption, std::string_view text) = 0;
-    virtual void information(std::string_view caption, std::string_view text)
-    {
-        (void)caption;
-        (void)text;
-    }
+    virtual void information(std::string_view caption, std::string_view text) = 0;
     /// The platform's plain message box with one OK button.
     virtual void plainMessage(std::string_view caption, std::string_view text) = 0;
     /// Ends the program by closing the main window.
@@ -156,36 +153,22 @@ public:
     virtual void setRootsAndSurfListToSURFandTKR(bool clearTable, bool surfsOnly, const std::vector<int>& mainCTR,
                                                  const std::vector<int>& subCTRs) = 0;
     /// A question with Yes (6), No (7) and Cancel (2).
-    virtual int confirmation(std::string_view caption, std::string_view text)
-    {
-        (void)caption;
-        (void)text;
-        return 2;
-    }
+    virtual int confirmation(std::string_view caption, std::string_view text) = 0;
     /// A Yes/No notice that closes itself after msec (counted as not Yes); 6 for Yes.
-    virtual int confirmationYesNoPopUp(std::string_view caption, std::string_view text, int msec)
-    {
-        (void)caption;
-        (void)text;
-        (void)msec;
-        return 2;
-    }
+    virtual int confirmationYesNoPopUp(std::string_view caption, std::string_view text, int msec) = 0;
     /// Writes a contour description (0 main, 1..4 sub-contours) into the options page.
-    virtual void setContourToParameters_Norlith_VX(int k, std::string_view text)
-    {
-        (void)k;
-        (void)text;
-    }
-    /// Stores the part's 3-D type option and clears the calculation's temporary files.
-    virtual void DownLoad_opt_DETAIL_3D_TYPE(bool rotation) { (void)rotation; }
-    virtual void ClearTIRVELOTmpFiles() {}
+    virtual void setContourToParameters_Norlith_VX(int k, std::string_view text) = 0;
+    /// Stores the part's 3-D type option.
+    virtual void DownLoad_opt_DETAIL_3D_TYPE(bool rotation) = 0;
+    /// Clears the calculation's exchange files of the last run (the model they came from changed).
+    virtual void ClearTIRVELOTmpFiles() = 0;
     /// The blank-surface list of the main window (`EzagSURFACES`), and writing it back.
-    virtual std::string zagSurfacesText() { return {}; }
-    virtual void setZagSurfacesText(std::string_view text) { (void)text; }
+    virtual std::string zagSurfacesText() = 0;
+    virtual void setZagSurfacesText(std::string_view text) = 0;
     /// The main window's radio group of the blank plan (`RGPLAN_USETTRZAG`): 1 with a blank, else 0.
-    virtual void setPlanUseZag(int itemIndex) { (void)itemIndex; }
+    virtual void setPlanUseZag(int itemIndex) = 0;
     /// Marks the project as edited (`setGRIDEDITFLAG_ON`).
-    virtual void markProjectEdited() {}
+    virtual void markProjectEdited() = 0;
 };
 
 /// Working arrays of the pair ordering; filled by SortAllNodes (1-based, index 0 unused).

@@ -455,7 +455,66 @@ TZororaContourBuilder::Step TZororaContourBuilder::takeWorkingContour(int s)
             break;
         }
     if (m < 3) return stop(kNotRecognised);
+    if (m_model.CurrentNodesSortMode == nsmSortViaAutoNumbering) followJointsOfMainContour();
     return Step::goOn;
+}
+
+void TZororaContourBuilder::followJointsOfMainContour()
+{
+    // Sorted by number, the contour is walked in number order. A part numbered by kinds (faces
+    // 1, 2, ..., cylinders 11, 12, ...), as the surfaces table and an outline taken onto the board
+    // from it are, has no joint between consecutive numbers: its contour is then followed from the
+    // axis along the joints, taking the lowest number where two surfaces meet the same end. The
+    // surfaces keep their numbers; those no joint reaches stay behind in number order, so the walk
+    // names the first real gap.
+    const auto touches = [](const TNodesLink& p, const TGridPoint& q) { return p.P1() == q || p.P2() == q; };
+    const auto joined = [&](const TNodesLink& a, const TNodesLink& b) {
+        return touches(b, a.P1()) || touches(b, a.P2());
+    };
+    bool numberOrderJoins = true;
+    for (int k = 2; k < m && numberOrderJoins; ++k) numberOrderJoins = joined(work[k], work[k + 1]);
+    if (numberOrderJoins) return;
+
+    std::vector<bool> used(std::size_t(m) + 1, false);
+    std::vector<int> order;
+    // The first surface meets an end of the axis; an axis apart from the contour leaves the
+    // lowest number first, free to go on from either of its ends.
+    int cur = 0;
+    std::vector<TGridPoint> from;
+    for (int k = 2; k <= m && cur == 0; ++k)
+        for (const TGridPoint& e : work[1].P)
+            if (cur == 0 && touches(work[k], e)) {
+                cur = k;
+                from = {work[k].P1() == e ? work[k].P2() : work[k].P1()};
+            }
+    if (cur == 0) {
+        cur = 2;
+        from = {work[2].P1(), work[2].P2()};
+    }
+    while (cur != 0) {
+        used[std::size_t(cur)] = true;
+        order.push_back(cur);
+        int next = 0;
+        TGridPoint at{};
+        for (int k = 2; k <= m && next == 0; ++k) {
+            if (used[std::size_t(k)]) continue;
+            for (const TGridPoint& e : from)
+                if (next == 0 && touches(work[k], e)) {
+                    next = k;
+                    at = e;
+                }
+        }
+        if (next != 0) from = {work[next].P1() == at ? work[next].P2() : work[next].P1()};
+        cur = next;
+    }
+    for (int k = 2; k <= m; ++k)
+        if (!used[std::size_t(k)]) order.push_back(k);
+    const std::vector<TNodesLink> pairs(work.begin(), work.end());
+    const std::vector<int> numbers(num.begin(), num.end());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        work[i + 2] = pairs[std::size_t(order[i])];
+        num[i + 2] = numbers[std::size_t(order[i])];
+    }
 }
 
 TZororaContourBuilder::Step TZororaContourBuilder::orientMainContour(bool& apart)

@@ -74,6 +74,9 @@ private:
     Step findMainAxis(int& s);
     /// The working contour after the axis, up to the next axis or flat bottom (m surfaces).
     Step takeWorkingContour(int s);
+    /// Sorted by number, the main contour is followed along its joints when consecutive numbers
+    /// are not joined (a part numbered by kinds); the numbers stay.
+    void followJointsOfMainContour();
     /// The axis contact and the orientation of the main contour; `apart` when the axis does not
     /// touch the contour.
     Step orientMainContour(bool& apart);

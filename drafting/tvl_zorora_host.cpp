@@ -26,7 +26,8 @@ void TZororaMessageHost::plainMessage(std::string_view c, std::string_view t)
 
 void TZororaMessageHost::closeMainWindow()
 {
-    if (closeMainWindowHook) closeMainWindowHook();
+    if (!closeMainWindowHook) return notAvailable("closeMainWindow");
+    closeMainWindowHook();
 }
 
 TContourSeqs TZororaMessageHost::contourDescriptions()
@@ -65,7 +66,15 @@ void TZororaMessageHost::setContourToParameters_Norlith_VX(int k, std::string_vi
 
 void TZororaMessageHost::DownLoad_opt_DETAIL_3D_TYPE(bool rotation)
 {
-    if (detailTypeHook) detailTypeHook(rotation);
+    if (!detailTypeHook) return notAvailable("DownLoad_opt_DETAIL_3D_TYPE");
+    detailTypeHook(rotation);
+}
+
+void TZororaMessageHost::ClearTIRVELOTmpFiles()
+{
+    // The main window hands the clearing of its work folder over when it makes the host; a window
+    // without a work folder has no exchange files to clear.
+    if (clearTmpFilesHook) clearTmpFilesHook();
 }
 
 std::string TZororaMessageHost::zagSurfacesText() { return zagTextHook ? zagTextHook() : std::string(); }

@@ -21,6 +21,8 @@ public:
     std::function<void(bool, bool, const std::vector<int>&, const std::vector<int>&)> tablesHook;
     std::function<void(int, std::string_view)> contourHook;
     std::function<void(bool)> detailTypeHook;
+    /// Clears the calculation's exchange files after a build handed its model over.
+    std::function<void()> clearTmpFilesHook;
     std::function<void()> closeMainWindowHook;
     std::function<void(std::string_view)> boardWarningHook;
     std::function<std::string()> zagTextHook;
@@ -43,6 +45,7 @@ public:
     int confirmationYesNoPopUp(std::string_view caption, std::string_view text, int msec) override;
     void setContourToParameters_Norlith_VX(int k, std::string_view text) override;
     void DownLoad_opt_DETAIL_3D_TYPE(bool rotation) override;
+    void ClearTIRVELOTmpFiles() override;
     std::string zagSurfacesText() override;
     void setZagSurfacesText(std::string_view text) override;
     void setPlanUseZag(int itemIndex) override;

@@ -522,7 +522,7 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
 
 void TZorora::SetpopUpEditFiledMode(bool enabled)
 {
-    for (std::size_t k = ipupDeleteNodesLink; k <= ipupZagSurfON_OFF; ++k) m_items[k]->setEnabled(enabled);
+    for (QAction* a : m_fieldCommands) a->setEnabled(enabled);
 }
 
 void TZorora::showPopup(int i, QPoint globalPos)
@@ -559,117 +559,136 @@ void TZorora::showEvent(QShowEvent* e)
 
 void TZorora::buildMenu()
 {
+    // The board menu `ZororaPopupMenu` is the window's command table: one row per command, in the
+    // order of the menu. Field commands act on the number field the menu was opened for.
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("ZororaPopupMenu"));
-    const char* captions[ipupCount] = {"&Удалить поверхность (связь)",
-                                       "&Задать поверхность как Нормальная",
-                                       "Задать поверхность как &ОСЬ",
-                                       "Задать как НИЗ  плоской детали",
-                                       "Задать поверхность как &ЦЕМЕНТАЦИЯ",
-                                       "Задать поверхность как &ПОКРЫТИЕ",
-                                       "Задать поверхность как &часть Конуса",
-                                       "ЗАГОТОВКА вкл/выкл",
-                                       "Проверка уникальности номеров",
-                                       "Сформировать &модель размерного каркаса",
-                                       "Обновить модель размерного каркаса",
-                                       "Экспортировать только поверхности",
-                                       "Сортировка: По возрастанию номеров поверхн.",
-                                       "&Очистить чертилку",
-                                       "Конфигурация Duvavora"};
-    for (std::size_t k = 0; k < ipupCount; ++k) m_items[k] = m_menu->addAction(QString::fromUtf8(captions[k]));
-    const std::pair<ZororaPopupItem, const char*> hints[] = {
-        {ipupDeleteNodesLink, "Удалить поверхность и ее индикатор - правая кнопка мыши"},
-        {ipupZagSurfON_OFF, "Включить/Выключить поверхность в состав ЗАГОТОВКИ (Shift+левая кнопка мыши)"},
-        {ipupMakeContour,
+    m_commandTable = new TCommandTable(this);
+    m_commandTable->registerMenu(m_menu->objectName(), m_menu);
+    constexpr int noPicture = -1, noKind = -1;
+    struct CommandRow {
+        const char* name;
+        const char* caption;
+        const char* hint;          ///< "": none
+        QKeyCombination shortcut;  ///< empty: none
+        int picture;               ///< QStyle::StandardPixmap; noPicture: none (the kinds show their check mark)
+        int kind;                  ///< the surface kind the command sets; noKind: none
+        bool fieldCommand;
+        bool checkable;
+        void (*run)(TZorora&);
+    };
+    constexpr QKeyCombination none{};
+    static const CommandRow rows[] = {
+        {"pupDeleteNodesLink", "&Удалить поверхность (связь)",
+         "Удалить поверхность и ее индикатор - правая кнопка мыши", Qt::CTRL | Qt::Key_Delete, QStyle::SP_TrashIcon,
+         noKind, true, false,
+         [](TZorora& z) {
+             z.m_board.pupDeleteNodesLinkClick(z.m_popupField);
+             z.RefreshSemantic();
+         }},
+        {"pupSetSurfNORMAL", "&Задать поверхность как Нормальная", "", none, noPicture, surfType_NORMAL, true, true,
+         [](TZorora& z) { z.setPopupFieldKind(surfType_NORMAL); }},
+        {"pupSetSurfAXE", "Задать поверхность как &ОСЬ", "", none, noPicture, surfType_AXE, true, true,
+         [](TZorora& z) { z.setPopupFieldKind(surfType_AXE); }},
+        {"pupSetSurfFLAT_BOTTOM", "Задать как НИЗ  плоской детали", "", none, noPicture,
+         surfType_PSEUDO_AXE_FLAT_BOTTOM, true, true,
+         [](TZorora& z) { z.setPopupFieldKind(surfType_PSEUDO_AXE_FLAT_BOTTOM); }},
+        {"pupSetSurfXTO", "Задать поверхность как &ЦЕМЕНТАЦИЯ", "", none, noPicture, surfType_XTO, true, true,
+         [](TZorora& z) { z.setPopupFieldKind(surfType_XTO); }},
+        {"pupSetSurfCOAT", "Задать поверхность как &ПОКРЫТИЕ", "", none, noPicture, surfType_COAT, true, true,
+         [](TZorora& z) { z.setPopupFieldKind(surfType_COAT); }},
+        {"pupSetSurfConeSide", "Задать поверхность как &часть Конуса", "", none, noPicture, surfType_CONESIDE, true,
+         true, [](TZorora& z) { z.setPopupFieldKind(surfType_CONESIDE); }},
+        {"pupZagSurfON_OFF", "ЗАГОТОВКА вкл/выкл",
+         "Включить/Выключить поверхность в состав ЗАГОТОВКИ (Shift+левая кнопка мыши)", none, QStyle::SP_DirIcon,
+         noKind, true, false,
+         [](TZorora& z) {
+             z.m_commands.pupZagSurfON_OFFClick(z.m_popupField);
+             z.RefreshSemantic();
+         }},
+        {"pupCheckUnique", "Проверка уникальности номеров", "", none, QStyle::SP_DialogYesButton, noKind, false, false,
+         [](TZorora& z) {
+             std::vector<int> red;
+             Check_Surf_ID_Unic(z.m_board.model(), true, &red);
+             z.m_panel->markNotUnique(red);
+             z.RefreshSemantic();
+         }},
+        {"pupMakeContour", "Сформировать &модель размерного каркаса",
          "Сформировать модель описания контуров и размерного каркаса ДЕТАЛИ и перенести ее в\r\nтаблицы "
-         "\"Поверхности\" и \"Чертеж\". Предыдущее содержание таблиц будет сброшено."},
-        {ipupAddChangesContour,
+         "\"Поверхности\" и \"Чертеж\". Предыдущее содержание таблиц будет сброшено.",
+         none, QStyle::SP_DialogApplyButton, noKind, false, false,
+         [](TZorora& z) {
+             z.m_builder.SHELL_pupMakeContourClick();
+             z.RefreshSemantic();
+         }},
+        {"pupAddChangesContour", "Обновить модель размерного каркаса",
          "Обновление/дополнение моделей описания контуров и размерного каркаса ДЕТАЛИ в таблицах "
          "\"Поверхности\" и\r\n\"Чертеж\". Предыдущее содержание таблиц будет сохранено и уточнено новыми "
-         "элементами Duvavora."},
-        {ipupExportSurfsOnly,
+         "элементами Duvavora.",
+         none, QStyle::SP_BrowserReload, noKind, false, false,
+         [](TZorora& z) {
+             z.m_builder.pupMakeContourClick(kAddChangesContourTag);
+             z.RefreshSemantic();
+         }},
+        {"pupExportSurfsOnly", "Экспортировать только поверхности",
          "Выполнить сохранение поверхностей с координатами в таблицу \"Поверхности\". \r\nВозможно только в "
-         "режиме интеграции."},
-        {ipupSortMode,
+         "режиме интеграции.",
+         none, QStyle::SP_ArrowRight, noKind, false, false,
+         [](TZorora& z) { z.m_board.model().pupExportSurfsOnlyClick(); }},
+        {"pupSortMode", "Сортировка: По возрастанию номеров поверхн.",
          "Выбор режима сортировки поверхностей, задающих контур. Простейший - сортировка по возрастанию номеров. "
          "Не требует дополнительных описаний.\r\nСортировка по описанию контура на вкладке <Плато Норлит ВХ> "
-         "требует ручного задания списка поверхностей гоавного контура и подконтуров."},
-        {ipupClearAll, "Сбросить всю информацию Duvavora"},
-        {ipupZororaConfig, "Настройка конфигурации Duvavora"}};
-    for (const auto& [k, hint] : hints) {
-        m_items[k]->setToolTip(QString::fromUtf8(hint));
-        m_items[k]->setStatusTip(QString::fromUtf8(hint));
+         "требует ручного задания списка поверхностей гоавного контура и подконтуров.",
+         none, QStyle::SP_ArrowDown, noKind, false, true,
+         [](TZorora& z) {
+             QAction* a = z.m_commandTable->action(QStringLiteral("pupSortMode"));
+             a->setText(QString::fromStdString(z.m_commands.pupSortModeClick()));
+             a->setChecked(z.m_commands.sortModeChecked);
+             z.RefreshSemantic();
+         }},
+        {"pupClearAll", "&Очистить чертилку", "Сбросить всю информацию Duvavora", none, QStyle::SP_DialogResetButton,
+         noKind, false, false,
+         [](TZorora& z) {
+             z.m_commands.pupClearAllClick();
+             z.RefreshSemantic();
+         }},
+        {"pupZororaConfig", "Конфигурация Duvavora", "Настройка конфигурации Duvavora", none,
+         QStyle::SP_FileDialogDetailedView, noKind, false, false, [](TZorora& z) { z.pupZororaConfigClick(); }},
+    };
+    for (const CommandRow& r : rows) {
+        TCommand c;
+        c.name = QString::fromLatin1(r.name);
+        c.caption = QString::fromUtf8(r.caption);
+        c.hint = QString::fromUtf8(r.hint);
+        c.menu = m_menu->objectName();
+        c.checkable = r.checkable;
+        c.run = [this, run = r.run] { run(*this); };
+        QAction* a = m_commandTable->add(c);
+        // The commands live in the menu only: the window itself takes no shortcut of theirs.
+        removeAction(a);
+        if (r.picture != noPicture) a->setIcon(style()->standardIcon(QStyle::StandardPixmap(r.picture)));
+        if (r.shortcut != none) {
+            a->setShortcut(QKeySequence(r.shortcut));
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
+        if (r.fieldCommand) m_fieldCommands.push_back(a);
+        if (r.kind != noKind) m_kindCommands.emplace_back(a, r.kind);
     }
-    m_items[ipupAddChangesContour]->setData(kAddChangesContourTag);
+    m_commandTable->action(QStringLiteral("pupAddChangesContour"))->setData(kAddChangesContourTag);
     m_menu->setToolTipsVisible(true);
     // The menu is a window of its own: the status texts of its items are handed to the board's.
     m_menu->installEventFilter(this);
-    // Pictures of the commands that are no surface kind (the kinds show their check mark).
-    const std::pair<ZororaPopupItem, QStyle::StandardPixmap> pictures[] = {
-        {ipupDeleteNodesLink, QStyle::SP_TrashIcon},
-        {ipupZagSurfON_OFF, QStyle::SP_DirIcon},
-        {ipupCheckUnique, QStyle::SP_DialogYesButton},
-        {ipupMakeContour, QStyle::SP_DialogApplyButton},
-        {ipupAddChangesContour, QStyle::SP_BrowserReload},
-        {ipupExportSurfsOnly, QStyle::SP_ArrowRight},
-        {ipupSortMode, QStyle::SP_ArrowDown},
-        {ipupClearAll, QStyle::SP_DialogResetButton},
-        {ipupZororaConfig, QStyle::SP_FileDialogDetailedView}};
-    for (const auto& [k, picture] : pictures) m_items[k]->setIcon(style()->standardIcon(picture));
-    m_items[ipupDeleteNodesLink]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    m_items[ipupDeleteNodesLink]->setShortcutContext(Qt::WidgetShortcut);
-    const int kinds[6] = {surfType_NORMAL, surfType_AXE,  surfType_PSEUDO_AXE_FLAT_BOTTOM,
-                          surfType_XTO,    surfType_COAT, surfType_CONESIDE};
-    for (std::size_t k = ipupSetSurfNORMAL; k <= ipupSetSurfConeSide; ++k) m_items[k]->setCheckable(true);
-    auto refresh = [this] {
-        m_panel->syncEditFields();
-        m_panel->update();
-    };
-    connect(m_items[ipupDeleteNodesLink], &QAction::triggered, this, [this, refresh] {
-        m_board.pupDeleteNodesLinkClick(m_popupField);
-        refresh();
-    });
-    for (int k = 1; k <= 6; ++k)
-        connect(m_items[std::size_t(k)], &QAction::triggered, this, [this, refresh, kind = kinds[k - 1]] {
-            m_board.SetSurfAsDefinedType(m_popupField, kind);
-            refresh();
-        });
-    connect(m_items[ipupZagSurfON_OFF], &QAction::triggered, this, [this, refresh] {
-        m_commands.pupZagSurfON_OFFClick(m_popupField);
-        refresh();
-    });
-    connect(m_items[ipupCheckUnique], &QAction::triggered, this, [this, refresh] {
-        std::vector<int> red;
-        Check_Surf_ID_Unic(m_board.model(), true, &red);
-        m_panel->markNotUnique(red);
-        refresh();
-    });
-    connect(m_items[ipupMakeContour], &QAction::triggered, this, [this, refresh] {
-        m_builder.SHELL_pupMakeContourClick();
-        refresh();
-    });
-    connect(m_items[ipupAddChangesContour], &QAction::triggered, this, [this, refresh] {
-        m_builder.pupMakeContourClick(kAddChangesContourTag);
-        refresh();
-    });
-    connect(m_items[ipupExportSurfsOnly], &QAction::triggered, this,
-            [this] { m_board.model().pupExportSurfsOnlyClick(); });
-    m_items[ipupSortMode]->setCheckable(true);
-    connect(m_items[ipupSortMode], &QAction::triggered, this, [this, refresh] {
-        m_items[ipupSortMode]->setText(QString::fromStdString(m_commands.pupSortModeClick()));
-        m_items[ipupSortMode]->setChecked(m_commands.sortModeChecked);
-        refresh();
-    });
-    connect(m_items[ipupClearAll], &QAction::triggered, this, [this, refresh] {
-        m_commands.pupClearAllClick();
-        refresh();
-    });
-    connect(m_items[ipupZororaConfig], &QAction::triggered, this, [this] { pupZororaConfigClick(); });
     connect(m_panel, &TZororaPanel::panelPressed, this, [this] {
         if (m_config->isVisible()) pZororaConfigClose();
     });
     // The field items are enabled again once the menu has closed.
     connect(m_menu, &QMenu::aboutToHide, this, [this] { SetpopUpEditFiledMode(true); });
+}
+
+void TZorora::setPopupFieldKind(int kind)
+{
+    m_board.SetSurfAsDefinedType(m_popupField, kind);
+    RefreshSemantic();
 }
 
 void TZorora::pupZororaConfigClick()
@@ -779,17 +798,16 @@ void TZororaPreviewWindow::CloseZororaPreview()
 void TZorora::preparePopup(int i)
 {
     m_popupField = i;
-    const int kinds[6] = {surfType_NORMAL, surfType_AXE,  surfType_PSEUDO_AXE_FLAT_BOTTOM,
-                          surfType_XTO,    surfType_COAT, surfType_CONESIDE};
     SetpopUpEditFiledMode(i > 0);
-    for (int k = 1; k <= 6; ++k)
-        m_items[std::size_t(k)]->setChecked(i > 0 && m_board.model().AllNodesPair[i].surfType == kinds[k - 1]);
-    m_items[ipupZagSurfON_OFF]->setText(QStringLiteral("ЗАГОТОВКА вкл/выкл"));
+    for (const auto& [a, kind] : m_kindCommands)
+        a->setChecked(i > 0 && m_board.model().AllNodesPair[i].surfType == kind);
+    QAction* zag = m_commandTable->action(QStringLiteral("pupZagSurfON_OFF"));
+    zag->setText(QStringLiteral("ЗАГОТОВКА вкл/выкл"));
     if (i > 0 && m_board.model().AllNodesPairEdits[i])
-        m_items[ipupZagSurfON_OFF]->setText(
-            QString::fromStdString(m_commands.zagItemCaption(*m_board.model().AllNodesPairEdits[i])));
-    m_items[ipupSortMode]->setText(QString::fromStdString(m_board.model().sortModeCaption()));
-    m_items[ipupSortMode]->setChecked(m_commands.sortModeChecked);
+        zag->setText(QString::fromStdString(m_commands.zagItemCaption(*m_board.model().AllNodesPairEdits[i])));
+    QAction* sort = m_commandTable->action(QStringLiteral("pupSortMode"));
+    sort->setText(QString::fromStdString(m_board.model().sortModeCaption()));
+    sort->setChecked(m_commands.sortModeChecked);
 }
 
 void TZorora::RefreshSemantic()

@@ -9,6 +9,7 @@
 #include "drafting/tvl_zorora_config.h"
 #include "drafting/tvl_zorora_board.h"
 #include "drafting/tvl_zorora_canvas.h"
+#include "services/tvl_commands.h"
 
 #include <QImage>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -120,39 +123,20 @@ private:
     std::array<bool, maxNodesPairCount + 1> m_notUnique{};
 };
 
-/// Positions of the items of the board menu `ZororaPopupMenu`; items up to ipupZagSurfON_OFF act
-/// on one number field.
-enum ZororaPopupItem : std::size_t {
-    ipupDeleteNodesLink = 0,
-    ipupSetSurfNORMAL,
-    ipupSetSurfAXE,
-    ipupSetSurfFLAT_BOTTOM,
-    ipupSetSurfXTO,
-    ipupSetSurfCOAT,
-    ipupSetSurfConeSide,
-    ipupZagSurfON_OFF,
-    ipupCheckUnique,
-    ipupMakeContour,
-    ipupAddChangesContour,
-    ipupExportSurfsOnly,
-    ipupSortMode,
-    ipupClearAll,
-    ipupZororaConfig,
-    ipupCount
-};
-
 /// The board window `Rirevi`.
 class TZorora : public QWidget {
     Q_OBJECT
 public:
     TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCommands& commands, QWidget* parent = nullptr);
     TZororaPanel* panel() const { return m_panel; }
-    /// The board menu `ZororaPopupMenu`; items 0..7 act on the field it was opened for.
+    /// The board menu `ZororaPopupMenu`; its field commands act on the field it was opened for.
     QMenu* popupMenu() const { return m_menu; }
-    /// Opens the menu for pair i (0: the board itself, items 0..7 disabled).
+    /// The commands of the board menu, by the names of its items ("pupMakeContour" ...).
+    TCommandTable& commandTable() const { return *m_commandTable; }
+    /// Opens the menu for pair i (0: the board itself, the field commands disabled).
     void preparePopup(int i);
     void ZororaPopupMenuPopup(int i) { preparePopup(i); }
-    /// Enables or disables the items that act on one number field (0..7).
+    /// Enables or disables the commands that act on one number field.
     void SetpopUpEditFiledMode(bool enabled);
     /// Shows the menu at a screen point for pair i (0: the board); the field items are enabled
     /// again when it closes.
@@ -201,6 +185,8 @@ protected:
 
 private:
     void buildMenu();
+    /// The surface kind of the field the menu was opened for.
+    void setPopupFieldKind(int kind);
     TZororaBoard& m_board;
     TZororaContourBuilder& m_builder;
     TZororaCommands& m_commands;
@@ -213,7 +199,9 @@ private:
     QLabel* m_help = nullptr;
     TZororaConfig m_cfg;
     int iZororaConfiginodes = 0;
-    std::array<QAction*, ipupCount> m_items{};
+    TCommandTable* m_commandTable = nullptr;
+    std::vector<QAction*> m_fieldCommands;
+    std::vector<std::pair<QAction*, int>> m_kindCommands;  ///< the kind commands with their kinds
     int m_popupField = 0;
 };
 

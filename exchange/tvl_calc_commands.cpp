@@ -17,15 +17,15 @@ const QString kCaptionPlan = QStringLiteral("A'TIRVELO (этапы обрабо�
 const QString kCaptionTirvelo = QStringLiteral("A'TIRVELO");
 }  // namespace
 
-TCalcCommands::TCalcCommands(CalcCommandsHost& host, TCalcRun& run, TMessageService& messages, OptionsPort& options,
-                             TPlanTable& plan)
-    : m_host(host), m_run(run), m_msg(messages), m_options(options), m_plan(plan)
+TCalcCommands::TCalcCommands(const TCalcCommandPorts& ports, TCalcRun& run, TMessageService& messages,
+                             OptionsPort& options, TPlanTable& plan)
+    : m_ports(ports), m_run(run), m_msg(messages), m_options(options), m_plan(plan)
 {
 }
 
 bool TCalcCommands::boardGuard(int number)
 {
-    if (!m_host.IsTirveloKTMplatoExists()) return true;
+    if (!m_ports.board.IsTirveloKTMplatoExists()) return true;
     const QString text = QStringLiteral(
                              "Плато активно и содержит информацию. При выполнении расчета номер %1\rранее "
                              "созданная, но несохраненная на плато информация будет сброшена.")
@@ -40,44 +40,46 @@ bool TCalcCommands::ImportTTP(bool planMode)
     ctx.aTTR = m_run.aTTR;
     ctx.marks = m_run.marks;
     ctx.ask = [this](const QString& c, const QString& qn, const QStringList& ch) {
-        return m_host.askTTPTransfer(c, qn, ch);
+        return m_ports.results.askTTPTransfer(c, qn, ch);
     };
     ctx.showCodedError = [this](int code, const QString& add) { m_msg.ShowTIRVELO_ERRMSG(code, add); };
     ctx.loadGrid = [this] {
-        m_host.loadTechnologyGrid();
-        m_host.markProjectEdited();
+        m_ports.grids.loadTechnologyGrid();
+        m_ports.grids.markProjectEdited();
     };
-    ctx.tagsToColumn0 = [this] { m_host.tagsToColumn0(); };
-    ctx.RefreshUndoRedo = [this] { m_host.RefreshUndoRedo_GTTR(); };
+    ctx.tagsToColumn0 = [this] { m_ports.grids.tagsToColumn0(); };
+    ctx.RefreshUndoRedo = [this] { m_ports.grids.RefreshUndoRedo_GTTR(); };
     return ImportTTPformDimsolv(ctx, planMode);
 }
 
 int TCalcCommands::MakeCalc_0_Execute()
 {
     if (!boardGuard(1)) return dimsolvRetNOT_RUN;
-    if (m_host.cbNotShowKTMafterCLASSIC()) m_host.DestroyTirveloKTMplato();
+    if (m_options.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC)) m_ports.board.DestroyTirveloKTMplato();
     const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC);
     if (status != dimsolvRetOK) return status;
-    if (m_host.cbTOPOLOGY_CONTROL()) MakeCalc_6_Execute(false);
-    m_host.LoadDIMnamesIn0columnGTTR(m_run.TVLxProjectDir() + "TIRVELO.DIM");
-    if (!m_host.IsUseProjectXYcoordLOCK() && !m_host.cbNotShowKTMafterCLASSIC() &&
-        !m_host.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_Opers_ReadWrite))
+    if (m_options.calcSwitch(TCalcSwitch::TOPOLOGY_CONTROL)) MakeCalc_6_Execute(false);
+    m_ports.grids.LoadDIMnamesIn0columnGTTR(m_run.TVLxProjectDir() + "TIRVELO.DIM");
+    if (!m_ports.grids.IsUseProjectXYcoordLOCK() && !m_options.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) &&
+        !m_ports.board.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_Opers_ReadWrite))
         return status;
-    if (m_host.CBIMPORTTTR()) m_host.setCBIMPORTTTR(ImportTTPformDimsolvCLASSICToTirvelo());
+    // The import box is cleared when the user declines the import.
+    if (m_options.calcSwitch(TCalcSwitch::IMPORTTTR))
+        m_options.setCalcSwitch(TCalcSwitch::IMPORTTTR, ImportTTPformDimsolvCLASSICToTirvelo());
     return status;
 }
 
 int TCalcCommands::contourMode(int mode)
 {
     if (!boardGuard(mode == NVX_MAKE_DETAIL_CONTOUR ? 2 : 3)) return dimsolvRetNOT_RUN;
-    m_host.ClearAllArrays_PLATONVX();
+    m_ports.board.ClearAllArrays_PLATONVX();
     const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(mode);
     if (status != dimsolvRetOK) return status;
-    if (m_host.cbTOPOLOGY_CONTROL()) MakeCalc_6_Execute(false);
+    if (m_options.calcSwitch(TCalcSwitch::TOPOLOGY_CONTROL)) MakeCalc_6_Execute(false);
     if (mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR && m_options.option("DIM_MAKE") == "1")
-        m_host.LoadDIMnamesIn0columnGTTR(m_run.TVLxProjectDir() + "TIRVELO.DIM");
-    m_host.PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords();
-    if (mode == NVX_MAKE_DETAIL_CONTOUR && m_host.IsUseProjectXYcoordLOCK() &&
+        m_ports.grids.LoadDIMnamesIn0columnGTTR(m_run.TVLxProjectDir() + "TIRVELO.DIM");
+    m_ports.drafting.PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords();
+    if (mode == NVX_MAKE_DETAIL_CONTOUR && m_ports.grids.IsUseProjectXYcoordLOCK() &&
         m_options.option("ZORORAUPDATEMODE") == "1" &&
         m_msg.ShowTIRVELO_ConfirmationYesNo(
             kCaptionNorlith, QStringLiteral("Провести нормализацию облика чертежа Детали для\rудобной "
@@ -89,9 +91,9 @@ int TCalcCommands::contourMode(int mode)
                                                 "файл: ") +
                                      q(ctr));
     }
-    m_host.enableMakeDWG();
+    m_ports.results.enableMakeDWG();
     m_run.ShowLoadDimMetrixAndOpenSCADButton();
-    if (!m_host.LoadAllModelsAndMakePlatoKTM(true, TKtmMode::ktm_Opers_ReadWrite))
+    if (!m_ports.board.LoadAllModelsAndMakePlatoKTM(true, TKtmMode::ktm_Opers_ReadWrite))
         m_run.HideLoadDimMetrixAndOpenSCADButtons();
     return status;
 }
@@ -121,16 +123,16 @@ int TCalcCommands::MakeCalc_3_Execute()
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка загрузки файла этапов обработки:\r") + q(path));
         return status;
     }
-    m_plan.LoadArrPLNtoGridPLN(m_host.planGrid(), m_host.planGridUndo());
-    m_host.planGridChanged();
-    m_host.showPlanPage();
-    m_host.markProjectEdited();
+    m_plan.LoadArrPLNtoGridPLN(m_ports.grids.planGrid(), m_ports.grids.planGridUndo());
+    m_ports.grids.planGridChanged();
+    m_ports.grids.showPlanPage();
+    m_ports.grids.markProjectEdited();
     return status;
 }
 
 bool TCalcCommands::unloadAndWritePlan()
 {
-    if (m_plan.DownloadGridPLNtoArrPLN(m_host.planGrid()) < 2) {
+    if (m_plan.DownloadGridPLNtoArrPLN(m_ports.grids.planGrid()) < 2) {
         m_msg.ShowTIRVELO_Warning(
             QStringLiteral("Ошибка формирования модели и выгрузки этапов обработки.\rВозможно "
                            "этапы обработки содержат недостаточно информации"));
@@ -161,11 +163,10 @@ int TCalcCommands::MakeCalc_4_Execute()
     if (import) {
         ImportTTPformDimsolvPLNToTirvelo();
         m_options.setOption("PRINBIEN", "0");
-        m_host.setCBBIEN(false);
         m_run.ShowDIMSOLVexeGridErrorsOrResults(400, false);
     } else {
         m_run.ClearTIRVELOplnFile();
-        m_host.ShowRezultsOrPlatoNVX(-1);
+        m_ports.results.ShowRezultsOrPlatoNVX(-1);
     }
     return status;
 }
@@ -174,37 +175,33 @@ int TCalcCommands::MakeCalc_5_Execute()
 {
     m_run.Init_TIRVELO_WorkFiles_Dir();
     if (!unloadAndWritePlan()) return dimsolvRetNOT_RUN;
-    m_host.LoadETTtablefromETPString();
-    const bool bien = m_host.CBBIEN();
-    m_host.setCBBIEN(false);
+    m_ports.drafting.LoadETTtablefromETPString();
+    const bool bien = m_options.option("PRINBIEN") == "1";
     if (bien) m_options.setOption("PRINBIEN", "0");
     m_run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = true;
     const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO);
     m_run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = false;
-    if (bien) {
-        m_options.setOption("PRINBIEN", "1");
-        m_host.setCBBIEN(true);
-    }
+    if (bien) m_options.setOption("PRINBIEN", "1");
     if (status != dimsolvRetOK) {
         QString text = QStringLiteral(
             "Технологический расчет для подготовки плато Этапов обработки\rдля построения "
             "облика операционной технологии завершился с ошибками.");
-        if (!m_host.CBContourAsList())
+        if (m_options.option("CONTOURASLIST") != "1")
             text += QStringLiteral(
                 "\rЕсли ошибки связаны с контуром, то на вкладке <Параметры Норлит ВХ>\rвключите "
                 "опцию \"Использовать КОНТУР только как перечень поверхностей\".");
         m_msg.ShowTIRVELO_PopUp(kCaptionPlan, text, popUp_period / 2);
-        m_host.ShowRezultsOrPlatoNVX(-1);
+        m_ports.results.ShowRezultsOrPlatoNVX(-1);
         return status;
     }
-    m_host.enableMakeDWG();
-    m_host.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_ETAPS_MODE_RW);
+    m_ports.results.enableMakeDWG();
+    m_ports.board.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_ETAPS_MODE_RW);
     return status;
 }
 
 int TCalcCommands::GeomModel_Scale(const std::string& fileName)
 {
-    const QString out = q(m_host.PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(fileName));
+    const QString out = q(m_ports.drafting.PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(fileName));
     if (out.isEmpty() || !QFileInfo::exists(out)) return -1;
     const QString ctr = q(m_run.TVLxProjectDir() + "TIRVELO.CTR");
     auto copyOver = [&] {
@@ -213,8 +210,8 @@ int TCalcCommands::GeomModel_Scale(const std::string& fileName)
         return QFile::copy(out, ctr);
     };
     if (!copyOver()) return -1;
-    m_host.LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(fileName + ".TXT",
-                                                                                       ctr.toStdString());
+    m_ports.drafting.LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(fileName + ".TXT",
+                                                                                                 ctr.toStdString());
     if (!copyOver()) {
         m_msg.ShowTIRVELO_Warning(kCaptionNorlith, QStringLiteral("При нормализации облика чертежа Детали возникла "
                                                                   "ошибка.\rвыходной файл: ") +
@@ -224,10 +221,10 @@ int TCalcCommands::GeomModel_Scale(const std::string& fileName)
     if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
                                             QStringLiteral("Перенести нормализованный облик чертежа Детали в "
                                                            "Чертилку?")) == mr::Yes &&
-        m_host.pupClearAllClick()) {
-        m_host.setZororaHardLINKfor_OVEK_RaduVeriz();
+        m_ports.drafting.pupClearAllClick()) {
+        m_ports.drafting.setZororaHardLINKfor_OVEK_RaduVeriz();
+        // The drafting board's stretch box shows the option.
         m_options.setOption("ZORORASTRETCH", "1");
-        m_host.setZororaStretchBox(true);
     }
     return 0;
 }
@@ -236,11 +233,12 @@ void TCalcCommands::M_RaduVerizClick()
 {
     /// The drafting board takes at most this many segments of the part.
     constexpr std::size_t kMaxSegments = 300;
-    m_host.showSurfacesPage();
-    if (!m_host._check_mode_for_Abris() || !m_host._check_PLATO_status_to_Prevent_Loose_Data()) return;
+    m_ports.grids.showSurfacesPage();
+    if (!m_ports.drafting._check_mode_for_Abris() || !m_ports.drafting._check_PLATO_status_to_Prevent_Loose_Data())
+        return;
     const std::string ltr = m_run.TVLxProjectDir() + "TIRVELO.LTR";
     m_run.Init_TIRVELO_WorkFiles_Dir();
-    if (m_host.ExportSURF_table_To_CTR_file(ltr) < 2) {
+    if (m_ports.grids.ExportSURF_table_To_CTR_file(ltr) < 2) {
         m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo,
                                 QStringLiteral("Таблица не содержит достаточно информации\rдля формирования облика "
                                                "детали."),
@@ -253,18 +251,18 @@ void TCalcCommands::M_RaduVerizClick()
         return;
     if (GeomModel_Scale(ltr) != 0) return;
     std::vector<TCTRline> segments =
-        m_host.Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(m_run.TVLxProjectDir() + "TIRVELO.CTR");
+        m_ports.drafting.Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(m_run.TVLxProjectDir() + "TIRVELO.CTR");
     if (segments.size() > kMaxSegments) segments.resize(kMaxSegments);
     if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
                                             QStringLiteral("Провести перенос новых координат поверхностей в "
                                                            "таблицу?")) == mr::Yes)
-        m_host.copyCoordinatesToSurfacesGrid(segments);
+        m_ports.grids.copyCoordinatesToSurfacesGrid(segments);
     for (TCTRline s : segments) {
         if (IsSurfCONE_CAT(s.sID) || IsSurfCONE_SPEC(s.sID)) s.sAttr |= 256;
-        m_host.AddCTRlineToZororaSet(s);
+        m_ports.drafting.AddCTRlineToZororaSet(s);
     }
-    m_host.Prepare_NormalizeCTRviaMinZORORAcell();
-    m_host.RebuildCTRlineToZororaSet(true);
+    m_ports.drafting.Prepare_NormalizeCTRviaMinZORORAcell();
+    m_ports.drafting.RebuildCTRlineToZororaSet(true);
 }
 
 int TCalcCommands::MakeCalc_DimChainExecute()
@@ -272,39 +270,39 @@ int TCalcCommands::MakeCalc_DimChainExecute()
     /// Results of the chain module below this value are failures.
     constexpr int kChainFailed = -65535;
     if (!boardGuard(NVX_MAKE_DIMCHAIN_DETAIL)) return dimsolvRetNOT_RUN;
-    m_host.ClearAllArrays_PLATONVX();
+    m_ports.board.ClearAllArrays_PLATONVX();
     m_run.Last_TVL_CALC_MODE = NVX_MAKE_DIMCHAIN_DETAIL;
     m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo, QStringLiteral("Будет выполнен запуск модуля \"Конструкторские цепи\""),
                             popUp_period / 2);
     m_run.prepareChainRun();
     const std::string work = m_run.TVLxProjectDir();
     const std::string copy = work + "#TIRVELO.TMP";
-    m_host.Save_SURF_TKR_Grids_To_TVLq(copy);
+    m_ports.chain.Save_SURF_TKR_Grids_To_TVLq(copy);
     QString text;
-    const int r = m_host.MakeDimsChainTIRVELO_TVLQ(copy, text);
+    const int r = m_ports.chain.MakeDimsChainTIRVELO_TVLQ(copy, text);
     const bool failed = r < kChainFailed;
     if (failed) {
-        m_host.MakeDimsChainTIRVELO_ERRORs_File(work + kFileERR);
+        m_ports.chain.MakeDimsChainTIRVELO_ERRORs_File(work + kFileERR);
         if (!text.isEmpty()) text += QStringLiteral("\r\n");
-        text += m_host.Get_TIRVELO_DIMSOLV_ERROUT_CODE() + QLatin1Char(' ') + m_host.getLAST_ERR_LIST() +
+        text += m_ports.chain.Get_TIRVELO_DIMSOLV_ERROUT_CODE() + QLatin1Char(' ') + m_ports.chain.getLAST_ERR_LIST() +
                 QStringLiteral("\r\n~\r\n");
     }
     text = QStringLiteral("  ") + q(m_run.projectFile) + QStringLiteral("\r\n") + text;
-    m_host.MakeDimsChainTIRVELO_REZULTs_File(work + kFileREZ, text);
+    m_ports.chain.MakeDimsChainTIRVELO_REZULTs_File(work + kFileREZ, text);
     m_run.loadRunResults(failed);
     if (failed) {
         m_run.ShowDIMSOLVexeGridErrorsOrResults(NVX_MAKE_DIMCHAIN_DETAIL, false);
     } else {
-        m_host.enableCompareRezults();
-        m_host.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_Opers_ReadOnly);
-        m_host.showResultsPage();
+        m_ports.results.enableCompareRezults();
+        m_ports.board.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_Opers_ReadOnly);
+        m_ports.results.showResultsPage();
     }
     return r;
 }
 
 int TCalcCommands::MakeCalc_6_Execute(bool announce)
 {
-    const int s = m_host.MakeSurfCoordXYarr();
+    const int s = m_ports.grids.MakeSurfCoordXYarr();
     const bool contour = m_options.option("CONTOUR_MAKE") == "1";
     if (announce)
         m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo,
@@ -315,23 +313,24 @@ int TCalcCommands::MakeCalc_6_Execute(bool announce)
                                     (contour ? QStringLiteral(" 2) с учетом заданного контура.")
                                              : QStringLiteral(" 2) без использования контура.")),
                                 popUp_period);
-    m_host.ClearAllArrays_PLATONVX();
-    const bool dimMake = m_host.CBDim_Make();
-    m_host.setCBDim_Make(true);
+    m_ports.board.ClearAllArrays_PLATONVX();
+    // The dimension graphics are made for the check and set back as they were after it.
+    const std::string dimMake = m_options.option("DIM_MAKE");
+    m_options.setOption("DIM_MAKE", "1");
     const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
-    m_host.setCBDim_Make(dimMake);
+    m_options.setOption("DIM_MAKE", dimMake);
     if (status != dimsolvRetOK) {
         m_msg.ShowTIRVELO_Error(QStringLiteral("BAD CALC!!! in 6"));
         return status;
     }
     QString err, summary;
-    const bool topologyGood = m_host.Check_Detail_Topology(contour, s > 1, err) == 0;
+    const bool topologyGood = m_ports.drafting.Check_Detail_Topology(contour, s > 1, err) == 0;
     if (!topologyGood)
         m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo, err, popUp_period);
     else
         summary = QStringLiteral("Ошибок общей связности и расположения нет.\r");
     if (s > 1) {
-        const int r = m_host.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM();
+        const int r = m_ports.drafting.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM();
         if (r == 0 && topologyGood) {
             summary += QStringLiteral(
                 "Ошибок сопоставления поверхностей размерного каркаса\rпо Табличным и Расчетным "
@@ -340,7 +339,7 @@ int TCalcCommands::MakeCalc_6_Execute(bool announce)
             const int row = GetAbsoluteGridLineViaDimsolvDataSet(*m_run.aTKR, r, false);
             if (row >= 1 && row <= m_run.aTKR->maxRow) {
                 if (m_run.marks) m_run.marks->set(indTableTKR, iTKR_NOM, row);
-                m_host.ShowGridTable(indTableTKR);
+                m_ports.grids.ShowGridTable(indTableTKR);
             }
         }
     }

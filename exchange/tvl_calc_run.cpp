@@ -9,6 +9,7 @@
 #include "servicebase/tvl_text.h"
 
 #include <QDir>
+#include <stdexcept>
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,11 +38,33 @@ void removeFile(const std::string& path)
 
 }  // namespace
 
-TCalcRun::TCalcRun(CalcRunHost& host, TMessageService& messages, CoreProcessPort& process, OptionsPort& options,
-                   TWarnErrTIRVELO& warnErr)
-    : WarnErr(warnErr), m_host(&host), m_msg(messages), m_process(process), m_options(options)
+TCalcRun::TCalcRun(TMessageService& messages, CoreProcessPort& process, OptionsPort& options, TWarnErrTIRVELO& warnErr)
+    : WarnErr(warnErr), m_msg(messages), m_process(process), m_options(options)
 {
 }
+
+TCalcRun::TCalcRun(const TCalcRunPorts& ports, TMessageService& messages, CoreProcessPort& process,
+                   OptionsPort& options, TWarnErrTIRVELO& warnErr)
+    : TCalcRun(messages, process, options, warnErr)
+{
+    attach(ports);
+}
+
+void TCalcRun::attach(const TCalcRunPorts& ports) { m_ports.emplace(ports); }
+
+const TCalcRunPorts& TCalcRun::ports() const
+{
+    if (!m_ports) throw std::logic_error("TCalcRun: the calculation is run from no window");
+    return *m_ports;
+}
+
+void TCalcRun::appendMessage(const QString& line, bool red)
+{
+    if (m_collected) m_collected->append(line);
+    ports().results.appendMessage(line, red);
+}
+
+std::string TCalcRun::DIMmodelFileName() const { return TVLxProjectDir() + "TIRVELO.DIM"; }
 
 unsigned TCalcRun::workFileMode() const
 {
@@ -93,7 +116,7 @@ void TCalcRun::ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG()
     const std::string w = TVLxProjectDir();
     for (const char* f : {kFileOPT, kFileTKR, kFileTTR, "TIRVELO.TTP", kFileREZ, kFileREZerr, kFileERR, "TIRVELO.RTR"})
         removeFile(w + f);
-    removeFile(m_host->getDIMmodelFileName());
+    removeFile(DIMmodelFileName());
     for (const char* f : {"TIRVELO.CTR", "TIRVELO.LTR", "TIRVELO.ETR"}) removeFile(w + f);
     removeFile(projectDir + "TIRVELO.FRWLIST");
     m_msg.SetErrorMsg(QString());
@@ -113,17 +136,17 @@ void TCalcRun::ClearTIRVELOplnFile() { removeFile(TVLxProjectDir() + "TIRVELO.PL
 
 void TCalcRun::ClearErrorsRezultsForms()
 {
-    m_host->ClearTVLMessage();
+    ports().results.ClearTVLMessage();
     results.lines.clear();
-    m_host->clearResultsView();
-    m_host->setResultButtonsVisible(false, false);
+    ports().results.clearResultsView();
+    ports().results.setResultButtonsVisible(false, false);
 }
 
-void TCalcRun::HideLoadDimMetrixAndOpenSCADButtons() { m_host->setResultButtonsVisible(false, false); }
+void TCalcRun::HideLoadDimMetrixAndOpenSCADButtons() { ports().results.setResultButtonsVisible(false, false); }
 
 void TCalcRun::ShowLoadDimMetrixAndOpenSCADButton()
 {
-    m_host->setResultButtonsVisible(true, m_options.option("DIM_MAKE") != "0");
+    ports().results.setResultButtonsVisible(true, m_options.option("DIM_MAKE") != "0");
 }
 
 int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
@@ -138,7 +161,7 @@ int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
     case CoreProcessResult::End::crashed: status = dimsolvRetCRASHED; break;
     case CoreProcessResult::End::cancelled:
         status = dimsolvRetSTILL_RUNNING;
-        m_host->appendMessage(QStringLiteral("Расчет прерван пользователем."), true);
+        appendMessage(QStringLiteral("Расчет прерван пользователем."), true);
         break;
     case CoreProcessResult::End::timedOut:
         status = dimsolvRetSTILL_RUNNING;
@@ -167,7 +190,7 @@ void TCalcRun::Loaad_TIRVELO_REZ_err_To_MTVLmessage()
     if (!f) return;
     std::ostringstream ss;
     ss << f.rdbuf();
-    for (const std::string& line : splitLines(ss.str())) m_host->appendMessage(fromCp866(line), false);
+    for (const std::string& line : splitLines(ss.str())) appendMessage(fromCp866(line), false);
 }
 
 bool TCalcRun::workDirFitsCore()
@@ -188,7 +211,7 @@ int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
     if (!workDirFitsCore()) return dimsolvRetNOT_RUN;
     if (ShowMsg)
         m_msg.ShowTIRVELO_NoModal(kCaptionTirvelo, QStringLiteral("Идет расчет размерной структуры и моделей...\r"));
-    m_host->letWindowAnswer();
+    ports().results.letWindowAnswer();
     const int status = ExecDimsolvTVLx(ParamInfo);
     // A core stopped before its end (cancelled, or over its time) leaves its files half-written:
     // none is read, and none stays for the pages, the board and the CAD link to read later.
@@ -233,10 +256,10 @@ void TCalcRun::ShowGridValueErrorOnTVLMessageArea(int indTable)
 {
     const QString text = fromCp866(WarnErr.warn_errMSG).trimmed();
     if (indTable >= indTableSURF && indTable <= indTablePLN) {
-        m_host->ClearTVLMessage();
-        m_host->appendMessage(text, true);
+        ports().results.ClearTVLMessage();
+        appendMessage(text, true);
     } else if (indTable == indTableETP) {
-        m_host->showStageTemplateError(text);
+        ports().results.showStageTemplateError(text);
     }
 }
 
@@ -261,8 +284,8 @@ bool TCalcRun::MakeTIRVELO_OPT_TKR_TTR(int iCalc, bool TKRonly)
         m_msg.ShowTIRVELO_Error(r.message);
     } else if (r.code != 0 && r.badCheckCol > 0 && r.badCheckRow > 0) {
         SetGridErrorsToTIRVELOx_WarnErr(r.iTABLE, r.code, r.badCheckCol, r.badCheckRow, r.message);
-        m_host->ShowGridTable(r.iTABLE);
-        m_host->selectCell(r.badCheckCol, r.badCheckRow);
+        ports().grids.ShowGridTable(r.iTABLE);
+        ports().grids.selectCell(r.badCheckCol, r.badCheckRow);
         m_msg.SetErrorMsg(r.message);
         m_msg.ShowTIRVELO_ERRMSG(r.code, QString());
         ShowGridValueErrorOnTVLMessageArea(r.iTABLE);
@@ -292,47 +315,47 @@ void TCalcRun::ShowDIMSOLVexeGridErrorsOrResults(int iCalc, bool NoAddErrToTVLMe
             PopUpLastDIMSOLV_exeError();
             return;
         }
-        m_host->ShowGridTable(WarnErr.Table);
+        ports().grids.ShowGridTable(WarnErr.Table);
         PopUpLastDIMSOLV_exeError();
-        if (!NoAddErrToTVLMessageAreaAgain) m_host->appendMessage(fromCp866(WarnErr.warn_errMSG).trimmed(), true);
+        if (!NoAddErrToTVLMessageAreaAgain) appendMessage(fromCp866(WarnErr.warn_errMSG).trimmed(), true);
         const int c = WarnErr.errCol, r = WarnErr.errRow;
-        if (c != 0 || r != 0) m_host->selectCell(c, r);
+        if (c != 0 || r != 0) ports().grids.selectCell(c, r);
         if (c != 0 && r != 0 && marks) marks->set(WarnErr.Table, c, r);
         return;
     }
-    if (!NoAddErrToTVLMessageAreaAgain) m_host->ShowRezultsOrPlatoNVX(iCalc);
+    if (!NoAddErrToTVLMessageAreaAgain) ports().results.ShowRezultsOrPlatoNVX(iCalc);
 }
 
 int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
 {
     Last_TVL_CALC_MODE = iCalc;
     setDateTimeFormatForTIRVELO();
-    if (m_host->isResultsPageShown()) m_host->ShowTKR();
-    m_host->statusBar(
+    if (ports().results.isResultsPageShown()) ports().grids.ShowTKR();
+    ports().results.statusBar(
         QStringLiteral("Первичная проверка исходных данных, удаление предыдущих моделей и "
                        "сообщений об ошибках..."));
     Init_TIRVELO_WorkFiles_Dir();
     ClearErrorsRezultsForms();
-    if (!m_host->DownLoadGridsAndOptionsToTIRVELOx()) {
-        const int t = m_host->lastModelErrorTable();
-        if (t >= indTableSURF && t <= indTablePLN) m_host->ShowGridTable(t);
+    if (!ports().grids.DownLoadGridsAndOptionsToTIRVELOx()) {
+        const int t = ports().grids.lastModelErrorTable();
+        if (t >= indTableSURF && t <= indTablePLN) ports().grids.ShowGridTable(t);
         return dimsolvRetNOT_RUN;
     }
-    m_host->letWindowAnswer();
+    ports().results.letWindowAnswer();
     ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    m_host->statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
-    m_host->ClearAllArrays_PLATONVX();
-    m_host->DestroyTirveloKTMplato();
+    ports().results.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
+    ports().board.ClearAllArrays_PLATONVX();
+    ports().board.DestroyTirveloKTMplato();
     WarnErr = TWarnErrTIRVELO{};
-    m_host->letWindowAnswer();
+    ports().results.letWindowAnswer();
     if (!MakeTIRVELO_OPT_TKR_TTR(iCalc, false)) return dimsolvRetNOT_RUN;
 
     const int status = ExecTIRVELOprogram(QString(), true);
-    m_host->bringToFront();
+    ports().results.bringToFront();
     if (status != dimsolvRetOK && status != dimsolvRetERROR) return status;
 
     loadRunResults(status == dimsolvRetERROR);
-    m_host->enableCompareRezults();
+    ports().results.enableCompareRezults();
     if (iCalc != NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO)
         ShowDIMSOLVexeGridErrorsOrResults(iCalc, false);
     return status;
@@ -347,16 +370,16 @@ void TCalcRun::loadRunResults(bool failed)
     load.canvasDecValue = StrToIntDefTVL(m_options.option("CANVASDECVALUE"), 1);
     load.grChemeDecValue = StrToIntDefTVL(m_options.option("GRCHEMEDECVALUE"), 1);
     load.versionText = versionText;
-    load.statusBar = [this](const QString& s) { m_host->statusBar(s); };
+    load.statusBar = [this](const QString& s) { ports().results.statusBar(s); };
     // The report at the limit takes a while to read, show and compare: the window answers
     // between these steps.
     const int loaded = LoadCalcRezults(results, load);
-    m_host->letWindowAnswer();
-    m_host->resultsViewChanged();
-    m_host->letWindowAnswer();
-    m_host->ErasePreviosRezultMSWord97_2003file();
-    m_host->RefreshAndCompareRezults();
-    m_host->letWindowAnswer();
+    ports().results.letWindowAnswer();
+    ports().results.resultsViewChanged();
+    ports().results.letWindowAnswer();
+    ports().results.ErasePreviosRezultMSWord97_2003file();
+    ports().results.RefreshAndCompareRezults();
+    ports().results.letWindowAnswer();
     m_msg.ShowTIRVELO_NoModal_Close();
     if (loaded == -1)
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка открытия файла результатов расчета. Возможно файл уже "
@@ -369,13 +392,13 @@ void TCalcRun::loadRunResults(bool failed)
 void TCalcRun::prepareChainRun()
 {
     setDateTimeFormatForTIRVELO();
-    if (m_host->isResultsPageShown()) m_host->ShowTKR();
+    if (ports().results.isResultsPageShown()) ports().grids.ShowTKR();
     Init_TIRVELO_WorkFiles_Dir();
     ClearErrorsRezultsForms();
     ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    m_host->statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
-    m_host->ClearAllArrays_PLATONVX();
-    m_host->DestroyTirveloKTMplato();
+    ports().results.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
+    ports().board.ClearAllArrays_PLATONVX();
+    ports().board.DestroyTirveloKTMplato();
     WarnErr = TWarnErrTIRVELO{};
 }
 
@@ -393,29 +416,18 @@ int TCalcRun::LoadErrorsOrWarinings(bool afterFailedRun)
 
 QStringList TCalcRun::RunInfo()
 {
-    m_host->ClearTVLMessage();
-    m_host->DownLoad_All_Options();
+    ports().results.ClearTVLMessage();
+    ports().grids.DownLoad_All_Options();
     QStringList lines;
-    struct Collect : CalcRunHost {
-        CalcRunHost& outer;
-        QStringList& lines;
-        Collect(CalcRunHost& o, QStringList& l) : outer(o), lines(l) {}
-        void appendMessage(const QString& line, bool red) override
-        {
-            lines << line;
-            outer.appendMessage(line, red);
-        }
-    };
     Init_TIRVELO_WorkFiles_Dir();
     TDimsolvDataSet ds;
     ds.workDir = TVLxProjectDir();
     ds.options = &m_options;
     if (MakeDimsolvDATASet(ds, -1, true, false).code != 0) return lines;
-    Collect collect(*m_host, lines);
-    TCalcRun inner(collect, m_msg, m_process, m_options, WarnErr);
-    inner.systemDir = systemDir;
-    inner.projectDir = projectDir;
-    inner.ExecTIRVELOprogram(QLatin1String(kInfoParam), false);
+    // The core's message lines are collected as they go to the message area.
+    m_collected = &lines;
+    ExecTIRVELOprogram(QLatin1String(kInfoParam), false);
+    m_collected = nullptr;
     lines.prepend(QString());
     return lines;
 }

@@ -1,16 +1,18 @@
 // exchange/tvl_calc_run.h: one calculation run: check and unload the grids, write the core's input
 // files into the work folder, start dimsolv-Q, read back its messages, report and errors, and show
-// the first error on its grid cell or the results. The main window supplies its part through
-// CalcRunHost; the run itself holds no widgets.
+// the first error on its grid cell or the results. The main window supplies its part through the
+// ports of exchange/tvl_calc_ports.h; the run itself holds no widgets.
 #pragma once
 
 #include "exchange/tvl_core_input.h"
 #include "exchange/tvl_core_process.h"
 #include "exchange/tvl_core_results.h"
+#include "exchange/tvl_calc_ports.h"
 #include "exchange/tvl_exchange_data.h"
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,53 +49,16 @@ inline constexpr const char* kFileGV = "TIRVELO.GV";
 /// The longest work folder (bytes, with its trailing "/") that the core takes as its argument.
 constexpr int kCoreWorkDirMaxBytes = 130;
 
-/// What the run needs of the main window. Every step has a harmless default, so a test overrides
-/// only what it looks at.
-class CalcRunHost {
-public:
-    virtual ~CalcRunHost() = default;
-    /// Takes all options from the controls into the options table.
-    virtual void DownLoad_All_Options() {}
-    /// Unloads grids and controls into the tables and options, with the model checks.
-    virtual bool DownLoadGridsAndOptionsToTIRVELOx() { return true; }
-    /// Table index of the model's last error (0..3 show that grid), or -1.
-    virtual int lastModelErrorTable() { return -1; }
-    virtual bool isResultsPageShown() { return false; }
-    virtual void ShowTKR() {}
-    virtual void ShowGridTable(int /*indTable*/) {}
-    /// Selects a cell of the grid shown; a column or row of 0 selects the whole row or column.
-    virtual void selectCell(int /*col*/, int /*row*/) {}
-    virtual void statusBar(const QString& /*text*/) {}
-    virtual void DestroyTirveloKTMplato() {}
-    virtual void ClearAllArrays_PLATONVX() {}
-    virtual void bringToFront() {}
-    /// Message area: cleared, appended to (red for errors), scrolled.
-    virtual void ClearTVLMessage() {}
-    virtual void appendMessage(const QString& /*line*/, bool /*red*/) {}
-    /// Results view and its page.
-    virtual void clearResultsView() {}
-    virtual void resultsViewChanged() {}
-    virtual void setResultButtonsVisible(bool /*openScad*/, bool /*metrics*/) {}
-    virtual void RefreshAndCompareRezults() {}
-    virtual void enableCompareRezults() {}
-    virtual void ShowRezultsOrPlatoNVX(int /*mode*/) {}
-    /// The stage-template form's text field (errors of table 4).
-    virtual void showStageTemplateError(const QString& /*text*/) {}
-    /// Deletes the project's previous results document.
-    virtual void ErasePreviosRezultMSWord97_2003file() {}
-    /// The dimension model file of the work folder (`getDIMmodelFileName`), empty when none.
-    virtual std::string getDIMmodelFileName() { return {}; }
-    /// Called between the steps of a run: the window handles what waits meanwhile (painting,
-    /// timers; the user's input waits for the run's end), so it never stops answering for long.
-    virtual void letWindowAnswer() {}
-};
-
 /// The state and the steps of the calculation runs of one open project.
 class TCalcRun {
 public:
-    /// `warnErr` is the project's current error record (`TIRVELOx.WarnErr`).
-    TCalcRun(CalcRunHost& host, TMessageService& messages, CoreProcessPort& process, OptionsPort& options,
+    /// `warnErr` is the project's current error record (`TIRVELOx.WarnErr`). The run reports through
+    /// the ports of the window it is run from: given here, or attached once by the window when it
+    /// is made (the project's run lives as long as the program, the window is made after it).
+    TCalcRun(const TCalcRunPorts& ports, TMessageService& messages, CoreProcessPort& process, OptionsPort& options,
              TWarnErrTIRVELO& warnErr);
+    TCalcRun(TMessageService& messages, CoreProcessPort& process, OptionsPort& options, TWarnErrTIRVELO& warnErr);
+    void attach(const TCalcRunPorts& ports);
 
     // --- the project and its tables (owned by the caller) ------------------------------------------
     std::string systemDir;    ///< the program folder, with "/"
@@ -151,13 +116,19 @@ public:
     void SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol, int iRow, const QString& errText);
     void ShowGridValueErrorOnTVLMessageArea(int indTable);
     void PopUpLastDIMSOLV_exeError();
-    /// The window that the run reports to (replaces the one given at construction).
-    void setHost(CalcRunHost& host) { m_host = &host; }
     /// The information run of the about box: the lines the core left in its message file.
     QStringList RunInfo();
 
 private:
-    CalcRunHost* m_host;
+    /// The window's ports; a run from no window is a fault of the program (std::logic_error).
+    const TCalcRunPorts& ports() const;
+    /// A line for the message area (and for the lines collected by `RunInfo`).
+    void appendMessage(const QString& line, bool red);
+    /// The dimension model file of the work folder.
+    std::string DIMmodelFileName() const;
+
+    std::optional<TCalcRunPorts> m_ports;
+    QStringList* m_collected = nullptr;
     TMessageService& m_msg;
     CoreProcessPort& m_process;
     OptionsPort& m_options;

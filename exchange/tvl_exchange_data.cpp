@@ -20,7 +20,7 @@ std::string TOptionsTablePort::option(const std::string& key) const
 void TOptionsTablePort::setOption(const std::string& key, const std::string& value)
 {
     const int i = m_table.indexOf(key);
-    if (i >= 0) m_table.tvlOPT[std::size_t(i)].v = value;
+    if (i >= 0) m_table.setValue(TOptIndex(i), value);
 }
 
 int TOptionsTablePort::saveOptionsFile(const std::string& path)

@@ -32,6 +32,9 @@ public:
     virtual void setOption(const std::string& key, const std::string& value) = 0;
     /// One try at writing the core's options file; 0 when written.
     virtual int saveOptionsFile(const std::string& path) = 0;
+    /// The switches of the calculation commands for this session (not written to any file).
+    virtual bool calcSwitch(TCalcSwitch s) const = 0;
+    virtual void setCalcSwitch(TCalcSwitch s, bool on) = 0;
 };
 
 /// The options table of the project as the exchange's port.
@@ -41,6 +44,8 @@ public:
     std::string option(const std::string& key) const override;
     void setOption(const std::string& key, const std::string& value) override;
     int saveOptionsFile(const std::string& path) override;
+    bool calcSwitch(TCalcSwitch s) const override { return m_table.calcSwitch(s); }
+    void setCalcSwitch(TCalcSwitch s, bool on) override { m_table.setCalcSwitch(s, on); }
 
 private:
     TOptionsTable& m_table;

@@ -424,6 +424,13 @@ void DownLoad_NVX_opt_ZORORA(TOptionsTable& opt, const TUIControl& cbZororaPrint
     opt.setValue(iZORORAPRNCOEF, real2(fseZororaPrint.floatValue()));
 }
 
+void DownLoad_NVX_opt_ZORORA_drawing(TOptionsTable& opt, const TZororaPort& z)
+{
+    opt.setValue(iZORORA, z.SaveSemanticToStr ? z.SaveSemanticToStr() : std::string{});
+    const bool prn = val(opt, iZORORAPRN) == "1";
+    opt.setValue(iZORORAPRNDUMP, prn && z.MakeZororaPrnDump ? z.MakeZororaPrnDump() : std::string{});
+}
+
 void UpLoad_NVX_opt_ZORORA(const TOptionsTable& opt, TUIControl& cbZororaPrint, TUIControl& fseZororaPrint,
                            const TZororaPort& z)
 {

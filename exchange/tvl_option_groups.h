@@ -124,6 +124,9 @@ void DownLoad_NVX_opt_ZORORA(TOptionsTable& opt, const TUIControl& cbZororaPrint
                              const TZororaPort& ZORORA);
 void UpLoad_NVX_opt_ZORORA(const TOptionsTable& opt, TUIControl& cbZororaPrint, TUIControl& fseZororaPrint,
                            const TZororaPort& ZORORA);
+/// The drafting board's own part of the group: its drawing (`ZORORA`) and, while the print box's
+/// option `ZORORAPRN` is "1", its print picture (`ZORORAPRNDUMP`, else empty); no control is read.
+void DownLoad_NVX_opt_ZORORA_drawing(TOptionsTable& opt, const TZororaPort& ZORORA);
 
 /// The board's gap-band settings.
 struct TGapBandSettings {

@@ -77,6 +77,21 @@ TOptionsTable::TOptionsTable(TTirvelo* rec, TKtmColorState* col, TMessageService
     if (record) record->TVLxOptions = this;
 }
 
+void TOptionsTable::setValue(TOptIndex i, std::string v)
+{
+    std::string& cur = tvlOPT[std::size_t(i)].v;
+    if (cur == v) return;
+    cur = std::move(v);
+    m_listeners.tell(int(i));
+}
+
+void TOptionsTable::setCalcSwitch(TCalcSwitch s, bool on)
+{
+    if (m_switches[std::size_t(s)] == on) return;
+    m_switches[std::size_t(s)] = on;
+    m_listeners.tell(kSwitchesRow);
+}
+
 int TOptionsTable::indexOf(std::string_view key) const
 {
     for (std::size_t i = 0; i < tvlOPT.size(); ++i)
@@ -124,6 +139,7 @@ std::int32_t TOptionsTable::Read_ProjectOPtions(const std::string& optFName, boo
         colors->DrawTMARdiamDimsMode = value(iKTMDRAWTMARDIAMDIMSMODE) != "0";
         DownLoad_KTM_CONFIG();
     }
+    m_listeners.tell(kAllRows);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "exchange/tvl_options_rows.inc"
 #include "model/tvl_data_grid.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -65,6 +66,41 @@ struct TTirvelo {
     void ClearWarnErr();
 };
 
+/// The switches of the calculation commands for this session (not kept in the project): after a
+/// classic calculation the board is not built, the part's topology is checked after a
+/// calculation, the technology table the core generated is imported (cleared when the user
+/// declines the import). All start off.
+enum class TCalcSwitch { NotShowKTMafterCLASSIC, TOPOLOGY_CONTROL, IMPORTTTR };
+inline constexpr int kCalcSwitchCount = 3;
+
+/// The listeners of a model: a copy of the model has none of them.
+class TModelListeners {
+public:
+    using Listener = std::function<void(int what)>;
+    TModelListeners() = default;
+    TModelListeners(const TModelListeners&) {}
+    TModelListeners& operator=(const TModelListeners&) { return *this; }
+    int add(Listener f)
+    {
+        m_items.push_back({++m_last, std::move(f)});
+        return m_last;
+    }
+    void remove(int id)
+    {
+        std::erase_if(m_items, [id](const auto& e) { return e.first == id; });
+    }
+    void tell(int what) const
+    {
+        // A listener may add or remove listeners: the list is walked on a copy.
+        const auto items = m_items;
+        for (const auto& e : items) e.second(what);
+    }
+
+private:
+    std::vector<std::pair<int, Listener>> m_items;
+    int m_last = 0;
+};
+
 /// The version text of this build ("1.0.0").
 std::string GetTIRVELOversion();
 
@@ -82,7 +118,17 @@ public:
     TMessageService* messages;
 
     const std::string& value(TOptIndex i) const { return tvlOPT[std::size_t(i)].v; }
-    void setValue(TOptIndex i, std::string v) { tvlOPT[std::size_t(i)].v = std::move(v); }
+    /// Sets a value; the listeners hear of the row when its text changed.
+    void setValue(TOptIndex i, std::string v);
+
+    // --- the table as the model of the options: the logic reads and sets it, the option controls
+    // bind to it. A listener hears the row that changed, `kAllRows` after a file was read, or
+    // `kSwitchesRow` after a switch of the calculation commands changed.
+    static constexpr int kAllRows = -1, kSwitchesRow = -2;
+    int listen(TModelListeners::Listener f) { return m_listeners.add(std::move(f)); }
+    void unlisten(int id) { m_listeners.remove(id); }
+    bool calcSwitch(TCalcSwitch s) const { return m_switches[std::size_t(s)]; }
+    void setCalcSwitch(TCalcSwitch s, bool on);
     /// The row of a key (exact), or -1.
     int indexOf(std::string_view key) const;
 
@@ -107,6 +153,8 @@ public:
     std::function<bool(const TIniFile&, const std::string&)> fileWriter;
 
 private:
+    TModelListeners m_listeners;
+    std::array<bool, kCalcSwitchCount> m_switches{};
     /// Files whose stored grid layouts of an older program are dropped at their next write.
     std::vector<std::string> m_dropOldGridLayouts;
 };

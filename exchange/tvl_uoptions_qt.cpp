@@ -60,16 +60,21 @@ std::string TQtUIControl::text() const
 
 void TQtUIControl::setText(const std::string& t)
 {
+    // A control that shows the text already is left as it is (its caret, selection and undo
+    // history with it): the options model puts its values into the controls whenever it changes.
     QString s = q(t);
-    if (auto* e = qobject_cast<QLineEdit*>(m_w))
-        e->setText(s);
-    else if (auto* l = qobject_cast<QLabel*>(m_w))
-        l->setText(s);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(m_w))
-        p->setPlainText(s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    else if (auto* x = qobject_cast<QTextEdit*>(m_w))
-        x->setPlainText(s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    else if (auto* c = qobject_cast<QComboBox*>(m_w)) {
+    if (auto* e = qobject_cast<QLineEdit*>(m_w)) {
+        if (e->text() != s) e->setText(s);
+    } else if (auto* l = qobject_cast<QLabel*>(m_w)) {
+        if (l->text() != s) l->setText(s);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(m_w)) {
+        s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (p->toPlainText() != s) p->setPlainText(s);
+    } else if (auto* x = qobject_cast<QTextEdit*>(m_w)) {
+        s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (x->toPlainText() != s) x->setPlainText(s);
+    } else if (auto* c = qobject_cast<QComboBox*>(m_w)) {
+        if (c->currentText() == s) return;
         const int i = c->findText(s);
         if (i >= 0)
             c->setCurrentIndex(i);
@@ -184,6 +189,17 @@ void TQtUIControl::setRows(const std::vector<std::pair<std::string, std::string>
 {
     auto* t = qobject_cast<QTableWidget*>(m_w);
     if (!t) return;
+    const auto same = [t, &rows] {
+        if (t->rowCount() != int(rows.size())) return false;
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const QTableWidgetItem* k = t->item(r, 0);
+            const QTableWidgetItem* v = t->item(r, 1);
+            if (!k || !v || k->text() != q(rows[std::size_t(r)].first) || v->text() != q(rows[std::size_t(r)].second))
+                return false;
+        }
+        return true;
+    };
+    if (same()) return;
     t->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         t->setItem(r, 0, new QTableWidgetItem(q(rows[std::size_t(r)].first)));

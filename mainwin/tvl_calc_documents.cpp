@@ -172,7 +172,8 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     // not built after it (its box on the board page, or the table coordinates forbidden).
     TCalcWindow* calc = m_parts.calc;
     const bool classicText =
-        mode == NVX_TIRVELO_CLASSIC && (!calc || calc->cbNotShowKTMafterCLASSIC() || calc->IsUseProjectXYcoordLOCK());
+        mode == NVX_TIRVELO_CLASSIC &&
+        (!calc || c.options.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) || calc->IsUseProjectXYcoordLOCK());
     const bool textOnly = classicText || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
     const bool throughBoard = (mode == NVX_TIRVELO_CLASSIC && !classicText) || mode == NVX_MAKE_DETAIL_CONTOUR ||
                               mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||
@@ -287,7 +288,7 @@ QString TCalcDocuments::makeDocumentThroughBoard()
 
 void TCalcDocuments::layoutFromOptions()
 {
-    if (TOptionPages* p = m_parts.options) m_layout.SetPageAndPicturesLayout(q(p->pageLayout));
+    if (TOptionPages* p = m_parts.options) m_layout.SetPageAndPicturesLayout(q(p->pageLayout()));
 }
 
 void TCalcDocuments::PrintPagecfgExecute()
@@ -302,8 +303,8 @@ void TCalcDocuments::PrintPagecfgExecute()
     TOptionPages* p = m_parts.options;
     if (!p) return;
     const std::string chosen = m_layout.GetPageAndPicturesLayOutStr().toStdString();
-    if (chosen == p->pageLayout) return;
-    p->pageLayout = chosen;
+    if (chosen == p->pageLayout()) return;
+    p->setPageLayout(chosen);
     optionChanged(m_form, p);
 }
 
@@ -395,7 +396,7 @@ void TCalcDocuments::act_Notes_RTF_IMGExecute()
     if (!m_notesForm) m_notesForm = new reports::Tfrm_Notes_IMG_RTF(*m_notes, *m_ui, &m_form);
     // The notes of the options page: the window shows them and hands its edits back.
     if (TOptionPages* p = m_parts.options)
-        m_notesForm->Set_RTF_Notes(p->mNotes);
+        p->showNotesIn(*m_notesForm);
     else
         m_notes->Set_RTF_Notes(storedNotes());
     m_notesForm->refresh();
@@ -453,25 +454,21 @@ QString TCalcDocuments::sbCSVExportClick()
 void TCalcDocuments::warningLevelsExecute()
 {
     reports::Tfrm_Errout_Cfg f(&m_form);
-    // The ticks live with the parameter pages' controls, which the options are collected from.
-    TOptionPages* p = m_parts.options;
-    TUIControl* held = p ? p->foreign("cgNotPrintWarningLevel") : nullptr;
-    if (!held) {
-        f.setCheckedLevels(q(m_form.controller().optionsPort.option("NOTPRINWARNLEVEL")));
-        f.exec();
-        return;
-    }
-    for (int level = 0; level < 4; ++level) f.item(level)->setChecked(held->itemChecked(level));
+    // The ticks are the option NOTPRINWARNLEVEL: the levels left out, joined by ",".
+    TMainWinController& c = m_form.controller();
+    const std::string before = c.options.value(iNOTPRINWARNLEVEL);
+    f.setCheckedLevels(q(before));
     f.exec();
     // OK and Esc both keep the ticks as set.
-    bool changed = false;
+    std::string levels;
     for (int level = 0; level < 4; ++level) {
-        const bool ticked = f.item(level)->isChecked();
-        if (held->itemChecked(level) == ticked) continue;
-        held->setItemChecked(level, ticked);
-        changed = true;
+        if (!f.item(level)->isChecked()) continue;
+        if (!levels.empty()) levels += ",";
+        levels += std::to_string(level);
     }
-    if (changed) optionChanged(m_form, p);
+    if (levels == before) return;
+    c.options.setValue(iNOTPRINWARNLEVEL, levels);
+    optionChanged(m_form, m_parts.options);
 }
 
 // --- project file ---------------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 // mainwin/tvl_calc_window.cpp: the calculation area of the main window (see the header).
 #include "mainwin/tvl_calc_window.h"
 
+#include "cadlink/tnvx_check_detail_topology.h"
+#include "cadlink/tvl_ctr_dim_files.h"
+#include "cadlink/tvl_nvx.h"
 #include "cadlink/tvl_load_expcad_file.h"
 #include "exchange/tvl_core_input.h"
 #include "exchange/tvl_results_document.h"
@@ -222,12 +225,12 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
 {
     setObjectName(QStringLiteral("TCalcWindow"));
     TMainWinController& c = form.controller();
-    m_commands = std::make_unique<TCalcCommands>(*this, c.calc, c.messages, c.optionsPort, m_plan);
+    m_commands = std::make_unique<TCalcCommands>(ports(), c.calc, c.messages, c.optionsPort, m_plan);
     m_plan.marks = &c.model.CheckGRIDsCellsArr;
     m_results = new TResultsPage(form, this);
     m_results->followWord = [this](const QString& word, int dir) { RMRezultsLinkDIMwithGrid(word, dir); };
-    // The runs report to this window.
-    c.calc.setHost(*this);
+    // The project's runs report to this window.
+    c.calc.attach(ports().run());
     c.calc.versionText = c.publicVersion;
     m_cancel.bindProcess(c.coreProcess);
     connect(form.pageControl(), &QTabWidget::currentChanged, this, &TCalcWindow::pageChanged);
@@ -236,26 +239,13 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
     form.messageArea()->setCursorWidth(0);
 }
 
-bool TCalcWindow::cbNotShowKTMafterCLASSIC()
-{
-    return m_parts.options && m_parts.options->cbNotShowKTMafterCLASSIC->isChecked();
-}
-
 void TCalcWindow::DestroyTirveloKTMplato()
 {
     // Asked before the classic command runs the core and again by the run itself (the run's mode
     // is known by then): no board of an earlier run stays on the screen.
-    if (cbNotShowKTMafterCLASSIC() && ctl().calc.Last_TVL_CALC_MODE == NVX_TIRVELO_CLASSIC && board.dropBoard)
+    if (ctl().options.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) &&
+        ctl().calc.Last_TVL_CALC_MODE == NVX_TIRVELO_CLASSIC && board.dropBoard)
         board.dropBoard();
-}
-
-bool TCalcWindow::cbTOPOLOGY_CONTROL() { return m_parts.options && m_parts.options->cbTOPOLOGY_CONTROL->isChecked(); }
-
-bool TCalcWindow::CBIMPORTTTR() { return m_parts.options && m_parts.options->CBIMPORTTTR->isChecked(); }
-
-void TCalcWindow::setCBIMPORTTTR(bool on)
-{
-    if (m_parts.options) m_parts.options->CBIMPORTTTR->setChecked(on);
 }
 
 bool TCalcWindow::IsUseProjectXYcoordLOCK() { return ctl().locks.IsUseProjectXYcoordLOCK(); }
@@ -337,14 +327,12 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
     return status;
 }
 
-// --- CalcRunHost ----------------------------------------------------------------------------------
+// --- CalcGridsPort and CalcResultsPort ----------------------------------------------------------
 void TCalcWindow::DownLoad_All_Options()
 {
-    // The option pages' controls go into the options table, so the run sees what the user set.
-    if (optionsToTable)
-        optionsToTable();
-    else if (ctl().ports.controlsToOptions)
-        ctl().ports.controlsToOptions();
+    // The option controls' values are in the options table already; the options kept of other
+    // modules' states (the drafting board's drawing, the board's colours ...) join them.
+    if (ctl().ports.controlsToOptions) ctl().ports.controlsToOptions();
 }
 
 bool TCalcWindow::checkModelForCalculation()
@@ -570,19 +558,13 @@ void TCalcWindow::ErasePreviosRezultMSWord97_2003file()
     if (!root.empty()) QFile::remove(q(root + ".DOC"));
 }
 
-std::string TCalcWindow::getDIMmodelFileName()
-{
-    if (ctl().TIRVELOx.TVLxProjectDir.empty()) return {};
-    return ctl().TIRVELOx.TVLxProjectDir + kWorkDirName + "TIRVELO.DIM";
-}
-
 void TCalcWindow::letWindowAnswer()
 {
     // Only while a command runs: its notice or its own steps keep the user's input for later.
     if (m_running) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// --- CalcCommandsHost -----------------------------------------------------------------------------
+// --- CalcBoardPort, the grids of the commands and CalcChainPort ------------------------------------
 bool TCalcWindow::LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode mode)
 {
     // The board of the run is built from its contour and dimension files: at once when the board
@@ -605,11 +587,6 @@ void TCalcWindow::linkBoardDocuments()
     if (board.linkDocuments) board.linkDocuments();
 }
 
-bool TCalcWindow::CBBIEN() { return ctl().optionsPort.option("PRINBIEN") == "1"; }
-void TCalcWindow::setCBBIEN(bool on) { ctl().optionsPort.setOption("PRINBIEN", on ? "1" : "0"); }
-bool TCalcWindow::CBContourAsList() { return ctl().optionsPort.option("CONTOURASLIST") == "1"; }
-bool TCalcWindow::CBDim_Make() { return ctl().optionsPort.option("DIM_MAKE") == "1"; }
-void TCalcWindow::setCBDim_Make(bool on) { ctl().optionsPort.setOption("DIM_MAKE", on ? "1" : "0"); }
 void TCalcWindow::markProjectEdited() { ctl().setGRIDEDITFLAG_ON(); }
 
 namespace {
@@ -697,6 +674,112 @@ void TCalcWindow::planGridChanged()
 }
 
 void TCalcWindow::showPlanPage() { ShowGridTable(indTablePLN); }
+
+// The stage plan grid is filled without an undo history of its own.
+PlanGridUndoPort* TCalcWindow::planGridUndo() { return nullptr; }
+
+void TCalcWindow::showSurfacesPage() { ShowGridTable(indTableSURF); }
+
+void TCalcWindow::showStageTemplateError(const QString& text)
+{
+    // The stage template is edited in a window of the CAD module: its error goes to the message
+    // area, where the user sees it.
+    appendMessage(text, true);
+}
+
+// The command table decides the CAD drawing command's enablement from the run's files.
+void TCalcWindow::enableMakeDWG() { m_form.commands().updateEnabled(); }
+
+// The board window builds its board afresh from the run's files; no arrays are kept here.
+void TCalcWindow::ClearAllArrays_PLATONVX() {}
+
+// --- CalcDraftingPort -------------------------------------------------------------------------------
+// The normalisation of the drawing from the surfaces table (`M_RaduVerizClick`) and the transfer of
+// the normalised drawing to the drafting board are the CAD module's commands (TCadArea); the steps
+// below are those the calculation commands reach from this window.
+
+void TCalcWindow::PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords()
+{
+    // Not done from the calculation window: the board reads the contour file as the core wrote it.
+}
+
+std::string TCalcWindow::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string& /*fileName*/)
+{
+    // The drawing normaliser is started by the CAD module's command; from a calculation it makes
+    // no output, so the normalisation of mode 1 reports its failure.
+    return {};
+}
+
+void TCalcWindow::LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(
+    const std::string& txtFile, const std::string& ctrFile)
+{
+    cad::LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(txtFile, ctrFile);
+}
+
+// The drafting board is the CAD module's: from the calculation window it is not cleared (so the
+// normalised drawing is not transferred to it) and the board's mode never stands in the way.
+bool TCalcWindow::pupClearAllClick() { return false; }
+void TCalcWindow::setZororaHardLINKfor_OVEK_RaduVeriz() {}
+bool TCalcWindow::_check_mode_for_Abris() { return true; }
+bool TCalcWindow::_check_PLATO_status_to_Prevent_Loose_Data() { return true; }
+void TCalcWindow::AddCTRlineToZororaSet(const TCTRline& /*segment*/) {}
+void TCalcWindow::Prepare_NormalizeCTRviaMinZORORAcell() {}
+void TCalcWindow::RebuildCTRlineToZororaSet(bool /*normalized*/) {}
+
+std::vector<TCTRline> TCalcWindow::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string& ctrFile)
+{
+    cad::CtrDetailPortion portion = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctrFile);
+    if (portion.segSize >= 0 && std::size_t(portion.segSize) < portion.SurfsCTR_ONE_oper_Data.size())
+        portion.SurfsCTR_ONE_oper_Data.resize(std::size_t(portion.segSize));
+    return portion.SurfsCTR_ONE_oper_Data;
+}
+
+// The surfaces table's coordinates are changed by the CAD module's normalisation only.
+void TCalcWindow::copyCoordinatesToSurfacesGrid(const std::vector<TCTRline>& /*segments*/) {}
+int TCalcWindow::ExportSURF_table_To_CTR_file(const std::string& /*fileName*/) { return 0; }
+
+// The stage template is loaded into its table by the CAD module's template window; the run
+// writes the option ETPTABLE as it stands.
+void TCalcWindow::LoadETTtablefromETPString() {}
+
+namespace {
+
+/// The topology check over the surfaces' table coordinates of the model.
+cad::TTopologyCheck topologyCheck(const TTvlModel& m)
+{
+    return cad::TTopologyCheck([&m](std::int32_t sID, float& x1, float& y1, float& x2, float& y2) {
+        return m.GetSurfCoordXY(sID, x1, y1, x2, y2);
+    });
+}
+
+}  // namespace
+
+int TCalcWindow::Check_Detail_Topology(bool withContour, bool withCoords, QString& err)
+{
+    // The contour file of the check's run: its segments must neither cross nor lie outside their
+    // directions, and with the table's coordinates they must keep to them.
+    TMainWinController& c = ctl();
+    cad::TTopologyCheck check = topologyCheck(c.model);
+    const std::string file =
+        cad::getCTRorLTRmodelFileName(c.TIRVELOx.TVLxProjectDir, c.calc.Last_TVL_CALC_MODE, withContour);
+    const int r = check.Check_Detail_Topology(file, withContour, withCoords);
+    if (r != 0) err = q(check.ERROR_Check_Detail_Topology.MSG);
+    return r;
+}
+
+int TCalcWindow::Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM()
+{
+    // The sign of each drawing dimension's nominal against the surfaces' table coordinates: the
+    // core's row of the first wrong one, 0 when all agree, -1 when there is nothing to compare.
+    TMainWinController& c = ctl();
+    cad::TTopologyCheck check = topologyCheck(c.model);
+    const std::string dir = c.TIRVELOx.TVLxProjectDir;
+    const int r = check.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM(
+        cad::getCTRorLTRmodelFileName(dir, c.calc.Last_TVL_CALC_MODE, c.options.value(iCONTOUR_MAKE) != "0"),
+        cad::getDIMmodelFileName(dir),
+        [&c](const std::string& text) { c.messages.ShowTIRVELO_Warning(kTvlShortCaption, q(text)); });
+    return r < 0 ? -1 : r;
+}
 
 TTPTransferChoice TCalcWindow::askTTPTransfer(const QString& caption, const QString& question,
                                               const QStringList& choices)

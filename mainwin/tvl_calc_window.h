@@ -89,16 +89,21 @@ struct TCalcWindowParts {
     /// grid the current one, and the technology grid's undo and redo follow a run that named its
     /// rows (none: the page control shows the page, undo and redo are left as they are).
     TEditModule* edit = nullptr;
-    /// The option pages (made with the edit module): their switches after a calculation
-    /// (`cbNotShowKTMafterCLASSIC`, `cbTOPOLOGY_CONTROL`, `CBIMPORTTTR`) steer the classic and
-    /// sketch calculations (none: the switches read unticked and the import box is not set).
+    /// The option pages (made with the edit module): they bind to the options model the
+    /// commands read (none: the pages are not shown, the model stays as the program set it).
     TOptionPages* options = nullptr;
 };
 
 /// The calculation area of the main window; one per window (child of the window).
-class TCalcWindow : public QObject, public CalcCommandsHost {
+class TCalcWindow : public QObject,
+                    public CalcGridsPort,
+                    public CalcResultsPort,
+                    public CalcBoardPort,
+                    public CalcDraftingPort,
+                    public CalcChainPort {
     Q_OBJECT
 public:
+    /// Makes the commands with this window's ports and attaches them to the project's runs.
     TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts);
     ~TCalcWindow() override;
 
@@ -113,6 +118,8 @@ public:
     bool compareEnabled() const { return m_compareEnabled; }
     /// The roots of the last model check.
     const std::vector<TRootSurface>& roots() const;
+    /// The ports of this window as the commands and the runs take them.
+    TCalcCommandPorts ports() { return {*this, *this, *this, *this, *this}; }
 
     // --- ports set by the modules made after this one, when they are installed ------------------
     /// The results documents, made right after this area by the same install: the comparison
@@ -125,65 +132,80 @@ public:
     /// The results page's 3-D button: the part in OpenSCAD (set by the CAD module; unset, the
     /// button does nothing).
     std::function<void()> openPartModel;
-    /// Option controls into the options table before a run; unset, the window's own transfer of
-    /// the option pages.
-    std::function<void()> optionsToTable;
 
-    // --- CalcRunHost -------------------------------------------------------------------------------
+    // --- CalcGridsPort ---------------------------------------------------------------------------
+    /// The options of other modules' states into the options table before a run (the option
+    /// controls' values are in it already).
     void DownLoad_All_Options() override;
     bool DownLoadGridsAndOptionsToTIRVELOx() override;
     int lastModelErrorTable() override { return m_lastModelErrorTable; }
-    bool isResultsPageShown() override;
     void ShowTKR() override;
     void ShowGridTable(int indTable) override;
     void selectCell(int col, int row) override;
+    void showSurfacesPage() override;
+    void markProjectEdited() override;
+    bool IsUseProjectXYcoordLOCK() override;
+    void LoadDIMnamesIn0columnGTTR(const std::string& dimFile) override;
+    void loadTechnologyGrid() override;
+    void RefreshUndoRedo_GTTR() override;
+    void tagsToColumn0() override;
+    TPlanGrid& planGrid() override;
+    PlanGridUndoPort* planGridUndo() override;
+    void planGridChanged() override;
+    void showPlanPage() override;
+    int MakeSurfCoordXYarr() override;
+    void copyCoordinatesToSurfacesGrid(const std::vector<TCTRline>& segments) override;
+    int ExportSURF_table_To_CTR_file(const std::string& fileName) override;
+    // --- CalcResultsPort ---------------------------------------------------------------------------
+    bool isResultsPageShown() override;
+    void showResultsPage() override;
     void statusBar(const QString& text) override;
     void bringToFront() override;
     void ClearTVLMessage() override;
     void appendMessage(const QString& line, bool red) override;
+    void showStageTemplateError(const QString& text) override;
     void clearResultsView() override;
     void resultsViewChanged() override;
     void setResultButtonsVisible(bool openScad, bool metrics) override;
+    void RefreshAndCompareRezults() override;
     void enableCompareRezults() override;
     void ShowRezultsOrPlatoNVX(int mode) override;
     void ErasePreviosRezultMSWord97_2003file() override;
-    std::string getDIMmodelFileName() override;
-    void letWindowAnswer() override;
-    // --- CalcCommandsHost --------------------------------------------------------------------------
-    bool IsTirveloKTMplatoExists() override { return board.modelFilesExist && board.modelFilesExist(); }
-    bool LoadAllModelsAndMakePlatoKTM(bool withContour, TKtmMode mode) override;
-    bool cbNotShowKTMafterCLASSIC() override;
-    /// A classic calculation with `cbNotShowKTMafterCLASSIC` ticked drops the board the window
-    /// holds (its window closes); any other run keeps it, for the window to show the run's board.
-    void DestroyTirveloKTMplato() override;
-    bool IsUseProjectXYcoordLOCK() override;
-    bool cbTOPOLOGY_CONTROL() override;
-    bool CBIMPORTTTR() override;
-    void setCBIMPORTTTR(bool on) override;
-    bool CBBIEN() override;
-    void setCBBIEN(bool on) override;
-    bool CBContourAsList() override;
-    bool CBDim_Make() override;
-    void setCBDim_Make(bool on) override;
-    void markProjectEdited() override;
-    void LoadDIMnamesIn0columnGTTR(const std::string& dimFile) override;
-    void tagsToColumn0() override;
-    void RefreshUndoRedo_GTTR() override;
-    void loadTechnologyGrid() override;
-    TPlanGrid& planGrid() override;
-    void planGridChanged() override;
-    void showPlanPage() override;
+    void enableMakeDWG() override;
     TTPTransferChoice askTTPTransfer(const QString& caption, const QString& question,
                                      const QStringList& choices) override;
-    void showResultsPage() override;
-    void RefreshAndCompareRezults() override;
+    void letWindowAnswer() override;
+    // --- CalcBoardPort -----------------------------------------------------------------------------
+    bool IsTirveloKTMplatoExists() override { return board.modelFilesExist && board.modelFilesExist(); }
+    bool LoadAllModelsAndMakePlatoKTM(bool withContour, TKtmMode mode) override;
+    /// A classic calculation with the switch that keeps the board hidden after it drops the board
+    /// the window holds (its window closes); any other run keeps it, for the window to show the
+    /// run's board.
+    void DestroyTirveloKTMplato() override;
+    void ClearAllArrays_PLATONVX() override;
+    // --- CalcDraftingPort --------------------------------------------------------------------------
+    void PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords() override;
+    std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string& fileName) override;
+    void LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(
+        const std::string& txtFile, const std::string& ctrFile) override;
+    bool pupClearAllClick() override;
+    void setZororaHardLINKfor_OVEK_RaduVeriz() override;
+    bool _check_mode_for_Abris() override;
+    bool _check_PLATO_status_to_Prevent_Loose_Data() override;
+    std::vector<TCTRline> Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string& ctrFile) override;
+    void AddCTRlineToZororaSet(const TCTRline& segment) override;
+    void Prepare_NormalizeCTRviaMinZORORAcell() override;
+    void RebuildCTRlineToZororaSet(bool normalized) override;
+    void LoadETTtablefromETPString() override;
+    int Check_Detail_Topology(bool withContour, bool withCoords, QString& err) override;
+    int Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM() override;
+    // --- CalcChainPort -----------------------------------------------------------------------------
     void Save_SURF_TKR_Grids_To_TVLq(const std::string& fileName) override;
     int MakeDimsChainTIRVELO_TVLQ(const std::string& fileName, QString& text) override;
     void MakeDimsChainTIRVELO_ERRORs_File(const std::string& fileName) override;
     QString Get_TIRVELO_DIMSOLV_ERROUT_CODE() override;
     QString getLAST_ERR_LIST() override;
     void MakeDimsChainTIRVELO_REZULTs_File(const std::string& fileName, const QString& text) override;
-    int MakeSurfCoordXYarr() override;
 
     /// Follows an identifier of the report to its place: the current error's code to its cell, a
     /// runout ("b2") or a dimension ("L1" of the direction block `dir`) to its technology row; any

@@ -786,8 +786,6 @@ void TTVLMainForm::buildShellCommands()
         connect(e->pages, &TOptionPages::warningLevelsWanted, this, [this] {
             if (TCalcDocuments* docs = m_modules.docs) docs->warningLevelsExecute();
         });
-        // Ctrl+wheel on the notes memo zooms its text.
-        e->pages->mNotes->viewport()->installEventFilter(this);
     }
 
     SendEmailTimer = new QTimer(this);
@@ -982,17 +980,7 @@ bool TTVLMainForm::mNotesMouseWheel(QTextEdit& notes, int wheelDelta, Qt::Keyboa
     return true;
 }
 
-bool TTVLMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Wheel) {
-        TEditModule* e = m_modules.edit;
-        if (e && e->pages && e->pages->mNotes && watched == e->pages->mNotes->viewport()) {
-            const auto* w = static_cast<QWheelEvent*>(event);
-            if (mNotesMouseWheel(*e->pages->mNotes, w->angleDelta().y(), w->modifiers())) return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
+bool TTVLMainForm::eventFilter(QObject* watched, QEvent* event) { return QMainWindow::eventFilter(watched, event); }
 
 void TTVLMainForm::closeEvent(QCloseEvent* event)
 {

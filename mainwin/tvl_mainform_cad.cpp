@@ -107,11 +107,12 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     zororaHost.planUseZagHook = [this](int itemIndex) {
         if (m_parts.options) m_parts.options->choosePlanStart(itemIndex);
     };
-    // The board reads and writes the blank-surface list through the option page's edit.
-    if (QLineEdit* edit = m_parts.options ? m_parts.options->EzagSURFACES : nullptr) {
-        zororaHost.zagTextHook = [edit] { return edit->text().toStdString(); };
-        zororaHost.setZagTextHook = [&ctl, edit](std::string_view text) {
-            edit->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    // The board reads and writes the blank-surface list, the option zagSURFACES, that the option
+    // page shows.
+    if (m_parts.options) {
+        zororaHost.zagTextHook = [&ctl] { return ctl.options.value(izagSURFACES); };
+        zororaHost.setZagTextHook = [&ctl](std::string_view text) {
+            ctl.options.setValue(izagSURFACES, std::string(text));
             ctl.setGRIDEDITFLAG_ON();
         };
     }
@@ -568,7 +569,7 @@ TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modul
            [m] { m->act_ETtemplateExecute(); }, hasProject, kMenuConfig});
     // The option page's button opens the same editor; showing the page shows the template's name.
     if (parts.options) {
-        QObject::connect(parts.options->bbETtemplate, &QPushButton::clicked, m,
+        QObject::connect(parts.options, &TOptionPages::stageTemplateWanted, m,
                          [&t] { t.trigger(QStringLiteral("act_ETtemplate")); });
         QObject::connect(form.pageControl(), &QTabWidget::currentChanged, m, [m](int index) {
             if (index == indPageNVXOptions) m->ShowCurrentETPname();

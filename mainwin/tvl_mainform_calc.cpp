@@ -348,21 +348,6 @@ void addHelpAndSampleCommands(TTVLMainForm& form)
     }
 }
 
-/// The contour boxes of the option page set their options as the user ticks them, so the sketch
-/// commands follow at once (the rest of the page goes into the options before a run or a save).
-void followContourBoxes(TTVLMainForm& form, TOptionPages* pages)
-{
-    TCommandTable& t = form.commands();
-    TMainWinController& c = form.controller();
-    auto follow = [&c, &t, pages] {
-        c.optionsPort.setOption("CONTOUR_MAKE", pages->CBContour_Make->isChecked() ? "1" : "0");
-        c.optionsPort.setOption("CONTOURASLIST", pages->CBContourAsList->isChecked() ? "1" : "0");
-        t.updateEnabled();
-    };
-    QObject::connect(pages->CBContour_Make, &QCheckBox::clicked, &form, follow);
-    QObject::connect(pages->CBContourAsList, &QCheckBox::clicked, &form, follow);
-}
-
 /// The sketch commands, while disabled, say why (their own hint follows).
 void explainDisabledSketchCommands(TCommandTable& t)
 {
@@ -426,7 +411,6 @@ void installCalcCommands(TTVLMainForm& form, TMainFormModules& modules)
     addResultCommands(form, calc, docs);
     addGraphCommands(form, docs);
     addHelpAndSampleCommands(form);
-    if (docsParts.options) followContourBoxes(form, docsParts.options);
     explainDisabledSketchCommands(t);
     keepDocumentsWithTheProject(form.controller(), docs);
 

@@ -119,9 +119,6 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
     ctl.actionUndo = m_undoPort.get();
     ctl.actionRedo = m_redoPort.get();
 
-    pages = new TOptionPages(ctl, m_parts.optionsPage, m_parts.cadOptionsPage,
-                             form.gridView(indTableTTR)->horizontalHeader());
-    pages->modified = [this] { form.commands().updateEnabled(); };
     {
         // The runout columns' widths at first show; a width of 0 takes that of column 4.
         QTableView* v = form.gridView(indTableTTR);
@@ -129,21 +126,30 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
         width_GTTR_bienBases = width(2) > 0 ? width(2) : width(4);
         width_GTTR_bienValues = width(3) > 0 ? width(3) : width(4);
     }
-    pages->runoutColumns = [this](bool on) { ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(on); };
-    ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(pages->CBBIEN->isChecked());
-    pages->sketchCommandsEnabled = [this](bool on) {
+    // The pages with what they ask of the window, set as they are made.
+    TOptionPagesHooks hooks;
+    hooks.modified = [this] { form.commands().updateEnabled(); };
+    hooks.runoutColumns = [this](bool on) { ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(on); };
+    hooks.sketchCommandsEnabled = [this](bool on) {
         for (const char* n : {"MakeCalc_1", "MakeCalc_2"})
             if (QAction* a = form.commands().action(QString::fromLatin1(n))) a->setEnabled(on);
     };
+    hooks.notesWheel = [this](QTextEdit& notes, int delta, Qt::KeyboardModifiers modifiers) {
+        return form.mNotesMouseWheel(notes, delta, modifiers);
+    };
+    pages = new TOptionPages(ctl, m_parts.optionsPage, m_parts.cadOptionsPage,
+                             form.gridView(indTableTTR)->horizontalHeader(), std::move(hooks));
+    ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(ctl.options.value(iPRINBIEN) == "1");
     ctl.ports.optionsToControls = [this] {
         ClearSelectCalcModeViaOpers();
         cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().TIRVELOx.TVLxFileName);
         pages->UpLoad_All_Options();
     };
-    ctl.ports.controlsToOptions = [this] { pages->DownLoad_All_Options(); };
+    // The controls' values are in the options already: a save adds the states of other modules.
+    ctl.ports.controlsToOptions = [this] { pages->DownLoad_ModuleStates(); };
     // The model's contour list shows in the contour-0 row and in the surface-list field.
-    ctl.ports.contourSeq0Field = [this](const QString& text) { pages->EContour_Seq[0]->setText(text); };
-    ctl.ports.surfListField = [this](const QString& text) { pages->EsurfList->setText(text); };
+    ctl.ports.contourSeq0Field = [this](const QString& text) { pages->setContourSeq0Text(text); };
+    ctl.ports.surfListField = [this](const QString& text) { pages->setSurfListText(text); };
     ctl.ports.checkBeforeSave = [&ctl] { return CheckSurfNumbersBeforeSave(ctl); };
     auto reloaded = ctl.ports.gridsReloaded;
     ctl.ports.gridsReloaded = [this, reloaded] {
@@ -161,11 +167,10 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
     };
     cmds.messagesArea.clearCellError = [this] { form.ClearTVLMessage(); };
 
-    connect(pages->bTransDetToZag, &QPushButton::clicked, this, [this] { bTransDetToZagClick(); });
-    connect(pages->bbSelectCalcMode, &QPushButton::clicked, this, [this] { bbSelectCalcModeClick(); });
-    pages->EsurfList->installEventFilter(this);
-    pages->EzagSURFACES->installEventFilter(this);
-    connect(pages->EzagSURFACES, &QLineEdit::editingFinished, this, [this] { EzagSURFACESEditingDone(); });
+    connect(pages, &TOptionPages::transDetToZagWanted, this, [this] { bTransDetToZagClick(); });
+    connect(pages, &TOptionPages::selectCalcModeWanted, this, [this] { bbSelectCalcModeClick(); });
+    connect(pages, &TOptionPages::surfListDoubleClicked, this, [this] { EsurfListClick(); });
+    connect(pages, &TOptionPages::zagSurfacesEditingDone, this, [this] { EzagSURFACESEditingDone(); });
     form.installEventFilter(this);
     modelConfig = new Tfrm_ModelConfig(ctl.locks, &form);
     modelConfig->showHelp = [&ctl](const QString& text) { ctl.messages.ShowTIRVELO_Information(kTvlCaption, text); };
@@ -505,7 +510,7 @@ void TEditModule::placeZmin()
     QTableView* ttr = form.gridView(indTableTTR);
     QHeaderView* h = ttr->horizontalHeader();
     // The check box stands at the left of the column's title, which is written beside it.
-    if (auto* th = qobject_cast<TGridHeaderView*>(h)) th->reserveLeft(11, pages->cbZmin->sizeHint().width() + 3);
+    if (auto* th = qobject_cast<TGridHeaderView*>(h)) th->reserveLeft(11, pages->zminBoxWidth() + 3);
     const int w = ttr->isColumnHidden(11) ? 0 : h->sectionSize(11);
     pages->placeZminBox(h->sectionViewportPosition(11), 0, w);
     if (m_filterButton) m_filterButton->setGeometry(0, 0, std::max(ttr->columnWidth(0), 16), h->height());
@@ -650,16 +655,11 @@ void TEditModule::bbSelectCalcModeClick()
     if (r == 5) {
         cmds.techOps.asNOPunicSize = 0;
         cmds.techOps.CalcModeFunctionAddr = {};
-        ctl.options.setValue(iERROROFF, "0");
-        pages->foreign("cbErrorOff")->setChecked(false);
+        pages->clearCalcModeSelection();
     } else if (r == 6) {
         cmds.techOps.Read_SelectCalcMode_groupBoxes(sel.cgSelectOpers, sel.calcmodeselect_STATUS);
         cmds.techOps.UseCalcModeFunction();
-        pages->foreign("cbErrorOff")->setChecked(sel.cbErrorOff);
-        pages->calcmodeselect_OPERS_msg = sel.calcmodeselect_OPERS_msg;
-        pages->calcmodeselect_STATUS_msg = sel.calcmodeselect_STATUS_msg;
-        DownLoadOnly_CALCMODESELECT_PARAMS(ctl.options, *pages->foreign("cbErrorOff"), sel.calcmodeselect_OPERS_msg,
-                                           sel.calcmodeselect_STATUS_msg);
+        pages->setCalcModeSelection(sel.cbErrorOff, sel.calcmodeselect_OPERS_msg, sel.calcmodeselect_STATUS_msg);
     } else {
         return;
     }
@@ -699,7 +699,7 @@ void TEditModule::bTransDetToZagClick()
                                                       return std::string();
                                                   });
     ctl.LoadTABLEtoGrid(ctl.grid(indTableTTR), ctl.model.aTTR, true);
-    pages->EzagSURFACES->setText(QString::fromStdString(r.surfaces));
+    ctl.options.setValue(izagSURFACES, r.surfaces);
     cmds.RefreshUndoRedo(indTableTTR);
     ctl.setGRIDEDITFLAG_ON();
     refreshView(indTableTTR);
@@ -713,21 +713,18 @@ void TEditModule::bTransDetToZagClick()
 
 void TEditModule::EsurfListClick()
 {
-    pages->EsurfList->selectAll();
-    QApplication::clipboard()->setText(pages->EsurfList->text());
+    const QString text = pages->selectSurfList();
+    QApplication::clipboard()->setText(text);
     form.controller().messages.ShowTIRVELO_PopUp(
-        kTvlCaption, QStringLiteral("Содержимое поля скопировано в буфер обмена:\r") + pages->EsurfList->text(),
-        popUp_period / 2);
+        kTvlCaption, QStringLiteral("Содержимое поля скопировано в буфер обмена:\r") + text, popUp_period / 2);
 }
 
 void TEditModule::EzagSURFACESEditingDone()
 {
-    QLineEdit* edit = pages->EzagSURFACES;
-    if (edit->isModified()) {
+    if (pages->takeZagSurfacesEdited()) {
         if (blankSurfacesChanged) blankSurfacesChanged();
         form.controller().setGRIDEDITFLAG_ON();
     }
-    edit->setModified(false);
 }
 
 void TEditModule::LoadMetrixToTablesExecute(int& tag)
@@ -818,11 +815,6 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
 
 bool TEditModule::eventFilter(QObject* watched, QEvent* event)
 {
-    if (pages && watched == pages->EsurfList && event->type() == QEvent::MouseButtonDblClick) {
-        EsurfListClick();
-        return true;
-    }
-    if (pages && watched == pages->EzagSURFACES && event->type() == QEvent::Leave) EzagSURFACESEditingDone();
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress &&
         event->type() != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);

@@ -420,7 +420,7 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
       undo(&model.CheckGRIDsCellsArr,
            [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Error(caption, text); }),
       optionsPort(options),
-      calc(calcHost, msg, coreProcess, optionsPort, TIRVELOx.WarnErr)
+      calc(msg, coreProcess, optionsPort, TIRVELOx.WarnErr)
 {
     TIRVELOx.TVLxSystemDir = systemDir;
     TIRVELOx.TVLxOptions = &options;

@@ -171,7 +171,6 @@ public:
     std::array<TStringGridModel, kMainGridCount> gridCells;
     std::array<std::unique_ptr<TStringGrid>, kMainGridCount> grids;
     TGridUndoRedoContainer undo;
-    CalcRunHost calcHost;
     QtCoreProcess coreProcess;
     TOptionsTablePort optionsPort;
     /// The calculation runs of the project (work files, the core's information run).

@@ -6,6 +6,7 @@
 #include "drafting/tvl_zorora_prn.h"
 #include "gridsvc/tvl_decimal_comma.h"
 #include "mainwin/tvl_mainwin.h"
+#include "reports/notes_img_rtf_form.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_utils.h"
 
@@ -28,6 +29,9 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <QWheelEvent>
 
 namespace tvl {
 
@@ -120,8 +124,14 @@ const std::array<std::pair<const char*, const char*>, 12> kStageLayout{{{"Заг
 
 }  // namespace
 
-TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* page6, QWidget* cbZminParent)
-    : QObject(page5), m_ctl(ctl)
+TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* page6, QWidget* cbZminParent,
+                           TOptionPagesHooks hooks)
+    : QObject(page5),
+      modified(std::move(hooks.modified)),
+      sketchCommandsEnabled(std::move(hooks.sketchCommandsEnabled)),
+      runoutColumns(std::move(hooks.runoutColumns)),
+      notesWheel(std::move(hooks.notesWheel)),
+      m_ctl(ctl)
 {
     m_loading = true;
     cbZmin = new QCheckBox(cbZminParent);
@@ -133,6 +143,26 @@ TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* pag
     watchForEdits(page5);
     watchForEdits(page6);
     connect(cbZmin, &QCheckBox::toggled, this, [this] { setModified(); });
+    for (QWidget* root : {page5, page6}) {
+        for (QWidget* w : root->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty()) m_named[w->objectName()] = w;
+    }
+    m_named[cbZmin->objectName()] = cbZmin;
+    // The controls bind to the options model: a change in either reaches the other at once.
+    bindToModel(page5);
+    bindToModel(page6);
+    bindToModel(m_bien);
+    bindWidgetToModel(cbZmin);
+    const std::pair<QCheckBox*, TCalcSwitch> switches[] = {
+        {cbNotShowKTMafterCLASSIC, TCalcSwitch::NotShowKTMafterCLASSIC},
+        {cbTOPOLOGY_CONTROL, TCalcSwitch::TOPOLOGY_CONTROL},
+        {CBIMPORTTTR, TCalcSwitch::IMPORTTTR}};
+    for (const auto& [box, sw] : switches)
+        connect(box, &QCheckBox::toggled, this, [this, sw](bool on) {
+            if (!m_loading) m_ctl.options.setCalcSwitch(sw, on);
+        });
+    m_listenId = m_ctl.options.listen([this](int row) { modelChanged(row); });
+    mNotes->viewport()->installEventFilter(this);
     // Every control starts with its option's default: the defaults go through the same upload as
     // a project's values.
     TOptionsTable defaults = m_ctl.options;
@@ -141,10 +171,84 @@ TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* pag
     std::swap(live.tvlOPT, defaults.tvlOPT);
     UpLoad_All_Options();
     std::swap(live.tvlOPT, defaults.tvlOPT);
+    showSwitches();
     m_loading = false;
+    // The table holds what the controls show from the start.
+    controlsChanged();
 }
 
-TOptionPages::~TOptionPages() = default;
+TOptionPages::~TOptionPages() { m_ctl.options.unlisten(m_listenId); }
+
+void TOptionPages::bindWidgetToModel(QWidget* w)
+{
+    auto changed = [this] { controlsChanged(); };
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (b->isCheckable() && !(gbAfterCalc && gbAfterCalc->isAncestorOf(b)))
+            connect(b, &QAbstractButton::toggled, this, changed);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        connect(e, &QLineEdit::textChanged, this, changed);
+    } else if (auto* sb = qobject_cast<QSpinBox*>(w)) {
+        connect(sb, &QSpinBox::valueChanged, this, changed);
+    } else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
+        connect(d, &QDoubleSpinBox::valueChanged, this, changed);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        connect(c, &QComboBox::currentTextChanged, this, changed);
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        connect(t, &QTextEdit::textChanged, this, changed);
+    } else if (auto* tw = qobject_cast<QTableWidget*>(w)) {
+        connect(tw, &QTableWidget::itemChanged, this, changed);
+    }
+}
+
+void TOptionPages::bindToModel(QWidget* root)
+{
+    for (QWidget* w : root->findChildren<QWidget*>()) bindWidgetToModel(w);
+}
+
+void TOptionPages::controlsChanged()
+{
+    if (m_loading || m_syncing) return;
+    m_syncing = true;
+    downloadControls();
+    m_syncing = false;
+    // What depends on the options (the sketch commands' enablement) follows them.
+    if (modified) modified();
+}
+
+void TOptionPages::modelChanged(int row)
+{
+    if (m_loading || m_syncing) return;
+    if (row == TOptionsTable::kSwitchesRow) {
+        showSwitches();
+        return;
+    }
+    // The controls show the table at once, a whole read project too (its other options, kept of
+    // other modules' states, come in with `UpLoad_All_Options`): a control that changes before
+    // then writes the project's values back, not those of the project before. A single option
+    // puts only its own group into the controls, so the others keep what is being typed in them.
+    m_loading = true;
+    bool shown = true;
+    if (row == TOptionsTable::kAllRows)
+        uploadControls();
+    else
+        shown = uploadGroupOf(row);
+    if (shown) followDependents();
+    m_loading = false;
+    if (!shown) return;
+    // The table takes the values as the controls hold them.
+    controlsChanged();
+}
+
+void TOptionPages::showSwitches()
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    const TOptionsTable& t = m_ctl.options;
+    cbNotShowKTMafterCLASSIC->setChecked(t.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC));
+    cbTOPOLOGY_CONTROL->setChecked(t.calcSwitch(TCalcSwitch::TOPOLOGY_CONTROL));
+    CBIMPORTTTR->setChecked(t.calcSwitch(TCalcSwitch::IMPORTTTR));
+    m_loading = wasLoading;
+}
 
 TUIControl& TOptionPages::ui(QWidget* w, TUIlist kind)
 {
@@ -155,13 +259,10 @@ TUIControl& TOptionPages::ui(QWidget* w, TUIlist kind)
     return *m_adapters.back();
 }
 
-TUIPlainControl& TOptionPages::standIn(const std::string& name, const std::string& cls, std::vector<std::string> items)
+TOptionPages::THeldControl* TOptionPages::held(const std::string& name)
 {
-    auto c = std::make_unique<TUIPlainControl>(cls, std::move(items));
-    TUIPlainControl& ref = *c;
-    m_standIns[name] = std::move(c);
-    m_foreign[name] = &ref;
-    return ref;
+    auto it = m_held.find(name);
+    return it == m_held.end() ? nullptr : it->second;
 }
 
 void TOptionPages::setModified()
@@ -335,6 +436,7 @@ void TOptionPages::buildPage5(QWidget* page)
     for (QAbstractButton* b : isoOct) connect(b, &QAbstractButton::clicked, this, [this] { RGISO_OCTClick(); });
     connect(CBBIEN, &QCheckBox::clicked, this, [this] { CBBIENClick(); });
     connect(bt_ZAG_BIEN, &QPushButton::clicked, this, [this] { bt_ZAG_BIENClick(); });
+    connect(bbSelectCalcMode, &QPushButton::clicked, this, &TOptionPages::selectCalcModeWanted);
     connect(cb_DETAIL_3D_TYPE, &QCheckBox::clicked, this, [this] { cb_DETAIL_3D_TYPEClick(); });
     connect(cbZmin, &QCheckBox::clicked, this, [this] { cbZminClick(); });
     connect(CBOptim, &QCheckBox::clicked, this, [this] { CBOptimClick(); });
@@ -393,6 +495,7 @@ QGroupBox* TOptionPages::buildContourGroup(QWidget* body)
     cl->addWidget(HintPanelForContour, 8, 0, 1, 4);
     EsurfList = new QLineEdit(contours);
     EsurfList->setReadOnly(true);
+    EsurfList->installEventFilter(this);
     EsurfList->setObjectName(QStringLiteral("EsurfList"));
     cl->addWidget(new QLabel(QStringLiteral("Список поверхностей модели:"), contours), 9, 0);
     cl->addWidget(EsurfList, 9, 1, 1, 3);
@@ -499,6 +602,10 @@ QGroupBox* TOptionPages::buildPlanGroup(QWidget* body)
     for (QAbstractButton* b : planStarts)
         connect(b, &QAbstractButton::clicked, this, [this] { RGPLAN_USETTRZAGClick(); });
     connect(bbOpeationsLayout, &QPushButton::clicked, this, [this] { bbOpeationsLayoutClick(); });
+    connect(bTransDetToZag, &QPushButton::clicked, this, &TOptionPages::transDetToZagWanted);
+    connect(bbETtemplate, &QPushButton::clicked, this, &TOptionPages::stageTemplateWanted);
+    connect(EzagSURFACES, &QLineEdit::editingFinished, this, &TOptionPages::zagSurfacesEditingDone);
+    EzagSURFACES->installEventFilter(this);
     connect(vleOperationsLayout, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (it->column() == 1) vleOperationsLayoutValidateEntry(it->row());
     });
@@ -555,7 +662,11 @@ void TOptionPages::nameControlsOfPage6()
                                                       {cbNotes, "cbNotes"},
                                                       {cbZororaPrint, "cbZororaPrint"},
                                                       {fseZororaPrint, "fseZororaPrint"},
-                                                      {HintPanelForContour, "HintPanelForContour"}};
+                                                      {HintPanelForContour, "HintPanelForContour"},
+                                                      {LDim_Txt, "LDim_Txt"},
+                                                      {LDim_Lay, "LDim_Lay"},
+                                                      {LCanvasDecValue, "LCanvasDecValue"},
+                                                      {bbOpeationsLayout, "bbOpeationsLayout"}};
     for (const auto& [w, n] : names) w->setObjectName(QString::fromLatin1(n));
 }
 
@@ -587,76 +698,78 @@ void TOptionPages::buildForeign()
         s->setLocale(QLocale::c());
         AcceptDecimalComma(s);
     }
-    m_foreign["cbAutoGenerBienBase"] = &ui(m_bien->cbAutoGenerBienBase, _TCHECKBOX);
-    m_foreign["edBienBaseList"] = &ui(m_bien->edBienBaseList, _TLABELEDEDIT);
-    m_adapters.push_back(std::make_unique<TButtonGroupControl>(m_bien->BIEN_PATRON_CLASS));
-    m_foreign["BIEN_PATRON_CLASS"] = m_adapters.back().get();
-    m_foreign["BIEN_DET_BASE"] = &ui(m_bien->BIEN_DET_BASE, _TLABELEDEDIT);
-    m_foreign["BIEN_ZAG_BASE"] = &ui(m_bien->BIEN_ZAG_BASE, _TLABELEDEDIT);
-    m_foreign["BIEN_DET_MODE"] = &ui(m_bien->BIEN_DET_MODE, _TCHECKBOX);
-    m_foreign["BIEN_ZAG_MODE"] = &ui(m_bien->BIEN_ZAG_MODE, _TCHECKBOX);
-    m_adapters.push_back(std::make_unique<TButtonGroupControl>(m_bien->BIEN_DET_CLASS_HKL_items));
-    m_foreign["BIEN_DET_CLASS_HKL"] = m_adapters.back().get();
-    m_adapters.push_back(std::make_unique<TButtonGroupControl>(m_bien->BIEN_ZAG_CLASS_HKL_items));
-    m_foreign["BIEN_ZAG_CLASS_HKL"] = m_adapters.back().get();
-    m_foreign["BIEN_DET_VALUE"] = &ui(m_bien->BIEN_DET_VALUE, _TFLOATSPINEDIT);
-    m_foreign["BIEN_ZAG_VALUE"] = &ui(m_bien->BIEN_ZAG_VALUE, _TFLOATSPINEDIT);
-
-    standIn("cgNotPrintWarningLevel", "TCheckGroup", {"0", "1", "2", "3"});
-    standIn("CbUseProjectDWT", "TCheckBox");
-    standIn("lbDWTfile", "TLabeledEdit");
-    standIn("SE_maxDWGbak", "TSpinEdit").setIntRange(0, 1000);
-    standIn("seScaleOpenSCAD", "TSpinEdit").setIntRange(0, 100000);
-    standIn("CBautoLinkPlatoNVX", "TCheckBox");
-    standIn("CBStretchZORORA", "TCheckBox");
-    standIn("CBTryFindGapBandHorizontalZORORA", "TCheckBox");
-    standIn("FSEkulmanScale", "TFloatSpinEdit").setFloatRange(0.0, 100000.0, 2);
-    standIn("cbErrorOff", "TCheckBox");
+    m_patronClass = std::make_unique<TButtonGroupControl>(m_bien->BIEN_PATRON_CLASS);
+    m_detClass = std::make_unique<TButtonGroupControl>(m_bien->BIEN_DET_CLASS_HKL_items);
+    m_zagClass = std::make_unique<TButtonGroupControl>(m_bien->BIEN_ZAG_CLASS_HKL_items);
+    // The controls of the other forms, each kept in memory until its form binds its widget.
+    const auto keep = [this](THeldControl& h, const std::string& name, const std::string& cls,
+                             std::vector<std::string> items = {}) {
+        m_held[name] = &h;
+        h.standIn = std::make_unique<TUIPlainControl>(cls, std::move(items));
+        return h.standIn.get();
+    };
+    keep(m_cgNotPrintWarningLevel, "cgNotPrintWarningLevel", "TCheckGroup", {"0", "1", "2", "3"});
+    keep(m_CbUseProjectDWT, "CbUseProjectDWT", "TCheckBox");
+    keep(m_lbDWTfile, "lbDWTfile", "TLabeledEdit");
+    keep(m_SE_maxDWGbak, "SE_maxDWGbak", "TSpinEdit")->setIntRange(0, 1000);
+    keep(m_seScaleOpenSCAD, "seScaleOpenSCAD", "TSpinEdit")->setIntRange(0, 100000);
+    keep(m_CBautoLinkPlatoNVX, "CBautoLinkPlatoNVX", "TCheckBox");
+    keep(m_CBStretchZORORA, "CBStretchZORORA", "TCheckBox");
+    keep(m_CBTryFindGapBandHorizontalZORORA, "CBTryFindGapBandHorizontalZORORA", "TCheckBox");
+    keep(m_FSEkulmanScale, "FSEkulmanScale", "TFloatSpinEdit")->setFloatRange(0.0, 100000.0, 2);
+    keep(m_cbErrorOff, "cbErrorOff", "TCheckBox");
 }
 
 bool TOptionPages::bind(const std::string& name, TUIControl* control)
 {
-    auto it = m_foreign.find(name);
-    if (it == m_foreign.end() || !control) return false;
+    THeldControl* h = held(name);
+    if (!h || !control) return false;
     // The value held so far goes into the bound control.
-    const TCompData held = TSaveRestoreFormOptions::GetComponentDataCopy(it->second);
-    TCompData into = held;
+    TCompData into = TSaveRestoreFormOptions::GetComponentDataCopy(&**h);
     into.UIedit = control;
     TSaveRestoreFormOptions::RestoreComponentDataCopy(into);
-    it->second = control;
+    h->bound = control == h->standIn.get() ? nullptr : control;
     return true;
 }
 
 bool TOptionPages::bindWidget(const std::string& name, QWidget* widget, TUIlist kind)
 {
-    if (!widget || !m_standIns.count(name)) return false;
-    return bind(name, &ui(widget, kind));
+    if (!widget || !held(name)) return false;
+    const bool bound = bind(name, &ui(widget, kind));
+    // Its changes reach the options at once.
+    if (bound) bindWidgetToModel(widget);
+    return bound;
 }
 
 void TOptionPages::unbindWidget(const std::string& name, QWidget* widget)
 {
-    auto standIn = m_standIns.find(name);
+    THeldControl* h = held(name);
     auto adapter = m_byWidget.find(widget);
-    if (standIn == m_standIns.end() || adapter == m_byWidget.end() || foreign(name) != adapter->second) return;
-    bind(name, standIn->second.get());
+    if (!h || adapter == m_byWidget.end() || h->bound != adapter->second) return;
+    disconnect(widget, nullptr, this, nullptr);
+    bind(name, h->standIn.get());
     // The adapter stays owned (and unused); the widget's address may be taken by another widget.
     m_byWidget.erase(adapter);
-}
-
-TUIControl* TOptionPages::foreign(const std::string& name)
-{
-    auto it = m_foreign.find(name);
-    return it == m_foreign.end() ? nullptr : it->second;
 }
 
 // --- the groups -------------------------------------------------------------------------------------
 TRunoutControls TOptionPages::runout()
 {
-    return TRunoutControls{ui(CBBIEN, _TCHECKBOX),          ui(CBDIR, _TCOMBOBOX),      ui(rgZcheme, _TRADIOGROUP),
-                           *foreign("cbAutoGenerBienBase"), *foreign("edBienBaseList"), *foreign("BIEN_PATRON_CLASS"),
-                           *foreign("BIEN_DET_BASE"),       *foreign("BIEN_DET_MODE"),  *foreign("BIEN_DET_CLASS_HKL"),
-                           *foreign("BIEN_DET_VALUE"),      *foreign("BIEN_ZAG_BASE"),  *foreign("BIEN_ZAG_MODE"),
-                           *foreign("BIEN_ZAG_CLASS_HKL"),  *foreign("BIEN_ZAG_VALUE")};
+    Tfrm_BIEN_DET_ZAG& d = *m_bien;
+    return TRunoutControls{ui(CBBIEN, _TCHECKBOX),
+                           ui(CBDIR, _TCOMBOBOX),
+                           ui(rgZcheme, _TRADIOGROUP),
+                           ui(d.cbAutoGenerBienBase, _TCHECKBOX),
+                           ui(d.edBienBaseList, _TLABELEDEDIT),
+                           *m_patronClass,
+                           ui(d.BIEN_DET_BASE, _TLABELEDEDIT),
+                           ui(d.BIEN_DET_MODE, _TCHECKBOX),
+                           *m_detClass,
+                           ui(d.BIEN_DET_VALUE, _TFLOATSPINEDIT),
+                           ui(d.BIEN_ZAG_BASE, _TLABELEDEDIT),
+                           ui(d.BIEN_ZAG_MODE, _TCHECKBOX),
+                           *m_zagClass,
+                           ui(d.BIEN_ZAG_VALUE, _TFLOATSPINEDIT)};
 }
 
 TCalcControls TOptionPages::calcControls()
@@ -707,10 +820,10 @@ TZororaPort TOptionPages::zorora()
                      },
                      [this] { return zororaPrnDump; },
                      repaintBoard,
-                     *foreign("CBautoLinkPlatoNVX"),
-                     *foreign("CBStretchZORORA"),
-                     *foreign("CBTryFindGapBandHorizontalZORORA"),
-                     *foreign("FSEkulmanScale")};
+                     *m_CBautoLinkPlatoNVX,
+                     *m_CBStretchZORORA,
+                     *m_CBTryFindGapBandHorizontalZORORA,
+                     *m_FSEkulmanScale};
     if (TZororaModel* board = zororaModel) {
         port.SaveSemanticToStr = [board] { return board->SaveSemanticToStr(); };
         port.RestoreSemanticFromStr = [board](const std::string& s) { return board->RestoreSemanticFromStr(s); };
@@ -722,6 +835,16 @@ TZororaPort TOptionPages::zorora()
     return port;
 }
 
+TZororaPort TOptionPages::zororaControlsOnly()
+{
+    TZororaPort port = zorora();
+    port.SaveSemanticToStr = [this] { return m_ctl.options.value(iZORORA); };
+    port.RestoreSemanticFromStr = {};
+    port.MakeZororaPrnDump = [this] { return m_ctl.options.value(iZORORAPRNDUMP); };
+    port.repaint = {};
+    return port;
+}
+
 void TOptionPages::showContourOptions()
 {
     const bool wasLoading = m_loading;
@@ -729,13 +852,12 @@ void TOptionPages::showContourOptions()
     UpLoad_NVX_opt_CONTOUR(m_ctl.options, contourControls());
     FollowContourOptions();
     m_loading = wasLoading;
+    controlsChanged();
 }
 
-void TOptionPages::UpLoad_All_Options()
+void TOptionPages::uploadControls()
 {
-    const bool wasLoading = m_loading;
-    m_loading = true;
-    TOptionsTable& t = m_ctl.options;
+    const TOptionsTable& t = m_ctl.options;
     UpLoad_opt_DETAIL_3D_TYPE(t, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), {});
     UpLoad_opt_OPTIMIZATION(t, ui(CBOptim, _TCHECKBOX), ui(CGOptim, _TCHECKGROUP));
     UpLoad_opt_ISO_OCT_FreeDop(t, ui(RGISO_OCT, _TRADIOGROUP), ui(CBISO, _TCOMBOBOX), ui(CBOCT, _TCOMBOBOX),
@@ -744,7 +866,7 @@ void TOptionPages::UpLoad_All_Options()
                                            ui(EDPARTNUMBER, _TLABELEDEDIT));
     UpLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(t, runout());
     UpLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(t, calcControls());
-    UpLoad_opt_PRIN(t, ui(CGPRIN, _TCHECKGROUP), ui(seGrChemaDecCoef, _TSPINEDIT), *foreign("cgNotPrintWarningLevel"));
+    UpLoad_opt_PRIN(t, ui(CGPRIN, _TCHECKGROUP), ui(seGrChemaDecCoef, _TSPINEDIT), *m_cgNotPrintWarningLevel);
     // The two plan combo boxes have no upload of their own; they show the project's values too, so
     // that a save writes back what was read.
     ui(CBPLAN_DIFFPROF, _TCOMBOBOX).setText(t.value(iPLAN_DIFFPROF));
@@ -754,43 +876,129 @@ void TOptionPages::UpLoad_All_Options()
     UpLoad_NVX_opt_PLAN(t, planControls());
     UpLoad_NVX_opt_DRAW(t, ui(CBContour_Draw_OBSOLETE, _TCHECKBOX), ui(CBDim_Draw_OBSOLETE, _TCHECKBOX),
                         ui(CBPlan_Draw, _TCHECKBOX));
-    UpLoad_NVX_opt_USEPROJECTDWT(t, *foreign("CbUseProjectDWT"), *foreign("lbDWTfile"));
+    UpLoad_NVX_opt_USEPROJECTDWT(t, *m_CbUseProjectDWT, *m_lbDWTfile);
     const std::int32_t fnt = UpLoad_NVX_opt_NOTES(t, ui(mNotes, _TMEMO), ui(cbNotes, _TCHECKBOX));
     if (fnt > 0) {
         QFont f = mNotes->font();
         f.setPixelSize(fnt);
         mNotes->setFont(f);
     }
-    UpLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT), zorora());
-    UpLoad_KTMFrame_GapBandSettings(t, gapBand);
-    pageLayout = UpLoad_PageAndPicturesLayOutSettings(t);
-    UpLoad_NVX_opt_maxCADbackup(t, *foreign("SE_maxDWGbak"));
-    UpLoad_OPENSCAD_FN(t, *foreign("seScaleOpenSCAD"));
-    UpLoad_KTM_CONFIG(t, m_ctl.colors);
-    UpLoad_GENERIC_ROOTS(t, m_ctl.model._roots);
-    genericRoots = t.value(iGENERIC_ROOTS);
+    UpLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT), zororaControlsOnly());
+    UpLoad_NVX_opt_maxCADbackup(t, *m_SE_maxDWGbak);
+    UpLoad_OPENSCAD_FN(t, *m_seScaleOpenSCAD);
     MAIN_DETAIL_AXE_OR_FLAT_SURF = std::int32_t(StrToFloatDefTVL(t.value(iMAIN_DETAIL_AXE_OR_FLAT_SURF), -11111));
     // The values that have only a download step are shown too, for the same reason.
-    CADEXPORTMODE = StrToIntDefTVL(t.value(iCADEXPORTMODE), CADEXPORTMODE);
-    CADFILEMODE = StrToIntDefTVL(t.value(iCADFILEMODE), CADFILEMODE);
-    foreign("cbErrorOff")->setChecked(t.value(iERROROFF) == "1");
-    calcmodeselect_OPERS_msg = t.value(iCALCMODEOPERS);
-    calcmodeselect_STATUS_msg = t.value(iCALCMODEINFO);
+    (*m_cbErrorOff).setChecked(t.value(iERROROFF) == "1");
+    m_calcmodeselect_OPERS_msg = t.value(iCALCMODEOPERS);
+    m_calcmodeselect_STATUS_msg = t.value(iCALCMODEINFO);
     seMAXOPTIM->setValue(StrToIntDefTVL(t.value(imaxOPTIM_VARIANTS), 1));
+}
+
+bool TOptionPages::uploadGroupOf(int row)
+{
+    const TOptionsTable& t = m_ctl.options;
+    const auto in = [row](std::initializer_list<TOptIndex> rows) {
+        return std::find(rows.begin(), rows.end(), TOptIndex(row)) != rows.end();
+    };
+    if (in({iDETAIL_3D_TYPE, iMAIN_DETAIL_AXE_OR_FLAT_SURF})) {
+        UpLoad_opt_DETAIL_3D_TYPE(t, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), {});
+        MAIN_DETAIL_AXE_OR_FLAT_SURF = std::int32_t(StrToFloatDefTVL(t.value(iMAIN_DETAIL_AXE_OR_FLAT_SURF), -11111));
+    } else if (in({iOPTIMIZATION, iOPTFL})) {
+        UpLoad_opt_OPTIMIZATION(t, ui(CBOptim, _TCHECKBOX), ui(CGOptim, _TCHECKGROUP));
+    } else if (in({iISO_OCT, iFREEDOP, iFREEDOP_ZAG})) {
+        UpLoad_opt_ISO_OCT_FreeDop(t, ui(RGISO_OCT, _TRADIOGROUP), ui(CBISO, _TCOMBOBOX), ui(CBOCT, _TCOMBOBOX),
+                                   ui(CBISO_ZAG, _TCOMBOBOX), ui(CBOCT_ZAG, _TCOMBOBOX));
+    } else if (in({iTPDESIGNER, iWORKSHOP, iPARTNUMBER})) {
+        UpLoad_opt_DESINER_WORKSHOP_PARTNUMBER(t, ui(EDTPDESIGNER, _TLABELEDEDIT), ui(EDWORKSHOP, _TLABELEDEDIT),
+                                               ui(EDPARTNUMBER, _TLABELEDEDIT));
+    } else if (in({iPRINBIEN, iNOMDIR, iBIEN_DET_BASE, iBIEN_DET_MODE, iBIEN_DET_CLASS_HKL, iBIEN_DET_VALUE,
+                   iBIEN_ZAG_BASE, iBIEN_ZAG_MODE, iBIEN_ZAG_CLASS_HKL, iBIEN_ZAG_VALUE, iZCHEME, iAUTOGENERBIENBASE,
+                   iBIENBASELIST, iBIEN_PATRON_CLASS})) {
+        UpLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(t, runout());
+    } else if (in({iLGAUSS, iPOGR, iZKPR, iAPROXDOP, iAPROXNOM, iNOMFORMATSIZE, iSAVETTR_Z_USE_FLAG})) {
+        UpLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(t, calcControls());
+    } else if (in({iPRINDAN, iPRINCHEM, iPRINEQV, iPRINCONTR, iPRININFO, iPRINWARN, iPRINPARAMS, iGRCHEMEDECVALUE,
+                   iNOTPRINWARNLEVEL})) {
+        UpLoad_opt_PRIN(t, ui(CGPRIN, _TCHECKGROUP), ui(seGrChemaDecCoef, _TSPINEDIT), *m_cgNotPrintWarningLevel);
+    } else if (in({iPLAN_DIFFPROF, iPLAN_CUTITSTEP})) {
+        ui(CBPLAN_DIFFPROF, _TCOMBOBOX).setText(t.value(iPLAN_DIFFPROF));
+        ui(CBPLAN_CUTITSTEP, _TCOMBOBOX).setText(t.value(iPLAN_CUTITSTEP));
+    } else if (in({iCONTOUR_MAKE, iCONTOURASLIST, iCONTOUR_SEQ0, iCONTOUR_SEQ1, iCONTOUR_SEQ2, iCONTOUR_SEQ3,
+                   iCONTOUR_SEQ4})) {
+        UpLoad_NVX_opt_CONTOUR(t, contourControls());
+    } else if (in({iDIM_MAKE, iDIM_MODE, iDIM_EXT, iDIM_OVR, iDIM_TXT, iDIM_LAY, iCANVASDECVALUE})) {
+        UpLoad_NVX_opt_DIM(t, dimControls());
+    } else if (in({idimBASES, iPLAN_USETTRZAG, izagSURFACES, iaddBASES, iPLAN_LEFTSIDE, iETPSYSTEMUSE,
+                   iETOPERATIONSLAYOUT, iETPADDZAGTURNING})) {
+        UpLoad_NVX_opt_PLAN(t, planControls());
+    } else if (in({iCONTOUR_DRAW, iDIM_DRAW, iPLAN_DRAW})) {
+        UpLoad_NVX_opt_DRAW(t, ui(CBContour_Draw_OBSOLETE, _TCHECKBOX), ui(CBDim_Draw_OBSOLETE, _TCHECKBOX),
+                            ui(CBPlan_Draw, _TCHECKBOX));
+    } else if (in({iUSEPROJECTDWT, iPROJECTDWTFILE})) {
+        UpLoad_NVX_opt_USEPROJECTDWT(t, *m_CbUseProjectDWT, *m_lbDWTfile);
+    } else if (in({iNOTES, iNOTESFNT, iPRINNOTES})) {
+        const std::int32_t fnt = UpLoad_NVX_opt_NOTES(t, ui(mNotes, _TMEMO), ui(cbNotes, _TCHECKBOX));
+        if (fnt > 0) {
+            QFont f = mNotes->font();
+            f.setPixelSize(fnt);
+            mNotes->setFont(f);
+        }
+    } else if (in({iZORORAUPDATEMODE, iZORORASTRETCH, iZORORAGAPBANDHOR, iZORORASCALE, iZORORAPRN, iZORORAPRNCOEF})) {
+        UpLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT),
+                              zororaControlsOnly());
+    } else if (in({iMAXDWGBACKUP})) {
+        UpLoad_NVX_opt_maxCADbackup(t, *m_SE_maxDWGbak);
+    } else if (in({iOPENSCAD_FN})) {
+        UpLoad_OPENSCAD_FN(t, *m_seScaleOpenSCAD);
+    } else if (in({iERROROFF, iCALCMODEOPERS, iCALCMODEINFO})) {
+        (*m_cbErrorOff).setChecked(t.value(iERROROFF) == "1");
+        m_calcmodeselect_OPERS_msg = t.value(iCALCMODEOPERS);
+        m_calcmodeselect_STATUS_msg = t.value(iCALCMODEINFO);
+    } else if (in({imaxOPTIM_VARIANTS})) {
+        seMAXOPTIM->setValue(StrToIntDefTVL(t.value(imaxOPTIM_VARIANTS), 1));
+    } else {
+        // An option no control of the pages shows.
+        return false;
+    }
+    return true;
+}
+
+void TOptionPages::followDependents()
+{
     m_layoutBefore.clear();
     for (int r = 0; r < vleOperationsLayout->rowCount(); ++r)
         m_layoutBefore.push_back(vleOperationsLayout->item(r, 1) ? vleOperationsLayout->item(r, 1)->text().toStdString()
                                                                  : "");
-    // The dependent controls follow the loaded options.
     RGISO_OCTClick();
     CBOptimClick();
     CBBIENClick();
     RGPLAN_USETTRZAGClick();
     CBContour_MakeClick();
-    m_loading = wasLoading;
 }
 
-void TOptionPages::DownLoad_All_Options()
+void TOptionPages::UpLoad_All_Options()
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    TOptionsTable& t = m_ctl.options;
+    uploadControls();
+    // The states of other modules the options keep.
+    UpLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT), zorora());
+    UpLoad_KTMFrame_GapBandSettings(t, gapBand);
+    m_pageLayout = UpLoad_PageAndPicturesLayOutSettings(t);
+    UpLoad_KTM_CONFIG(t, m_ctl.colors);
+    UpLoad_GENERIC_ROOTS(t, m_ctl.model._roots);
+    genericRoots = t.value(iGENERIC_ROOTS);
+    CADEXPORTMODE = StrToIntDefTVL(t.value(iCADEXPORTMODE), CADEXPORTMODE);
+    CADFILEMODE = StrToIntDefTVL(t.value(iCADFILEMODE), CADFILEMODE);
+    // The dependent controls follow the loaded options.
+    followDependents();
+    m_loading = wasLoading;
+    // The table holds the values as the controls show them.
+    controlsChanged();
+}
+
+void TOptionPages::downloadControls()
 {
     TOptionsTable& t = m_ctl.options;
     DownLoad_opt_DETAIL_3D_TYPE(t, cb_DETAIL_3D_TYPE->isChecked(), MAIN_DETAIL_AXE_OR_FLAT_SURF);
@@ -801,23 +1009,34 @@ void TOptionPages::DownLoad_All_Options()
                                              ui(EDPARTNUMBER, _TLABELEDEDIT));
     DownLoad_opt_PRINBIEN_ZAG_MODE_DIR_AND_ZCHEME(t, runout());
     DownLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(t, calcControls());
-    DownLoad_opt_PRIN(t, ui(CGPRIN, _TCHECKGROUP), ui(seGrChemaDecCoef, _TSPINEDIT),
-                      *foreign("cgNotPrintWarningLevel"));
-    DownLoad_opt_Sys(t, &m_ctl.TIRVELOx, 1);
+    DownLoad_opt_PRIN(t, ui(CGPRIN, _TCHECKGROUP), ui(seGrChemaDecCoef, _TSPINEDIT), *m_cgNotPrintWarningLevel);
     DownLoad_NVX_opt_System_PLAN(t, ui(CBPLAN_DIFFPROF, _TCOMBOBOX), ui(CBPLAN_CUTITSTEP, _TCOMBOBOX));
     DownLoad_NVX_opt_CONTOUR(t, contourControls());
     DownLoad_NVX_opt_DIM(t, dimControls());
     DownLoad_NVX_opt_PLAN(t, planControls());
     DownLoad_NVX_opt_DRAW(t, ui(CBContour_Draw_OBSOLETE, _TCHECKBOX), ui(CBDim_Draw_OBSOLETE, _TCHECKBOX),
                           ui(CBPlan_Draw, _TCHECKBOX));
-    DownLoad_NVX_opt_USEPROJECTDWT(t, *foreign("CbUseProjectDWT"), *foreign("lbDWTfile"));
+    DownLoad_NVX_opt_USEPROJECTDWT(t, *m_CbUseProjectDWT, *m_lbDWTfile);
     DownLoad_NVX_opt_NOTES(t, ui(mNotes, _TMEMO), mNotes->font().pixelSize() > 0 ? mNotes->font().pixelSize() : 0,
                            ui(cbNotes, _TCHECKBOX));
-    DownLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT), zorora());
+    DownLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT),
+                            zororaControlsOnly());
+    DownLoad_NVX_opt_maxCADbackup(t, *m_SE_maxDWGbak);
+    DownLoad_OPENSCAD_FN(t, *m_seScaleOpenSCAD);
+    DownLoadOnly_CALCMODESELECT_PARAMS(t, *m_cbErrorOff, m_calcmodeselect_OPERS_msg, m_calcmodeselect_STATUS_msg);
+    DownLoadOnly_MAXOPTIM(t, seMAXOPTIM->value());
+    DownLoadOnly_USEGRIDZMINVALUE(t, cbZmin->isChecked());
+}
+
+void TOptionPages::DownLoad_ModuleStates()
+{
+    TOptionsTable& t = m_ctl.options;
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    DownLoad_opt_Sys(t, &m_ctl.TIRVELOx, 1);
+    DownLoad_NVX_opt_ZORORA_drawing(t, zorora());
     DownLoad_KTMFrame_GapBandSettings(t, gapBand);
-    DownLoad_PageAndPicturesLayOutSettings(t, pageLayout);
-    DownLoad_NVX_opt_maxCADbackup(t, *foreign("SE_maxDWGbak"));
-    DownLoad_OPENSCAD_FN(t, *foreign("seScaleOpenSCAD"));
+    DownLoad_PageAndPicturesLayOutSettings(t, m_pageLayout);
     t.DownLoad_KTM_CONFIG();
     // Without a calculation the generated roots are unknown: the project's list stays as it was.
     if (!m_ctl.model.chkRoots_from_tvl_model.empty())
@@ -825,10 +1044,54 @@ void TOptionPages::DownLoad_All_Options()
     else
         t.setValue(iGENERIC_ROOTS, genericRoots);
     DownLoadOnly_CADexportANDfileMODE(t, CADEXPORTMODE, CADFILEMODE);
-    DownLoadOnly_CALCMODESELECT_PARAMS(t, *foreign("cbErrorOff"), calcmodeselect_OPERS_msg, calcmodeselect_STATUS_msg);
-    DownLoadOnly_MAXOPTIM(t, seMAXOPTIM->value());
-    DownLoadOnly_USEGRIDZMINVALUE(t, cbZmin->isChecked());
+    m_syncing = wasSyncing;
 }
+
+void TOptionPages::DownLoad_All_Options()
+{
+    controlsChanged();
+    DownLoad_ModuleStates();
+}
+
+void TOptionPages::setPageLayout(const std::string& layout)
+{
+    m_pageLayout = layout;
+    DownLoad_PageAndPicturesLayOutSettings(m_ctl.options, m_pageLayout);
+}
+
+void TOptionPages::setCalcModeSelection(bool errorOff, const std::string& opers, const std::string& info)
+{
+    m_calcmodeselect_OPERS_msg = opers;
+    m_calcmodeselect_STATUS_msg = info;
+    (*m_cbErrorOff).setChecked(errorOff);
+    controlsChanged();
+}
+
+void TOptionPages::clearCalcModeSelection()
+{
+    (*m_cbErrorOff).setChecked(false);
+    m_ctl.options.setValue(iERROROFF, "0");
+}
+
+void TOptionPages::setContourSeq0Text(const QString& text) { EContour_Seq[0]->setText(text); }
+void TOptionPages::setSurfListText(const QString& text) { EsurfList->setText(text); }
+
+QString TOptionPages::selectSurfList()
+{
+    EsurfList->selectAll();
+    return EsurfList->text();
+}
+
+bool TOptionPages::takeZagSurfacesEdited()
+{
+    const bool edited = EzagSURFACES->isModified();
+    EzagSURFACES->setModified(false);
+    return edited;
+}
+
+int TOptionPages::zminBoxWidth() const { return cbZmin->sizeHint().width(); }
+
+void TOptionPages::showNotesIn(reports::Tfrm_Notes_IMG_RTF& notesForm) { notesForm.Set_RTF_Notes(mNotes); }
 
 // --- handlers ---------------------------------------------------------------------------------------
 void TOptionPages::RGISO_OCTClick()
@@ -998,6 +1261,19 @@ void TOptionPages::vleOperationsLayoutValidateEntry(int row)
 
 bool TOptionPages::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == mNotes->viewport() && event->type() == QEvent::Wheel && notesWheel) {
+        const auto* w = static_cast<QWheelEvent*>(event);
+        if (notesWheel(*mNotes, w->angleDelta().y(), w->modifiers())) {
+            // The memo's font height is an option.
+            controlsChanged();
+            return true;
+        }
+    }
+    if (watched == EsurfList && event->type() == QEvent::MouseButtonDblClick) {
+        emit surfListDoubleClicked();
+        return true;
+    }
+    if (watched == EzagSURFACES && event->type() == QEvent::Leave) emit zagSurfacesEditingDone();
     if (watched == CBContour_Make && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
         HintPanelForContour->setVisible(event->type() == QEvent::Enter);
     return QObject::eventFilter(watched, event);

@@ -64,6 +64,7 @@ TEST_F(BuildFixture, ShaftGivesRowsLiteralsAndDescription)
     EXPECT_EQ(model.MAIN_DETAIL_AXE_OR_FLAT_SURF, 1);
     EXPECT_EQ(host.messages.back().caption, "Чертилка -> ДЕТАЛЬ - ТЕЛО ВРАЩЕНИЯ");
     EXPECT_EQ(host.messages.back().text, "Главный контур ДЕТАЛИ:  1 2 3 4");
+    EXPECT_EQ(host.tmpFilesCleared, 1) << "the last run's exchange files belong to the old model";
 }
 
 TEST_F(BuildFixture, ScaleMultipliesNominalsAndCoordinates)
@@ -199,6 +200,53 @@ TEST_F(BuildFixture, OpenContourNamesTheTwoSurfaces)
     EXPECT_NE(host.messages.back().text.find(": 3 - 4"), std::string::npos);
 }
 
+// Sorted by number, a part numbered by kinds (faces 1, 2, 3, cylinders 11, 12), as the surfaces
+// table and an outline taken from it number it, is walked along its joints; the surfaces keep
+// their numbers. Where a joint is not there the walk breaks, names the surface it broke at and
+// goes on by number.
+struct NumberedByKinds {
+    const char* name;
+    int cylinder12StartX;  ///< 50 joins face 2; 52 leaves a gap
+    std::vector<int> mainList;
+    const char* said;
+};
+
+class KindNumbering : public BuildFixture, public ::testing::WithParamInterface<NumberedByKinds> {};
+
+TEST_P(KindNumbering, FollowsTheJointsOrNamesTheGap)
+{
+    const NumberedByKinds& c = GetParam();
+    addPair(model, 1, {90, 50}, {10, 50}, "20", surfType_AXE);
+    addPair(model, 2, {10, 50}, {10, 30}, "1");
+    addPair(model, 3, {50, 30}, {50, 20}, "2");
+    addPair(model, 4, {90, 20}, {90, 50}, "3");
+    addPair(model, 5, {10, 30}, {50, 30}, "11");
+    addPair(model, 6, {c.cylinder12StartX, 20}, {90, 20}, "12");
+    const BuildResult r = builder.pupMakeContourClick(0);
+    EXPECT_TRUE(said(c.said)) << (host.messages.empty() ? "" : host.messages.back().text);
+    if (c.mainList.empty()) {
+        EXPECT_EQ(r, BuildResult::stopped);
+        EXPECT_EQ(host.exports, 0);
+        return;
+    }
+    ASSERT_EQ(r, BuildResult::handedOver);
+    EXPECT_EQ(host.mainList, c.mainList);
+    EXPECT_EQ(host.contours[0], "20,1,11,2,12,3");
+    EXPECT_EQ(builder.lit, (std::vector<std::string>{"", "ОСЬ", "ЛВ", "ВАЛ", "ЛВ", "ВАЛ", "ПР", ""}));
+}
+
+const NumberedByKinds kKindNumbering[] = {
+    {"Joined", 50, {20, 1, 11, 2, 12, 3}, "Главный контур ДЕТАЛИ:  20 1 11 2 12 3"},
+    {"Gap",
+     52,
+     {},
+     "Ошибка в последовательности обхода контура.\rНе найдена связь поверхностей. Проверьте "
+     "нумерацию\r(по возрастанию) и точность их сопряжения в одном узле: 2 - 3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Build, KindNumbering, ::testing::ValuesIn(kKindNumbering),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A declined transfer or a summary that closed itself must leave the engineer's sub-contour
 // descriptions alone: nothing is handed over.
 TEST_F(BuildFixture, DeclinedBuildKeepsTheDescriptions)
@@ -208,6 +256,7 @@ TEST_F(BuildFixture, DeclinedBuildKeepsTheDescriptions)
     EXPECT_EQ(builder.pupMakeContourClick(0), BuildResult::stopped);
     EXPECT_EQ(host.contours[1], "");
     EXPECT_EQ(host.exports, 0);
+    EXPECT_EQ(host.tmpFilesCleared, 0);
     host.answers = {mr::No};
     EXPECT_EQ(builder.pupMakeContourClick(0), BuildResult::stopped);
     EXPECT_EQ(host.contours[1], "");

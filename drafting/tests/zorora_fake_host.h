@@ -86,6 +86,8 @@ struct RecordingZororaHost : ZororaHost {
     void setZagSurfacesText(std::string_view t) override { zagText = t; }
     int edited = 0;
     void markProjectEdited() override { ++edited; }
+    int tmpFilesCleared = 0;
+    void ClearTIRVELOTmpFiles() override { ++tmpFilesCleared; }
     int planUseZag = -1;
     void setPlanUseZag(int itemIndex) override { planUseZag = itemIndex; }
 };

@@ -129,7 +129,7 @@ TEST_F(WindowFixture, RepeatedNumbersStayRedUntilTheFieldIsColouredAgain)
     addPair(model, 1, {10, 20}, {30, 20}, "5");
     addPair(model, 2, {30, 20}, {30, 40}, "7");
     addPair(model, 3, {30, 40}, {60, 40}, "5");
-    window().popupMenu()->actions()[ipupCheckUnique]->trigger();
+    ASSERT_TRUE(window().commandTable().trigger("pupCheckUnique"));
     ASSERT_FALSE(host.messages.empty());
     EXPECT_NE(host.messages.back().text.find(" | 5"), std::string::npos);
     EXPECT_EQ(colourOf(field(1)), EditErrorColor);
@@ -148,7 +148,19 @@ TEST_F(WindowFixture, MenuButtonAndRightClickOpenTheBoardMenuWithoutTheFieldItem
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->toolTip(), "Вызов меню Duvavora");
     QMenu* menu = window().popupMenu();
+    // The menu holds the board's commands in their order; the first eight act on a number field.
+    const QStringList order = {
+        "pupDeleteNodesLink",   "pupSetSurfNORMAL",   "pupSetSurfAXE",    "pupSetSurfFLAT_BOTTOM", "pupSetSurfXTO",
+        "pupSetSurfCOAT",       "pupSetSurfConeSide", "pupZagSurfON_OFF", "pupCheckUnique",        "pupMakeContour",
+        "pupAddChangesContour", "pupExportSurfsOnly", "pupSortMode",      "pupClearAll",           "pupZororaConfig"};
     const auto items = menu->actions();
+    QStringList names;
+    for (QAction* a : items) names << a->objectName();
+    EXPECT_EQ(names, order);
+    EXPECT_EQ(window().commandTable().names(), order);
+    EXPECT_EQ(window().commandTable().action("pupDeleteNodesLink")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(window().commandTable().action("pupAddChangesContour")->data().toInt(), kAddChangesContourTag);
     for (const auto& open :
          {std::function<void()>([&] { QTest::mouseClick(button, Qt::LeftButton); }), std::function<void()>([&] {
               QTest::mouseClick(window().panel(), Qt::RightButton, Qt::NoModifier, QPoint(70 * G(), 50 * G()));
@@ -167,7 +179,7 @@ TEST_F(WindowFixture, SortItemShowsWhetherTheSortSucceeded)
 {
     addPair(model, 1, {10, 20}, {30, 20}, "1");
     addPair(model, 2, {30, 20}, {30, 40}, "2");
-    QAction* sortItem = window().popupMenu()->actions()[ipupSortMode];
+    QAction* sortItem = window().commandTable().action("pupSortMode");
     host.answers = {6};  // Yes: by ascending numbers
     sortItem->trigger();
     EXPECT_TRUE(sortItem->isChecked());
@@ -182,7 +194,7 @@ TEST_F(WindowFixture, ConfigurationPanelClosesByItsButtonOrItsBackgroundAndNever
 {
     addPair(model, 1, {3, 3}, {3, 30}, "1");  // its top node lies under the opened panel
     QWidget* config = window().configPanel();
-    QAction* configItem = window().popupMenu()->actions()[ipupZororaConfig];
+    QAction* configItem = window().commandTable().action("pupZororaConfig");
 
     configItem->trigger();
     ASSERT_TRUE(config->isVisible());
@@ -285,7 +297,7 @@ TEST_F(WindowFixture, HintsGoToTheStatusBars)
     EXPECT_EQ(shown.back().toStdString(), ZORORA_BOXHINTSTR);
 
     // An item of the menu under the mouse: its hint.
-    QAction* clearItem = window().popupMenu()->actions()[ipupClearAll];
+    QAction* clearItem = window().commandTable().action("pupClearAll");
     EXPECT_EQ(clearItem->toolTip(), "Сбросить всю информацию Duvavora");
     clearItem->showStatusText(window().popupMenu());
     EXPECT_EQ(status->currentMessage(), "Сбросить всю информацию Duvavora");
@@ -370,7 +382,7 @@ TEST_F(WindowFixture, ShiftClickPutsTheSurfaceIntoTheBlankAndTakesItOut)
     EXPECT_TRUE(field(2)->toolTip().startsWith(QStringLiteral("2: ")));
     EXPECT_TRUE(field(2)->toolTip().contains(QStringLiteral(" (входит в состав ЗАГОТОВКИ)")));
     window().preparePopup(2);
-    EXPECT_EQ(window().popupMenu()->actions()[ipupZagSurfON_OFF]->text().toStdString(), pupZagSurfON_OFFCaption[1]);
+    EXPECT_EQ(window().commandTable().action("pupZagSurfON_OFF")->text().toStdString(), pupZagSurfON_OFFCaption[1]);
 
     fieldMouse(field(2), QEvent::MouseButtonPress, {3, 3}, Qt::ShiftModifier);
     EXPECT_EQ(host.zagText, "");

@@ -3,6 +3,7 @@
 #include "model/tvl_const.h"
 #include "sample_project.h"
 #include "stub_core.h"
+#include "calc_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,74 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CommandsHost : public CalcCommandsHost {
+/// The window of the commands, one small fake per port.
+class CommandsHost : public tvl::testing::FakeGrids,
+                     public tvl::testing::FakeResults,
+                     public tvl::testing::FakeBoard,
+                     public tvl::testing::FakeDrafting,
+                     public tvl::testing::FakeChain {
 public:
-    TPlanGrid grid{std::vector<std::string>(kPlanGridCols)};
-    bool boardExists = false, importBox = false, bienBox = false, contourAsList = false;
-    bool technologyLoaded = false, planShown = false, edited = false, boardBuilt = false;
-    std::vector<int> resultsShown, gridsShown;
-    TTPTransferChoice transfer = TTPTransferChoice::everything;
-    int topologyError = 0;
-    int elevationRow = -1;
-    int surfacesWithCoords = 0;
-
-    TPlanGrid& planGrid() override { return grid; }
-    void showPlanPage() override { planShown = true; }
-    void markProjectEdited() override { edited = true; }
-    bool IsTirveloKTMplatoExists() override { return boardExists; }
-    bool LoadAllModelsAndMakePlatoKTM(bool, TKtmMode) override { return boardBuilt = true; }
-    bool CBIMPORTTTR() override { return importBox; }
-    void setCBIMPORTTTR(bool v) override { importBox = v; }
-    bool CBBIEN() override { return bienBox; }
-    void setCBBIEN(bool v) override { bienBox = v; }
-    bool CBContourAsList() override { return contourAsList; }
-    void loadTechnologyGrid() override { technologyLoaded = true; }
-    void ShowRezultsOrPlatoNVX(int mode) override { resultsShown.push_back(mode); }
-    void ShowGridTable(int t) override { gridsShown.push_back(t); }
-    TTPTransferChoice askTTPTransfer(const QString&, const QString&, const QStringList&) override { return transfer; }
-    int MakeSurfCoordXYarr() override { return surfacesWithCoords; }
-    int Check_Detail_Topology(bool, bool, QString& err) override
-    {
-        if (topologyError) err = QStringLiteral("разрыв контура");
-        return topologyError;
-    }
-    int Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM() override { return elevationRow; }
-
-    std::string normaliserOutput;
-    bool boardCleared = true, stretched = false;
-    std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string&) override
-    {
-        return normaliserOutput;
-    }
-    bool pupClearAllClick() override { return boardCleared; }
-    void setZororaStretchBox(bool v) override { stretched = v; }
-
-    int exportedLines = 0;
-    std::vector<TCTRline> added;
-    bool coordinatesCopied = false;
-    int ExportSURF_table_To_CTR_file(const std::string& f) override
-    {
-        tvl::testing::writeFileBytes(f, "ltr");
-        return exportedLines;
-    }
-    std::vector<TCTRline> Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string&) override
-    {
-        TCTRline a, b;
-        a.sID = 5;
-        b.sID = 1012;  // a cone side
-        return {a, b};
-    }
-    void copyCoordinatesToSurfacesGrid(const std::vector<TCTRline>&) override { coordinatesCopied = true; }
-    void AddCTRlineToZororaSet(const TCTRline& s) override { added.push_back(s); }
-
-    int chainResult = 0;
-    std::string savedCopy;
-    void Save_SURF_TKR_Grids_To_TVLq(const std::string& f) override { savedCopy = f; }
-    int MakeDimsChainTIRVELO_TVLQ(const std::string&, QString& text) override
-    {
-        text = QString::fromUtf8("Цепь 1");
-        return chainResult;
-    }
+    TCalcCommandPorts ports() { return {*this, *this, *this, *this, *this}; }
     void MakeDimsChainTIRVELO_ERRORs_File(const std::string& f) override
     {
         tvl::testing::writeFileBytes(
@@ -126,8 +67,8 @@ struct CommandsFixture : ::testing::Test {
     TGridCellMarks marks;
     TWarnErrTIRVELO warnErr;
     TPlanTable plan;
-    TCalcRun run{host, messages, process, options, warnErr};
-    TCalcCommands commands{host, run, messages, options, plan};
+    TCalcRun run{host.ports().run(), messages, process, options, warnErr};
+    TCalcCommands commands{host.ports(), run, messages, options, plan};
 
     void SetUp() override
     {
@@ -172,7 +113,7 @@ TEST_F(CommandsFixture, EmptyStagePlanIsReportedAndRemoved)
 TEST_F(CommandsFixture, DesignFromPlanWithErrorsAsksThenImportsTheGeneratedTechnology)
 {
     host.grid = {std::vector<std::string>(kPlanGridCols), planRow("5"), planRow("6")};
-    host.bienBox = true;
+    options.values["PRINBIEN"] = "1";
     writeStubCore(dir.path(), {{{"TIRVELO.TTP", ttp("005", "1", "5") + ttp("", "5", "405")},
                                 {"TIRVELO.ERR", " T001 x\r\n\x1a\r\nT001\r\n  4\r\n  3\r\n  0\r\n"}},
                                "",
@@ -184,7 +125,6 @@ TEST_F(CommandsFixture, DesignFromPlanWithErrorsAsksThenImportsTheGeneratedTechn
     EXPECT_TRUE(host.technologyLoaded);
     EXPECT_EQ(aTTR.maxRow, 2);
     EXPECT_EQ(options.values["PRINBIEN"], "0");
-    EXPECT_FALSE(host.bienBox);
     EXPECT_EQ(warnErr.errRow, 3);  // the core's own row during stage-plan runs
     EXPECT_FALSE(run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load);
 }
@@ -213,11 +153,9 @@ TEST_F(CommandsFixture, PlanWithOnlyOneWrittenRowIsRefusedBeforeTheRun)
 TEST_F(CommandsFixture, StagesBoardRunRestoresTheRunoutOptionAfterAFailure)
 {
     host.grid = {std::vector<std::string>(kPlanGridCols), planRow("5"), planRow("6")};
-    host.bienBox = true;
     options.values["PRINBIEN"] = "1";
     writeStubCore(dir.path(), {{}, "", dimsolvRetERROR});
     EXPECT_EQ(commands.MakeCalc_5_Execute(), dimsolvRetERROR);
-    EXPECT_TRUE(host.bienBox);
     EXPECT_EQ(options.values["PRINBIEN"], "1");
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Использовать КОНТУР только как перечень поверхностей")));
     EXPECT_FALSE(host.boardBuilt);
@@ -225,14 +163,44 @@ TEST_F(CommandsFixture, StagesBoardRunRestoresTheRunoutOptionAfterAFailure)
 
 TEST_F(CommandsFixture, ClassicCalculationDeclinedImportClearsTheImportBox)
 {
-    host.importBox = true;
+    options.setCalcSwitch(TCalcSwitch::IMPORTTTR, true);
     host.transfer = TTPTransferChoice::no;
     writeStubCore(dir.path(), {{{"TIRVELO.TTP", ttp("005", "1", "5")}}, "", 0});
     EXPECT_EQ(commands.MakeCalc_0_Execute(), dimsolvRetOK);
     EXPECT_TRUE(host.boardBuilt);
-    EXPECT_FALSE(host.importBox);
+    EXPECT_FALSE(options.calcSwitch(TCalcSwitch::IMPORTTTR));
     EXPECT_FALSE(host.technologyLoaded);
 }
+
+/// The switches of the classic calculation as the options model holds them.
+struct ClassicSwitchCase {
+    const char* name;
+    bool noBoard, topology;
+    bool boardBuilt;
+    int lastMode;  ///< the mode of the last core run
+};
+
+class ClassicSwitches : public CommandsFixture, public ::testing::WithParamInterface<ClassicSwitchCase> {};
+
+TEST_P(ClassicSwitches, TheClassicCalculationFollowsTheSwitchesOfTheOptionsModel)
+{
+    const ClassicSwitchCase& c = GetParam();
+    options.setCalcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC, c.noBoard);
+    options.setCalcSwitch(TCalcSwitch::TOPOLOGY_CONTROL, c.topology);
+    options.values["DIM_MAKE"] = "0";
+    writeStubCore(dir.path(), {{}, "", 0});
+    EXPECT_EQ(commands.MakeCalc_0_Execute(), dimsolvRetOK);
+    EXPECT_EQ(host.boardBuilt, c.boardBuilt);
+    EXPECT_EQ(run.Last_TVL_CALC_MODE, c.lastMode);
+    EXPECT_EQ(options.values["DIM_MAKE"], "0") << "the topology check gives the option back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ClassicSwitches,
+                         ::testing::Values(ClassicSwitchCase{"none", false, false, true, NVX_TIRVELO_CLASSIC},
+                                           ClassicSwitchCase{"no_board", true, false, false, NVX_TIRVELO_CLASSIC},
+                                           ClassicSwitchCase{"topology", false, true, true,
+                                                             NVX_CHECK_DETAIL_TOPOLOGY_ONLY}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsFixture, BoardGuardDeclinedRunsNothing)
 {
@@ -276,7 +244,7 @@ TEST_F(CommandsFixture, NormalisedDrawingReplacesTheContourAndGoesToTheBoard)
     window.answers = {mr::Yes};
     EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), 0);
     EXPECT_EQ(tvl::testing::readFileBytes(work() + "TIRVELO.CTR"), "normalised");
-    EXPECT_TRUE(host.stretched);
+    EXPECT_EQ(options.values["ZORORASTRETCH"], "1") << "the drafting board's stretch box shows the option";
     EXPECT_EQ(options.values["ZORORASTRETCH"], "1");
     host.normaliserOutput = dir.dir() + "MISSING.CTR";
     EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), -1);

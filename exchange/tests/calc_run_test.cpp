@@ -4,6 +4,7 @@
 #include "model/tvl_const.h"
 #include "sample_project.h"
 #include "stub_core.h"
+#include "calc_fakes.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
 
@@ -21,26 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingHost : public CalcRunHost {
+/// The window of the runs, one small fake per port.
+class RecordingHost : public tvl::testing::FakeGrids,
+                      public tvl::testing::FakeResults,
+                      public tvl::testing::FakeBoard,
+                      public tvl::testing::FakeDrafting {
 public:
-    std::vector<int> gridsShown;
-    std::vector<std::pair<int, int>> cells;
-    std::vector<std::pair<QString, bool>> messages;
-    std::vector<int> resultsShown;
-    bool downloadOk = true;
-    void ShowGridTable(int t) override { gridsShown.push_back(t); }
-    void selectCell(int c, int r) override { cells.emplace_back(c, r); }
-    void ClearTVLMessage() override { messages.clear(); }
-    void appendMessage(const QString& line, bool red) override { messages.emplace_back(line, red); }
-    void ShowRezultsOrPlatoNVX(int mode) override { resultsShown.push_back(mode); }
-    bool DownLoadGridsAndOptionsToTIRVELOx() override { return downloadOk; }
-    int lastModelErrorTable() override { return indTableTTR; }
-    bool hasMessage(const QString& s) const
-    {
-        for (const auto& m : messages)
-            if (m.first.contains(s)) return true;
-        return false;
-    }
+    TCalcRunPorts ports() { return {*this, *this, *this, *this}; }
 };
 
 struct RunFixture : ::testing::Test {
@@ -56,7 +44,7 @@ struct RunFixture : ::testing::Test {
     TTKR_TTR aTKR, aTTR;
     TGridCellMarks marks;
     TWarnErrTIRVELO warnErr;
-    TCalcRun run{host, messages, process, options, warnErr};
+    TCalcRun run{host.ports(), messages, process, options, warnErr};
 
     void SetUp() override
     {
@@ -197,7 +185,7 @@ TEST_F(RunFixture, HangingCoreTimesOutWithAWarning)
 {
     stub({{}, "", 0, true});
     QtCoreProcess quick(300);
-    TCalcRun r(host, messages, quick, options, warnErr);
+    TCalcRun r(host.ports(), messages, quick, options, warnErr);
     r.systemDir = run.systemDir;
     r.projectDir = run.projectDir;
     r.aTKR = &aTKR;
@@ -302,7 +290,7 @@ TEST_F(RealCore, CalculationEndsWithItsErrorOnRecord)
     TOptionsTable table;
     ASSERT_EQ(table.Read_ProjectOPtions(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI", false), 0);
     TOptionsTablePort port(table);
-    TCalcRun real(host, messages, process, port, warnErr);
+    TCalcRun real(host.ports(), messages, process, port, warnErr);
     real.systemDir = run.systemDir;
     real.projectDir = run.projectDir;
     real.aTKR = &aTKR;

@@ -395,6 +395,33 @@ TEST_F(OptionGroups, DraftingBoardTextsPassUnchanged)
     EXPECT_EQ(repaints, 1);
 }
 
+TEST_F(OptionGroups, DraftingBoardsDrawingAndPrintPictureFollowThePrintOption)
+{
+    Ctl link("TCheckBox"), stretch("TCheckBox"), gap("TCheckBox"), scale("TFloatSpinEdit");
+    int dumps = 0;
+    TZororaPort z{[] { return std::string("(model)"); },
+                  {},
+                  [&] {
+                      ++dumps;
+                      return std::string("dump");
+                  },
+                  {},
+                  link,
+                  stretch,
+                  gap,
+                  scale};
+    opt.setValue(iZORORAPRN, "1");
+    opt.setValue(iZORORASCALE, "2.00");
+    DownLoad_NVX_opt_ZORORA_drawing(opt, z);
+    EXPECT_EQ(opt.value(iZORORA), "(model)");
+    EXPECT_EQ(opt.value(iZORORAPRNDUMP), "dump");
+    EXPECT_EQ(opt.value(iZORORASCALE), "2.00") << "the controls' options stay as they are";
+    opt.setValue(iZORORAPRN, "0");
+    DownLoad_NVX_opt_ZORORA_drawing(opt, z);
+    EXPECT_EQ(opt.value(iZORORAPRNDUMP), "");
+    EXPECT_EQ(dumps, 1) << "no print picture is drawn while the print is off";
+}
+
 TEST_F(OptionGroups, BoardSwitchesReadAnyTextButZeroAsOn)
 {
     TKtmColorState colors;

@@ -5,6 +5,7 @@
 #include "exchange/tvl_core_input.h"
 #include "testsupport/tvl_scratch.h"
 
+#include <array>
 #include <map>
 #include <fstream>
 #include <string>
@@ -53,6 +54,9 @@ public:
         return it == values.end() ? std::string() : it->second;
     }
     void setOption(const std::string& key, const std::string& value) override { values[key] = value; }
+    std::array<bool, kCalcSwitchCount> switches{};
+    bool calcSwitch(TCalcSwitch s) const override { return switches[std::size_t(s)]; }
+    void setCalcSwitch(TCalcSwitch s, bool on) override { switches[std::size_t(s)] = on; }
     int saveOptionsFile(const std::string& path) override
     {
         ++saves;

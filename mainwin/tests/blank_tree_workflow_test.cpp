@@ -96,7 +96,7 @@ TEST(BlankTreeModes, TheOperationSketchesCheckTheBlankThePartSketchDoesNot)
     if (::testing::Test::HasFatalFailure()) return;
     // The sketch commands, as the option page enables them.
     TOptionPages* pages = editModule(*w.form)->pages;
-    if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
+    if (!pages->control<QCheckBox>("CBContour_Make")->isChecked()) pages->control<QCheckBox>("CBContour_Make")->click();
     w.form->commands().updateEnabled();
     w.window.shown.clear();
     ASSERT_TRUE(w.trigger("MakeCalc_2"));

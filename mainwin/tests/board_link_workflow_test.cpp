@@ -35,11 +35,13 @@ void calculateSketches(Workbench& w, const std::function<void(Workbench&)>& edit
     w.openSample("shaft_sketch_1251.TVLq");
     if (edit) edit(w);
     TOptionPages* pages = editModule(*w.form)->pages;
-    if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
-    if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
-    if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
-    if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
-    pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
+    if (!pages->control<QCheckBox>("CBContour_Make")->isChecked()) pages->control<QCheckBox>("CBContour_Make")->click();
+    if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
+        pages->control<QCheckBox>("CBContourAsList")->click();
+    if (!pages->control<QCheckBox>("CBDim_Make")->isChecked()) pages->control<QCheckBox>("CBDim_Make")->click();
+    if (!pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
+        pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->click();
+    pages->control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("100,1,2,3,4,5"));
     w.form->commands().updateEnabled();
     ASSERT_TRUE(w.trigger("MakeCalc_2"));
 }

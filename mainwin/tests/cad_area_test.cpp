@@ -321,8 +321,8 @@ TEST(CadArea, ContourRowsClearedByAnImportStayClearedAfterTheSave)
     ASSERT_FALSE(HasFatalFailure());
     // The engineer had contour 0 ticked with a list of his own.
     TOptionPages& pages = *editModule(w.form)->pages;
-    pages.CBContour_Seq[0]->setChecked(true);
-    pages.EContour_Seq[0]->setText(QStringLiteral("1,2"));
+    pages.control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->setChecked(true);
+    pages.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("1,2"));
     pages.DownLoad_All_Options();
     TMainWinController& ctl = w.form.controller();
     ASSERT_EQ(ctl.optionsPort.option("CONTOUR_SEQ0").rfind("1,2", 0), 0u) << ctl.optionsPort.option("CONTOUR_SEQ0");
@@ -330,7 +330,8 @@ TEST(CadArea, ContourRowsClearedByAnImportStayClearedAfterTheSave)
     ASSERT_TRUE(w.press("act_Load3DTavrik"));
     const std::string imported = ctl.optionsPort.option("CONTOUR_SEQ0");
     ASSERT_EQ(imported.rfind("*", 0), 0u) << imported;
-    EXPECT_FALSE(pages.CBContour_Seq[0]->isChecked()) << "the options page shows the row the import cleared";
+    EXPECT_FALSE(pages.control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
+        << "the options page shows the row the import cleared";
     w.form.actSave->trigger();
     TOptionsTable reread;
     ASSERT_EQ(reread.Read_ProjectOPtions(w.project, false), 0);
@@ -342,13 +343,13 @@ TEST(CadArea, RelinkShowsTheSurfaceListOnTheOptionsPage)
     CadWindow w("relink_list");
     w.openSample();
     TOptionPages& pages = *editModule(w.form)->pages;
-    pages.EsurfList->clear();
+    pages.control<QLineEdit>("EsurfList")->clear();
     ASSERT_TRUE(w.press("ReLinkSurfAndDimModel"));
-    const QString list = pages.EsurfList->text();
+    const QString list = pages.control<QLineEdit>("EsurfList")->text();
     EXPECT_FALSE(list.isEmpty());
     EXPECT_TRUE(list.startsWith(QStringLiteral("100,"))) << list.toStdString();
     if (!w.form.controller().locks.IsContourLOCK()) {
-        EXPECT_EQ(pages.EContour_Seq[0]->text(), list);
+        EXPECT_EQ(pages.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->text(), list);
     }
 }
 
@@ -718,7 +719,7 @@ TEST(CadArea, TheBoardDrawingIsSavedWithTheProjectAndComesBackWithIt)
     tvl::test::addPair(m.zororaModel, 3, {10, 30}, {90, 30}, "3");
     const std::string drawing = m.zororaModel.SaveSemanticToStr();
     // The results are to show the drawing: its picture is saved too.
-    editModule(w.form)->pages->cbZororaPrint->setChecked(true);
+    editModule(w.form)->pages->control<QCheckBox>("cbZororaPrint")->setChecked(true);
     w.form.controller().setGRIDEDITFLAG_ON();
     w.form.actSave->trigger();
     TOptionsTable reread;
@@ -783,8 +784,8 @@ TEST(CadArea, StageTemplateEditorExplainsEveryStageAndField)
     });
     // The option page's button opens the editor.
     TEditModule* edit = editModule(w.form);
-    ASSERT_TRUE(edit && edit->pages && edit->pages->bbETtemplate);
-    edit->pages->bbETtemplate->click();
+    ASSERT_TRUE(edit && edit->pages && edit->pages->control<QPushButton>("bbETtemplate"));
+    edit->pages->control<QPushButton>("bbETtemplate")->click();
     ASSERT_EQ(rowHints.size(), 13);
     EXPECT_EQ(rowHints[0], QStringLiteral("Этап ЗАГОТОВКА. Данные берутся из описания заготовки в Технологии и/или "
                                           "из \"Параметров A'TIRVELO\""));
@@ -808,8 +809,8 @@ TEST(CadArea, OptionPageShowsTheNameOfTheProjectsStageTemplate)
     w.openSample();
     w.cad().ettLibraryFile = w.dir.project("TIRVELO.ETT");
     TEditModule* edit = editModule(w.form);
-    ASSERT_TRUE(edit && edit->pages && edit->pages->lbCurrentETPname);
-    QLabel* label = edit->pages->lbCurrentETPname;
+    ASSERT_TRUE(edit && edit->pages && edit->pages->control<QLabel>("lbCurrentETPname"));
+    QLabel* label = edit->pages->control<QLabel>("lbCurrentETPname");
     // Showing the page shows the project's template name.
     w.form.controller().optionsPort.setOption("ETPTABLENAME", "ВАЛ ступенчатый");
     w.form.pageControl()->setCurrentIndex(indPageNVXOptions);

@@ -304,13 +304,13 @@ TEST(CadWorkflow, DraftingBoardEditsMarkTheProjectAndReachThePlanOptions)
     EXPECT_TRUE(w.form.controller().GRIDEDITFLAG) << "a drawing on the board is an edit of the project";
 
     TOptionPages* pages = editModule(w.form)->pages;
-    const QList<QRadioButton*> starts = pages->RGPLAN_USETTRZAG->findChildren<QRadioButton*>();
+    const QList<QRadioButton*> starts = pages->control<QGroupBox>("RGPLAN_USETTRZAG")->findChildren<QRadioButton*>();
     ASSERT_EQ(starts.size(), 2);
     starts[0]->click();
-    ASSERT_FALSE(pages->EzagSURFACES->isEnabled());
+    ASSERT_FALSE(pages->control<QLineEdit>("EzagSURFACES")->isEnabled());
     w.cad().zororaHost.setPlanUseZag(1);
     EXPECT_TRUE(starts[1]->isChecked());
-    EXPECT_TRUE(pages->EzagSURFACES->isEnabled()) << "the blank's surfaces can be typed";
+    EXPECT_TRUE(pages->control<QLineEdit>("EzagSURFACES")->isEnabled()) << "the blank's surfaces can be typed";
 }
 
 // The drafting board's configuration panel holds settings of the project: the project's values show

@@ -236,7 +236,7 @@ TEST(EverydayKeys, UndoingARowCopyIsOneStepAndLeavesNoEmptyRow)
 // --- option fields with a decimal comma -------------------------------------------------------------
 struct SpinCase {
     const char* name;
-    QDoubleSpinBox* TOptionPages::*box;
+    const char* box;  ///< the spin box by its object name
     int page;
     const char* typed;
     double value;
@@ -249,9 +249,9 @@ TEST_P(OptionCommaTest, ATypedDecimalCommaIsTheDecimalPoint)
     const SpinCase& c = GetParam();
     Window w(std::string("comma_") + c.name);
     TOptionPages* pages = w.edit.pages;
-    if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
+    if (!pages->control<QCheckBox>("CBDim_Make")->isChecked()) pages->control<QCheckBox>("CBDim_Make")->click();
     w.form.pageControl()->setCurrentIndex(c.page);
-    QDoubleSpinBox* box = pages->*c.box;
+    QDoubleSpinBox* box = pages->control<QDoubleSpinBox>(QString::fromLatin1(c.box));
     ASSERT_TRUE(box->isEnabled());
     box->setFocus();
     box->selectAll();
@@ -262,14 +262,13 @@ TEST_P(OptionCommaTest, ATypedDecimalCommaIsTheDecimalPoint)
     EXPECT_DOUBLE_EQ(box->value(), c.value) << box->text().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, OptionCommaTest,
-    ::testing::Values(SpinCase{"comma", &TOptionPages::FSEPOGR, indPageTVLOptions, "1,5", 1.5},
-                      SpinCase{"russian_b_key", &TOptionPages::FSEPOGR, indPageTVLOptions, "2б5", 2.5},
-                      SpinCase{"russian_yu_key", &TOptionPages::FSEZKPR, indPageTVLOptions, "1ю2", 1.2},
-                      SpinCase{"text_height", &TOptionPages::SEDim_Txt, indPageNVXOptions, "3,4", 3.4},
-                      SpinCase{"point_still", &TOptionPages::fseZororaPrint, indPageNVXOptions, "2.5", 2.5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, OptionCommaTest,
+                         ::testing::Values(SpinCase{"comma", "FSEPOGR", indPageTVLOptions, "1,5", 1.5},
+                                           SpinCase{"russian_b_key", "FSEPOGR", indPageTVLOptions, "2б5", 2.5},
+                                           SpinCase{"russian_yu_key", "FSEZKPR", indPageTVLOptions, "1ю2", 1.2},
+                                           SpinCase{"text_height", "SEDim_Txt", indPageNVXOptions, "3,4", 3.4},
+                                           SpinCase{"point_still", "fseZororaPrint", indPageNVXOptions, "2.5", 2.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- columns and lists wide enough -----------------------------------------------------------------
 TEST(EverydayColumns, AValueTypedIntoANarrowColumnIsShownWhole)
@@ -409,7 +408,7 @@ TEST(EverydayColumns, TheAllowanceCheckBoxLeavesItsCaptionReadable)
     QTableView* v = w.view(indTableTTR);
     auto* h = qobject_cast<TGridHeaderView*>(v->horizontalHeader());
     ASSERT_NE(h, nullptr);
-    QCheckBox* box = w.edit.pages->cbZmin;
+    QCheckBox* box = w.edit.pages->control<QCheckBox>("cbZmin");
     ASSERT_TRUE(box->isVisible());
     ASSERT_EQ(box->parentWidget(), h);
     const QRect boxRect = box->geometry();

@@ -135,7 +135,7 @@ TEST(PrintItems, TickingTheWarningsOpensTheirLevelsOtherItemsOnlyChangeTheirMark
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.show();
     w.form.pageControl()->setCurrentIndex(indPageTVLOptions);
-    const QList<QCheckBox*> items = editModule(w.form)->pages->CGPRIN->findChildren<QCheckBox*>();
+    const QList<QCheckBox*> items = editModule(w.form)->pages->control<QGroupBox>("CGPRIN")->findChildren<QCheckBox*>();
     ASSERT_EQ(items.size(), 7);
     ASSERT_EQ(items[5]->text(), "Предупреждения системы");
     // Any warning-level window that comes up is recorded and closed, so a wrong one cannot hang.
@@ -198,7 +198,7 @@ TEST(NotesMemo, CtrlWheelZoomsWithinItsBoundsPlainWheelScrolls)
     Window w("notes");
     w.form.show();
     w.form.pageControl()->setCurrentIndex(indPageTVLOptions);
-    QTextEdit* notes = editModule(w.form)->pages->mNotes;
+    QTextEdit* notes = editModule(w.form)->pages->control<QTextEdit>("mNotes");
     QWidget* vp = notes->viewport();
     auto wheel = [vp](int delta, Qt::KeyboardModifiers mods) {
         const QPointF at = QPointF(vp->rect().center());

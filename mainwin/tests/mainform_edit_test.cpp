@@ -17,6 +17,8 @@
 #include "gridsvc/tvl_filterttrdims.h"
 #include "gridsvc/tvl_stringgrid_view.h"
 #include "testsupport/tvl_test_dialogs.h"
+#include "testsupport/tvl_test_files.h"
+#include "servicebase/tvl_utils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1054,10 +1056,10 @@ TEST(OptionPages, EveryControlStartsWithItsOptionsDefault)
         EXPECT_TRUE(sameValue(v, df)) << key << ": control gives \"" << t.tvlOPT[std::size_t(i)].v << "\", default \""
                                       << t.tvlOPT[std::size_t(i)].df << "\"";
     }
-    EXPECT_EQ(w.edit.pages->SELGAUSS->value(), 5);
-    EXPECT_EQ(w.edit.pages->seGrChemaDecCoef->value(), 2);
-    EXPECT_EQ(w.edit.pages->SECanvasDecValue->value(), 5);
-    EXPECT_EQ(w.edit.pages->seMAXOPTIM->value(), 1);
+    EXPECT_EQ(w.edit.pages->control<QSpinBox>("SELGAUSS")->value(), 5);
+    EXPECT_EQ(w.edit.pages->control<QSpinBox>("seGrChemaDecCoef")->value(), 2);
+    EXPECT_EQ(w.edit.pages->control<QSpinBox>("SECanvasDecValue")->value(), 5);
+    EXPECT_EQ(w.edit.pages->control<QSpinBox>("seMAXOPTIM")->value(), 1);
 }
 
 struct GroupCase {
@@ -1182,6 +1184,104 @@ TEST_P(OptionGroups, ValuesGoToTheControlsAndBackUnchanged)
 INSTANTIATE_TEST_SUITE_P(MainWindow, OptionGroups, ::testing::ValuesIn(kGroups),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(OptionPages, AChangedControlIsInTheOptionsAtOnceAndAChangedOptionInTheControl)
+{
+    Window w("model");
+    TOptionsTable& t = w.ctl().options;
+    TOptionPages& p = *w.edit.pages;
+    // Controls to options, with no copy step between.
+    QCheckBox* bien = p.control<QCheckBox>("CBBIEN");
+    ASSERT_NE(bien, nullptr);
+    bien->click();
+    EXPECT_EQ(t.value(iPRINBIEN), bien->isChecked() ? "1" : "0");
+    bien->click();
+    EXPECT_EQ(t.value(iPRINBIEN), bien->isChecked() ? "1" : "0");
+    QTest::keyClicks(p.control<QLineEdit>("EDWORKSHOP"), QStringLiteral("B-5"));
+    EXPECT_EQ(t.value(iWORKSHOP), "B-5");
+    p.control<QDoubleSpinBox>("FSEPOGR")->setValue(1.5);
+    EXPECT_EQ(t.value(iPOGR), "1.50");
+    // Options to controls: what the logic sets shows on the page.
+    t.setValue(iDIM_MAKE, "1");
+    EXPECT_TRUE(p.control<QCheckBox>("CBDim_Make")->isChecked());
+    t.setValue(iDIM_MAKE, "0");
+    EXPECT_FALSE(p.control<QCheckBox>("CBDim_Make")->isChecked());
+    EXPECT_FALSE(p.control<QCheckBox>("CBDim_Mode")->isEnabled()) << "the dependent controls follow";
+    t.setValue(izagSURFACES, "1,5");
+    EXPECT_EQ(p.control<QLineEdit>("EzagSURFACES")->text(), QStringLiteral("1,5"));
+    EXPECT_EQ(t.value(iPOGR), "1.50") << "the other options stay as the controls hold them";
+}
+
+TEST(OptionPages, AnOptionSetElsewhereLeavesWhatIsBeingTypedInTheOtherControls)
+{
+    Window w("typing");
+    TOptionPages& p = *w.edit.pages;
+    QTextEdit* notes = p.control<QTextEdit>("mNotes");
+    ASSERT_NE(notes, nullptr);
+    notes->clear();
+    QTest::keyClicks(notes, QStringLiteral("abc"));
+    ASSERT_TRUE(notes->document()->isUndoAvailable());
+    const int caret = notes->textCursor().position();
+    QLineEdit* workshop = p.control<QLineEdit>("EDWORKSHOP");
+    QTest::keyClicks(workshop, QStringLiteral("B-5"));
+    workshop->setCursorPosition(1);
+    // The run, a board or the drafting board sets options of other groups meanwhile.
+    w.ctl().options.setValue(iDIM_MAKE, "1");
+    w.ctl().options.setValue(iKTMDRAWDETAILLINES, "0");
+    EXPECT_TRUE(notes->document()->isUndoAvailable());
+    EXPECT_EQ(notes->textCursor().position(), caret);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("abc"));
+    EXPECT_EQ(workshop->cursorPosition(), 1);
+    // Notes the user cleared stay cleared on the page (the project keeps its notes text).
+    notes->clear();
+    w.ctl().options.setValue(iDIM_MAKE, "0");
+    EXPECT_TRUE(notes->toPlainText().isEmpty());
+}
+
+TEST(OptionPages, TheSwitchesAfterACalculationAreThoseOfTheOptionsModel)
+{
+    Window w("switches");
+    TOptionsTable& t = w.ctl().options;
+    TOptionPages& p = *w.edit.pages;
+    const std::pair<const char*, TCalcSwitch> boxes[] = {
+        {"cbNotShowKTMafterCLASSIC", TCalcSwitch::NotShowKTMafterCLASSIC},
+        {"cbTOPOLOGY_CONTROL", TCalcSwitch::TOPOLOGY_CONTROL},
+        {"CBIMPORTTTR", TCalcSwitch::IMPORTTTR}};
+    for (const auto& [name, sw] : boxes) {
+        QCheckBox* box = p.control<QCheckBox>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_FALSE(box->isChecked()) << name;
+        box->click();
+        EXPECT_TRUE(t.calcSwitch(sw)) << name;
+        t.setCalcSwitch(sw, false);
+        EXPECT_FALSE(box->isChecked()) << name << ": a declined import clears the box";
+    }
+    // The switches belong to the session: no file holds them.
+    const std::string file = w.dir.project("switches.OPT");
+    t.setCalcSwitch(TCalcSwitch::TOPOLOGY_CONTROL, true);
+    ASSERT_EQ(t.SaveOptionsAndClearTVLxSECTIONS(file), 0);
+    EXPECT_EQ(tvl::testing::readFileBytes(file).find("TOPOLOGY"), std::string::npos);
+}
+
+TEST(OptionPages, TheOpenScadFacetsOfTheCadChoiceWindowAreInTheOptionsAtOnce)
+{
+    Window w("facets");
+    TOptionsTable& t = w.ctl().options;
+    QSpinBox spin;
+    spin.setRange(0, 100000);
+    ASSERT_TRUE(w.edit.pages->bindWidget("seScaleOpenSCAD", &spin, _TSPINEDIT));
+    EXPECT_EQ(spin.value(), StrToIntDefTVL(t.value(iOPENSCAD_FN), -1)) << "the window shows the option";
+    spin.setValue(48);
+    EXPECT_EQ(t.value(iOPENSCAD_FN), "48");
+    w.edit.pages->unbindWidget("seScaleOpenSCAD", &spin);
+    spin.setValue(12);
+    EXPECT_EQ(t.value(iOPENSCAD_FN), "48") << "the window gone, the option keeps its value";
+    t.setValue(iOPENSCAD_FN, "36");
+    TUIPlainControl again("TSpinEdit");
+    again.setIntRange(0, 100000);
+    ASSERT_TRUE(w.edit.pages->bind("seScaleOpenSCAD", &again));
+    EXPECT_EQ(again.intValue(), 36);
+}
+
 TEST(OptionPages, AControlOfAnotherFormBoundLaterTakesTheHeldValue)
 {
     Window w("bind");
@@ -1217,39 +1317,43 @@ TEST(OptionPages, ContourMakingDrivesTheRowsAndTheSketchCommands)
     TOptionPages& p = *w.edit.pages;
     bool sketches = true;
     p.sketchCommandsEnabled = [&](bool on) { sketches = on; };
-    p.CBContour_Make->setChecked(true);
+    p.control<QCheckBox>("CBContour_Make")->setChecked(true);
     p.CBContour_MakeClick();
-    p.CBContour_Seq[2]->setChecked(true);
+    p.control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(2))->setChecked(true);
     p.CBContour_SeqClick(2);
-    EXPECT_TRUE(p.EContour_Seq[2]->isEnabled());
-    EXPECT_TRUE(p.ECount_Seq[2]->isEnabled());
-    EXPECT_FALSE(p.EContour_Seq[1]->isEnabled());
-    p.CBContour_Make->setChecked(false);
+    EXPECT_TRUE(p.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(2))->isEnabled());
+    EXPECT_TRUE(p.control<QLineEdit>(QStringLiteral("ECount_Seq%1").arg(2))->isEnabled());
+    EXPECT_FALSE(p.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(1))->isEnabled());
+    p.control<QCheckBox>("CBContour_Make")->setChecked(false);
     p.CBContour_MakeClick();
     EXPECT_FALSE(sketches);
-    for (int k = 0; k < kContours; ++k) EXPECT_FALSE(p.EContour_Seq[std::size_t(k)]->isEnabled()) << k;
-    EXPECT_FALSE(p.EAngle_Seq[2]->isEnabled());
-    p.CBContour_Make->setChecked(true);
+    for (int k = 0; k < kContours; ++k)
+        EXPECT_FALSE(p.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(std::size_t(k)))->isEnabled()) << k;
+    EXPECT_FALSE(p.control<QLineEdit>(QStringLiteral("EAngle_Seq%1").arg(2))->isEnabled());
+    p.control<QCheckBox>("CBContour_Make")->setChecked(true);
     p.CBContour_MakeClick();
     EXPECT_TRUE(sketches);
-    EXPECT_TRUE(p.EContour_Seq[2]->isEnabled());
-    EXPECT_FALSE(p.EContour_Seq[3]->isEnabled()) << "only the rows whose boxes are ticked";
+    EXPECT_TRUE(p.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(2))->isEnabled());
+    EXPECT_FALSE(p.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(3))->isEnabled())
+        << "only the rows whose boxes are ticked";
 
     QEvent enter(QEvent::Enter), leave(QEvent::Leave);
-    QApplication::sendEvent(p.CBContour_Make, &enter);
-    EXPECT_TRUE(p.HintPanelForContour->isVisibleTo(p.HintPanelForContour->parentWidget()));
-    QApplication::sendEvent(p.CBContour_Make, &leave);
-    EXPECT_FALSE(p.HintPanelForContour->isVisibleTo(p.HintPanelForContour->parentWidget()));
+    QApplication::sendEvent(p.control<QCheckBox>("CBContour_Make"), &enter);
+    EXPECT_TRUE(p.control<QLabel>("HintPanelForContour")
+                    ->isVisibleTo(p.control<QLabel>("HintPanelForContour")->parentWidget()));
+    QApplication::sendEvent(p.control<QCheckBox>("CBContour_Make"), &leave);
+    EXPECT_FALSE(p.control<QLabel>("HintPanelForContour")
+                     ->isVisibleTo(p.control<QLabel>("HintPanelForContour")->parentWidget()));
 
-    p.CBContourAsList->setChecked(true);
+    p.control<QCheckBox>("CBContourAsList")->setChecked(true);
     p.CBContourAsListClick();
-    EXPECT_FALSE(p.CBContour_Make->isChecked());
-    EXPECT_FALSE(p.CBContour_Make->isEnabled());
-    EXPECT_TRUE(p.CBContour_Seq[4]->isEnabled());
+    EXPECT_FALSE(p.control<QCheckBox>("CBContour_Make")->isChecked());
+    EXPECT_FALSE(p.control<QCheckBox>("CBContour_Make")->isEnabled());
+    EXPECT_TRUE(p.control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(4))->isEnabled());
     EXPECT_FALSE(sketches);
-    p.CBContourAsList->setChecked(false);
+    p.control<QCheckBox>("CBContourAsList")->setChecked(false);
     p.CBContourAsListClick();
-    EXPECT_TRUE(p.CBContour_Make->isEnabled());
+    EXPECT_TRUE(p.control<QCheckBox>("CBContour_Make")->isEnabled());
     EXPECT_TRUE(sketches) << "the contour box came back ticked";
 }
 
@@ -1257,19 +1361,19 @@ TEST(OptionPages, InputRulesOfTheEditFields)
 {
     Window w("inputs");
     TOptionPages& p = *w.edit.pages;
-    p.ECount_Seq[1]->setText(QStringLiteral("abc"));
+    p.control<QLineEdit>(QStringLiteral("ECount_Seq%1").arg(1))->setText(QStringLiteral("abc"));
     p.ECount_SeqEditingDone(1);
-    EXPECT_EQ(p.ECount_Seq[1]->text(), "1");
-    p.ECount_Seq[1]->setText(QStringLiteral("-2"));
+    EXPECT_EQ(p.control<QLineEdit>(QStringLiteral("ECount_Seq%1").arg(1))->text(), "1");
+    p.control<QLineEdit>(QStringLiteral("ECount_Seq%1").arg(1))->setText(QStringLiteral("-2"));
     p.ECount_SeqEditingDone(1);
-    EXPECT_EQ(p.ECount_Seq[1]->text(), "-2");
-    p.vleOperationsLayout->item(3, 1)->setText(QStringLiteral("-5"));
-    EXPECT_EQ(p.vleOperationsLayout->item(3, 1)->text(), "60");
-    p.vleOperationsLayout->item(3, 1)->setText(QStringLiteral("x"));
-    EXPECT_EQ(p.vleOperationsLayout->item(3, 1)->text(), "60");
-    p.vleOperationsLayout->item(3, 1)->setText(QStringLiteral("65"));
-    EXPECT_EQ(p.vleOperationsLayout->item(3, 1)->text(), "65");
-    p.fseZororaPrint->setValue(1.5);
+    EXPECT_EQ(p.control<QLineEdit>(QStringLiteral("ECount_Seq%1").arg(1))->text(), "-2");
+    p.control<QTableWidget>("vleOperationsLayout")->item(3, 1)->setText(QStringLiteral("-5"));
+    EXPECT_EQ(p.control<QTableWidget>("vleOperationsLayout")->item(3, 1)->text(), "60");
+    p.control<QTableWidget>("vleOperationsLayout")->item(3, 1)->setText(QStringLiteral("x"));
+    EXPECT_EQ(p.control<QTableWidget>("vleOperationsLayout")->item(3, 1)->text(), "60");
+    p.control<QTableWidget>("vleOperationsLayout")->item(3, 1)->setText(QStringLiteral("65"));
+    EXPECT_EQ(p.control<QTableWidget>("vleOperationsLayout")->item(3, 1)->text(), "65");
+    p.control<QDoubleSpinBox>("fseZororaPrint")->setValue(1.5);
     p.fseZororaPrintEditingDone();
     EXPECT_EQ(w.ctl().options.value(iZORORAPRNCOEF), "1.50");
 }
@@ -1278,26 +1382,27 @@ TEST(OptionPages, DependentControlsFollowTheirSwitches)
 {
     Window w("dependent");
     TOptionPages& p = *w.edit.pages;
-    p.RGPLAN_USETTRZAG->findChildren<QRadioButton*>()[1]->setChecked(true);
+    p.control<QGroupBox>("RGPLAN_USETTRZAG")->findChildren<QRadioButton*>()[1]->setChecked(true);
     p.RGPLAN_USETTRZAGClick();
-    EXPECT_TRUE(p.EzagSURFACES->isEnabled());
-    EXPECT_FALSE(p.bTransDetToZag->isEnabled()) << "the blank as a surface list disables the transfer button";
-    p.RGISO_OCT->findChildren<QRadioButton*>()[1]->setChecked(true);
+    EXPECT_TRUE(p.control<QLineEdit>("EzagSURFACES")->isEnabled());
+    EXPECT_FALSE(p.control<QPushButton>("bTransDetToZag")->isEnabled())
+        << "the blank as a surface list disables the transfer button";
+    p.control<QGroupBox>("RGISO_OCT")->findChildren<QRadioButton*>()[1]->setChecked(true);
     p.RGISO_OCTClick();
-    EXPECT_TRUE(p.CBOCT->isVisibleTo(p.CBOCT->parentWidget()));
-    EXPECT_FALSE(p.CBISO->isVisibleTo(p.CBISO->parentWidget()));
+    EXPECT_TRUE(p.control<QComboBox>("CBOCT")->isVisibleTo(p.control<QComboBox>("CBOCT")->parentWidget()));
+    EXPECT_FALSE(p.control<QComboBox>("CBISO")->isVisibleTo(p.control<QComboBox>("CBISO")->parentWidget()));
     bool columns = true;
     p.runoutColumns = [&](bool on) { columns = on; };
-    p.CBBIEN->setChecked(false);
+    p.control<QCheckBox>("CBBIEN")->setChecked(false);
     p.CBBIENClick();
     EXPECT_FALSE(columns);
-    EXPECT_FALSE(p.bt_ZAG_BIEN->isEnabled());
-    p.CBDim_Make->setChecked(false);
+    EXPECT_FALSE(p.control<QPushButton>("bt_ZAG_BIEN")->isEnabled());
+    p.control<QCheckBox>("CBDim_Make")->setChecked(false);
     p.CBDim_MakeClick();
-    EXPECT_FALSE(p.SEDim_Lay->isEnabled());
-    EXPECT_FALSE(p.LDim_Lay->isEnabled());
+    EXPECT_FALSE(p.control<QSpinBox>("SEDim_Lay")->isEnabled());
+    EXPECT_FALSE(p.control<QLabel>("LDim_Lay")->isEnabled());
     p.placeZminBox(100, 0, 9);
-    EXPECT_TRUE(p.cbZmin->isHidden()) << "a Zmin column of 9 pixels hides its box";
+    EXPECT_TRUE(p.control<QCheckBox>("cbZmin")->isHidden()) << "a Zmin column of 9 pixels hides its box";
 }
 
 TEST(OptionPages, RunoutsShowTheRunoutColumnsWithTheirRememberedWidths)
@@ -1305,15 +1410,15 @@ TEST(OptionPages, RunoutsShowTheRunoutColumnsWithTheirRememberedWidths)
     Window w("runouts");
     QTableView* ttr = w.form.gridView(indTableTTR);
     EXPECT_TRUE(ttr->isColumnHidden(2)) << "runouts are off by default";
-    EXPECT_FALSE(w.edit.pages->bt_ZAG_BIEN->isEnabled());
-    w.edit.pages->CBBIEN->setChecked(true);
+    EXPECT_FALSE(w.edit.pages->control<QPushButton>("bt_ZAG_BIEN")->isEnabled());
+    w.edit.pages->control<QCheckBox>("CBBIEN")->setChecked(true);
     w.edit.pages->CBBIENClick();
     EXPECT_FALSE(ttr->isColumnHidden(2));
     EXPECT_EQ(ttr->columnWidth(3), w.edit.width_GTTR_bienValues);
     EXPECT_GT(w.edit.width_GTTR_bienValues, 0);
-    EXPECT_TRUE(w.edit.pages->bt_ZAG_BIEN->isEnabled());
+    EXPECT_TRUE(w.edit.pages->control<QPushButton>("bt_ZAG_BIEN")->isEnabled());
     EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
-    w.edit.pages->CBBIEN->setChecked(false);
+    w.edit.pages->control<QCheckBox>("CBBIEN")->setChecked(false);
     w.edit.pages->CBBIENClick();
     EXPECT_TRUE(ttr->isColumnHidden(3));
 }
@@ -1324,13 +1429,13 @@ TEST(OptionPages, ZminBoxFollowsTheSavedFlag)
     TOptionsTable& t = w.ctl().options;
     t.setValue(iSAVETTR_Z_USE_FLAG, "01");
     w.edit.pages->UpLoad_All_Options();
-    EXPECT_TRUE(w.edit.pages->cbZmin->isChecked());
+    EXPECT_TRUE(w.edit.pages->control<QCheckBox>("cbZmin")->isChecked());
     t.setValue(iSAVETTR_Z_USE_FLAG, "00");
     w.edit.pages->UpLoad_All_Options();
-    EXPECT_TRUE(w.edit.pages->cbZmin->isChecked()) << "without the saved flag the box is ticked";
+    EXPECT_TRUE(w.edit.pages->control<QCheckBox>("cbZmin")->isChecked()) << "without the saved flag the box is ticked";
     t.setValue(iSAVETTR_Z_USE_FLAG, "10");
     w.edit.pages->UpLoad_All_Options();
-    EXPECT_FALSE(w.edit.pages->cbZmin->isChecked());
+    EXPECT_FALSE(w.edit.pages->control<QCheckBox>("cbZmin")->isChecked());
 }
 
 TEST(OptionPages, AProjectsOptionsSurviveOpenAndSave)
@@ -1340,8 +1445,8 @@ TEST(OptionPages, AProjectsOptionsSurviveOpenAndSave)
     w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen->trigger();
-    EXPECT_EQ(w.edit.pages->SELGAUSS->value(), StrToIntDefTVL(w.ctl().options.value(iLGAUSS), -1));
-    w.edit.pages->EDWORKSHOP->setText(QStringLiteral("Цех 12"));
+    EXPECT_EQ(w.edit.pages->control<QSpinBox>("SELGAUSS")->value(), StrToIntDefTVL(w.ctl().options.value(iLGAUSS), -1));
+    w.edit.pages->control<QLineEdit>("EDWORKSHOP")->setText(QStringLiteral("Цех 12"));
     w.form.actSave->trigger();
     TOptionsTable reread;
     ASSERT_EQ(reread.Read_ProjectOPtions(file, false), 0);

@@ -419,26 +419,26 @@ TEST(BlankSurfaces, TheListTypedOnTheOptionPageReachesTheDraftingBoardAndBack)
     ASSERT_NE(cad, nullptr);
     w.form.pageControl()->setCurrentIndex(indPageNVXOptions);
     // "With a blank of its own" opens the list for typing.
-    p.RGPLAN_USETTRZAG->findChildren<QRadioButton*>().value(1)->click();
-    ASSERT_TRUE(p.EzagSURFACES->isEnabled());
+    p.control<QGroupBox>("RGPLAN_USETTRZAG")->findChildren<QRadioButton*>().value(1)->click();
+    ASSERT_TRUE(p.control<QLineEdit>("EzagSURFACES")->isEnabled());
     w.ctl().setGRIDEDITFLAG_OFF();
-    p.EzagSURFACES->setFocus();
-    p.EzagSURFACES->selectAll();
-    QTest::keyClicks(p.EzagSURFACES, QStringLiteral("3,5"));
-    QTest::keyClick(p.EzagSURFACES, Qt::Key_Return);
+    p.control<QLineEdit>("EzagSURFACES")->setFocus();
+    p.control<QLineEdit>("EzagSURFACES")->selectAll();
+    QTest::keyClicks(p.control<QLineEdit>("EzagSURFACES"), QStringLiteral("3,5"));
+    QTest::keyClick(p.control<QLineEdit>("EzagSURFACES"), Qt::Key_Return);
     EXPECT_EQ(cad->zororaModel.zagSURFACESarr, (std::vector<std::int32_t>{3, 5}));
     EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
-    EXPECT_FALSE(p.EzagSURFACES->isModified());
+    EXPECT_FALSE(p.control<QLineEdit>("EzagSURFACES")->isModified());
     // The board's own change of the list (a surface switched on or off there) shows in the edit.
     w.ctl().setGRIDEDITFLAG_OFF();
     cad->zororaHost.setZagSurfacesText("3,5,8");
-    EXPECT_EQ(p.EzagSURFACES->text(), QStringLiteral("3,5,8"));
+    EXPECT_EQ(p.control<QLineEdit>("EzagSURFACES")->text(), QStringLiteral("3,5,8"));
     EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
     ASSERT_TRUE(cad->zororaCommands.UpDateZororaEdits_zagSURFACES());
     EXPECT_EQ(cad->zororaModel.zagSURFACESarr, (std::vector<std::int32_t>{3, 5, 8}));
     // An editing done without a change leaves the project as it is.
     w.ctl().setGRIDEDITFLAG_OFF();
-    QTest::keyClick(p.EzagSURFACES, Qt::Key_Return);
+    QTest::keyClick(p.control<QLineEdit>("EzagSURFACES"), Qt::Key_Return);
     EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
 }
 

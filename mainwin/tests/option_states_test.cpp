@@ -53,9 +53,11 @@ TEST_P(OptionStates, FollowTheOptionsFromTheMomentTheProjectOpens)
     const std::vector<std::string> opened = enabledStates(*w.form);
 
     TOptionPages& pages = *editModule(*w.form)->pages;
-    std::vector<QCheckBox*> boxes{pages.CBContourAsList, pages.CBContour_Make, pages.CBDim_Make, pages.CBBIEN,
-                                  pages.CBOptim};
-    for (QCheckBox* b : pages.CBContour_Seq) boxes.push_back(b);
+    std::vector<QCheckBox*> boxes{pages.control<QCheckBox>("CBContourAsList"),
+                                  pages.control<QCheckBox>("CBContour_Make"), pages.control<QCheckBox>("CBDim_Make"),
+                                  pages.control<QCheckBox>("CBBIEN"), pages.control<QCheckBox>("CBOptim")};
+    for (int k = 0; k < kContours; ++k)
+        boxes.push_back(pages.control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(k)));
     std::vector<bool> ticks;
     for (QCheckBox* b : boxes) ticks.push_back(b->isChecked());
     for (QCheckBox* b : boxes) {
@@ -74,17 +76,18 @@ TEST_P(OptionStates, FollowTheOptionsFromTheMomentTheProjectOpens)
 
     // The sketches can be reached: the list box greys the box that makes the contours, and freeing
     // it lets the engineer switch the sketch commands on.
-    if (pages.CBContourAsList->isChecked()) {
-        EXPECT_FALSE(pages.CBContour_Make->isEnabled());
+    if (pages.control<QCheckBox>("CBContourAsList")->isChecked()) {
+        EXPECT_FALSE(pages.control<QCheckBox>("CBContour_Make")->isEnabled());
         EXPECT_FALSE(w.form->commands().action(QStringLiteral("MakeCalc_1"))->isEnabled());
-        pages.CBContourAsList->click();
+        pages.control<QCheckBox>("CBContourAsList")->click();
     }
-    ASSERT_TRUE(pages.CBContour_Make->isEnabled());
-    if (!pages.CBContour_Make->isChecked()) pages.CBContour_Make->click();
+    ASSERT_TRUE(pages.control<QCheckBox>("CBContour_Make")->isEnabled());
+    if (!pages.control<QCheckBox>("CBContour_Make")->isChecked()) pages.control<QCheckBox>("CBContour_Make")->click();
     EXPECT_TRUE(w.form->commands().action(QStringLiteral("MakeCalc_1"))->isEnabled());
     EXPECT_TRUE(w.form->commands().action(QStringLiteral("MakeCalc_2"))->isEnabled());
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(pages.EContour_Seq[std::size_t(k)]->isEnabled(), pages.CBContour_Seq[std::size_t(k)]->isChecked())
+        EXPECT_EQ(pages.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(std::size_t(k)))->isEnabled(),
+                  pages.control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(std::size_t(k)))->isChecked())
             << "contour row " << k;
 }
 

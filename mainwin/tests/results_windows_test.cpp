@@ -48,7 +48,7 @@ struct Window : FormOnScratch<> {
     void tickSystemWarnings()
     {
         form.pageControl()->setCurrentIndex(indPageTVLOptions);
-        const QList<QCheckBox*> items = pages().CGPRIN->findChildren<QCheckBox*>();
+        const QList<QCheckBox*> items = pages().control<QGroupBox>("CGPRIN")->findChildren<QCheckBox*>();
         ASSERT_GT(items.size(), 5);
         items[5]->setChecked(false);
         QTest::mouseClick(items[5], Qt::LeftButton, {}, items[5]->rect().center());

@@ -252,21 +252,22 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     const bool sketchable = directionsOf(w.ctl().gridCells[indTableSURF]) >= 2;
     if (sketchable) {
         TOptionPages& pages = w.pages();
-        w.click(pages.CBContourAsList, false);
-        ASSERT_TRUE(pages.CBContour_Make->isEnabled()) << "the box that makes the contours can be ticked";
-        w.click(pages.CBContour_Make, true);
-        w.click(pages.CBDim_Make, true);
+        w.click(pages.control<QCheckBox>("CBContourAsList"), false);
+        ASSERT_TRUE(pages.control<QCheckBox>("CBContour_Make")->isEnabled())
+            << "the box that makes the contours can be ticked";
+        w.click(pages.control<QCheckBox>("CBContour_Make"), true);
+        w.click(pages.control<QCheckBox>("CBDim_Make"), true);
         // The main contour: as the project describes it, else given as the engineer gives it, round
         // the outline of the surface table.
-        if (pages.EContour_Seq[0]->text().trimmed().isEmpty()) {
+        if (pages.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->text().trimmed().isEmpty()) {
             const std::string walked = contourFromTheSurfaceTable(w.ctl().gridCells[indTableSURF]);
             ASSERT_FALSE(walked.empty()) << p.file
                                          << ": the surface table's coordinates give no closed outline from the axis, "
                                             "so no main contour can be described for the sketches";
-            pages.EContour_Seq[0]->setText(QString::fromStdString(walked));
+            pages.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QString::fromStdString(walked));
         }
-        w.click(pages.CBContour_Seq[0], true);
-        ASSERT_TRUE(pages.EContour_Seq[0]->isEnabled());
+        w.click(pages.control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0)), true);
+        ASSERT_TRUE(pages.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->isEnabled());
         for (const char* c : {"MakeCalc_1", "MakeCalc_2"}) {
             QAction* a = w.form->commands().action(QString::fromLatin1(c));
             ASSERT_NE(a, nullptr);

@@ -76,11 +76,13 @@ TEST(WindowGeometry, MainWindowWithBothBoardsAndTheStageBoard)
     // A sketch run, then the model board from its tab.
     w.openSample("shaft_sketch_1251.TVLq");
     TOptionPages* pages = editModule(*w.form)->pages;
-    if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
-    if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
-    if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
-    if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
-    pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
+    if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
+        pages->control<QCheckBox>("CBContourAsList")->click();
+    if (!pages->control<QCheckBox>("CBContour_Make")->isChecked()) pages->control<QCheckBox>("CBContour_Make")->click();
+    if (!pages->control<QCheckBox>("CBDim_Make")->isChecked()) pages->control<QCheckBox>("CBDim_Make")->click();
+    if (!pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
+        pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->click();
+    pages->control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("100,1,2,3,4,5"));
     ASSERT_TRUE(w.trigger("MakeCalc_2"));
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     QCoreApplication::processEvents();

@@ -57,11 +57,14 @@ struct Bench : Workbench {
     {
         TOptionPages* pages = editModule(*form)->pages;
         ASSERT_NE(pages, nullptr);
-        if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
-        if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
-        if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
-        if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
-        pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
+        if (!pages->control<QCheckBox>("CBContour_Make")->isChecked())
+            pages->control<QCheckBox>("CBContour_Make")->click();
+        if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
+            pages->control<QCheckBox>("CBContourAsList")->click();
+        if (!pages->control<QCheckBox>("CBDim_Make")->isChecked()) pages->control<QCheckBox>("CBDim_Make")->click();
+        if (!pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
+            pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->click();
+        pages->control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("100,1,2,3,4,5"));
         form->commands().updateEnabled();
     }
     /// Alt+click in the middle of the first occurrence of a pattern of the report.

@@ -83,7 +83,8 @@ TEST_P(SampleCommands, OpenTheShippedSampleAndCalculateIt)
     ASSERT_EQ(fs::path(opened).parent_path(), fs::path(w.project("x")).parent_path()) << "the copy is open";
     EXPECT_EQ(readFileBytes(opened), before);
     // Its notes say what the part and its route are.
-    EXPECT_GT(editModule(*w.form)->pages->mNotes->toPlainText().size(), 60) << "more than the default \"Заметки\"";
+    EXPECT_GT(editModule(*w.form)->pages->control<QTextEdit>("mNotes")->toPlainText().size(), 60)
+        << "more than the default \"Заметки\"";
 
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_EQ(w.window.shown, std::vector<std::string>{}) << "no message box from the calculation";
@@ -101,8 +102,10 @@ TEST_P(SampleCommands, OpenTheShippedSampleAndCalculateIt)
     if (s.sketch) {
         // The part's sketch from its contours, turned on through the option page.
         TOptionPages* pages = editModule(*w.form)->pages;
-        if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
-        if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
+        if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
+            pages->control<QCheckBox>("CBContourAsList")->click();
+        if (!pages->control<QCheckBox>("CBContour_Make")->isChecked())
+            pages->control<QCheckBox>("CBContour_Make")->click();
         ASSERT_TRUE(w.trigger("MakeCalc_1"));
         // Only the question whether the board of the calculation may be dropped (answered yes).
         for (const std::string& m : w.window.shown)

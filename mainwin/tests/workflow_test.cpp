@@ -4,6 +4,10 @@
 // and reopen. Offscreen; dialogs are answered when they appear.
 #include "mainwin/tests/workbench.h"
 #include "board/tvl_ktm_form.h"
+#include "cadlink/tvl_ctr_dim_files.h"
+#include "testsupport/tvl_test_files.h"
+
+#include <tuple>
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
@@ -222,6 +226,50 @@ TEST_F(Workflow, TopologyCheckSumsUp)
     EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
     EXPECT_TRUE(w.window.saw("Проверка топологии детали будет проводится"));
     EXPECT_TRUE(w.window.saw("Ошибок общей связности и расположения нет."));
+}
+
+TEST_F(Workflow, TopologyCheckMakesTheDimensionGraphicsForItsRunOnly)
+{
+    Workbench w;
+    w.openSample();
+    // The dimension graphics off, as the box on the integration page shows.
+    w.ctl().options.setValue(iDIM_MAKE, "0");
+    ASSERT_TRUE(w.trigger("MakeCalc_6"));
+    // The core was told to make the dimension graphics the check reads ...
+    const std::string opt = readFileBytes(w.work() + "TIRVELO.OPT");
+    EXPECT_NE(opt.find("DIM_MAKE=1"), std::string::npos) << opt;
+    // ... and the option and its box are as they were after the run.
+    EXPECT_EQ(w.ctl().options.value(iDIM_MAKE), "0");
+    QCheckBox* box = editModule(*w.form)->pages->control<QCheckBox>("CBDim_Make");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(Workflow, TopologyCheckReadsTheContourOfItsRun)
+{
+    Workbench w;
+    w.openSample();
+    ASSERT_TRUE(w.trigger("MakeCalc_6"));
+    ASSERT_TRUE(w.window.saw("Ошибок общей связности и расположения нет."));
+    // The same check on a contour whose two segments cross: the check says where.
+    std::string ctr = cad::write_CTR_LTR_ETR_file_operHeader(100, 50, -1000, 2) + "\r\n";
+    for (const auto& [sid, dir, x1, y1, x2, y2] : std::vector<std::tuple<int, int, double, double, double, double>>{
+             {1, 0, 0, 0, 10, 10}, {2, 1, 0, 10, 10, 0}}) {
+        TCTRline l;
+        l.sID = sid;
+        l.coordDir = dir;
+        l.sContour_ID = 1;
+        l.sAttr = 1;
+        l.x1 = x1;
+        l.y1 = y1;
+        l.x2 = x2;
+        l.y2 = y2;
+        ctr += cad::write_CTR_LTR_ETR_file_SurfLine(l) + "\r\n";
+    }
+    writeFileBytes(w.work() + "TIRVELO.CTR", ctr);
+    QString err;
+    EXPECT_NE(w.calc().Check_Detail_Topology(true, false, err), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("поверхностей 2 и 1"))) << err.toStdString();
 }
 
 TEST_F(Workflow, GeneratedTechnologyIsImportedThroughTheTransferDialog)
@@ -865,11 +913,13 @@ TEST_F(Workflow, EveryCommandOfTheToolBarsAndTheBoardHasAnIcon)
     // The board window of a run with sketches.
     w.openSample("shaft_sketch_1251.TVLq");
     TOptionPages* pages = editModule(*w.form)->pages;
-    if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
-    if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
-    if (!pages->CBDim_Make->isChecked()) pages->CBDim_Make->click();
-    if (!pages->CBContour_Seq[0]->isChecked()) pages->CBContour_Seq[0]->click();
-    pages->EContour_Seq[0]->setText(QStringLiteral("100,1,2,3,4,5"));
+    if (!pages->control<QCheckBox>("CBContour_Make")->isChecked()) pages->control<QCheckBox>("CBContour_Make")->click();
+    if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
+        pages->control<QCheckBox>("CBContourAsList")->click();
+    if (!pages->control<QCheckBox>("CBDim_Make")->isChecked()) pages->control<QCheckBox>("CBDim_Make")->click();
+    if (!pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
+        pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->click();
+    pages->control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("100,1,2,3,4,5"));
     w.form->commands().updateEnabled();
     ASSERT_TRUE(w.trigger("MakeCalc_2"));
     w.form->pageControl()->setCurrentIndex(indPagePlato);
@@ -910,8 +960,9 @@ TEST_F(Workflow, SketchCommandsSayWhyTheyAreNotAvailable)
     EXPECT_TRUE(a->toolTip().endsWith(QStringLiteral("Генерация эскиза ДЕТАЛИ")));
     // The user ticks the contour on the option page (the page's boxes reach the core's options).
     TOptionPages* pages = editModule(*w.form)->pages;
-    if (pages->CBContourAsList->isChecked()) pages->CBContourAsList->click();
-    if (!pages->CBContour_Make->isChecked()) pages->CBContour_Make->click();
+    if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
+        pages->control<QCheckBox>("CBContourAsList")->click();
+    if (!pages->control<QCheckBox>("CBContour_Make")->isChecked()) pages->control<QCheckBox>("CBContour_Make")->click();
     EXPECT_TRUE(a->isEnabled());
     EXPECT_EQ(a->toolTip(), QStringLiteral("Генерация эскиза ДЕТАЛИ"));
     // The part sketch runs from the window: the core writes the part's contour file.
