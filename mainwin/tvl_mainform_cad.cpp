@@ -487,10 +487,7 @@ void TCadModule::ChangeCADcfgExecute()
     TOptionPages* pages = m_parts.options;
     if (pages) pages->bindWidget("seScaleOpenSCAD", dlg.seScaleOpenSCAD, _TSPINEDIT);
     dlg.exec();
-    if (!pages) return;
-    pages->unbindWidget("seScaleOpenSCAD", dlg.seScaleOpenSCAD);
-    // The 3-D export reads the facet number from the options.
-    form.controller().optionsPort.setOption("OPENSCAD$FN", std::to_string(dlg.seScaleOpenSCAD->value()));
+    if (pages) pages->unbindWidget("seScaleOpenSCAD", dlg.seScaleOpenSCAD);
 }
 
 void TCadModule::act_Load3DTavrikExecute(const QString& presetFile)
