@@ -320,8 +320,8 @@ void TTvlRealCoordLineEntity::MouseDown(TTvlLabel* Sender, TMouseButton Button, 
     Ctrl_Shift = false;
     if (Button == TMouseButton::left && (Shift & ssCtrl)) {
         if (!Sender) {
-            if (m_ctx.Alien_MakeNewSurf_MouseDown) {
-                m_ctx.Alien_MakeNewSurf_MouseDown(Sender, Button, Shift, 0, 0);
+            if (m_ctx.offLabelPress) {
+                m_ctx.offLabelPress->MakeNewSurfMouseDown(Button, Shift);
                 return;
             }
         } else {

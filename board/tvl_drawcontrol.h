@@ -176,8 +176,13 @@ struct TTvlLabel {
     void paint(TBoardCanvas& c) const;
 };
 
-/// The window's side of the label mouse and the board-wide hooks.
-using TMouseHook = std::function<void(TTvlLabel* sender, TMouseButton, TShiftState, int x, int y)>;
+/// The board window's side of a Ctrl press that reached an entity without a label: the start of a
+/// new surface line.
+class TOffLabelPress {
+public:
+    virtual ~TOffLabelPress() = default;
+    virtual void MakeNewSurfMouseDown(TMouseButton button, TShiftState shift) = 0;
+};
 
 /// The shared state of the drawing primitives of one board: mapping frames, offset, arrow size,
 /// colours and sizes, text metrics and the label drag (one drag at a time).
@@ -195,9 +200,8 @@ public:
     std::int32_t ES(int kind) const { return colors.GetCurrentKTMentitySizeDef()[std::size_t(kind)]; }
     const TBoardTextMetrics& metrics() const { return *m_metrics; }
     void setMetrics(std::shared_ptr<TBoardTextMetrics> m);
-    // hooks of the board window
-    TMouseHook Alien_MakeNewSurf_MouseDown;
-    TMouseHook Alien_MakeNewSurf_MouseUp;
+    /// The board window, set by the board that owns the context (none: a context without a board).
+    TOffLabelPress* offLabelPress = nullptr;
     // drag state
     bool MouseDrag = false;
     TTvlLabel* MovedED = nullptr;

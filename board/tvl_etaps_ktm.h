@@ -140,7 +140,7 @@ private:
 };
 
 /// The stage board as the board of operation sketches feeds it while it is built in stage mode;
-/// the stage tables' grades and allowances come from the program's stage plan.
+/// the stage tables' grades and allowances are the deriving class's (the program's stage plan).
 class TEtapsKtmStagePort : public TKTMStagePort {
 public:
     explicit TEtapsKtmStagePort(TETAPS_KTM& w) : m_w(w) {}

@@ -404,8 +404,16 @@ void TKtmDimsPanel::wheelEvent(QWheelEvent* e)
 
 // --- window -------------------------------------------------------------------------------------
 
-Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmWindowLinks l, QWidget* parent)
-    : QWidget(parent, Qt::Window), messages(msgs), tables(std::move(t)), links(std::move(l))
+Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmProgramTables& pt, TKtmStagePlan& sp,
+                                     TKtmWindowLinks l, TKtmMainWindow& mw, TKtmCadNames& n, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      messages(msgs),
+      tables(std::move(t)),
+      programTables(pt),
+      stagePlan(sp),
+      links(std::move(l)),
+      mainWindow(mw),
+      names(n)
 {
     setWindowTitle(QString::fromUtf8(kCaption));
     resize(1200, 800);
@@ -595,10 +603,7 @@ void Ttvl_KTMplatoForm::createActions()
          [](Form& f, const TKtmSender&) { f.actOnOffDimsPanelExecute(); }, nullptr, &Form::actOnOffDimsPanel,
          &Form::sbOnOffDimsPanel},
         {"actSwitchToMainApp", "go-home", "Главная", "Показать главную форму \"A'TIRVELO-Норлит ВХ\"", right, "",
-         [](Form& f, const TKtmSender&) {
-             if (f.links.switchToMainApp) f.links.switchToMainApp();
-         },
-         nullptr, &Form::actSwitchToMainApp},
+         [](Form& f, const TKtmSender&) { f.mainWindow.switchToMainApp(); }, nullptr, &Form::actSwitchToMainApp},
         // The break-band views are always offered: without them the band dialog could not be reached.
         {"actGapBandHorizontal", "object-flip-horizontal", "Полоса Г",
          "Просмотр параметров горизонтальной полосы разрыва эскиза.", right, "",
@@ -732,13 +737,14 @@ bool Ttvl_KTMplatoForm::stageBoardShown() const
 
 bool Ttvl_KTMplatoForm::openSCADOffered() const
 {
+    if (!links.view3D) return false;
     // By the last calculation's mode: never after modes 0, 3 and 4; after mode 5 only when the
     // contour is made (option CONTOUR_MAKE).
     switch (lastCalcMode) {
     case 0:
     case 3:
     case 4: return false;
-    case 5: return links.optionContourMake && links.optionContourMake() == "1";
+    case 5: return mainWindow.option("CONTOUR_MAKE") == "1";
     default: return true;
     }
 }
@@ -782,16 +788,10 @@ void Ttvl_KTMplatoForm::RebuildBoard()
     boardSettings.lastCalcMode = lastCalcMode;
     boardSettings.useProjectXYcoordLock = useProjectXYcoordLock;
     ForgetLabels();
-    boardPorts.operationAlias = links.operationAlias;
+    boardPorts.operationAlias = [this](const std::string& oper) { return names.operationAlias(oper); };
     MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings, boardPorts);
     updateCommands();
     if (!TvlKTM) return;
-    TvlKTM->dc.Alien_MakeNewSurf_MouseDown = [this](TTvlLabel* s, TMouseButton b, TShiftState sh, int x, int y) {
-        RibbonPlatoMouseDownAlien(s, b, sh, x, y);
-    };
-    TvlKTM->dc.Alien_MakeNewSurf_MouseUp = [this](TTvlLabel*, TMouseButton b, TShiftState sh, int x, int y) {
-        RibbonPlatoMouseUp(b, sh, x, y);
-    };
     for (TGapBandKind k : {_GapBand_Horizontal_, _GapBand_VertiCal_}) {
         TGapBand* m =
             k == _GapBand_Horizontal_ ? TvlKTM->FrameGapBandHorizontal.get() : TvlKTM->FrameGapBandVertical.get();
@@ -831,6 +831,8 @@ void Ttvl_KTMplatoForm::StopTimerAndClose()
 void Ttvl_KTMplatoForm::ScrollBoxResized() { TVLScrollBoxResize(); }
 
 void Ttvl_KTMplatoForm::Invalidate() { TVLScrollBox->update(); }
+
+void Ttvl_KTMplatoForm::ShowSourceTableGrid(int table, int rowKey) { programTables.showSourceRow(table, rowKey); }
 
 void Ttvl_KTMplatoForm::SelectOperAndBlink(int operIndex, TTvlLabel* label)
 {
@@ -939,7 +941,7 @@ void Ttvl_KTMplatoForm::setActionEnableDisableVia_rgOpers()
     if (TvlKTM && TvlKTM->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
         surfEditForm->edSurfID->setEnabled(false);
         surfEditForm->edIT->setVisible(true);
-        const bool mo = links.isETTlineIsMOonly ? links.isETTlineIsMOonly(TvlKTM->ActiveOperIndex) : true;
+        const bool mo = names.isETTlineIsMOonly(TvlKTM->ActiveOperIndex);
         surfEditForm->edZmin->setVisible(mo);
     } else {
         surfEditForm->edSurfID->setEnabled(!d);
@@ -1146,8 +1148,9 @@ void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind)
 
 void Ttvl_KTMplatoForm::act3DOpenSCADExecute()
 {
-    if (links.openSCAD3DCheck && !links.openSCAD3DCheck()) return;
-    if (links.openSCAD) links.openSCAD(rgOpersItemIndex());
+    if (!links.view3D) return;
+    const int i = rgOpersItemIndex();
+    links.view3D->viewOperation(i, i >= 0 && i < rgOpersCount() ? rgOpersItem(i) : std::string());
 }
 
 void Ttvl_KTMplatoForm::actKTMconfigExecute()
@@ -1160,7 +1163,7 @@ void Ttvl_KTMplatoForm::actKTMconfigExecute()
 
 void Ttvl_KTMplatoForm::actSetMETRIXExecute()
 {
-    if (links.loadMetrixToTables) links.loadMetrixToTables(sbMetrixLoadToTablesTag);
+    mainWindow.loadMetrixToTables(sbMetrixLoadToTablesTag);
     sbMetrixLoadToTablesTag = 2000;
 }
 

@@ -4,8 +4,9 @@
 // editing, export and operation-list commands of the window.
 //
 // The window holds the board (TvlKTM) and implements what the board asks of it (TKTMHost). It
-// reaches the main window's tables, options and commands only through TKtmTables and
-// TKtmWindowLinks, so the whole window runs offscreen in tests.
+// reaches the main window's tables, options and commands only through the ports it is made with
+// (TKtmProgramTables, TKtmStagePlan, TKtmMainWindow, TKtmCadNames; board/tvl_ktm_program.h) and
+// TKtmWindowLinks (the results document, the 3-D view), so the whole window runs offscreen in tests.
 #pragma once
 
 #include <QPointer>
@@ -18,7 +19,9 @@
 
 #include "board/tvl_gapband.h"
 #include "board/tvl_ktm_ports.h"
+#include "board/tvl_ktm_program.h"
 #include "board/tvl_ktm_tables.h"
+#include "board/tvl_openscad_export.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 
 class QAction;
@@ -44,16 +47,11 @@ class Ttvl_KTMconfig;
 class TETAPS_KTM;
 class Ttvl_KTMplatoForm;
 
-/// The main window's commands and settings the board window uses.
+/// The results document and the 3-D view the board window uses.
 struct TKtmWindowLinks {
-    std::function<void()> switchToMainApp;
-    /// openSCAD_3D_ROTATE_CHECK (explains itself when it refuses).
-    std::function<bool()> openSCAD3DCheck;
-    /// btnOpenSCADClick with the board window as sender (it takes the operation of rgOpers).
-    std::function<void(int operIndex)> openSCAD;
-    /// LoadMetrixToTablesExecute with the button's tag (2000 the board, negative its second
-    /// variant).
-    std::function<void(int tag)> loadMetrixToTables;
+    /// The program's 3-D view: the window's 3-D command hands it the entry chosen in rgOpers (the
+    /// view checks the model and explains a refusal). None: the window offers no 3-D view.
+    TOpenSCADView* view3D = nullptr;
     /// The folder of the program's icons ("<program folder>EXT/ICONS/"): the commands of the tool
     /// bars take their icons from it. Empty: the command table's own folder beside the program.
     QString iconFolder;
@@ -71,18 +69,6 @@ struct TKtmWindowLinks {
         makeResultsDocument;
     /// Opens a written file with the program the system associates with its type.
     std::function<void(const std::string& file)> openDocument;
-    /// The current value of option CONTOUR_MAKE.
-    std::function<std::string()> optionContourMake;
-    /// The current value of option FREEDOP_ZAG.
-    std::function<std::string()> optionFreeDopZag;
-    /// isETTlineIsMOonly of the stage template for a stage index.
-    std::function<bool(int stageIndex)> isETTlineIsMOonly;
-    /// The board's short name of an operation number (TKTMPorts::operationAlias).
-    std::function<std::string(const std::string& oper)> operationAlias;
-    /// The part of a drawing name that names the operation ("" for the drawing, "_0010",
-    /// "_0010K"), as the CAD link names its drawings; the sketch pictures are named so. None:
-    /// "_" and the operation number.
-    std::function<std::string(const std::string& oper)> drawingNamePostfix;
 };
 
 /// Limit a blink returns to; thickness of the break-band marker; metric of dimensions made with
@@ -162,7 +148,12 @@ struct TKtmSender {
 class Ttvl_KTMplatoForm : public QWidget, public TKTMHost {
     Q_OBJECT
 public:
-    Ttvl_KTMplatoForm(TKtmMessages& messages, TKtmTables tables, TKtmWindowLinks links, QWidget* parent = nullptr);
+    /// `mainWindow`: the main window's options, front and metric import; `names`: the CAD link's
+    /// names of operations and drawings and its stage template's rows.
+    /// `programTables` and `stagePlan`: what the window asks of the main window about its tables.
+    Ttvl_KTMplatoForm(TKtmMessages& messages, TKtmTables tables, TKtmProgramTables& programTables,
+                      TKtmStagePlan& stagePlan, TKtmWindowLinks links, TKtmMainWindow& mainWindow, TKtmCadNames& names,
+                      QWidget* parent = nullptr);
     ~Ttvl_KTMplatoForm() override;
 
     // --- the board ----------------------------------------------------------------------------
@@ -196,6 +187,13 @@ public:
     void EditOneDim(TDimTvlDC& dim) override;
     void SetVisibleDimsPanel() override { SetVisibleDimsPanelResult(); }
     void SelectOperAndBlink(int operIndex, TTvlLabel* label) override;
+    /// The source row of a dimension: the main window shows it in its table (TKtmTables).
+    void ShowSourceTableGrid(int table, int rowKey) override;
+    /// A Ctrl press off the labels: the start of a new surface line (RibbonPlatoMouseDownAlien).
+    void MakeNewSurfMouseDown(TMouseButton button, TShiftState shift) override
+    {
+        RibbonPlatoMouseDownAlien(nullptr, button, shift, 0, 0);
+    }
     void ShowForm(const std::vector<std::string>& names, int selected, bool modal) override;
 
     // --- commands -------------------------------------------------------------------------------
@@ -309,7 +307,11 @@ public:
     // --- state ----------------------------------------------------------------------------------
     TKtmMessages& messages;
     TKtmTables tables;
+    TKtmProgramTables& programTables;
+    TKtmStagePlan& stagePlan;
     TKtmWindowLinks links;
+    TKtmMainWindow& mainWindow;
+    TKtmCadNames& names;
     int MaxnumBlinks = _MaxnumBlinks_;
     bool ErrorSurfSelectMode_actMakeNewDim = false;
     bool ErrorSurfSelectMode_actMakeNewDim_XTO_COAT = false;

@@ -53,9 +53,8 @@ void Ttvl_KTMplatoForm::btExport_From_PLATO_To_Table_Click()
             return;
         Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
         const int dims = Export_DETAIL_FROM_PLATO_to_TKR_TABLE(true);
-        const int err =
-            tables.ReBuildIntegrationModel ? tables.ReBuildIntegrationModel(!tables.showConfigPanelLock) : 0;
-        if (tables.setGRIDEDITFLAG_ON) tables.setGRIDEDITFLAG_ON();
+        const int err = programTables.ReBuildIntegrationModel(!tables.showConfigPanelLock);
+        programTables.tablesChanged();
         messages.popUp("Dariz AZO",
                        dims == 0 ? "Экспорт модели чертежа выполнен только в таблицу \"Поверхности\".\rDariz AZO "
                                    "не содержит размеров, таблица \"Чертеж\" не изменена."
@@ -97,7 +96,7 @@ void Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_SURF_TABLE()
 {
     TOperFrame* o = activeOper();
     if (!o || !tables.GSURF) return;
-    if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gSURF);
+    programTables.RefreshUndoRedo(gSURF);
     TGridValues rows;
     for (auto& s : o->TvlSurfsDC) {
         TRowValues r;
@@ -119,14 +118,14 @@ void Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_SURF_TABLE()
     }
     TTechGridOps::_DeleteGrid(*tables.GSURF);
     TTechGridOps::_FillGrid_From_GridValuesArr(*tables.GSURF, rows, -65535);
-    if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gSURF);
+    programTables.RefreshUndoRedo(gSURF);
 }
 
 int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool)
 {
     TOperFrame* o = activeOper();
     if (!o || !tables.GTKR) return 0;
-    if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTKR);
+    programTables.RefreshUndoRedo(gTKR);
     TTvlModel* model = tables.model;
     if (model) KtmClearSurfWeights(*model);
     TGridValues rows;
@@ -189,7 +188,7 @@ int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool)
     if (rows.empty()) return 0;
     TTechGridOps::_DeleteGrid(*tables.GTKR);
     TTechGridOps::_FillGrid_From_GridValuesArr(*tables.GTKR, rows, -65535);
-    if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTKR);
+    programTables.RefreshUndoRedo(gTKR);
     return 1;
 }
 
@@ -197,7 +196,7 @@ int Ttvl_KTMplatoForm::Export_OPER_FROM_PLATO_to_TTR_TABLE()
 {
     TOperFrame* o = activeOper();
     if (!o || !tables.GTTR) return -1;
-    if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTTR);
+    programTables.RefreshUndoRedo(gTTR);
     const std::string sOper = o->operAlias;
     if (messages.question("Dariz AZO",
                           "Будет проведен перенос данных из графического плато\rв таблицу "
@@ -250,7 +249,7 @@ int Ttvl_KTMplatoForm::Export_OPER_FROM_PLATO_to_TTR_TABLE()
         ops._DeleteOperInGrid(*tables.GTTR, n);
         ops._FillOperInGrid(*tables.GTTR, n, rows);
     }
-    if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTTR);
+    programTables.RefreshUndoRedo(gTTR);
     return count;
 }
 
@@ -263,17 +262,17 @@ bool Ttvl_KTMplatoForm::Export_ETAP_FROM_PLATO_to_ETAPS_TABLE()
                           "обработки\". Этап: " +
                               o->operAlias) != kKtmYes)
         return false;
-    if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gPLN);
+    programTables.RefreshUndoRedo(gPLN);
     const bool blank = o->IsOperZAGOTOVKA();
     std::vector<std::tuple<int, int, float>> items;
-    const int freeDop = StrToIntDefTVL(links.optionFreeDopZag ? links.optionFreeDopZag() : "", 0);
+    const int freeDop = StrToIntDefTVL(mainWindow.option("FREEDOP_ZAG"), 0);
     for (auto& s : o->TvlSurfsDC) {
         if (!s->ID) continue;
         const std::string t = QString::fromStdString(s->ID->text).trimmed().toStdString();
         if (t == _NOT_SHOW_ID_) continue;
         const int num = StrToIntDefTVL(t, 0);
         if (blank) {
-            int it = tables.getZAG_IT ? tables.getZAG_IT(num) : -10000;
+            int it = stagePlan.getZAG_IT(num);
             if (it == -10000) it = freeDop;
             items.emplace_back(num, it, -10000.0f);
         } else if (s->SurfAttr & 8) {
@@ -286,8 +285,8 @@ bool Ttvl_KTMplatoForm::Export_ETAP_FROM_PLATO_to_ETAPS_TABLE()
     // The column is the sketch's own stage number: with a stage missing from the plan the sketch
     // position would name the column of another stage.
     const int stage = StrToIntDefTVL(o->operID, TvlKTM->ActiveOperIndex);
-    if (tables.exportStageColumn) tables.exportStageColumn(stage, items, blank);
-    if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gPLN);
+    stagePlan.exportStageColumn(stage, items, blank);
+    programTables.RefreshUndoRedo(gPLN);
     return true;
 }
 
@@ -389,11 +388,11 @@ void Ttvl_KTMplatoForm::actRemoveOper()
     if (tables.GTTR) {
         // The technology rows go with the sketch; an undo snapshot on both sides of the change
         // lets the user take the removal back in the main window.
-        if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTTR);
+        programTables.RefreshUndoRedo(gTTR);
         TTechGridOps ops;
         ops.GetTTR_NOPlist(*tables.GTTR, true, false);
         ops._DeleteOperInGrid(*tables.GTTR, GetPureOperNumberSign(alias));
-        if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTTR);
+        programTables.RefreshUndoRedo(gTTR);
     }
 }
 
@@ -446,10 +445,10 @@ void Ttvl_KTMplatoForm::sbExecRenameOperClick()
     sketch.operAlias = neu;
     rgOpersSetItem(i, neu);
     if (answer == kKtmYes && tables.GTTR) {
-        if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTTR);
+        programTables.RefreshUndoRedo(gTTR);
         ops.GetTTR_NOPlist(*tables.GTTR, true, false);
         ops._RenameOperInGrid(*tables.GTTR, GetPureOperNumberSign(old), neu);
-        if (tables.RefreshUndoRedo) tables.RefreshUndoRedo(gTTR);
+        programTables.RefreshUndoRedo(gTTR);
     }
     pnlRenameOper->hide();
 }
@@ -479,7 +478,7 @@ void Ttvl_KTMplatoForm::ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles()
         TvlKTM->SelectActiveOperIndex(i);
         TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(cw, ch);
         TOperFrame& o = *TvlKTM->OperFramesList[std::size_t(i)];
-        const std::string postfix = links.drawingNamePostfix ? links.drawingNamePostfix(o.operID) : "_" + o.operID;
+        const std::string postfix = this->names.drawingNamePostfix(o.operID);
         names[std::size_t(i)] = base + postfix + ".PNG";
         o.MakeOperPictureFileViaFrameControl(names[std::size_t(i)], cw, ch, 3);
         o.VisibleON_OFF(false);

@@ -78,10 +78,9 @@ TKTMFrame::TKTMFrame(const TKTMSettings& s, const TKTMPorts& p, int width, int h
 {
     static TSilentMessages silent;
     if (!ports.messages) ports.messages = &silent;
-    m_nullHost = std::make_unique<TKTMHost>();
-    m_nullStages = std::make_unique<TKTMStagePort>();
-    m_host = ports.host ? ports.host : m_nullHost.get();
-    m_stages = ports.stages ? ports.stages : m_nullStages.get();
+    m_host = ports.host ? ports.host : &m_noWindow;
+    m_stages = ports.stages ? ports.stages : &m_noStages;
+    dc.offLabelPress = m_host;
     dc.colors = s.colors;
     dc.setMetrics(ports.metrics);
     AllOperFramesIDsVisible = true;

@@ -6,11 +6,8 @@
 #include "board/tvl_ktm_ports.h"
 #include "board/tvl_ktmplato_window.h"
 #include "board/tvl_nvxplato_view.h"
-#include "board/tvl_openscad.h"
 #include "exchange/tvl_planet.h"
 #include "model/tvl_data_grid.h"
-
-#include <QCoreApplication>
 
 #include <filesystem>
 
@@ -27,14 +24,8 @@ public:
     }
     int getETAPS_TABLE_IT(int stage, int surface) override { return m_plan.getETAPS_TABLE_IT(stage, surface); }
     float getETAPS_TABLE_Zmin(int stage, int surface) override { return m_plan.getETAPS_TABLE_Zmin(stage, surface); }
-    int GetETT_TEMPLATE_IT(int operInd) override
-    {
-        return m_ett.IT ? m_ett.IT(operInd) : TEtapsKtmStagePort::GetETT_TEMPLATE_IT(operInd);
-    }
-    float GetETT_TEMPLATE_Zmin(int operInd) override
-    {
-        return m_ett.Zmin ? m_ett.Zmin(operInd) : TEtapsKtmStagePort::GetETT_TEMPLATE_Zmin(operInd);
-    }
+    int GetETT_TEMPLATE_IT(int operInd) override { return m_ett.IT ? m_ett.IT(operInd) : kStageTemplateIT; }
+    float GetETT_TEMPLATE_Zmin(int operInd) override { return m_ett.Zmin ? m_ett.Zmin(operInd) : kStageTemplateZmin; }
 
 private:
     const TPlanTable& m_plan;
@@ -42,15 +33,20 @@ private:
 };
 }  // namespace
 
-struct TKtmBoardHost::Impl {
-    Impl(TMessageService& m, TKtmHostLinks l) : messages(m), links(std::move(l)) {}
+struct TKtmBoardHost::Impl : TKtmStagePlan {
+    Impl(TMessageService& m, TKtmHostLinks l, TKtmProgramTables& t, TKtmMainWindow& mw, TKtmCadNames& n,
+         TKtmStageFiles& sf, TOpenSCADView* v)
+        : messages(m), links(std::move(l)), program(t), mainWindow(mw), names(n), stageFiles(sf), view3D(v)
+    {
+    }
     TKtmMessageServiceAdapter messages;
     TKtmHostLinks links;
+    TKtmProgramTables& program;
+    TKtmMainWindow& mainWindow;
+    TKtmCadNames& names;
+    TKtmStageFiles& stageFiles;
+    TOpenSCADView* view3D;
     std::unique_ptr<Ttvl_KTMplatoForm> form;
-    std::unique_ptr<TOpenSCADModels> scad;
-    std::function<void(int)>* openSCAD = nullptr;
-    TKtmBoardHost* owner = nullptr;
-    TKtmHostRequest shown;  ///< what the window was last opened on
     /// The stage board, fed while the window's board is built in stage mode.
     std::unique_ptr<TETAPS_KTM> stages;
     std::unique_ptr<TProgramStagePort> stagePort;
@@ -69,19 +65,15 @@ struct TKtmBoardHost::Impl {
             for (int c = 0; c < g.colCount(); ++c) grid[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
         return plan.DownloadGridPLNtoArrPLN(grid) >= 2;
     }
-    void loadTemplate()
-    {
-        if (links.loadStageTemplate) ett = links.loadStageTemplate();
-    }
+    void loadTemplate() { ett = stageFiles.loadStageTemplate(); }
 
     /// The surfaces table's segment of a surface for the board's readers.
     std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord() const
     {
-        auto table = links.surfCoord;
-        if (!table) return {};
+        TKtmProgramTables* table = &program;
         return [table](std::int32_t id, TPointF& p1, TPointF& p2) {
             float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            if (!table(id, x1, y1, x2, y2)) return false;
+            if (!table->surfCoord(id, x1, y1, x2, y2)) return false;
             p1 = {x1, y1};
             p2 = {x2, y2};
             return true;
@@ -89,7 +81,7 @@ struct TKtmBoardHost::Impl {
     }
 
     /// The window's stage export: the stage column of the plan replaced by the sketch's items.
-    bool exportStageColumn(int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank)
+    bool exportStageColumn(int stage, const std::vector<std::tuple<int, int, float>>& items, bool blank) override
     {
         if (!loadPlan()) {
             messages.warning("Графическое плато этапов",
@@ -97,8 +89,16 @@ struct TKtmBoardHost::Impl {
             return false;
         }
         const bool ok = KtmStageColumnExport(plan, *links.GPLN, messages)(stage, items, blank);
-        if (ok && links.tablesChanged) links.tablesChanged();
+        if (ok) program.tablesChanged();
         return ok;
+    }
+
+    /// The blank's grade of a surface as the plan grid gives it now.
+    int getZAG_IT(int surf) override
+    {
+        if (!loadPlan()) return kPlanNotGiven;
+        plan.saveZAG_ID_IT();
+        return plan.getZAG_IT(surf);
     }
 
     Ttvl_KTMplatoForm& make()
@@ -110,34 +110,10 @@ struct TKtmBoardHost::Impl {
         tables.GTTR = links.GTTR;
         tables.GPLN = links.GPLN;
         tables.model = links.model;
-        tables.RefreshUndoRedo = links.RefreshUndoRedo;
-        tables.ReBuildIntegrationModel = links.ReBuildIntegrationModel;
-        tables.setGRIDEDITFLAG_ON = links.tablesChanged;
-        tables.exportStageColumn = [this](int stage, const std::vector<std::tuple<int, int, float>>& items,
-                                          bool blank) { return exportStageColumn(stage, items, blank); };
-        // The blank's grade of a surface as the plan grid gives it now.
-        tables.getZAG_IT = [this](int surf) {
-            if (!loadPlan()) return kPlanNotGiven;
-            plan.saveZAG_ID_IT();
-            return plan.getZAG_IT(surf);
-        };
         TKtmWindowLinks w;
-        w.switchToMainApp = links.switchToMainApp;
-        w.loadMetrixToTables = links.loadMetrixToTables;
         w.iconFolder = QString::fromStdString(links.iconFolder);
-        auto option = links.option;
-        w.optionContourMake = [option] { return option ? option("CONTOUR_MAKE") : std::string(); };
-        w.optionFreeDopZag = [option] { return option ? option("FREEDOP_ZAG") : std::string(); };
-        w.isETTlineIsMOonly = links.isETTlineIsMOonly;
-        w.operationAlias = links.operationAlias;
-        w.drawingNamePostfix = links.drawingNamePostfix;
-        // The window checks its own board's model before the main window's export is called.
-        // The window's 3-D command checks the models of the files its board was opened on.
-        w.openSCAD3DCheck = [this] { return owner->openSCAD3DCheck(shown); };
-        w.openSCAD = [this](int operIndex) {
-            if (openSCAD && *openSCAD) (*openSCAD)(operIndex);
-        };
-        form = std::make_unique<Ttvl_KTMplatoForm>(messages, tables, w, nullptr);
+        w.view3D = view3D;
+        form = std::make_unique<Ttvl_KTMplatoForm>(messages, tables, program, *this, w, mainWindow, names, nullptr);
         form->setAttribute(Qt::WA_QuitOnClose, false);
         stages = std::make_unique<TETAPS_KTM>(messages, form.get());
         stagePort = std::make_unique<TProgramStagePort>(*stages, plan, ett);
@@ -146,11 +122,11 @@ struct TKtmBoardHost::Impl {
     }
 };
 
-TKtmBoardHost::TKtmBoardHost(TMessageService& messages, TKtmHostLinks links)
-    : d(std::make_unique<Impl>(messages, std::move(links)))
+TKtmBoardHost::TKtmBoardHost(TMessageService& messages, TKtmHostLinks links, TKtmProgramTables& tables,
+                             TKtmMainWindow& mainWindow, TKtmCadNames& names, TKtmStageFiles& stageFiles,
+                             TOpenSCADView* view3D)
+    : d(std::make_unique<Impl>(messages, std::move(links), tables, mainWindow, names, stageFiles, view3D))
 {
-    d->openSCAD = &openSCAD;
-    d->owner = this;
 }
 
 TKtmBoardHost::~TKtmBoardHost() = default;
@@ -171,10 +147,9 @@ bool TKtmBoardHost::show(const TKtmHostRequest& r, std::string& reason)
     o.lastCalcMode = r.lastCalcMode;
     o.contourMakeOption = r.contourMakeOption;
     o.useProjectXYcoordLock = r.useProjectXYcoordLock;
-    o.rotationDetail = !d->links.option || d->links.option("DETAIL_3D_TYPE") != "0";
+    o.rotationDetail = d->mainWindow.option("DETAIL_3D_TYPE") != "0";
     o.surfCoord = d->surfCoord();
     if (!OpenKtmPlatoWindow(w, o, reason)) return false;
-    d->shown = r;
     w.show();
     w.raise();
     w.activateWindow();
@@ -187,7 +162,7 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     Ttvl_KTMplatoForm& w = d->make();
     TPlatoLoadSettings settings =
         KtmRunLoadSettings(r.projectDir, r.lastCalcMode, r.contourMakeOption, r.useProjectXYcoordLock);
-    TPartTypePort partType(!d->links.option || d->links.option("DETAIL_3D_TYPE") != "0");
+    TPartTypePort partType(d->mainWindow.option("DETAIL_3D_TYPE") != "0");
     TPlatoPorts ports;
     ports.messages = &d->messages;
     ports.zorora = &partType;
@@ -200,37 +175,52 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
     // Each stage board reads its files afresh: the stages file is new after every run.
     TNvxPlatoModel model;
     TNvxPlato plato(model, d->messages);
-    TBoardBuildPorts b;
-    b.Save_BACKUP_Project = d->links.saveBackup;
-    if (d->links.makeStagesFile)
-        b.PreProcess_CTR_LTR_file_to_ETR_added_file = [this](const fs::path& from, const fs::path& etr, int lastETAP) {
+    // The stage board's build: the window is built from the model read, the stage board shows the
+    // stages and the window opens on the stage picked there.
+    struct StageBuild : TBoardBuildPorts {
+        Impl& d;
+        Ttvl_KTMplatoForm& w;
+        const TKtmHostRequest& r;
+        TNvxPlatoModel& model;
+        bool built = false;
+        StageBuild(Impl& d_, Ttvl_KTMplatoForm& w_, const TKtmHostRequest& r_, TNvxPlatoModel& m)
+            : d(d_), w(w_), r(r_), model(m)
+        {
+        }
+        void Save_BACKUP_Project() override { d.mainWindow.saveBackup(); }
+        void PreProcess_CTR_LTR_file_to_ETR_added_file(const fs::path& from, const fs::path& etr, int lastETAP) override
+        {
             std::string reason;
-            if (!d->links.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
-                d->messages.warning("Dariz AZO <Препроцессор>",
-                                    "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
-        };
-    bool built = false;
-    b.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = [&](TKTM_EDIT_MODE mode) {
-        w.lastCalcMode = r.lastCalcMode;
-        w.useProjectXYcoordLock = r.useProjectXYcoordLock;
-        w.boardSettings.projectDir = r.projectDir;
-        w.boardSettings.rootFileName = r.rootFileName;
-        built = w.BuildBoard(model.SurfAndCTRdef, model.arrDimensionSet, mode);
-    };
-    b.REORGANAIZE_ETAPS_PLATO = [this, &built] {
-        if (!built) return 0;
-        d->stages->ReOrganaize_etaps_plato();
-        d->stages->exec();
-        return d->stages->Selected_ETAP;
-    };
-    b.ShowKTMplatoForm = [this, &w, &r](int stage) {
-        w.TvlKTM->ShowKTMplatoForm(stage, false);
-        d->shown = r;
-        w.show();
-        w.raise();
-        w.activateWindow();
-    };
-    return plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, settings, ports, b) && built;
+            if (!d.stageFiles.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
+                d.messages.warning("Dariz AZO <Препроцессор>",
+                                   "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
+        }
+        void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TKTM_EDIT_MODE mode) override
+        {
+            w.lastCalcMode = r.lastCalcMode;
+            w.useProjectXYcoordLock = r.useProjectXYcoordLock;
+            w.boardSettings.projectDir = r.projectDir;
+            w.boardSettings.rootFileName = r.rootFileName;
+            built = w.BuildBoard(model.SurfAndCTRdef, model.arrDimensionSet, mode);
+        }
+        int REORGANAIZE_ETAPS_PLATO() override
+        {
+            if (!built) return 0;
+            d.stages->ReOrganaize_etaps_plato();
+            d.stages->exec();
+            return d.stages->Selected_ETAP;
+        }
+        void ShowKTMplatoForm(int stage) override
+        {
+            w.TvlKTM->ShowKTMplatoForm(stage, false);
+            w.show();
+            w.raise();
+            w.activateWindow();
+        }
+        // The stage board is asked for: it is shown whatever the switch of the classic run.
+        bool cbNotShowKTMafterCLASSIC() override { return false; }
+    } b(*d, w, r, model);
+    return plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, settings, ports, b) && b.built;
 }
 
 Ttvl_KTMplatoForm* TKtmBoardHost::window() const { return d->form.get(); }
@@ -238,73 +228,5 @@ Ttvl_KTMplatoForm* TKtmBoardHost::window() const { return d->form.get(); }
 QWidget* TKtmBoardHost::widget() const { return d->form.get(); }
 
 bool TKtmBoardHost::hasBoard() const { return d->form && d->form->TvlKTM; }
-
-bool TKtmBoardHost::openSCAD3DCheck(const TKtmHostRequest& r)
-{
-    namespace fs = std::filesystem;
-    auto option = [this](const char* k) { return d->links.option ? d->links.option(k) : std::string(); };
-    auto scad = std::make_unique<TOpenSCADModels>();
-    scad->messages = &d->messages;
-    scad->settings.projectDir = r.projectDir;
-    scad->settings.projectFileName = r.projectFileName;
-    scad->settings.signature = scadtext::signaturePrefix + QCoreApplication::applicationVersion().toStdString();
-    for (int i = 0; i < 4; ++i)
-        scad->settings.contourSeq[std::size_t(i)] = option(("CONTOUR_SEQ" + std::to_string(i + 1)).c_str());
-    const std::string fn = option("OPENSCAD$FN");
-    if (!fn.empty()) scad->settings.fn = fn;
-
-    const std::string ctr = KtmContourFileName(r.lastCalcMode, r.contourMakeOption);
-    bool contourRead = false;
-    if (!ctr.empty() && !r.projectDir.empty() && fs::exists(fs::path(r.projectDir) / "TVLs.tmp" / ctr)) {
-        TPlatoLoadSettings settings;
-        settings.contourFile = fs::path(r.projectDir) / "TVLs.tmp" / ctr;
-        settings.lastCalcMode = r.lastCalcMode;
-        settings.contourMakeOption = r.contourMakeOption;
-        TNvxPlatoModel model;
-        TPartTypePort partType(option("DETAIL_3D_TYPE") != "0");
-        TPlatoPorts ports;
-        ports.messages = &d->messages;
-        ports.zorora = &partType;
-        ports.openscad = scad.get();
-        contourRead = model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
-                                                                        settings, ports) > 0;
-        if (!contourRead) scad->ResetOpenSCAD();
-    }
-    // A body of rotation without a closed contour in the last run's results (no sketch was made, or
-    // the run wrote only the surfaces outside the contours): the model has nothing to turn, and the
-    // engineer is told what to do (the outline board and a flat part keep their own texts).
-    if (!scad->Is_OpenSCAD_exists() && option("DETAIL_3D_TYPE") != "0" && r.lastCalcMode != 101) {
-        d->scad = std::move(scad);
-        d->messages.warning("Dariz AZO",
-                            "3D-модель строится по замкнутому контуру детали, а в результатах последнего "
-                            "расчета его нет.\r"
-                            "Опишите контур детали на странице параметров и выполните расчет эскиза "
-                            "(«Генерация эскиза ДЕТАЛИ» или «Генерация технологических эскизов»).");
-        return false;
-    }
-    d->scad = std::move(scad);
-    // DETAIL_3D_TYPE "0" is a flat part; a body of rotation otherwise.
-    return openSCAD_3D_ROTATE_CHECK(*d->scad, option("DETAIL_3D_TYPE") != "0", r.lastCalcMode, d->messages);
-}
-
-std::string TKtmBoardHost::makeOpenSCADModel(const TKtmHostRequest& r, int model, const std::string& relativeName,
-                                             bool transparent)
-{
-    if (!d->scad || !d->scad->Is_OpenSCAD_exists() || model < 1 || model > kOpenSCADModels) return {};
-    d->scad->settings.projectDir = r.projectDir;
-    // The facet number as the option holds it now: the window stores it after the 3-D check.
-    const std::string fn = d->links.option ? d->links.option("OPENSCAD$FN") : std::string();
-    if (!fn.empty()) d->scad->settings.fn = fn;
-    return d->scad->MakeOpenSCADfile(model, relativeName, transparent);
-}
-
-int TKtmBoardHost::selectedOperation(std::string& text) const
-{
-    text.clear();
-    if (!d->form) return -1;
-    const int i = d->form->rgOpersItemIndex();
-    if (i >= 0 && i < d->form->rgOpersCount()) text = d->form->rgOpersItem(i);
-    return i;
-}
 
 }  // namespace tvl

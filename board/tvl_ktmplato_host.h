@@ -3,25 +3,20 @@
 // main window's units can include it beside the model's headers.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+
+#include "board/tvl_ktm_program.h"
 
 class QWidget;
 
 namespace tvl {
 
 class TMessageService;
+class TOpenSCADView;
 class TStringGridModel;
 class TTvlModel;
 class Ttvl_KTMplatoForm;
-
-/// The stage template's grade and allowance of a sketch position (a stage row).
-struct TKtmStageTemplate {
-    std::function<int(int operInd)> IT;
-    std::function<float(int operInd)> Zmin;
-};
 
 /// What the board window takes from the main window.
 struct TKtmHostLinks {
@@ -30,35 +25,9 @@ struct TKtmHostLinks {
     TStringGridModel* GTTR = nullptr;
     TStringGridModel* GPLN = nullptr;
     TTvlModel* model = nullptr;
-    std::function<void(int grid)> RefreshUndoRedo;
-    std::function<int(bool showGoodPopUp)> ReBuildIntegrationModel;
-    /// The tables changed under the grids (the project is modified, the grids are redrawn).
-    std::function<void()> tablesChanged;
-    std::function<void(int tag)> loadMetrixToTables;
     /// The program's icon folder ("<program folder>EXT/ICONS/"), where the window's commands take
     /// their icons (TKtmWindowLinks::iconFolder).
     std::string iconFolder;
-    std::function<std::string(const std::string& key)> option;
-    std::function<void()> switchToMainApp;
-    /// The backup copy of the project written before a board is built (`Save_BACKUP_Project`).
-    std::function<void()> saveBackup;
-    /// The segment ends of a surface from the surfaces table (`GetSurfCoordXY`); false when the
-    /// table has none. Read when the table coordinates are allowed.
-    std::function<bool(std::int32_t sID, float& x1, float& y1, float& x2, float& y2)> surfCoord;
-    /// The board's short name of an operation number and the operation part of a drawing name,
-    /// as the CAD link names its drawings (TKtmWindowLinks::operationAlias, drawingNamePostfix).
-    std::function<std::string(const std::string& oper)> operationAlias;
-    std::function<std::string(const std::string& oper)> drawingNamePostfix;
-    /// True when the stage template's row of a stage index gives an allowance
-    /// (TKtmWindowLinks::isETTlineIsMOonly).
-    std::function<bool(int stageIndex)> isETTlineIsMOonly;
-    /// Reads the project's stage template as it stands now (option ETPTABLE); read again for each
-    /// stage board. None: the stage board's own template values.
-    std::function<TKtmStageTemplate()> loadStageTemplate;
-    /// Makes the stages file `etr` from the run's contour file `from` with the stages up to
-    /// `lastStage`; false with the reason when it was not made. None: no stages file is made.
-    std::function<bool(const std::string& from, const std::string& etr, int lastStage, std::string& reason)>
-        makeStagesFile;
 };
 
 /// What the board is opened on.
@@ -67,7 +36,6 @@ struct TKtmHostRequest {
     std::string rootFileName;
     int lastCalcMode = 0;
     bool contourMakeOption = false;
-    std::string projectFileName;  ///< written into the head of a 3-D model
     /// The model configuration forbids the surfaces table's coordinates (`LOCK_XY`): the board
     /// takes the coordinates of the contour file.
     bool useProjectXYcoordLock = true;
@@ -75,7 +43,10 @@ struct TKtmHostRequest {
 
 class TKtmBoardHost {
 public:
-    TKtmBoardHost(TMessageService& messages, TKtmHostLinks links);
+    /// `view3D`: the program's 3-D view, which the window's 3-D command hands its chosen entry
+    /// (none: the window offers no 3-D view).
+    TKtmBoardHost(TMessageService& messages, TKtmHostLinks links, TKtmProgramTables& tables, TKtmMainWindow& mainWindow,
+                  TKtmCadNames& names, TKtmStageFiles& stageFiles, TOpenSCADView* view3D);
     ~TKtmBoardHost();
     TKtmBoardHost(const TKtmBoardHost&) = delete;
     TKtmBoardHost& operator=(const TKtmBoardHost&) = delete;
@@ -95,18 +66,6 @@ public:
     QWidget* widget() const;
     /// True when the window holds a built board.
     bool hasBoard() const;
-
-    /// Reads the contour file of the last run into the 3-D models of the part and its operations
-    /// and checks that a model of a body of rotation exists; false when not (the reason is shown).
-    bool openSCAD3DCheck(const TKtmHostRequest& request);
-    /// Writes 3-D model `model` (1 the part, n + 1 operation n of the list) read by the last check
-    /// as request.projectDir / relativeName; the full name, empty when it could not be written.
-    std::string makeOpenSCADModel(const TKtmHostRequest& request, int model, const std::string& relativeName,
-                                  bool transparent);
-    /// The index of the operation selected in the board window (0 the part), and its text.
-    int selectedOperation(std::string& text) const;
-    /// The board window's own 3-D command (after its check) calls this with its operation index.
-    std::function<void(int operIndex)> openSCAD;
 
 private:
     struct Impl;

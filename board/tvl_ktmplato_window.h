@@ -32,7 +32,7 @@ struct TKtmOpenRequest {
 
 /// Stands in for the drafting board where the board is read without one: it answers the part's
 /// 3-D type (a flat part's sketch starts from its base, not from an axis) and takes nothing.
-class TPartTypePort : public TDraftingBoardPort {
+class TPartTypePort : public TNoDraftingBoard {
 public:
     explicit TPartTypePort(bool rotation) : m_rotation(rotation) {}
     bool rotationDetail() override { return m_rotation; }

@@ -290,7 +290,7 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
     const std::filesystem::path file = mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW && !settings.stagesFile.empty()
                                            ? settings.stagesFile
                                            : settings.contourFile;
-    TDraftingBoardPort noBoard;
+    TNoDraftingBoard noBoard;
     TDraftingBoardPort& zorora = ports.zorora ? *ports.zorora : noBoard;
     bool boardLoad = zorora.CheckZororaSetreadyToLoad();
     if (boardLoad)

@@ -77,29 +77,49 @@ public:
     virtual void popUp(const std::string& caption, const std::string& text, int milliseconds) = 0;
 };
 
-/// The drafting board's contour hooks. The default answers "not ready", so nothing is fed.
+/// The drafting board, as the readers feed it the part's contour and ask it the part's 3-D type.
 class TDraftingBoardPort {
 public:
     virtual ~TDraftingBoardPort() = default;
-    virtual bool CheckZororaSetreadyToLoad() { return false; }
-    virtual void SetLoadCTRlineToZororaSet() {}
-    virtual void SetPreventLoadCTRlineToZororaSet() {}
-    virtual void setFrameCTRlineToZororaSet(double, double, bool) {}
-    virtual void AddCTRlineToZororaSet(int, int, int, int, double, double, double, double) {}
-    virtual bool Prepare_NormalizeCTRviaMinZORORAcell() { return false; }
-    virtual void RebuildCTRlineToZororaSet(bool) {}
-    virtual bool ClearAllZorora() { return false; }
-    virtual bool IsReadyLoadDIMlineToZororaSet() { return false; }
-    virtual void QQQAddDIM_XTO_COAT_lineToZororaSet(int, int) {}
-    virtual void pupExportSurfsOnlyClick() {}
+    virtual bool CheckZororaSetreadyToLoad() = 0;
+    virtual void SetLoadCTRlineToZororaSet() = 0;
+    virtual void SetPreventLoadCTRlineToZororaSet() = 0;
+    virtual void setFrameCTRlineToZororaSet(double maxX, double maxY, bool header) = 0;
+    virtual void AddCTRlineToZororaSet(int sID, int stype, int sAttr, int sContour_ID, double x1, double y1, double x2,
+                                       double y2) = 0;
+    virtual bool Prepare_NormalizeCTRviaMinZORORAcell() = 0;
+    virtual void RebuildCTRlineToZororaSet(bool stretch) = 0;
+    virtual bool ClearAllZorora() = 0;
+    virtual bool IsReadyLoadDIMlineToZororaSet() = 0;
+    virtual void QQQAddDIM_XTO_COAT_lineToZororaSet(int surf, int kind) = 0;
+    virtual void pupExportSurfsOnlyClick() = 0;
     /// The part is a body of rotation (option DETAIL_3D_TYPE = 1).
-    virtual bool rotationDetail() { return true; }
-    virtual void SET_DETAIL_3D_TYPE(int) {}
+    virtual bool rotationDetail() = 0;
+    virtual void SET_DETAIL_3D_TYPE(int type) = 0;
+};
+
+/// Reading without the drafting board: it is never ready to take the contour, so nothing is fed,
+/// and the part is a body of rotation.
+class TNoDraftingBoard : public TDraftingBoardPort {
+public:
+    bool CheckZororaSetreadyToLoad() override { return false; }
+    void SetLoadCTRlineToZororaSet() override {}
+    void SetPreventLoadCTRlineToZororaSet() override {}
+    void setFrameCTRlineToZororaSet(double, double, bool) override {}
+    void AddCTRlineToZororaSet(int, int, int, int, double, double, double, double) override {}
+    bool Prepare_NormalizeCTRviaMinZORORAcell() override { return false; }
+    void RebuildCTRlineToZororaSet(bool) override {}
+    bool ClearAllZorora() override { return false; }
+    bool IsReadyLoadDIMlineToZororaSet() override { return false; }
+    void QQQAddDIM_XTO_COAT_lineToZororaSet(int, int) override {}
+    void pupExportSurfsOnlyClick() override {}
+    bool rotationDetail() override { return true; }
+    void SET_DETAIL_3D_TYPE(int) override {}
 };
 
 struct TPlatoPorts {
     TPlatoMessages* messages = nullptr;    ///< required
-    TDraftingBoardPort* zorora = nullptr;  ///< none: the drafting board takes nothing
+    TDraftingBoardPort* zorora = nullptr;  ///< none: read without it (TNoDraftingBoard)
     TOpenSCADModels* openscad = nullptr;   ///< none: no solid model is collected
     /// Surface-table coordinates of a surface (GetSurfCoordXY); false when the table lacks it.
     std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord;

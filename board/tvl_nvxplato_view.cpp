@@ -598,7 +598,7 @@ bool TNvxPlato::LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MO
                                              const TPlatoLoadSettings& settings, const TPlatoPorts& ports,
                                              TBoardBuildPorts& board)
 {
-    if (board.Save_BACKUP_Project) board.Save_BACKUP_Project();
+    board.Save_BACKUP_Project();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(settings.contourFile, ec)) {
         m_messages.popUp(kCap,
@@ -625,23 +625,18 @@ bool TNvxPlato::LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MO
     TPlatoLoadSettings s = settings;
     if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
         s.stagesFile = std::filesystem::path(settings.contourFile).replace_extension(".ETR");
-        if (board.PreProcess_CTR_LTR_file_to_ETR_added_file)
-            board.PreProcess_CTR_LTR_file_to_ETR_added_file(settings.contourFile, s.stagesFile, 12);
+        board.PreProcess_CTR_LTR_file_to_ETR_added_file(settings.contourFile, s.stagesFile, 12);
     }
     bool ready = false;
     if (LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, CheckTIRVELO_CTR, mode, s, ports) <= 0) return false;
-    if (!board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo) {
-        m_messages.error("Dariz AZO", "Доска технологической модели в этой сборке программы недоступна.");
-        return false;
-    }
     board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo(mode);
-    if (settings.lastCalcMode == 0 && board.cbNotShowKTMafterCLASSIC) return true;
+    if (settings.lastCalcMode == 0 && board.cbNotShowKTMafterCLASSIC()) return true;
     if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
-        const int stage = board.REORGANAIZE_ETAPS_PLATO ? board.REORGANAIZE_ETAPS_PLATO() : 0;
-        if (stage > 0 && board.ShowKTMplatoForm) board.ShowKTMplatoForm(stage);
+        const int stage = board.REORGANAIZE_ETAPS_PLATO();
+        if (stage > 0) board.ShowKTMplatoForm(stage);
     } else {
         m_messages.popUp("Dariz AZO", "Модель dariz AZO обновлена данными из таблиц.", popUp_period / 2);
-        if (board.ShowKTMplatoForm) board.ShowKTMplatoForm(-1);
+        board.ShowKTMplatoForm(-1);
     }
     return true;
 }
@@ -696,11 +691,10 @@ void TNvxPlato::QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports)
             {std::to_string(d.iNOP), std::to_string(d.iNR), std::to_string(d.iKR), buf, "", "", false});
         cgDIM[std::size_t(jdim)].checked = false;
         cgDIMItemClick(jdim);
-        if (ports.ChangeMetrixInDIM) ports.ChangeMetrixInDIM(std::to_string(d.iNOP), std::to_string(d.iSEQNO), buf);
+        ports.ChangeMetrixInDIM(std::to_string(d.iNOP), std::to_string(d.iSEQNO), buf);
         modified = true;
     }
-    const std::string report =
-        ports.SetMetrixToTables ? ports.SetMetrixToTables(arrMetrixSet, firstNOP) : std::string();
+    const std::string report = ports.SetMetrixToTables(arrMetrixSet, firstNOP);
     if (!report.empty())
         m_messages.warning(kCap,
                            "При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   "

@@ -63,34 +63,38 @@ struct TPlatoCheckItem {
     bool enabled = true;
 };
 
-/// What the plato needs from the program besides the readers' ports.
-struct TPlatoViewPorts {
+/// What the plato's metric change needs from the program besides the readers' ports.
+class TPlatoViewPorts {
+public:
+    virtual ~TPlatoViewPorts() = default;
     /// Writes the new METRIX of the operation's line with that sequence number into the dimension
     /// file.
-    std::function<void(const std::string& sNOP, const std::string& sSEQNO, const std::string& sMetrix)>
-        ChangeMetrixInDIM;
+    virtual void ChangeMetrixInDIM(const std::string& sNOP, const std::string& sSEQNO, const std::string& sMetrix) = 0;
     /// Entry of the metric list for the table writer.
     struct TMetrixSet {
         std::string sNOP, sNR, sKR, sMetrix, SdimTextX, SdimTextY;
         bool alreadySet = false;
     };
     /// Writes the list into the tables; returns the report of the entries not placed.
-    std::function<std::string(std::vector<TMetrixSet>& list, int idOper)> SetMetrixToTables;
+    virtual std::string SetMetrixToTables(std::vector<TMetrixSet>& list, int idOper) = 0;
 };
 
 /// The board window and the rest of the main window that the board's load calls.
-struct TBoardBuildPorts {
-    std::function<void()> Save_BACKUP_Project;
+class TBoardBuildPorts {
+public:
+    virtual ~TBoardBuildPorts() = default;
+    virtual void Save_BACKUP_Project() = 0;
     /// Writes the stages file from the contour file up to the stage.
-    std::function<void(const std::filesystem::path& ctr, const std::filesystem::path& etr, int lastETAP)>
-        PreProcess_CTR_LTR_file_to_ETR_added_file;
+    virtual void PreProcess_CTR_LTR_file_to_ETR_added_file(const std::filesystem::path& ctr,
+                                                           const std::filesystem::path& etr, int lastETAP) = 0;
     /// Builds the board window from the loaded model.
-    std::function<void(TKTM_EDIT_MODE)> MakeTirveloKTMplatoWithScrollBoxAndRichMemo;
+    virtual void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TKTM_EDIT_MODE mode) = 0;
     /// Rebuilds and shows the stages board modally; the stage picked, 0 or less for none.
-    std::function<int()> REORGANAIZE_ETAPS_PLATO;
+    virtual int REORGANAIZE_ETAPS_PLATO() = 0;
     /// Shows the board window for a stage (-1 = none).
-    std::function<void(int stage)> ShowKTMplatoForm;
-    bool cbNotShowKTMafterCLASSIC = false;
+    virtual void ShowKTMplatoForm(int stage) = 0;
+    /// The board is not shown after a classic run (the switch of the calculation).
+    virtual bool cbNotShowKTMafterCLASSIC() = 0;
 };
 
 /// x1, y1 and the extents of a converted segment: the box of a cone leg.

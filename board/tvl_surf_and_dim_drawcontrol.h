@@ -80,54 +80,91 @@ public:
 };
 
 // --- what the board needs from the program ---------------------------------------------------------
-/// The board window, as the board and its entities call it. Every call has a default that does
-/// nothing, for a board built without a window (pictures, tests, benchmarks).
-class TKTMHost {
+/// The board window, as the board and its entities call it (a Ctrl press off the labels starts a
+/// new surface line: TOffLabelPress).
+class TKTMHost : public TOffLabelPress {
 public:
     virtual ~TKTMHost() = default;
     /// DestroyTirveloKTMplato: stop the blink timer and close the window.
-    virtual void StopTimerAndClose() {}
+    virtual void StopTimerAndClose() = 0;
     /// Shift+wheel: Scale_KTM_via_MouseWheel(factor).
-    virtual void Scale_KTM_via_MouseWheel(float /*factor*/) {}
+    virtual void Scale_KTM_via_MouseWheel(float factor) = 0;
     /// The window's own resize handler, chained after the dimension panel layout.
-    virtual void ScrollBoxResized() {}
+    virtual void ScrollBoxResized() = 0;
     /// The scroll box must be repainted.
-    virtual void Invalidate() {}
+    virtual void Invalidate() = 0;
     /// Press on a surface's ID label (EditMouseDown).
-    virtual void EditMouseDown(TTvlLabel* /*Sender*/, TMouseButton, TShiftState, int, int) {}
+    virtual void EditMouseDown(TTvlLabel* Sender, TMouseButton button, TShiftState shift, int X, int Y) = 0;
     /// Double click on a surface label (EditOneSurf) and on a dimension label (EditOneDim).
-    virtual void EditOneSurf(TSurfTvlDC& /*surf*/) {}
-    virtual void EditOneDim(TDimTvlDC& /*dim*/) {}
+    virtual void EditOneSurf(TSurfTvlDC& surf) = 0;
+    virtual void EditOneDim(TDimTvlDC& dim) = 0;
     /// After a dimension edit: show or hide the dimension panel.
-    virtual void SetVisibleDimsPanel() {}
+    virtual void SetVisibleDimsPanel() = 0;
     /// Alt-release on a dimension label: show the source row (table 1 part dimensions, 2
     /// technology) at that grid row (the board computes the row key, the window the grid row).
-    virtual void ShowSourceTableGrid(int /*table*/, int /*rowKey*/) {}
+    virtual void ShowSourceTableGrid(int table, int rowKey) = 0;
     /// FindOperFrameAndDimViaIDTTRRAW: select the sketch in the operation list and blink a label.
-    virtual void SelectOperAndBlink(int /*operIndex*/, TTvlLabel* /*label*/) {}
+    virtual void SelectOperAndBlink(int operIndex, TTvlLabel* label) = 0;
     /// ShowKTMplatoForm: fill the operation list, select an item, show the window.
-    virtual void ShowForm(const std::vector<std::string>& /*names*/, int /*selected*/, bool /*modal*/) {}
+    virtual void ShowForm(const std::vector<std::string>& names, int selected, bool modal) = 0;
 };
+
+/// A board built without a window (its pictures, tests, benchmarks): there is no window to close,
+/// repaint, show or edit in, so every call has nothing to do.
+class TKTMNoWindow final : public TKTMHost {
+public:
+    void StopTimerAndClose() override {}
+    void Scale_KTM_via_MouseWheel(float) override {}
+    void ScrollBoxResized() override {}
+    void Invalidate() override {}
+    void EditMouseDown(TTvlLabel*, TMouseButton, TShiftState, int, int) override {}
+    void EditOneSurf(TSurfTvlDC&) override {}
+    void EditOneDim(TDimTvlDC&) override {}
+    void SetVisibleDimsPanel() override {}
+    void ShowSourceTableGrid(int, int) override {}
+    void SelectOperAndBlink(int, TTvlLabel*) override {}
+    void ShowForm(const std::vector<std::string>&, int, bool) override {}
+    void MakeNewSurfMouseDown(TMouseButton, TShiftState) override {}
+};
+
+/// The stage template's grade and allowance where no template is read.
+constexpr int kStageTemplateIT = 12;
+constexpr float kStageTemplateZmin = 0.5f;
+/// A stage table's answer for a surface it does not hold.
+constexpr int kStageTableNoValue = -10000;
 
 /// The stage board and the stage tables, fed while a stage board is built.
 class TKTMStagePort {
 public:
     virtual ~TKTMStagePort() = default;
-    virtual void Clear_etaps_plato_and_set_ratio(float /*width*/, float /*height*/) {}
-    virtual void Load_etap_to_checkedArr(int /*stageIndex*/, bool /*checked*/) {}
-    virtual void Add_etap_line_to_plato(int /*stageIndex*/, const T2FloatPoints&, bool /*bold*/, bool /*axe*/) {}
+    virtual void Clear_etaps_plato_and_set_ratio(float width, float height) = 0;
+    virtual void Load_etap_to_checkedArr(int stageIndex, bool checked) = 0;
+    virtual void Add_etap_line_to_plato(int stageIndex, const T2FloatPoints& line, bool bold, bool axe) = 0;
     /// Grade and allowance of a surface at a stage (stage 1..13, surface 1..300).
-    virtual int getETAPS_TABLE_IT(int /*stage*/, int /*surface*/) { return -10000; }
-    virtual float getETAPS_TABLE_Zmin(int /*stage*/, int /*surface*/) { return -10000; }
+    virtual int getETAPS_TABLE_IT(int stage, int surface) = 0;
+    virtual float getETAPS_TABLE_Zmin(int stage, int surface) = 0;
     /// The stage template's grade and allowance of a sketch position.
-    virtual int GetETT_TEMPLATE_IT(int /*operInd*/) { return 12; }
-    virtual float GetETT_TEMPLATE_Zmin(int /*operInd*/) { return 0.5f; }
+    virtual int GetETT_TEMPLATE_IT(int operInd) = 0;
+    virtual float GetETT_TEMPLATE_Zmin(int operInd) = 0;
+};
+
+/// A board built without a stage board: nothing is fed, the stage tables hold no value and the
+/// template gives its standard grade and allowance.
+class TKTMNoStages : public TKTMStagePort {
+public:
+    void Clear_etaps_plato_and_set_ratio(float, float) override {}
+    void Load_etap_to_checkedArr(int, bool) override {}
+    void Add_etap_line_to_plato(int, const T2FloatPoints&, bool, bool) override {}
+    int getETAPS_TABLE_IT(int, int) override { return kStageTableNoValue; }
+    float getETAPS_TABLE_Zmin(int, int) override { return float(kStageTableNoValue); }
+    int GetETT_TEMPLATE_IT(int) override { return kStageTemplateIT; }
+    float GetETT_TEMPLATE_Zmin(int) override { return kStageTemplateZmin; }
 };
 
 struct TKTMPorts {
     TPlatoMessages* messages = nullptr;  ///< required
-    TKTMHost* host = nullptr;            ///< none: no window
-    TKTMStagePort* stages = nullptr;     ///< none: nothing fed, template values
+    TKTMHost* host = nullptr;            ///< none: no window (TKTMNoWindow)
+    TKTMStagePort* stages = nullptr;     ///< none: no stage board (TKTMNoStages)
     /// Label metrics; none: TFixedTextMetrics.
     std::shared_ptr<TBoardTextMetrics> metrics;
     /// Extension geometry of a surface on the part drawing (GetExtNONESurfGeomParamViaSurfID).
@@ -465,8 +502,8 @@ private:
     void buildOperFrame(int k, std::int32_t id);
     void addDimensionsTo(TOperFrame& oper, std::int32_t id);
     void moveAcrossGapBands(TCTRline& l) const;
-    std::unique_ptr<TKTMHost> m_nullHost;
-    std::unique_ptr<TKTMStagePort> m_nullStages;
+    TKTMNoWindow m_noWindow;
+    TKTMNoStages m_noStages;
     TKTMHost* m_host = nullptr;
     TKTMStagePort* m_stages = nullptr;
     int m_redCounter = 0;

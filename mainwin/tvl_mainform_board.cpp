@@ -8,6 +8,9 @@
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_ettemplate.h"
 #include "cadlink/tvl_nvx.h"
+#include "exchange/tvl_core_input.h"
+#include "gridsvc/componentscommfunc.h"
+#include "gridsvc/tvl_stringgrid_view.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "services/tvl_commands.h"
@@ -17,6 +20,7 @@
 
 #include <QObject>
 
+#include <cstdlib>
 #include <memory>
 
 namespace tvl {
@@ -34,64 +38,101 @@ struct TBoardModuleParts {
     TCadModule* cad = nullptr;
 };
 
-/// Owns the board window for the life of the main window.
-class TBoardModule : public QObject {
+/// Owns the board window for the life of the main window, and is what the window asks of the
+/// main window: its tables, itself, and the CAD link's names and stage files.
+class TBoardModule : public QObject, TKtmProgramTables, TKtmMainWindow, TKtmCadNames, TKtmStageFiles {
 public:
-    TBoardModule(TTVLMainForm& form, const TBoardModuleParts& parts) : QObject(&form), m_form(form)
+    TBoardModule(TTVLMainForm& form, const TBoardModuleParts& parts)
+        : QObject(&form), m_form(form), m_edit(parts.edit), m_cad(parts.cad)
     {
         setObjectName(QStringLiteral("TBoardModule"));
         TMainWinController& c = form.controller();
-        TTVLMainForm* f = &form;
-        TEditModule* edit = parts.edit;
-        TCadModule* cad = parts.cad;
         TKtmHostLinks l;
         l.GSURF = &c.gridCells[indTableSURF];
         l.GTKR = &c.gridCells[indTableTKR];
         l.GTTR = &c.gridCells[indTableTTR];
         l.GPLN = &c.gridCells[indTablePLN];
         l.model = &c.model;
-        l.RefreshUndoRedo = [edit](int grid) {
-            if (edit) edit->cmds.RefreshUndoRedo(grid);
-        };
-        l.ReBuildIntegrationModel = [cad](bool showGoodPopUp) {
-            return cad ? cad->area.ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(false, showGoodPopUp, true) : -1;
-        };
-        l.tablesChanged = [f] {
-            f->controller().setGRIDEDITFLAG_ON();
-            for (int i = 0; i < kMainGridCount; ++i)
-                if (TGridItemModel* m = f->gridModel(i)) m->reload();
-        };
-        l.loadMetrixToTables = [edit](int tag) {
-            if (edit) edit->LoadMetrixToTablesExecute(tag);
-        };
         l.iconFolder = form.commands().iconFolder().toStdString();
-        l.option = [f](const std::string& key) { return f->controller().optionsPort.option(key); };
-        l.switchToMainApp = [f] {
-            f->raise();
-            f->activateWindow();
-        };
-        l.saveBackup = [f] { f->controller().Save_BACKUP_Project(); };
-        l.surfCoord = [f](std::int32_t id, float& x1, float& y1, float& x2, float& y2) {
-            return f->controller().model.GetSurfCoordXY(id, x1, y1, x2, y2);
-        };
-        // The board names operations and drawings as the CAD link does; its stage board takes the
-        // stage template and the stages file from the CAD link.
-        l.operationAlias = [](const std::string& oper) { return cad::getOperationAliasShortName(oper); };
-        l.drawingNamePostfix = [](const std::string& oper) { return cad::GetCADfileAliasPostfixViaOper(oper); };
-        l.isETTlineIsMOonly = [](int stageIndex) { return cad::isETTlineIsMOonly(stageIndex); };
-        l.loadStageTemplate = [f] {
-            auto ett = std::make_shared<cad::TETTtable>();
-            std::string etp = f->controller().optionsPort.option("ETPTABLE");
-            cad::LoadETTtablefromETPString(etp, *ett);
-            return TKtmStageTemplate{[ett](int row) { return int(cad::GetETT_TEMPLATE_IT(*ett, row)); },
-                                     [ett](int row) { return cad::GetETT_TEMPLATE_Zmin(*ett, row); }};
-        };
-        l.makeStagesFile = [](const std::string& from, const std::string& etr, int lastStage, std::string& reason) {
-            const cad::CtrReadStatus st = cad::PreProcess_CTR_LTR_file_to_ETR_added_file(from, etr, lastStage);
-            if (!st.ok()) reason = cad::CtrReadErrorText(st, from);
-            return st.ok();
-        };
-        m_host = std::make_unique<TKtmBoardHost>(c.messages, std::move(l));
+        // The window's 3-D command is the CAD module's 3-D view of the window's chosen entry.
+        TKtmProgramTables& tables = *this;
+        TKtmMainWindow& mainWindow = *this;
+        TKtmCadNames& names = *this;
+        TKtmStageFiles& stageFiles = *this;
+        m_host = std::make_unique<TKtmBoardHost>(c.messages, std::move(l), tables, mainWindow, names, stageFiles,
+                                                 m_cad ? &m_cad->openSCAD : nullptr);
+    }
+
+    // --- the tables (TKtmProgramTables) -----------------------------------------------------------
+    /// The tables' undo and redo follow the board's transfers (none without the edit module).
+    void RefreshUndoRedo(int grid) override
+    {
+        if (m_edit) m_edit->cmds.RefreshUndoRedo(grid);
+    }
+    /// The CAD area's relink of the surfaces and dimensions; -1 (nothing rebuilt) without it.
+    int ReBuildIntegrationModel(bool showGoodPopUp) override
+    {
+        return m_cad ? m_cad->area.ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(false, showGoodPopUp, true) : -1;
+    }
+    void tablesChanged() override
+    {
+        m_form.controller().setGRIDEDITFLAG_ON();
+        for (int i = 0; i < kMainGridCount; ++i)
+            if (TGridItemModel* m = m_form.gridModel(i)) m->reload();
+    }
+    /// Alt-release on a dimension of the board: its row in the drawing or technology table.
+    void showSourceRow(int table, int rowKey) override
+    {
+        if (table != indTableTKR && table != indTableTTR) return;
+        TMainWinController& ctl = m_form.controller();
+        if (m_edit) m_edit->SelectAndShowGridByIndTable(table);
+        TTKR_TTR rows;
+        DownLoadGRIDtoTABLE(ctl.gridCells[std::size_t(table)], rows, -1);
+        StringGridSellectRow(ctl.grid(table), std::abs(GetAbsoluteGridLineViaDimsolvDataSet(rows, rowKey, false)));
+        if (m_edit)
+            if (TStringGridView* v = m_edit->view(table)) v->syncFromGrid();
+        switchToMainApp();
+    }
+    bool surfCoord(std::int32_t id, float& x1, float& y1, float& x2, float& y2) override
+    {
+        return m_form.controller().model.GetSurfCoordXY(id, x1, y1, x2, y2);
+    }
+
+    // --- the main window (TKtmMainWindow) -------------------------------------------------------------
+    std::string option(const std::string& key) override { return m_form.controller().optionsPort.option(key); }
+    void switchToMainApp() override
+    {
+        m_form.raise();
+        m_form.activateWindow();
+    }
+    /// The board's metric button runs the tables' metric import (nothing without the edit module).
+    void loadMetrixToTables(int tag) override
+    {
+        if (m_edit) m_edit->LoadMetrixToTablesExecute(tag);
+    }
+    void saveBackup() override { m_form.controller().Save_BACKUP_Project(); }
+
+    // --- the CAD link (TKtmCadNames, TKtmStageFiles): the board names operations and drawings as the CAD link does;
+    // its stage board takes the stage template and the stages file from it -----------------------------
+    std::string operationAlias(const std::string& oper) override { return cad::getOperationAliasShortName(oper); }
+    std::string drawingNamePostfix(const std::string& oper) override
+    {
+        return cad::GetCADfileAliasPostfixViaOper(oper);
+    }
+    bool isETTlineIsMOonly(int stageIndex) override { return cad::isETTlineIsMOonly(stageIndex); }
+    TKtmStageTemplate loadStageTemplate() override
+    {
+        auto ett = std::make_shared<cad::TETTtable>();
+        std::string etp = option("ETPTABLE");
+        cad::LoadETTtablefromETPString(etp, *ett);
+        return TKtmStageTemplate{[ett](int row) { return int(cad::GetETT_TEMPLATE_IT(*ett, row)); },
+                                 [ett](int row) { return cad::GetETT_TEMPLATE_Zmin(*ett, row); }};
+    }
+    bool makeStagesFile(const std::string& from, const std::string& etr, int lastStage, std::string& reason) override
+    {
+        const cad::CtrReadStatus st = cad::PreProcess_CTR_LTR_file_to_ETR_added_file(from, etr, lastStage);
+        if (!st.ok()) reason = cad::CtrReadErrorText(st, from);
+        return st.ok();
     }
 
     TKtmHostRequest request() const
@@ -102,7 +143,6 @@ public:
         r.rootFileName = c.TIRVELOx.TVLxRootFileName;
         r.lastCalcMode = c.calc.Last_TVL_CALC_MODE;
         r.contourMakeOption = c.optionsPort.option("CONTOUR_MAKE") == "1";
-        r.projectFileName = c.TIRVELOx.TVLxFileName;
         r.useProjectXYcoordLock = c.locks.IsUseProjectXYcoordLOCK();
         return r;
     }
@@ -205,6 +245,8 @@ private:
     }
 
     TTVLMainForm& m_form;
+    TEditModule* m_edit;
+    TCadModule* m_cad;
     std::unique_ptr<TKtmBoardHost> m_host;
 };
 
@@ -237,17 +279,6 @@ TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& mod
         cad->boardExists = [board] { return board->host().hasBoard(); };
         // The outline commands wrote the files of the outline board: the window shows them.
         cad->loadBoard = [board](const std::string&, const std::string&) { return board->show(); };
-        // The 3-D models come from the contour file of the last run, read as the board reads it.
-        cad->openSCAD3DCheck = [board] { return board->host().openSCAD3DCheck(board->request()); };
-        cad->makeOpenSCADModel = [board](int model, const std::string& relativeName, bool transparent) {
-            return board->host().makeOpenSCADModel(board->request(), model, relativeName, transparent);
-        };
-        // The board window's 3-D command has checked its own board: the operation is the window's.
-        board->host().openSCAD = [board, cad](int operIndex) {
-            std::string text;
-            board->host().selectedOperation(text);
-            cad->btnOpenSCADClick(0, operIndex, text);
-        };
     }
     return board;
 }

@@ -2,7 +2,6 @@
 // the main window's commands and windows of this area.
 #include "mainwin/tvl_mainform_cad.h"
 
-#include "board/tvl_openscad.h"
 #include "cadlink/tvl_cad_utils.h"
 #include "cadlink/tvl_cadinterface.h"
 #include "cadlink/tvl_cadinterface_form.h"
@@ -60,6 +59,8 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     : QObject(&f),
       form(f),
       area(f.controller()),
+      openSCAD(f.controller().options, f.controller().TIRVELOx, f.controller().calc.Last_TVL_CALC_MODE,
+               area.cadSelect.OpenSCADlnk_exeName, f.controller().messages),
       zororaHost(f.controller().messages),
       zororaModel(zororaHost),
       zororaBoard(zororaModel),
@@ -386,66 +387,13 @@ void TCadModule::MakeDWGExecute()
     dlg.openSCAD = [this, &dlg] {
         const int row = dlg.RGOperations ? dlg.RGOperations->currentRow() : -1;
         const QListWidgetItem* item = row >= 0 ? dlg.RGOperations->item(row) : nullptr;
-        btnOpenSCADClick(-3, row, item ? item->text().trimmed().toStdString() : std::string());
+        openSCAD.viewOperation(row, item ? item->text().trimmed().toStdString() : std::string());
     };
     dlg.clearModel = [&ctl] {
         ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
         ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     };
     dlg.exec();
-}
-
-void TCadModule::btnOpenSCADClick(int tag, int operIndex, const std::string& operText)
-{
-    if (!openSCAD3DCheck()) return;
-    // The model is written with the facet number of the CAD selection window.
-    if (tag == -2) {
-        load3DmodelToOpenSCAD(0, "DET");
-        return;
-    }
-    if (operIndex < 0) return;
-    std::string sOper = "DET";
-    if (operIndex > 0) {
-        // The operation number of the entry; only its digits go into the file name.
-        std::string digits;
-        for (char ch : operText) {
-            if (ch >= '0' && ch <= '9')
-                digits += ch;
-            else if (!digits.empty())
-                break;
-        }
-        if (digits.empty()) return;
-        sOper = cad::Get_0000_added_oper(digits);
-    }
-    load3DmodelToOpenSCAD(operIndex, sOper);
-}
-
-void TCadModule::load3DmodelToOpenSCAD(int ioper, const std::string& sOper)
-{
-    TMainWinController& ctl = form.controller();
-    TMessageService& m = ctl.messages;
-    m.SetCheckBoxOpenSCADmodeVisible(true);
-    const int answer = m.ShowTIRVELO_ConfirmationYesNo(
-        QStringLiteral("«A'TIRVELO-Норлит ВХ»"),
-        QString::fromStdString("[" + sOper + "]: ") +
-            QStringLiteral("Будет произведен экспорт 3D-модели и запуск системы OpenSCAD.\rДля выбора режима "
-                           "отображения/моделирования снимите/установите \"галочку\".\r\"Прозрачный\" режим "
-                           "сохраняет исходную геометрию всех 3D-частей модели."));
-    const bool transparent = m.checkBoxes().cbOpenSCADmode.checked;
-    m.SetCheckBoxOpenSCADmodeVisible(false);
-    if (answer != mr::Yes) return;
-    const std::string file = makeOpenSCADModel(ioper + 1, "TVLs.tmp/3D-rotate-model_" + sOper + ".scad", transparent);
-    if (file.empty()) {
-        m.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Не удалось записать файл 3D-модели для OpenSCAD."));
-        return;
-    }
-    const QString written = QStringLiteral("3D-модель записана в файл:\r") + QString::fromStdString(file);
-    if (!ExecOpenSCADsystem(area.cadSelect.OpenSCADlnk_exeName, file))
-        m.ShowTIRVELO_Error(kTvlCaption, QString::fromStdString("Не удалось запустить OpenSCAD: " +
-                                                                area.cadSelect.OpenSCADlnk_exeName) +
-                                             QStringLiteral("\r") + written);
-    else
-        m.ShowTIRVELO_PopUp(kTvlCaption, written, popUp_period);
 }
 
 void TCadModule::act_ETtemplateExecute()
@@ -575,7 +523,7 @@ TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modul
     // The modules made before take what they ask of this one through their ports.
     if (TEditModule* edit = modules.edit)
         edit->blankSurfacesChanged = [m] { m->zororaCommands.UpDateZororaEdits_zagSURFACES(); };
-    if (TCalcWindow* calc = modules.calc) calc->openPartModel = [m] { m->btnOpenSCADClick(-2); };
+    if (TCalcWindow* calc = modules.calc) calc->openPartModel = [m] { m->openSCAD.viewPart(); };
     TCommandTable& t = form.commands();
     TMainWinController& ctl = form.controller();
     auto hasProject = [&ctl] { return !ctl.TIRVELOx.TVLxFileName.empty(); };

@@ -3,6 +3,7 @@
 // the CAD dialogs, and the commands that reach them. One per main window, a child of it.
 #pragma once
 
+#include "board/tvl_openscad_export.h"
 #include "cadlink/tvl_cadinterface.h"
 #include "cadlink/tvl_ettemplate.h"
 #include "drafting/tvl_zorora_host.h"
@@ -44,6 +45,9 @@ public:
 
     TTVLMainForm& form;
     TCadArea area;
+    /// The 3-D view in OpenSCAD of the part (the results page) and of an operation list's entry
+    /// (the board window, the CAD export window).
+    TOpenSCADExport openSCAD;
 
     // --- drafting board ("Чертилка") ---------------------------------------------------------------
     TZororaMessageHost zororaHost;
@@ -88,17 +92,6 @@ public:
     /// The CAD model import: `presetFile` stands in the open dialog's place when given (the file
     /// named on the command line), else the user picks the file.
     void act_Load3DTavrikExecute(const QString& presetFile = {});
-    /// The 3-D view: tag -2 the part (the results page), -3 the operation selected in the CAD export
-    /// window, any other tag the operation selected in the board window (operIndex, 0 the part;
-    /// operText the entry, whose number names the model file).
-    void btnOpenSCADClick(int tag = -3, int operIndex = 0, const std::string& operText = {});
-    /// Writes 3-D model ioper + 1 (0 the part) named sOper as "TVLs.tmp/3D-rotate-model_" + sOper +
-    /// ".scad" and starts OpenSCAD on it, after the user's yes.
-    void load3DmodelToOpenSCAD(int ioper, const std::string& sOper);
-    /// The board's 3-D models, filled by the board window's module: the check reads the contour file
-    /// of the last run (and explains a refusal); the writer returns the full file name, empty on failure.
-    std::function<bool()> openSCAD3DCheck;
-    std::function<std::string(int model, const std::string& relativeName, bool transparent)> makeOpenSCADModel;
     /// The processing-stage template editor on the project's template (`ETTtable`, option ETPTABLE)
     /// and the library "TIRVELO.ETT" in the shared folder.
     void act_ETtemplateExecute();

@@ -394,7 +394,7 @@ TEST(KtmBuild, SurfaceNumbersBeyondTheTablesAreRefused)
 
 TEST(KtmBuild, StageSketchesAreNamedByTheirStages)
 {
-    struct Stages : TKTMStagePort {
+    struct Stages : TKTMNoStages {
         std::vector<std::pair<int, bool>> loaded;
         std::map<int, int> lines;  ///< lines per board position
         void Load_etap_to_checkedArr(int i, bool c) override { loaded.push_back({i, c}); }

@@ -115,14 +115,9 @@ TEST(KtmPrimitives, CtrlDragMovesTheLabelAndTheHookTakesOtherPresses)
     e.MouseDown(e.ID.get(), TMouseButton::left, ssCtrl | ssShift, 0, 0);
     EXPECT_TRUE(e.Ctrl_Shift);
 
-    int hooked = 0, hx = -1;
-    b.k->dc.Alien_MakeNewSurf_MouseDown = [&](TTvlLabel*, TMouseButton, TShiftState, int x, int) {
-        ++hooked;
-        hx = x;
-    };
+    // A Ctrl press without a label goes to the window: the start of a new surface line.
     e.MouseDown(nullptr, TMouseButton::left, ssCtrl, 40, 40);
-    EXPECT_EQ(hooked, 1);
-    EXPECT_EQ(hx, 0);
+    EXPECT_EQ(b.host.offLabelPresses, std::vector<TShiftState>{ssCtrl});
     EXPECT_FALSE(b.k->dc.MouseDrag);
 }
 
@@ -233,7 +228,7 @@ TEST(KtmSurf, RenameChecksTheNumberAndTheSketchList)
 
 TEST(KtmSurf, StageValuesFallBackToTheTemplate)
 {
-    struct Stages : TKTMStagePort {
+    struct Stages : TKTMNoStages {
         int GetETT_TEMPLATE_IT(int) override { return 9; }
         float GetETT_TEMPLATE_Zmin(int) override { return 0.3f; }
     } stages;

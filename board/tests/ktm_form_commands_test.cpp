@@ -41,7 +41,12 @@ struct BoardCommands : ::testing::Test {
     static ktmtest::SampleModel& sample() { return ktmtest::sketchSample(); }
     TKtmRecordingMessages messages;
     ktmtest::Grids grids;
-    std::string contourMake = "0";
+    ktmtest::Program program;
+    /// The program's 3-D view as the window's 3-D command reaches it: the entries it was handed.
+    struct View3D : TOpenSCADView {
+        std::vector<std::pair<int, std::string>> asked;
+        void viewOperation(int i, const std::string& text) override { asked.emplace_back(i, text); }
+    } view3D;
     std::unique_ptr<Ttvl_KTMplatoForm> w;
 
     void SetUp() override
@@ -49,8 +54,9 @@ struct BoardCommands : ::testing::Test {
         ASSERT_TRUE(sample().coreFinished);
         ASSERT_GT(sample().loaded, 0);
         TKtmWindowLinks links;
-        links.optionContourMake = [this] { return contourMake; };
-        w = ktmtest::openSketchWindow(messages, grids, links);
+        program.options["CONTOUR_MAKE"] = "0";
+        links.view3D = &view3D;
+        w = ktmtest::openSketchWindow(messages, grids, links, program);
     }
     void TearDown() override
     {
@@ -297,7 +303,7 @@ TEST_P(BoardOpenScad, OfferedForTheModesThatHaveIt)
 {
     const OpenScadCase& c = GetParam();
     w->lastCalcMode = c.lastCalcMode;
-    contourMake = c.contourMake;
+    program.options["CONTOUR_MAKE"] = c.contourMake;
     load();
     EXPECT_EQ(enabled("act3DOpenSCAD"), c.offered);
     // The enablement is the same once the window has been shown again with the board.
@@ -310,5 +316,40 @@ TEST_P(BoardOpenScad, OfferedForTheModesThatHaveIt)
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardOpenScad, ::testing::ValuesIn(kOpenScad),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardCommands, ThreeDCommandHandsTheChosenEntryToTheView)
+{
+    w->lastCalcMode = 2;
+    load();
+    ASSERT_GT(w->rgOpersCount(), 2);
+    select(2);
+    ASSERT_TRUE(w->commands().trigger(QStringLiteral("act3DOpenSCAD")));
+    ASSERT_EQ(view3D.asked.size(), 1u);
+    EXPECT_EQ(view3D.asked[0].first, 2);
+    EXPECT_EQ(view3D.asked[0].second, w->rgOpersItem(2));
+}
+
+TEST_F(BoardCommands, MainWindowCommandsReachTheMainWindow)
+{
+    load();
+    ASSERT_TRUE(w->commands().trigger(QStringLiteral("actSwitchToMainApp")));
+    EXPECT_EQ(program.switchedToMain, 1);
+    // The metric button takes the board's metrics (tag 2000) through the tables' import.
+    ASSERT_TRUE(w->commands().trigger(QStringLiteral("actSetMETRIX")));
+    EXPECT_EQ(program.metrixTags, std::vector<int>{2000});
+}
+
+TEST_F(BoardCommands, WithoutAViewTheThreeDCommandIsNotOffered)
+{
+    TKtmWindowLinks links;
+    auto bare = ktmtest::openSketchWindow(messages, grids, links, program);
+    bare->lastCalcMode = 2;
+    ASSERT_TRUE(bare->BuildBoard(sample().model.SurfAndCTRdef, sample().model.arrDimensionSet,
+                                 TKTM_EDIT_MODE::ktm_Opers_ReadWrite));
+    bare->TvlKTM->ShowKTMplatoForm(-1, false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bare->commands().action(QStringLiteral("act3DOpenSCAD"))->isEnabled());
+    bare->hide();
+}
 
 }  // namespace

@@ -66,6 +66,7 @@ struct BoardWindow : ::testing::Test {
     NoUi ui;
     TKtmResultsDocument document{layout, ui};
     std::vector<std::string> openedDocs;
+    ktmtest::Program program;
     std::unique_ptr<Ttvl_KTMplatoForm> w;
 
     void SetUp() override
@@ -81,7 +82,7 @@ struct BoardWindow : ::testing::Test {
         links.openDocument = [this](const std::string& f) { openedDocs.push_back(f); };
         links.officeKind = [] { return 0; };
         links.iconFolder = QStringLiteral(TVL_BIN_DIR "/EXT/ICONS/");
-        w = ktmtest::openSketchWindow(messages, grids, links);
+        w = ktmtest::openSketchWindow(messages, grids, links, program);
         ASSERT_TRUE(w->BuildBoard(sample().model.SurfAndCTRdef, sample().model.arrDimensionSet,
                                   TKTM_EDIT_MODE::ktm_Opers_ReadWrite));
         w->TvlKTM->ShowKTMplatoForm(-1, false);

@@ -30,12 +30,11 @@ tvl::TKtmTables Grids::port()
     t.GTKR = &cells[1];
     t.GTTR = &cells[2];
     t.GPLN = &cells[3];
-    t.RefreshUndoRedo = [this](int g) { m->undo[std::size_t(g)]->CreateGridControlPoint(); };
-    t.ReBuildIntegrationModel = [this](bool) { return ++rebuilds, 0; };
-    t.setGRIDEDITFLAG_ON = [] {};
     t.model = &m->model;
     return t;
 }
+
+void Grids::RefreshUndoRedo(int g) { m->undo[std::size_t(g)]->CreateGridControlPoint(); }
 
 void Grids::startHistory(int grid) { m->undo[std::size_t(grid)]->InitGridUndoRedoSystem(); }
 void Grids::undo(int grid) { m->undo[std::size_t(grid)]->UndoExecute(); }

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "board/tvl_ktm_program.h"
 #include "board/tvl_ktm_tables.h"
 #include "model/tvl_data_grid.h"
 
 namespace ktmtest {
 
-class Grids {
+/// The grids, and the main window's side of them as the board window asks for it: undo points
+/// are taken, a rebuild is counted, the stage plan is not available.
+class Grids : public tvl::TKtmProgramTables, public tvl::TKtmStagePlan {
 public:
     Grids();
     ~Grids();
@@ -21,6 +24,14 @@ public:
                                                tvl::TStringGridModel(18, 2), tvl::TStringGridModel(30, 2)};
     int rebuilds = 0;
     tvl::TKtmTables port();
+    void RefreshUndoRedo(int grid) override;
+    int ReBuildIntegrationModel(bool) override { return ++rebuilds, 0; }
+    void tablesChanged() override {}
+    void showSourceRow(int table, int rowKey) override { sourceRows.emplace_back(table, rowKey); }
+    bool surfCoord(std::int32_t, float&, float&, float&, float&) override { return false; }
+    bool exportStageColumn(int, const std::vector<std::tuple<int, int, float>>&, bool) override { return false; }
+    int getZAG_IT(int) override { return -10000; }
+    std::vector<std::pair<int, int>> sourceRows;
     /// Takes the grids' present content as the start of their histories.
     void startHistory(int grid);
     void undo(int grid);

@@ -31,6 +31,12 @@ struct RecordingHost : tvl::TKTMHost {
         shownNames = names;
         shownSelected = sel;
     }
+    // Label presses, the dimension panel and the blink are the window's own business here.
+    void EditMouseDown(tvl::TTvlLabel*, tvl::TMouseButton, tvl::TShiftState, int, int) override {}
+    void SetVisibleDimsPanel() override {}
+    void SelectOperAndBlink(int, tvl::TTvlLabel*) override {}
+    std::vector<tvl::TShiftState> offLabelPresses;
+    void MakeNewSurfMouseDown(tvl::TMouseButton, tvl::TShiftState shift) override { offLabelPresses.push_back(shift); }
 };
 
 /// A board with sketches of the given operation identifiers, each at scale 2. In the mapping

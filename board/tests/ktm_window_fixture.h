@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/tests/ktm_fixture.h"
 #include "board/tests/ktm_grids.h"
@@ -20,14 +22,31 @@ inline SampleModel& sketchSample()
     return s;
 }
 
-/// Opens the board window over the sketch sample's work folder; `links` are completed with the CAD
-/// link's operation and drawing names.
+/// The main window and the CAD link as the board window reaches them: the options the test sets,
+/// the CAD link's operation and drawing names, and a record of what the window asked.
+struct Program : tvl::TKtmMainWindow, tvl::TKtmCadNames {
+    std::map<std::string, std::string> options;
+    int switchedToMain = 0;
+    std::vector<int> metrixTags;
+    bool stageRowGivesAllowance = true;
+    std::string option(const std::string& key) override
+    {
+        const auto it = options.find(key);
+        return it == options.end() ? std::string() : it->second;
+    }
+    void switchToMainApp() override { ++switchedToMain; }
+    void loadMetrixToTables(int tag) override { metrixTags.push_back(tag); }
+    void saveBackup() override {}
+    std::string operationAlias(const std::string& oper) override { return cadOperationAlias(oper); }
+    std::string drawingNamePostfix(const std::string& oper) override { return cadDrawingNamePostfix(oper); }
+    bool isETTlineIsMOonly(int) override { return stageRowGivesAllowance; }
+};
+
+/// Opens the board window over the sketch sample's work folder.
 inline std::unique_ptr<tvl::Ttvl_KTMplatoForm> openSketchWindow(tvl::TKtmMessages& messages, Grids& grids,
-                                                                tvl::TKtmWindowLinks links)
+                                                                tvl::TKtmWindowLinks links, Program& program)
 {
-    links.operationAlias = cadOperationAlias;
-    links.drawingNamePostfix = cadDrawingNamePostfix;
-    auto w = std::make_unique<tvl::Ttvl_KTMplatoForm>(messages, grids.port(), links);
+    auto w = std::make_unique<tvl::Ttvl_KTMplatoForm>(messages, grids.port(), grids, grids, links, program, program);
     w->resize(1200, 800);
     w->lastCalcMode = 2;
     w->boardSettings.projectDir = sketchSample().dir.path().string() + "/";

@@ -202,16 +202,21 @@ TEST(PlatoView, ContourSelectionChecksItsSurfaces)
     EXPECT_FALSE(l.plato.cgSURF[0].checked);
 }
 
+/// The dimension file and the tables as the metric change writes them: the lines written.
+struct MetrixWrites : TPlatoViewPorts {
+    std::vector<std::string> written;
+    void ChangeMetrixInDIM(const std::string& nop, const std::string& seq, const std::string& m) override
+    {
+        written.push_back(nop + "/" + seq + "/" + m);
+    }
+    std::string SetMetrixToTables(std::vector<TMetrixSet>&, int) override { return {}; }
+};
+
 TEST(PlatoView, MarkerDragChangesTheMetric)
 {
     Loaded l;
     l.plato.QQQReMakeDIMandSURFcontrolsViaOPER("15");
-    std::vector<std::string> written;
-    TPlatoViewPorts ports;
-    ports.ChangeMetrixInDIM = [&](const std::string& nop, const std::string& seq, const std::string& m) {
-        written.push_back(nop + "/" + seq + "/" + m);
-    };
-    ports.SetMetrixToTables = [](auto&, int) { return std::string(); };
+    MetrixWrites ports;
     l.plato.cgDIM[0].checked = true;
     l.plato.cgDIMItemClick(0);
     EXPECT_EQ(l.plato.shpDIMarr[5].Width, 12);
@@ -219,7 +224,7 @@ TEST(PlatoView, MarkerDragChangesTheMetric)
     l.plato.QQQChangeMetrixByButtonClick(ports);
     EXPECT_FLOAT_EQ(l.model.arrDimensionSet.DIMs[0].rMETRIX,
                     5.5f);  // a counted move of 9 pixels, k = 2
-    EXPECT_EQ(written, (std::vector<std::string>{"-15/3/5.50"}));
+    EXPECT_EQ(ports.written, (std::vector<std::string>{"-15/3/5.50"}));
     EXPECT_FALSE(l.plato.cgDIM[0].checked);
     EXPECT_EQ(l.plato.shpDIMarr[5].Width, 5);
     EXPECT_NE(l.messages.all.back().text.find("Изменение метрик выполнено успешно."), std::string::npos);
@@ -229,13 +234,11 @@ TEST(PlatoView, SmallDragKeepsTheMetric)
 {
     Loaded l;
     l.plato.QQQReMakeDIMandSURFcontrolsViaOPER("15");
-    TPlatoViewPorts ports;
-    int writes = 0;
-    ports.ChangeMetrixInDIM = [&](auto&, auto&, auto&) { ++writes; };
+    MetrixWrites ports;
     l.plato.cgDIM[0].checked = true;
     l.plato.shpDIMarr[5].Top += 4;  // counted 3 pixels
     l.plato.QQQChangeMetrixByButtonClick(ports);
-    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(ports.written.empty());
     EXPECT_TRUE(l.plato.cgDIM[0].checked);
     EXPECT_EQ(l.messages.all.back().text,
               "Положение маркеров размеров не изменено.\rПеренос метрик в таблицы не выполнен.");
@@ -304,20 +307,37 @@ TEST(SegmentLinking, GapsCloseAtTheCrossings)
 
 namespace {
 
+/// The board window as the load calls it: every call recorded.
+struct RecordingBuild : TBoardBuildPorts {
+    std::vector<std::string>& calls;
+    bool notShowAfterClassic = false;
+    int pickedStage = 0;
+    std::function<void(const std::filesystem::path&, const std::filesystem::path&, int)> writeStages;
+    explicit RecordingBuild(std::vector<std::string>& c) : calls(c) {}
+    void Save_BACKUP_Project() override { calls.push_back("backup"); }
+    void PreProcess_CTR_LTR_file_to_ETR_added_file(const std::filesystem::path& ctr, const std::filesystem::path& etr,
+                                                   int last) override
+    {
+        calls.push_back(ctr.filename().string() + ">" + etr.filename().string() + " " + std::to_string(last));
+        if (writeStages) writeStages(ctr, etr, last);
+    }
+    void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TKTM_EDIT_MODE) override { calls.push_back("build"); }
+    int REORGANAIZE_ETAPS_PLATO() override { return pickedStage; }
+    void ShowKTMplatoForm(int stage) override { calls.push_back("show " + std::to_string(stage)); }
+    bool cbNotShowKTMafterCLASSIC() override { return notShowAfterClassic; }
+};
+
 struct BoardRun : Plato {
     TempDir dir;
     TPlatoLoadSettings settings;
     TPlatoPorts ports;
-    TBoardBuildPorts board;
     std::vector<std::string> calls;
+    RecordingBuild board{calls};
     BoardRun()
     {
         ports.messages = &messages;
         settings.contourFile = dir.path / "TIRVELO.CTR";
         settings.dimensionFile = dir.path / "TIRVELO.DIM";
-        board.Save_BACKUP_Project = [this] { calls.push_back("backup"); };
-        board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = [this](TKTM_EDIT_MODE) { calls.push_back("build"); };
-        board.ShowKTMplatoForm = [this](int stage) { calls.push_back("show " + std::to_string(stage)); };
     }
 };
 
@@ -345,7 +365,7 @@ TEST(PlatoBoard, ClassicRunWithTheBoxCheckedBuildsWithoutShowing)
 {
     BoardRun r;
     r.dir.write("TIRVELO.CTR", kCtr);
-    r.board.cbNotShowKTMafterCLASSIC = true;
+    r.board.notShowAfterClassic = true;
     EXPECT_TRUE(
         r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
     EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "build"}));
@@ -355,25 +375,14 @@ TEST(PlatoBoard, StagesModeReadsTheStagesFileAndShowsThePickedStage)
 {
     BoardRun r;
     r.dir.write("TIRVELO.CTR", kCtr);
-    r.board.PreProcess_CTR_LTR_file_to_ETR_added_file = [&](const auto& ctr, const auto& etr, int last) {
-        r.calls.push_back(ctr.filename().string() + ">" + etr.filename().string() + " " + std::to_string(last));
+    r.board.writeStages = [&](const auto&, const auto&, int) {
         r.dir.write("TIRVELO.ETR", coreBlock(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0}}));
     };
-    r.board.REORGANAIZE_ETAPS_PLATO = [] { return 3; };
+    r.board.pickedStage = 3;
     EXPECT_TRUE(
         r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, r.settings, r.ports, r.board));
     EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "TIRVELO.CTR>TIRVELO.ETR 12", "build", "show 3"}));
     EXPECT_EQ(r.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 1);
-}
-
-TEST(PlatoBoard, WithoutTheBoardWindowTheStepSaysSo)
-{
-    BoardRun r;
-    r.dir.write("TIRVELO.CTR", kCtr);
-    r.board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo = nullptr;
-    EXPECT_FALSE(
-        r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
-    EXPECT_EQ(r.messages.all.back().text, "Доска технологической модели в этой сборке программы недоступна.");
 }
 
 }  // namespace

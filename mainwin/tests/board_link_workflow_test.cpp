@@ -90,6 +90,42 @@ TEST(BoardLink, SurfaceHiddenOnTheDrawingIsNotDrawnOnItsSketch)
     }
 }
 
+// Alt and a click on a dimension of the drawing's sketch: the main window shows the drawing table
+// with the dimension's row selected.
+TEST(BoardLink, AltClickOnADimensionShowsItsRowInTheDrawingTable)
+{
+    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardsource");
+    calculateSketches(w);
+    ASSERT_FALSE(HasFatalFailure());
+    Ttvl_KTMplatoForm* board = nullptr;
+    openBoard(w, board);
+    ASSERT_FALSE(HasFatalFailure());
+    board->rgOpersItems.at(0)->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(board->TvlKTM->ActiveOperIndex, 0);
+    const TOperFrame& drawing = *board->TvlKTM->OperFramesList.at(0);
+    ASSERT_FALSE(drawing.TvlDimsDC.empty());
+    const auto& dim = *drawing.TvlDimsDC.back();
+    ASSERT_NE(dim.ID, nullptr);
+    const std::string nr = dim.dimSurfNR->ID->text, kr = dim.dimSurfKR->ID->text;
+    const TStringGridModel& g = w.ctl().gridCells[indTableTKR];
+    int row = -1;
+    for (int r = 1; r < g.rowCount() && row < 0; ++r)
+        if (TrimTVL(g.cell(1, r)) == nr && TrimTVL(g.cell(2, r)) == kr) row = r;
+    ASSERT_GT(row, 1) << nr << "-" << kr;
+
+    w.form->pageControl()->setCurrentIndex(indPageSURF);
+    board->show();
+    QCoreApplication::processEvents();
+    const QPoint at(dim.ID->left + dim.ID->width / 2, dim.ID->top + dim.ID->height / 2);
+    QTest::mousePress(board->TVLScrollBox, Qt::LeftButton, Qt::AltModifier, at);
+    QTest::mouseRelease(board->TVLScrollBox, Qt::LeftButton, Qt::AltModifier, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTKR);
+    EXPECT_EQ(w.ctl().grid(indTableTKR).selection().top, row);
+    EXPECT_EQ(w.ctl().grid(indTableTKR).selection().bottom, row);
+}
+
 TEST(BoardLink, MetricsCommandOfTheBoardCarriesTheDrawingsMetricsIntoTheDrawingTable)
 {
     Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardmetrix");

@@ -92,6 +92,21 @@ TEST(OpenSCADProgram, TheFacetNumberOfTheCadWindowWritesTheModel)
     EXPECT_EQ(shown, 40);
 }
 
+TEST(OpenSCADProgram, TheFacetNumberIsTheOneTheOptionsHold)
+{
+    ScadProgramWindow w("scad_option_facets");
+    cadModule(w.form)->area.cadSelect.OpenSCADlnk_exeName = (w.bin / "openscad").string();
+    // The options are the only copy: whatever set the option last, the model is written with it.
+    w.form.controller().optionsPort.setOption("OPENSCAD$FN", "36");
+    w.pressResultsButton();
+    ASSERT_TRUE(fs::exists(w.model())) << w.window.all();
+    const std::string text = readFileBytes(w.model());
+    EXPECT_NE(text.find("$fn=36;"), std::string::npos) << text.substr(0, 400);
+    EXPECT_EQ(w.form.controller().optionsPort.option("OPENSCAD$FN"), "36");
+    // OpenSCAD was started on the model (and has finished before the scratch folder goes).
+    EXPECT_EQ(w.stubArgs(), "--viewall\n--autocenter\n" + w.model() + "\n");
+}
+
 TEST(OpenSCADProgram, FoundOnThePathAndTheModelFileIsNamed)
 {
     ScadProgramWindow w("scad_path");
