@@ -1,35 +1,43 @@
-// drafting/tvl_zorora_host.h: the board's host over the program's message service. The main
-// window's parts (contour descriptions, tables, options) are reached through hooks it sets; a hook
-// not set yet stops the step with a clear message rather than doing nothing.
+// drafting/tvl_zorora_host.h: the board's host over the program's message service. What the board
+// asks of the main window (contour descriptions, tables, options, its work folder) goes through the
+// window's port, given when the host is made.
 #pragma once
 
 #include "drafting/tvl_zorora.h"
 #include "servicebase/tvl_errout.h"
 
-#include <functional>
-
 namespace tvl {
 
-inline const QString kZororaStepNotAvailable =
-    QStringLiteral("Передача данных Чертилки в главное окно пока недоступна: ");
+/// The main window's part of the board's host: the window that owns the board implements it.
+class TZororaWindowPort {
+public:
+    virtual ~TZororaWindowPort() = default;
+    /// The contour rows of the options.
+    virtual TContourSeqs contourDescriptions() = 0;
+    /// The board's export table into the surfaces (and, unless surfsOnly, drawing) table.
+    virtual void boardToTables(bool clearTable, bool surfsOnly, const std::vector<int>& mainCTR,
+                               const std::vector<int>& subCTRs) = 0;
+    /// A contour description (0 main, 1..4 sub-contours) into the options.
+    virtual void contourToOptions(int k, std::string_view text) = 0;
+    /// The part's 3-D type option.
+    virtual void detailTypeToOptions(bool rotation) = 0;
+    /// Clears the calculation's exchange files of the last run in the project's work folder.
+    virtual void clearWorkFiles() = 0;
+    virtual void closeMainWindow() = 0;
+    /// The board window's warning label (an empty text clears it).
+    virtual void boardWarning(std::string_view text) = 0;
+    /// The blank-surface list of the options, and writing it back.
+    virtual std::string zagSurfacesText() = 0;
+    virtual void setZagSurfacesText(std::string_view text) = 0;
+    /// The blank plan's start: 1 with a blank, else 0.
+    virtual void planUseZag(int itemIndex) = 0;
+    /// The project's modified flag.
+    virtual void markProjectEdited() = 0;
+};
 
 class TZororaMessageHost : public ZororaHost {
 public:
-    explicit TZororaMessageHost(TMessageService& messages) : m_messages(messages) {}
-
-    std::function<TContourSeqs()> contourDescriptionsHook;
-    std::function<void(bool, bool, const std::vector<int>&, const std::vector<int>&)> tablesHook;
-    std::function<void(int, std::string_view)> contourHook;
-    std::function<void(bool)> detailTypeHook;
-    /// Clears the calculation's exchange files after a build handed its model over.
-    std::function<void()> clearTmpFilesHook;
-    std::function<void()> closeMainWindowHook;
-    std::function<void(std::string_view)> boardWarningHook;
-    std::function<std::string()> zagTextHook;
-    std::function<void(std::string_view)> setZagTextHook;
-    /// The main window's radio group of the blank plan, and its project-edited flag.
-    std::function<void(int)> planUseZagHook;
-    std::function<void()> markEditedHook;
+    TZororaMessageHost(TMessageService& messages, TZororaWindowPort& window) : m_messages(messages), m_window(window) {}
 
     void warning(std::string_view caption, std::string_view text) override;
     void error(std::string_view caption, std::string_view text) override;
@@ -52,8 +60,8 @@ public:
     void markProjectEdited() override;
 
 private:
-    void notAvailable(const char* step);
     TMessageService& m_messages;
+    TZororaWindowPort& m_window;
 };
 
 }  // namespace tvl

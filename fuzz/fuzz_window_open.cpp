@@ -3,6 +3,7 @@
 // every question is answered Yes and every message is taken without a screen.
 #include "fuzz/fuzz_support.h"
 #include "mainwin/tvl_mainwin.h"
+#include "mainwin/tests/mainwin_fake_ports.h"
 #include "servicebase/tvl_dialogs.h"
 #include "servicebase/tvl_errout.h"
 
@@ -58,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NoExit exitPort;
     tvl::TMessageService messages(window, exitPort);
     tvl::TIniFile prm;
-    tvl::TMainWinController ctl(messages, dir.string() + "/", &prm);
+    tvl::testing::FakeMainWinPorts ports;
+    tvl::TMainWinController ctl(messages, dir.string() + "/", &prm, ports.ports());
     ctl.TVLxUSETMPDIRFORNEW = (dir / "projects").string();
-    ctl.ports.exitProgram = [](int) {};
     (void)ctl.OpenTVLxOrTVLtProject(file, false);
     return 0;
 }

@@ -139,15 +139,9 @@ cad::TNvx& TCadArea::nvx()
     return *m_nvx;
 }
 
-void TCadArea::gridsChanged()
-{
-    if (ctl.ports.gridsReloaded) ctl.ports.gridsReloaded();
-}
+void TCadArea::gridsChanged() { ctl.ports.view.gridsReloaded(); }
 
-void TCadArea::showPage(int page)
-{
-    if (ctl.ports.showPage) ctl.ports.showPage(page);
-}
+void TCadArea::showPage(int page) { ctl.ports.view.showPage(page); }
 
 // =====================================================================================================
 // relink
@@ -1097,7 +1091,7 @@ void TCadArea::LastTryReorganiseDWGfilesBAK()
     n.LastSaveBAKfileName.clear();
     if (drawing.empty() || backup.empty()) return;
     // While a CAD program runs it may still save the drawing: both files stay as they are.
-    if (!ctl.ports.cadRunning || ctl.ports.cadRunning()) return;
+    if (ctl.ports.cadFiles.cadRunning()) return;
     const QFileInfo d(q(drawing)), b(q(backup));
     if (!d.exists() || !b.exists()) return;
     if (d.lastModified() > b.lastModified()) return;  // the CAD saved the drawing: both stay

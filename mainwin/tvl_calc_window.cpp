@@ -332,7 +332,7 @@ void TCalcWindow::DownLoad_All_Options()
 {
     // The option controls' values are in the options table already; the options kept of other
     // modules' states (the drafting board's drawing, the board's colours ...) join them.
-    if (ctl().ports.controlsToOptions) ctl().ports.controlsToOptions();
+    ctl().ports.optionControls.controlsToOptions();
 }
 
 bool TCalcWindow::checkModelForCalculation()

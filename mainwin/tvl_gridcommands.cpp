@@ -106,8 +106,8 @@ bool CheckSurfNumbersBeforeSave(TMainWinController& ctl)
     const int r = FindDuplicateSurfRow(ctl.gridCells[indTableSURF]);
     if (r == 0) return true;
     ctl.model.CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, r, 1);
-    if (ctl.ports.showPage) ctl.ports.showPage(indPageSURF);
-    if (ctl.ports.gridsReloaded) ctl.ports.gridsReloaded();
+    ctl.ports.view.showPage(indPageSURF);
+    ctl.ports.view.gridsReloaded();
     ctl.messages.ShowTIRVELO_Warning(QStringLiteral("Dariz AZO <Препроцессор>"),
                                      QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(r) +
                                          QStringLiteral("\rНомер поверхности в строке ") + QString::number(r) +

@@ -9,6 +9,7 @@
 #include "gridsvc/tnvx_helpchm.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_griddelegate.h"
+#include "mainwin/tvl_gridcommands.h"
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "exchange/tvl_options.h"
@@ -390,71 +391,144 @@ void TTVLMainForm::buildPages()
 TMainWinPorts TTVLMainForm::windowPorts()
 {
     // Called while the window is made: the ports run only once it stands.
-    TMainWinPorts p;
-    p.askOpenName = [this](const QString& dir, bool oldFormat) {
-        if (openDialog) return openDialog(dir, oldFormat);
-        QFileDialog d(this, QStringLiteral("Открыть файл проекта ") + kTvlCaption + QStringLiteral(" - TVLq"), dir);
-        d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setNameFilters({QStringLiteral("Новая графическая модель - TVLq (*.TVLq)"),
-                          QStringLiteral("Старый формат - TVLt (*.TVLt)")});
-        if (oldFormat) d.selectNameFilter(QStringLiteral("Старый формат - TVLt (*.TVLt)"));
-        d.setDefaultSuffix(QStringLiteral("TVLq"));
-        d.setFileMode(QFileDialog::ExistingFile);
-        addProjectPreview(d);
-        d.selectFile(QStringLiteral("Файл проекта"));
-        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
-    };
-    p.askSaveName = [this](const QString& dir, const QString& root) {
-        if (saveDialog) return saveDialog(dir, root);
-        QFileDialog d(this, QStringLiteral("Сохранить файл проекта как"), dir);
-        d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setNameFilter(QStringLiteral("Новая графическая модель - TVLq (*.TVLq)"));
-        d.setDefaultSuffix(QStringLiteral("TVLq"));
-        d.selectFile(root);
-        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
-    };
-    p.setCaption = [this](const QString& c) {
-        setWindowTitle(c);
-        QApplication::setApplicationDisplayName(QString());
-    };
-    p.showPage = [this](int page) { TVLPageControl->setCurrentIndex(page); };
-    p.gridsReloaded = [this] {
-        for (auto* m : m_models)
-            if (m) m->reload();
-    };
-    p.clearMessages = [this] {
-        ClearTVLMessage();
-        RMRezults->clear();
-    };
-    p.recentChanged = [this](const std::vector<std::string>& names) {
-        for (int i = 0; i < kPrevCount; ++i) {
-            const QString n = i < int(names.size()) ? QString::fromStdString(names[std::size_t(i)]) : QString();
-            m_recent[std::size_t(i)]->setText(n);
-            m_recent[std::size_t(i)]->setVisible(!n.isEmpty());
-        }
-    };
-    p.appendResults = [this](const QString& text) { RMRezults->append(text); };
-    p.setResults = [this](const QString& text) { RMRezults->setPlainText(text); };
-    p.loadProgress = [this](int done, int total, const QString& what) { showLoadProgress(done, total, what); };
-    p.saveGridWidths = [this](TIniFile& ini) { saveGridWidths(ini); };
-    p.restoreGridWidths = [this](const TIniFile& ini) { restoreGridWidths(ini); };
-    // The drawing backups wait while the CAD link's process probes see a CAD program at work.
-    p.cadRunning = [this] {
-        TCadModule* cad = m_modules.cad;
-        if (!cad) return true;
-        cad::TCADinterfacePorts probes;
-        cad::UsePlatformProbes(probes);
-        return cad::TCADinterface(cad->area.nvx(), probes).CheckCADAlreadyExec("*", "") != 0;
-    };
-    p.exitProgram = [this](int code) {
-        m_exiting = true;
-        if (exitProgram)
-            exitProgram(code);
-        else
-            QCoreApplication::exit(code);
-    };
-    return p;
+    return TMainWinPorts{*this, *this, *this, *this, *this};
+}
+
+QString TTVLMainForm::askOpenName(const QString& dir, bool oldFormat)
+{
+    if (openDialog) return openDialog(dir, oldFormat);
+    QFileDialog d(this, QStringLiteral("Открыть файл проекта ") + kTvlCaption + QStringLiteral(" - TVLq"), dir);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setNameFilters(
+        {QStringLiteral("Новая графическая модель - TVLq (*.TVLq)"), QStringLiteral("Старый формат - TVLt (*.TVLt)")});
+    if (oldFormat) d.selectNameFilter(QStringLiteral("Старый формат - TVLt (*.TVLt)"));
+    d.setDefaultSuffix(QStringLiteral("TVLq"));
+    d.setFileMode(QFileDialog::ExistingFile);
+    addProjectPreview(d);
+    d.selectFile(QStringLiteral("Файл проекта"));
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+}
+
+QString TTVLMainForm::askSaveName(const QString& dir, const QString& root)
+{
+    if (saveDialog) return saveDialog(dir, root);
+    QFileDialog d(this, QStringLiteral("Сохранить файл проекта как"), dir);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setNameFilter(QStringLiteral("Новая графическая модель - TVLq (*.TVLq)"));
+    d.setDefaultSuffix(QStringLiteral("TVLq"));
+    d.selectFile(root);
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+}
+
+void TTVLMainForm::setCaption(const QString& c)
+{
+    setWindowTitle(c);
+    QApplication::setApplicationDisplayName(QString());
+}
+
+void TTVLMainForm::showPage(int page) { TVLPageControl->setCurrentIndex(page); }
+
+void TTVLMainForm::gridsReloaded()
+{
+    if (m_modules.edit) m_modules.edit->gridsReloading();
+    for (auto* m : m_models)
+        if (m) m->reload();
+    if (m_modules.edit) m_modules.edit->gridsReloaded();
+}
+
+void TTVLMainForm::clearMessages()
+{
+    ClearTVLMessage();
+    RMRezults->clear();
+}
+
+void TTVLMainForm::recentChanged(const std::vector<std::string>& names)
+{
+    for (int i = 0; i < kPrevCount; ++i) {
+        const QString n = i < int(names.size()) ? QString::fromStdString(names[std::size_t(i)]) : QString();
+        m_recent[std::size_t(i)]->setText(n);
+        m_recent[std::size_t(i)]->setVisible(!n.isEmpty());
+    }
+}
+
+void TTVLMainForm::appendResults(const QString& text) { RMRezults->append(text); }
+void TTVLMainForm::setResults(const QString& text) { RMRezults->setPlainText(text); }
+void TTVLMainForm::loadProgress(int done, int total, const QString& what) { showLoadProgress(done, total, what); }
+
+void TTVLMainForm::endProgram(int code)
+{
+    m_exiting = true;
+    if (exitProgram)
+        exitProgram(code);
+    else
+        QCoreApplication::exit(code);
+}
+
+// The grids' widths, then the repository, the saved results and the notes' picture that travel
+// with the project file, then the calculation modes chosen per operation.
+void TTVLMainForm::saveWithProject(TIniFile& ini)
+{
+    saveGridWidths(ini);
+    if (m_modules.docs) m_modules.docs->projectSaving(ini);
+    if (m_modules.edit) m_modules.edit->saveCalcModes(ini);
+}
+
+void TTVLMainForm::readWithProject(const TIniFile& ini)
+{
+    restoreGridWidths(ini);
+    if (m_modules.docs) m_modules.docs->projectRead(m_ctl->TIRVELOx.TVLxFileName);
+}
+
+void TTVLMainForm::optionsToControls()
+{
+    if (m_modules.edit) m_modules.edit->optionsToControls();
+}
+
+void TTVLMainForm::controlsToOptions()
+{
+    if (m_modules.edit) m_modules.edit->controlsToOptions();
+}
+
+bool TTVLMainForm::checkBeforeSave() { return !m_modules.edit || CheckSurfNumbersBeforeSave(*m_ctl); }
+
+void TTVLMainForm::modelConfig()
+{
+    // The model-configuration dialog does not open by itself after the model's errors are shown
+    // (this window never opened it there); the engineer opens it from its command.
+}
+
+void TTVLMainForm::contourSeq0Field(const QString& text)
+{
+    if (m_modules.edit) m_modules.edit->contourSeq0Field(text);
+}
+
+void TTVLMainForm::surfListField(const QString& text)
+{
+    if (m_modules.edit) m_modules.edit->surfListField(text);
+}
+
+void TTVLMainForm::tidyDrawingBackup()
+{
+    if (m_modules.cad) m_modules.cad->area.LastTryReorganiseDWGfilesBAK();
+}
+
+// The drawing backups wait while the CAD link's process probes see a CAD program at work.
+bool TTVLMainForm::cadRunning()
+{
+    TCadModule* cad = m_modules.cad;
+    if (!cad) return true;
+    cad::TCADinterfacePorts probes;
+    cad::UsePlatformProbes(probes);
+    return cad::TCADinterface(cad->area.nvx(), probes).CheckCADAlreadyExec("*", "") != 0;
+}
+
+int TTVLMainForm::copyProjectCADfiles(const std::string& oldRoot, const std::string& newRoot)
+{
+    TCadModule* cad = m_modules.cad;
+    if (!cad) return kAnswerNo;
+    cad::TCADinterface logic(cad->area.nvx(), cad->cadInterfacePorts());
+    return logic.CopyTVLxProjectCADfiles(oldRoot, newRoot);
 }
 
 void TTVLMainForm::showLoadProgress(int done, int total, const QString& what)

@@ -138,7 +138,12 @@ inline const QString kMakerWebAddressKey = QStringLiteral("MakerWebAddress");
 inline const QString kMakerWebAddressDefault = QStringLiteral("https://velkord.example/");
 
 /// The main window.
-class TTVLMainForm : public QMainWindow {
+class TTVLMainForm : public QMainWindow,
+                     private TProjectDialogPort,
+                     private TProjectViewPort,
+                     private TProjectFilePort,
+                     private TOptionControlsPort,
+                     private TCadFilesPort {
     Q_OBJECT
 public:
     /// `systemDir` is the program folder with "/"; `prm` the recent-projects file (may be null).
@@ -246,8 +251,31 @@ private:
     /// The open dialog's preview of the project file chosen in it (its drafting-board outline).
     void addProjectPreview(QFileDialog& d);
     void buildPages();
-    /// What the controller asks of this window, handed to it when it is made.
+    /// What the controller asks of this window, handed to it when it is made. The ports run only
+    /// once the window stands; what they ask of a module goes to the module the window made.
     TMainWinPorts windowPorts();
+    QString askOpenName(const QString& dir, bool oldFormat) override;
+    QString askSaveName(const QString& dir, const QString& rootName) override;
+    void setCaption(const QString& caption) override;
+    void showPage(int page) override;
+    void gridsReloaded() override;
+    void clearMessages() override;
+    void recentChanged(const std::vector<std::string>& names) override;
+    void appendResults(const QString& text) override;
+    void setResults(const QString& text) override;
+    void loadProgress(int done, int total, const QString& what) override;
+    void endProgram(int exitCode) override;
+    void saveWithProject(TIniFile& ini) override;
+    void readWithProject(const TIniFile& ini) override;
+    void optionsToControls() override;
+    void controlsToOptions() override;
+    bool checkBeforeSave() override;
+    void modelConfig() override;
+    void contourSeq0Field(const QString& text) override;
+    void surfListField(const QString& text) override;
+    void tidyDrawingBackup() override;
+    bool cadRunning() override;
+    int copyProjectCADfiles(const std::string& oldRoot, const std::string& newRoot) override;
     void saveGridWidths(TIniFile& ini);
     void restoreGridWidths(const TIniFile& ini);
 

@@ -61,7 +61,7 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
       area(f.controller()),
       openSCAD(f.controller().options, f.controller().TIRVELOx, f.controller().calc.Last_TVL_CALC_MODE,
                area.cadSelect.OpenSCADlnk_exeName, f.controller().messages),
-      zororaHost(f.controller().messages),
+      zororaHost(f.controller().messages, *this),
       zororaModel(zororaHost),
       zororaBoard(zororaModel),
       zororaBuilder(zororaModel),
@@ -75,47 +75,6 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     area.programDir = !ctl.TIRVELOx.TVLxSystemDir.empty()  ? ctl.TIRVELOx.TVLxSystemDir
                       : !ctl.model.TVLxSystemDir().empty() ? ctl.model.TVLxSystemDir()
                                                            : QCoreApplication::applicationDirPath().toStdString() + "/";
-    // The drafting board hands its drawing to the tables and its contours to the options.
-    zororaHost.tablesHook = [this](bool clear, bool surfsOnly, const std::vector<int>& mainCTR,
-                                   const std::vector<int>& subCTRs) {
-        area.setRootsAndSurfListToSURFandTKR(zororaModel, clear, surfsOnly, mainCTR, subCTRs);
-        form.pageControl()->setCurrentIndex(surfsOnly ? indPageSURF : indPageTKR);
-    };
-    zororaHost.contourHook = [this](int k, std::string_view text) {
-        area.setContourToParameters_Norlith_VX(k, std::string(text));
-    };
-    zororaHost.detailTypeHook = [&ctl](bool rotation) {
-        ctl.optionsPort.setOption("DETAIL_3D_TYPE", rotation ? "1" : "0");
-    };
-    zororaHost.contourDescriptionsHook = [&ctl] {
-        // The option holds the row's text, "*" in front while its check box is off, and the
-        // sub-contours' count and angle after "@".
-        TContourSeqs s;
-        for (std::size_t k = 0; k < s.text.size(); ++k) {
-            std::string v = ctl.optionsPort.option("CONTOUR_SEQ" + std::to_string(k));
-            if (const auto at = v.find('@'); at != std::string::npos) v.resize(at);
-            s.checked[k] = !v.empty() && v[0] != '*';
-            s.text[k] = !v.empty() && v[0] == '*' ? v.substr(1) : v;
-        }
-        s.useForBoard = ctl.optionsPort.option("CONTOUR_MAKE") == "1";
-        return s;
-    };
-    zororaHost.closeMainWindowHook = [this] { form.close(); };
-    // A drawing on the board is an edit of the project: closing asks to save it.
-    zororaHost.markEditedHook = [&ctl] { ctl.setGRIDEDITFLAG_ON(); };
-    // A surface put into the blank on the board makes the blank's surfaces the possible starts.
-    zororaHost.planUseZagHook = [this](int itemIndex) {
-        if (m_parts.options) m_parts.options->choosePlanStart(itemIndex);
-    };
-    // The board reads and writes the blank-surface list, the option zagSURFACES, that the option
-    // page shows.
-    if (m_parts.options) {
-        zororaHost.zagTextHook = [&ctl] { return ctl.options.value(izagSURFACES); };
-        zororaHost.setZagTextHook = [&ctl](std::string_view text) {
-            ctl.options.setValue(izagSURFACES, std::string(text));
-            ctl.setGRIDEDITFLAG_ON();
-        };
-    }
     // The options load the board's drawing with the project and save it with it; the contour rows
     // the board or an import wrote show on the options page.
     if (TOptionPages* pages = m_parts.options) {
@@ -127,11 +86,6 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
         area.ports.contourOptionsChanged = [pages] { pages->showContourOptions(); };
     }
     area.ports.boardHoldsData = [this] { return boardExists && boardExists(); };
-    form.controller().ports.tidyDrawingBackup = [this] { area.LastTryReorganiseDWGfilesBAK(); };
-    form.controller().ports.copyProjectCADfiles = [this](const std::string& oldRoot, const std::string& newRoot) {
-        cad::TCADinterface logic(area.nvx(), cadInterfacePorts());
-        return logic.CopyTVLxProjectCADfiles(oldRoot, newRoot);
-    };
     // The outline and the calculation load their files into the board model.
     area.ports.loadBoard = [this](const std::string& ctr, const std::string& dim) { return loadBoard(ctr, dim); };
     area.ports.pickExpCAD = [this](const std::vector<std::string>&, std::vector<std::string>& chosen) {
@@ -191,14 +145,6 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
         if (m_zorora) m_zorora->RefreshSemantic();
     };
 
-    // Each table transfer of the board keeps the board's text in the options for the next save.
-    const auto tables = zororaHost.tablesHook;
-    zororaHost.tablesHook = [this, tables, &ctl](bool clear, bool surfsOnly, const std::vector<int>& mainCTR,
-                                                 const std::vector<int>& subCTRs) {
-        tables(clear, surfsOnly, mainCTR, subCTRs);
-        ctl.optionsPort.setOption("ZORORA", zororaModel.SaveSemanticToStr());
-    };
-
     // The picture of a recent project while the mouse is on its menu entry.
     m_recentPreview = new QLabel(&f);
     m_recentPreview->setObjectName(QStringLiteral("PreviewLoadPreviosFiles"));
@@ -243,6 +189,80 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
             area.ApplicationPropertiesDeactivate();
     });
 }
+
+// --- what the drafting board asks of the window -------------------------------------------------
+TContourSeqs TCadModule::contourDescriptions()
+{
+    // The option holds the row's text, "*" in front while its check box is off, and the
+    // sub-contours' count and angle after "@".
+    TMainWinController& ctl = form.controller();
+    TContourSeqs s;
+    for (std::size_t k = 0; k < s.text.size(); ++k) {
+        std::string v = ctl.optionsPort.option("CONTOUR_SEQ" + std::to_string(k));
+        if (const auto at = v.find('@'); at != std::string::npos) v.resize(at);
+        s.checked[k] = !v.empty() && v[0] != '*';
+        s.text[k] = !v.empty() && v[0] == '*' ? v.substr(1) : v;
+    }
+    s.useForBoard = ctl.optionsPort.option("CONTOUR_MAKE") == "1";
+    return s;
+}
+
+void TCadModule::boardToTables(bool clearTable, bool surfsOnly, const std::vector<int>& mainCTR,
+                               const std::vector<int>& subCTRs)
+{
+    area.setRootsAndSurfListToSURFandTKR(zororaModel, clearTable, surfsOnly, mainCTR, subCTRs);
+    form.pageControl()->setCurrentIndex(surfsOnly ? indPageSURF : indPageTKR);
+    // Each table transfer of the board keeps the board's text in the options for the next save.
+    form.controller().optionsPort.setOption("ZORORA", zororaModel.SaveSemanticToStr());
+}
+
+void TCadModule::contourToOptions(int k, std::string_view text)
+{
+    area.setContourToParameters_Norlith_VX(k, std::string(text));
+}
+
+void TCadModule::detailTypeToOptions(bool rotation)
+{
+    form.controller().optionsPort.setOption("DETAIL_3D_TYPE", rotation ? "1" : "0");
+}
+
+void TCadModule::clearWorkFiles()
+{
+    // The board's model replaced the one the last run's files came from.
+    TMainWinController& ctl = form.controller();
+    ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
+    ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+}
+
+void TCadModule::closeMainWindow() { form.close(); }
+
+void TCadModule::boardWarning(std::string_view t)
+{
+    if (m_zorora) m_zorora->UpdateZororaWaringAndHint(QString::fromUtf8(t.data(), int(t.size())));
+}
+
+// The board reads and writes the blank-surface list, the option zagSURFACES, that the option page
+// shows (a window without option pages has none).
+std::string TCadModule::zagSurfacesText()
+{
+    return m_parts.options ? form.controller().options.value(izagSURFACES) : std::string();
+}
+
+void TCadModule::setZagSurfacesText(std::string_view text)
+{
+    if (!m_parts.options) return;
+    form.controller().options.setValue(izagSURFACES, std::string(text));
+    form.controller().setGRIDEDITFLAG_ON();
+}
+
+void TCadModule::planUseZag(int itemIndex)
+{
+    // A surface put into the blank on the board makes the blank's surfaces the possible starts.
+    if (m_parts.options) m_parts.options->choosePlanStart(itemIndex);
+}
+
+// A drawing on the board is an edit of the project: closing asks to save it.
+void TCadModule::markProjectEdited() { form.controller().setGRIDEDITFLAG_ON(); }
 
 bool TCadModule::eventFilter(QObject* o, QEvent* e)
 {
@@ -328,9 +348,6 @@ void TCadModule::act_ZororaClickExecute()
         m_zorora->resize(1100, 640);
         // The board's hints show in the main window's status bar too.
         connect(m_zorora, &TZorora::hintShown, this, [this](const QString& t) { form.statusBar()->showMessage(t); });
-        zororaHost.boardWarningHook = [this](std::string_view t) {
-            if (m_zorora) m_zorora->UpdateZororaWaringAndHint(QString::fromUtf8(t.data(), int(t.size())));
-        };
         // The panel's settings are the project's: loaded with it, saved with it.
         bindZororaOptions(true);
     }

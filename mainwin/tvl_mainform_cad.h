@@ -37,7 +37,7 @@ struct TCadModuleParts {
     QMenu* recentMenu = nullptr;
 };
 
-class TCadModule : public QObject {
+class TCadModule : public QObject, private TZororaWindowPort {
     Q_OBJECT
 public:
     TCadModule(TTVLMainForm& form, const TCadModuleParts& parts);
@@ -113,6 +113,19 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // What the drafting board asks of the window (its host's port).
+    TContourSeqs contourDescriptions() override;
+    void boardToTables(bool clearTable, bool surfsOnly, const std::vector<int>& mainCTR,
+                       const std::vector<int>& subCTRs) override;
+    void contourToOptions(int k, std::string_view text) override;
+    void detailTypeToOptions(bool rotation) override;
+    void clearWorkFiles() override;
+    void closeMainWindow() override;
+    void boardWarning(std::string_view text) override;
+    std::string zagSurfacesText() override;
+    void setZagSurfacesText(std::string_view text) override;
+    void planUseZag(int itemIndex) override;
+    void markProjectEdited() override;
     /// Binds (or hands back) the drafting board panel's controls to the options they stand for.
     void bindZororaOptions(bool on);
     /// A value of the CAD choice into the user's settings ("CAD-system", "OpenSCAD"); a window

@@ -352,20 +352,6 @@ void explainDisabledSketchCommands(TCommandTable& t)
     }
 }
 
-/// The repository, the saved results and the notes' picture travel with the project file.
-void keepDocumentsWithTheProject(TMainWinController& c, TCalcDocuments* docs)
-{
-    TMainWinPorts& ports = c.ports;
-    ports.restoreGridWidths = [prev = ports.restoreGridWidths, docs, &c](const TIniFile& ini) {
-        if (prev) prev(ini);
-        docs->projectRead(c.TIRVELOx.TVLxFileName);
-    };
-    ports.saveGridWidths = [prev = ports.saveGridWidths, docs](TIniFile& ini) {
-        if (prev) prev(ini);
-        docs->projectSaving(ini);
-    };
-}
-
 /// The results page's buttons.
 void wireResultsPage(TTVLMainForm& form, TCalcWindow* calc)
 {
@@ -398,7 +384,6 @@ void installCalcCommands(TTVLMainForm& form, TMainFormModules& modules)
     addGraphCommands(form, docs);
     addHelpAndSampleCommands(form);
     explainDisabledSketchCommands(t);
-    keepDocumentsWithTheProject(form.controller(), docs);
 
     // Enablement follows the project: the caption changes with every project opened or made.
     QObject::connect(&form, &QMainWindow::windowTitleChanged, &form, [&t] { t.updateEnabled(); });

@@ -140,24 +140,6 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
     pages = new TOptionPages(ctl, m_parts.optionsPage, m_parts.cadOptionsPage,
                              form.gridView(indTableTTR)->horizontalHeader(), std::move(hooks));
     ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(ctl.options.value(iPRINBIEN) == "1");
-    ctl.ports.optionsToControls = [this] {
-        ClearSelectCalcModeViaOpers();
-        cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().TIRVELOx.TVLxFileName);
-        pages->UpLoad_All_Options();
-    };
-    // The controls' values are in the options already: a save adds the states of other modules.
-    ctl.ports.controlsToOptions = [this] { pages->DownLoad_ModuleStates(); };
-    // The model's contour list shows in the contour-0 row and in the surface-list field.
-    ctl.ports.contourSeq0Field = [this](const QString& text) { pages->setContourSeq0Text(text); };
-    ctl.ports.surfListField = [this](const QString& text) { pages->setSurfListText(text); };
-    ctl.ports.checkBeforeSave = [&ctl] { return CheckSurfNumbersBeforeSave(ctl); };
-    auto reloaded = ctl.ports.gridsReloaded;
-    ctl.ports.gridsReloaded = [this, reloaded] {
-        fillDrawingTypes();
-        if (reloaded) reloaded();
-        cmds.ensureHistories();
-        form.commands().updateEnabled();
-    };
     cmds.ensureHistories();
     cmds.gridChanged = [this](int i) { refreshView(i); };
     cmds.messagesArea.showCellError = [this](const QString& text) {
@@ -181,15 +163,37 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
     hatchDisabledButtons();
     // The sketch commands come from the calculation module, installed after this one.
     QTimer::singleShot(0, this, [this] { hatchDisabledButtons(); });
-    // The calculation modes chosen per operation are saved with the project.
-    form.controller().ports.saveCalcModes = [this](TIniFile& ini) {
-        cmds.calcModeSelect.save_calcmodeselect_to_ini(ini);
-    };
     connect(form.pageControl(), &QTabWidget::currentChanged, this, [this](int i) {
         cmds.pageChanged(i);
         form.commands().updateEnabled();
     });
     cmds.pageChanged(form.pageControl()->currentIndex());
+}
+
+// --- what the controller asks of the option controls, through the window -------------------------
+void TEditModule::optionsToControls()
+{
+    ClearSelectCalcModeViaOpers();
+    cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().TIRVELOx.TVLxFileName);
+    pages->UpLoad_All_Options();
+}
+
+// The controls' values are in the options already: a save adds the states of other modules.
+void TEditModule::controlsToOptions() { pages->DownLoad_ModuleStates(); }
+
+// The model's contour list shows in the contour-0 row and in the surface-list field.
+void TEditModule::contourSeq0Field(const QString& text) { pages->setContourSeq0Text(text); }
+void TEditModule::surfListField(const QString& text) { pages->setSurfListText(text); }
+
+// The calculation modes chosen per operation are saved with the project.
+void TEditModule::saveCalcModes(TIniFile& ini) { cmds.calcModeSelect.save_calcmodeselect_to_ini(ini); }
+
+void TEditModule::gridsReloading() { fillDrawingTypes(); }
+
+void TEditModule::gridsReloaded()
+{
+    cmds.ensureHistories();
+    form.commands().updateEnabled();
 }
 
 TEditModule::~TEditModule() = default;

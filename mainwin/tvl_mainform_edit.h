@@ -126,6 +126,18 @@ public:
     /// `ClearSelectCalcModeViaOpers`: a project was read, the selection is dropped.
     void ClearSelectCalcModeViaOpers();
 
+    // What the controller asks of the option controls and the grids, through the window's ports.
+    /// The options table into the option pages (a project was read).
+    void optionsToControls();
+    /// The states of the module's dialogs into the options (a save).
+    void controlsToOptions();
+    void contourSeq0Field(const QString& text);
+    void surfListField(const QString& text);
+    void saveCalcModes(TIniFile& ini);
+    /// The grids' content changes as a whole: before the views reload, and after.
+    void gridsReloading();
+    void gridsReloaded();
+
     /// The technology grid's runout columns 2 and 3: the widths remembered at first show with
     /// runouts, width 0 without (`ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns`).
     void ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(bool WithBien);

@@ -344,10 +344,7 @@ class TMainWinController::ModelLink : public TModelView, public TStagePlanPort, 
 public:
     explicit ModelLink(TMainWinController& c) : m_c(c) {}
 
-    void appendResults(const std::string& textUtf8) override
-    {
-        if (m_c.ports.appendResults) m_c.ports.appendResults(lines(textUtf8));
-    }
+    void appendResults(const std::string& textUtf8) override { m_c.ports.view.appendResults(lines(textUtf8)); }
     void replaceResultsWithFile(const std::string& path) override
     {
         std::ifstream in(path, std::ios::binary);
@@ -358,25 +355,19 @@ public:
         QStringDecoder utf8(QStringDecoder::Utf8);
         QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         if (utf8.hasError()) text = QString::fromStdString(CP1251ToUTF8(bytes));
-        if (m_c.ports.setResults) m_c.ports.setResults(text);
+        m_c.ports.view.setResults(text);
     }
     void showFixedFontText(const std::string& caption, const std::string& textUtf8) override
     {
         // Every error and warning of the load reaches the user, not only the protocol file.
         m_c.messages.ShowTIRVELO_Warning(q(caption), lines(textUtf8));
     }
-    void modelConfigExecute() override
-    {
-        if (m_c.ports.modelConfig) m_c.ports.modelConfig();
-    }
+    void modelConfigExecute() override { m_c.ports.optionControls.modelConfig(); }
     void setContourSeq0Field(const std::string& textUtf8) override
     {
-        if (m_c.ports.contourSeq0Field) m_c.ports.contourSeq0Field(q(textUtf8));
+        m_c.ports.optionControls.contourSeq0Field(q(textUtf8));
     }
-    void setSurfListField(const std::string& textUtf8) override
-    {
-        if (m_c.ports.surfListField) m_c.ports.surfListField(q(textUtf8));
-    }
+    void setSurfListField(const std::string& textUtf8) override { m_c.ports.optionControls.surfListField(q(textUtf8)); }
 
     void LoadTVLtPLN(const std::string& projectFile) override
     {
@@ -394,7 +385,7 @@ public:
 
     void loadStep(int done, int total, const std::string& whatUtf8) override
     {
-        if (m_c.ports.loadProgress) m_c.ports.loadProgress(done, total, q(whatUtf8));
+        m_c.ports.view.loadProgress(done, total, q(whatUtf8));
     }
 
 private:
@@ -566,7 +557,7 @@ void TMainWinController::LoadArrPLNtoGridPLN()
         for (int c = 0; c < cells.colCount() && c < int(g[std::size_t(r)].size()); ++c)
             cells.setCell(c, r, g[std::size_t(r)][std::size_t(c)]);
     undo.AddTIRVELOGridToUndoRedoSystemContainer(indTablePLN, grid(indTablePLN), actionUndo, actionRedo);
-    if (ports.gridsReloaded) ports.gridsReloaded();
+    ports.view.gridsReloaded();
 }
 
 void TMainWinController::SaveTVLtPLN(TIniFile& project)
@@ -629,7 +620,7 @@ void TMainWinController::LoadTABLEtoGrid(TStringGrid& TABLEGrid, const TTKR_TTR&
             h->UndoRedoFreezeState = false;
         }
     }
-    if (ports.gridsReloaded) ports.gridsReloaded();
+    ports.view.gridsReloaded();
 }
 
 // --- project lifecycle -------------------------------------------------------------------------------
@@ -646,7 +637,7 @@ int TMainWinController::AskSavePreviosProject()
 
 void TMainWinController::CreateNewTVLxOrTVLtProject()
 {
-    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
+    ports.cadFiles.tidyDrawingBackup();
     const int a = AskSavePreviosProject();
     if (a == kAnswerCancel) return;
     if (a == kAnswerYes && SaveTVLxOrTVLtProject(false) != 0) return;
@@ -713,12 +704,12 @@ std::string TMainWinController::SetTVLxOrTVLtName(const std::string& TVLxName)
 
 void TMainWinController::captionUpdate()
 {
-    if (ports.setCaption) ports.setCaption(kTvlCaption + " " + publicVersion + "  " + q(TIRVELOx.TVLxFileName));
+    ports.view.setCaption(kTvlCaption + " " + publicVersion + "  " + q(TIRVELOx.TVLxFileName));
 }
 
 void TMainWinController::SetTVLxOrTVLtProject()
 {
-    if (ports.showPage) ports.showPage(indPageTKR);
+    ports.view.showPage(indPageTKR);
     captionUpdate();
 }
 
@@ -736,13 +727,11 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     }
     // The work files of the last run belong to the project that was open.
     if (!TIRVELOx.TVLxFileName.empty()) ClearWorkFiles(false);
-    if (ports.clearMessages) ports.clearMessages();
+    ports.view.clearMessages();
     model.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     TIRVELOx.ClearWarnErr();
     messages.checkTVLxTablesLoadRes = 0;
-    const auto progressOver = [this] {
-        if (ports.loadProgress) ports.loadProgress(0, 0, {});
-    };
+    const auto progressOver = [this] { ports.view.loadProgress(0, 0, {}); };
     struct Loading {
         bool& flag;
         explicit Loading(bool& f) : flag(f) { flag = true; }
@@ -759,21 +748,21 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     loadLostRows = false;
     for (const TErrorRec& e : model.errors())
         if (e.err == _BadTableTooManyRows_ || e.err == _BadTableDamaged_) loadLostRows = true;
-    if (ports.loadProgress) ports.loadProgress(TTvlModel::kLoadSteps, TTvlModel::kLoadSteps, QStringLiteral("сетки"));
+    ports.view.loadProgress(TTvlModel::kLoadSteps, TTvlModel::kLoadSteps, QStringLiteral("сетки"));
     LoadTABLEtoGrid(grid(indTableSURF), model.aSURF(), false);
     LoadTABLEtoGrid(grid(indTableTKR), model.aTKR(), false);
     LoadTABLEtoGrid(grid(indTableTTR), model.aTTR(), false);
     LoadArrPLNtoGridPLN();
-    if (ports.optionsToControls) ports.optionsToControls();
+    ports.optionControls.optionsToControls();
     SetTVLxOrTVLtName(projectName);
     SetTVLxOrTVLtProject();
     const TIniFile read(FileNameToLoad);
-    if (ports.restoreGridWidths) ports.restoreGridWidths(read);
+    ports.projectFile.readWithProject(read);
     // What a save must not write over unasked: the file as this window read it.
     m_loadedFile = FileNameToLoad == projectName ? projectName : std::string();
     m_loadedFingerprint = m_loadedFile.empty() ? std::string() : saveFingerprint(read);
     setGRIDEDITFLAG_OFF();
-    if (ports.showPage) ports.showPage(indPageTKR);
+    ports.view.showPage(indPageTKR);
     progressOver();
     return 0;
 }
@@ -781,10 +770,10 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
 bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClickOpen, const QString& sDir,
                                                bool OLD_TVLt_MODE)
 {
-    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
+    ports.cadFiles.tidyDrawingBackup();
     if (TVLxName.empty()) {
         const QString dir = q(openDialogDir(sDir));
-        if (ports.askOpenName) TVLxName = ports.askOpenName(dir, OLD_TVLt_MODE).toStdString();
+        TVLxName = ports.dialogs.askOpenName(dir, OLD_TVLt_MODE).toStdString();
         if (TVLxName.empty()) return false;
         lastOpenDialogDir = fs::path(TVLxName).parent_path().string();
     }
@@ -879,11 +868,11 @@ bool TMainWinController::LoadTVLxOrTVLtProjectFile(const std::string& TVLxName)
 {
     if (ReadExistTVLxOrTVLtToTIRVELOx(TVLxName) != 0) return false;
     if (messages.checkTVLxTablesLoadRes != 0) {
-        if (ports.showPage) ports.showPage(std::clamp<int>(TIRVELOx.WarnErr.Table, 0, indPagePLN));
+        ports.view.showPage(std::clamp<int>(TIRVELOx.WarnErr.Table, 0, indPagePLN));
         messages.ShowTIRVELO_ERRMSG(ierrWarnAboutLoadValues,
                                     QString::number(messages.checkTVLxTablesLoadRes) + ". Последняя ошибка:");
-    } else if (ports.showPage) {
-        ports.showPage(indPageTKR);
+    } else {
+        ports.view.showPage(indPageTKR);
     }
     return true;
 }
@@ -904,8 +893,8 @@ int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
         return fileExists(TIRVELOx.TVLxFileName) && !GRIDEDITFLAG ? 0 : -1;
     }
     // The autosave writes the options table as it is; a save takes the controls first.
-    if (ports.controlsToOptions) ports.controlsToOptions();
-    if (ports.checkBeforeSave && !ports.checkBeforeSave()) return -1;
+    ports.optionControls.controlsToOptions();
+    if (!ports.optionControls.checkBeforeSave()) return -1;
     DownLoadGridsToTables();
     if (SaveTIRVELOxToTVLxOrTVLtProjectFile(flSaveAs) != 0) return -1;
     if (TVLxSystemPRM) {
@@ -933,15 +922,14 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
     if (!confirmOverwrite(ini, file)) return badSaveTIRVELO_TVLx;
     // A plan longer than the plan table holds would reach the file empty: nothing is written.
     if (TPlanTable probe; probe.DownloadGridPLNtoArrPLN(planGrid()) < 0) {
-        if (ports.showPage) ports.showPage(indPagePLN);
+        ports.view.showPage(indPagePLN);
         messages.ShowTIRVELO_Warning(
             kTvlCaption, QStringLiteral("Таблица \"Этапы обработки\" содержит больше ") + QString::number(maxTABLEPLN) +
                              QStringLiteral(" строк с данными.\rПроект не сохранен:\r") + q(file));
         return badSaveTIRVELO_TVLx;
     }
     if (const std::int32_t r = model.BuildTVLtTables(ini, file); r != 0) return r;
-    if (ports.saveGridWidths) ports.saveGridWidths(ini);
-    if (ports.saveCalcModes) ports.saveCalcModes(ini);
+    ports.projectFile.saveWithProject(ini);
     if (const std::string why = ReplaceProjectFile(file, ini.toBytes(), backupName()); !why.empty()) {
         messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + "\r" + q(why));
         return badSaveTIRVELO_TVLx;
@@ -958,9 +946,8 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
 void TMainWinController::SaveAsTVLxOrTVLtProject()
 {
     std::string name;
-    if (ports.askSaveName)
-        name = ports.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string()))
-                   .toStdString();
+    name = ports.dialogs.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string()))
+               .toStdString();
     if (name.empty()) return;
     TVLxPROJECTS = fs::path(name).parent_path().string();
     const std::string ext = extensionUpper(name);
@@ -976,12 +963,12 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
                                  q(name) + QStringLiteral("\rПерезаписать?");
         if (messages.ShowTIRVELO_Confirmation(kTvlShortCaption, question) != kAnswerYes) return;
     }
-    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
+    ports.cadFiles.tidyDrawingBackup();
     const std::string oldName = TIRVELOx.TVLxFileName;
     // The drawings go with the project to its new name; the same name in another letter case is
     // no new name.
-    if (QString::compare(q(name), q(oldName), Qt::CaseInsensitive) != 0 && ports.copyProjectCADfiles &&
-        ports.copyProjectCADfiles(TIRVELOx.TVLxRootFileName, fs::path(name).replace_extension().string()) ==
+    if (QString::compare(q(name), q(oldName), Qt::CaseInsensitive) != 0 &&
+        ports.cadFiles.copyProjectCADfiles(TIRVELOx.TVLxRootFileName, fs::path(name).replace_extension().string()) ==
             kAnswerCancel)
         return;
     SetTVLxOrTVLtName(name);
@@ -1031,9 +1018,8 @@ void TMainWinController::Save_BACKUP_Project()
 
 void TMainWinController::SetPreviosProjectFileSubMenus()
 {
-    if (ports.recentChanged)
-        ports.recentChanged(TVLxSystemPRM ? ReadAllPreviosProjectFileNames(*TVLxSystemPRM)
-                                          : std::vector<std::string>(kPrevCount));
+    ports.view.recentChanged(TVLxSystemPRM ? ReadAllPreviosProjectFileNames(*TVLxSystemPRM)
+                                           : std::vector<std::string>(kPrevCount));
 }
 
 bool TMainWinController::OpenProjectFromCommandLine(const std::string& fileName)
@@ -1139,12 +1125,12 @@ int TMainWinController::ExitTIRVELOExecute()
         return kAnswerCancel;
     }
     if (a == kAnswerNo) _ClearTVLxBAK();
-    if (ports.tidyDrawingBackup) ports.tidyDrawingBackup();
-    if (ports.showPage) ports.showPage(indPageREZ);
+    ports.cadFiles.tidyDrawingBackup();
+    ports.view.showPage(indPageREZ);
     if (TVLxSystemPRM) TVLxSystemPRM->updateFile();
     ClearWorkFiles(true);
     unlockProject();
-    if (ports.exitProgram) ports.exitProgram(0);
+    ports.view.endProgram(0);
     return 0;
 }
 

@@ -21,7 +21,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,52 +81,91 @@ std::vector<std::string> ReadAllPreviosProjectFileNames(const TIniFile& prm);
 /// The recent-list number a menu item's hint carries: 1..7, else 0.
 int GetMenuLoadPreviosViaHint(const QString& hint);
 
-/// What the controller asks of the window.
-struct TMainWinPorts {
+// --- what the controller asks of the window, one port per role ------------------------------------
+// The window implements them and hands them in when it makes the controller; tests give fakes.
+
+/// The file dialogs of the project commands.
+class TProjectDialogPort {
+public:
+    virtual ~TProjectDialogPort() = default;
     /// The open dialog: the chosen file, or empty.
-    std::function<QString(const QString& dir, bool oldFormat)> askOpenName;
+    virtual QString askOpenName(const QString& dir, bool oldFormat) = 0;
     /// The save dialog: the chosen file, or empty.
-    std::function<QString(const QString& dir, const QString& rootName)> askSaveName;
-    std::function<void(const QString& caption)> setCaption;
+    virtual QString askSaveName(const QString& dir, const QString& rootName) = 0;
+};
+
+/// The window showing the open project.
+class TProjectViewPort {
+public:
+    virtual ~TProjectViewPort() = default;
+    virtual void setCaption(const QString& caption) = 0;
     /// Shows a page of the page control.
-    std::function<void(int page)> showPage;
+    virtual void showPage(int page) = 0;
     /// The grids' content changed as a whole.
-    std::function<void()> gridsReloaded;
+    virtual void gridsReloaded() = 0;
     /// Empties the message area and the results view.
-    std::function<void()> clearMessages;
+    virtual void clearMessages() = 0;
     /// The recent list changed (seven names, empty ones hidden).
-    std::function<void(const std::vector<std::string>& names)> recentChanged;
-    /// The column widths of the grids into / from the project file.
-    std::function<void(TIniFile& ini)> saveGridWidths;
-    std::function<void(const TIniFile& ini)> restoreGridWidths;
-    /// The per-operation calculation modes into the project file being written (unset: none).
-    std::function<void(TIniFile& ini)> saveCalcModes;
-    /// Ends the program with the exit code.
-    std::function<void(int exitCode)> exitProgram;
-    /// The options table into the option controls (after a project was read) and back (before the
-    /// tables are written).
-    std::function<void()> optionsToControls;
-    std::function<void()> controlsToOptions;
-    /// Checks the tables before a save (a duplicate surface number stops it with a message).
-    std::function<bool()> checkBeforeSave;
-    /// Puts the backup of the CAD drawing last prepared in order (exit, open, new, save as).
-    std::function<void()> tidyDrawingBackup;
-    /// Whether a CAD program of the chosen kind runs, or a window shows a CAD drawing (the CAD
-    /// link's process probes); unset: as if one did, so the drawing backups are left as they are.
-    std::function<bool()> cadRunning;
-    /// Save as under another name: offers the project's CAD drawings for copying to the new
-    /// project (both names without extension); mr::Cancel stops the save (unset: nothing offered).
-    std::function<int(const std::string& oldRoot, const std::string& newRoot)> copyProjectCADfiles;
+    virtual void recentChanged(const std::vector<std::string>& names) = 0;
     /// The results view: the text appended to it, or the text in place of its content.
-    std::function<void(const QString& text)> appendResults;
-    std::function<void(const QString& text)> setResults;
-    /// The model-configuration command, run after the model's errors were shown (unset: not run).
-    std::function<void()> modelConfig;
-    /// The contour-0 field and the surface-list field of the option pages.
-    std::function<void(const QString& text)> contourSeq0Field;
-    std::function<void(const QString& text)> surfListField;
+    virtual void appendResults(const QString& text) = 0;
+    virtual void setResults(const QString& text) = 0;
     /// A project is being read: step `done` of `total`, reading `what`; (0, 0, "") when it is over.
-    std::function<void(int done, int total, const QString& what)> loadProgress;
+    virtual void loadProgress(int done, int total, const QString& what) = 0;
+    /// Ends the program with the exit code.
+    virtual void endProgram(int exitCode) = 0;
+};
+
+/// What the window keeps in the project file besides the tables and options: the grids' column
+/// widths, the documents kept with the project (repository, saved results, the notes' picture) and
+/// the per-operation calculation modes.
+class TProjectFilePort {
+public:
+    virtual ~TProjectFilePort() = default;
+    /// Into the project file being written.
+    virtual void saveWithProject(TIniFile& ini) = 0;
+    /// From the project file just read.
+    virtual void readWithProject(const TIniFile& ini) = 0;
+};
+
+/// The option controls of the window's pages.
+class TOptionControlsPort {
+public:
+    virtual ~TOptionControlsPort() = default;
+    /// The options table into the option controls (after a project was read) and the states of the
+    /// window's modules into the options (before the tables are written).
+    virtual void optionsToControls() = 0;
+    virtual void controlsToOptions() = 0;
+    /// Checks the tables before a save (a duplicate surface number stops it with a message).
+    virtual bool checkBeforeSave() = 0;
+    /// The model-configuration command, run after the model's errors were shown.
+    virtual void modelConfig() = 0;
+    /// The contour-0 field and the surface-list field of the option pages.
+    virtual void contourSeq0Field(const QString& text) = 0;
+    virtual void surfListField(const QString& text) = 0;
+};
+
+/// The project's CAD drawings.
+class TCadFilesPort {
+public:
+    virtual ~TCadFilesPort() = default;
+    /// Puts the backup of the CAD drawing last prepared in order (exit, open, new, save as).
+    virtual void tidyDrawingBackup() = 0;
+    /// Whether a CAD program of the chosen kind runs, or a window shows a CAD drawing (the CAD
+    /// link's process probes); true leaves the drawing backups as they are.
+    virtual bool cadRunning() = 0;
+    /// Save as under another name: offers the project's CAD drawings for copying to the new
+    /// project (both names without extension); mr::Cancel stops the save.
+    virtual int copyProjectCADfiles(const std::string& oldRoot, const std::string& newRoot) = 0;
+};
+
+/// The controller's ports, all given when it is made.
+struct TMainWinPorts {
+    TProjectDialogPort& dialogs;
+    TProjectViewPort& view;
+    TProjectFilePort& projectFile;
+    TOptionControlsPort& optionControls;
+    TCadFilesPort& cadFiles;
 };
 
 /// Another program window that has a project open, as its lock file beside the project says.
@@ -151,15 +189,14 @@ class TMainWinController {
 public:
     /// `systemDir` is the program folder with a trailing "/"; `prm` the recent-projects file (may
     /// be null: then the list is not kept and adding to it reports an error).
-    TMainWinController(TMessageService& messages, std::string systemDir, TIniFile* prm, TMainWinPorts ports = {});
+    TMainWinController(TMessageService& messages, std::string systemDir, TIniFile* prm, TMainWinPorts ports);
     ~TMainWinController();
     TMainWinController(const TMainWinController&) = delete;
     TMainWinController& operator=(const TMainWinController&) = delete;
 
     TMessageService& messages;
-    /// The window's ports, given at construction. The window's modules made after the controller
-    /// (options pages, calculation documents, CAD area) add the ports of their part to it.
-    TMainWinPorts ports;
+    /// The window's ports, given at construction.
+    const TMainWinPorts ports;
 
 private:
     TIniFile* TVLxSystemPRM;

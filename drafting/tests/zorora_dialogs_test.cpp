@@ -53,6 +53,22 @@ void closeNextMessage(SeenMessage& seen)
     t->start(20);
 }
 
+/// The main window's side of the host, unused by the messages tested here.
+class NoWindow : public TZororaWindowPort {
+public:
+    TContourSeqs contourDescriptions() override { return {}; }
+    void boardToTables(bool, bool, const std::vector<int>&, const std::vector<int>&) override {}
+    void contourToOptions(int, std::string_view) override {}
+    void detailTypeToOptions(bool) override {}
+    void clearWorkFiles() override {}
+    void closeMainWindow() override {}
+    void boardWarning(std::string_view) override {}
+    std::string zagSurfacesText() override { return {}; }
+    void setZagSurfacesText(std::string_view) override {}
+    void planUseZag(int) override {}
+    void markProjectEdited() override {}
+};
+
 class BoardMessages : public ::testing::Test {
 protected:
     bool app = (tvl::testing::qtApp(), true);
@@ -60,7 +76,8 @@ protected:
     QtMessageWindowPort port{&mainForm};
     tvl::testing::RecordingExit exit;
     TMessageService messages{port, exit};
-    TZororaMessageHost host{messages};
+    NoWindow window;
+    TZororaMessageHost host{messages, window};
     TZororaModel model{host};
     TZororaBoard board{model};
     TZororaContourBuilder builder{model};

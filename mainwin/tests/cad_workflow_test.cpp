@@ -365,10 +365,20 @@ TEST(CadWorkflow, ContourDrawnOnTheDraftingBoardLandsInTheTables)
     z->preparePopup(1);
     z->popupMenu()->actions()[2]->trigger();  // the first segment is the axis
     ASSERT_EQ(model.AllNodesPair[1].surfType, surfType_AXE);
+    // The files of an earlier run: the board's model replaces the one they came from. The stage
+    // plan is the engineer's and stays.
+    const fs::path work = w.form.controller().workDir();
+    fs::create_directories(work);
+    const char* runFiles[] = {"TIRVELO.OPT", "TIRVELO.TKR", "TIRVELO.TTR", "TIRVELO.REZ",
+                              "TIRVELO.ERR", "TIRVELO.CTR", "TIRVELO.LTR", "TIRVELO.GV"};
+    for (const char* f : runFiles) std::ofstream(work / f) << "old run\n";
+    std::ofstream(work / "TIRVELO.PLN") << "plan\n";
     // "Сформировать модель размерного каркаса": the board's contour goes to the tables.
     z->preparePopup(0);
     z->popupMenu()->actions()[9]->trigger();
     QApplication::processEvents();
+    for (const char* f : runFiles) EXPECT_FALSE(fs::exists(work / f)) << f << " of the last run is left";
+    EXPECT_TRUE(fs::exists(work / "TIRVELO.PLN"));
 
     std::vector<std::string> numbers;
     for (int r = 1; r <= w.grid(0).lastRow(); ++r)

@@ -186,7 +186,7 @@ TEST(OpenDialog, PreviewsTheProjectChosenOnly)
         d->reject();
     });
     w.form.openDialog = nullptr;
-    w.form.controller().ports.askOpenName(QString::fromStdString((w.dir.path / "projects").string()), false);
+    w.form.controller().ports.dialogs.askOpenName(QString::fromStdString((w.dir.path / "projects").string()), false);
     ASSERT_TRUE(seen);
     EXPECT_TRUE(shownForProject) << "a project's outline is shown";
     EXPECT_FALSE(shownForOther) << "another file closes it";

@@ -586,17 +586,22 @@ TEST(ActionDebounce, ASecondClickWithinASecondRunsOnceAfterAPause)
     Window w("debounce");
     w.startOn(indTableTKR);
     QAction* save = w.form.commands().action(QStringLiteral("SaveTVLx"));
+    // A save that ran clears the modified flag set before the click.
     int saved = 0;
-    w.ctl().ports.saveGridWidths = [&](TIniFile&) { ++saved; };
-    save->trigger();
+    const auto click = [&] {
+        w.ctl().setGRIDEDITFLAG_ON();
+        save->trigger();
+        if (!w.ctl().GRIDEDITFLAG) ++saved;
+    };
+    click();
     w.now += 400;
-    save->trigger();
+    click();
     EXPECT_EQ(saved, 1) << "the second click within a second is taken for a double trigger";
     w.now += 700;
-    save->trigger();
+    click();
     EXPECT_EQ(saved, 1) << "the burst stays suppressed while its gaps are short";
     w.now += 1001;
-    save->trigger();
+    click();
     EXPECT_EQ(saved, 2);
 }
 

@@ -66,10 +66,6 @@ const LaterModulePort kLaterModulePorts[] = {
     {"EditShowsTheBoardWindow", [](const TMainFormModules& m) { return bool(m.edit->showBoard); }},
     {"EditHandsTheBlankToTheDraftingBoard",
      [](const TMainFormModules& m) { return bool(m.edit->blankSurfacesChanged); }},
-    {"DraftingBoardReadsTheBlankEdit",
-     [](const TMainFormModules& m) {
-         return bool(m.cad->zororaHost.zagTextHook) && bool(m.cad->zororaHost.setZagTextHook);
-     }},
     {"CalcReachesItsDocuments", [](const TMainFormModules& m) { return m.calc->documents == m.docs; }},
     {"CalcOpensThePartIn3D", [](const TMainFormModules& m) { return bool(m.calc->openPartModel); }},
     {"CalcAsksTheBoardWindow",

@@ -3,6 +3,7 @@
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_cad_area.h"
 #include "mainwin/tvl_mainwin.h"
+#include "mainwin/tests/mainwin_fake_ports.h"
 #include "servicebase/tvl_codepage.h"
 
 #include <gtest/gtest.h>
@@ -50,23 +51,13 @@ struct Fixture {
     RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
-    int exitCode = -1;
-    std::vector<std::string> recent;
+    FakeMainWinPorts fake;
+    int& exitCode = fake.exitCode;
+    std::vector<std::string>& recent = fake.recent;
     TMainWinController ctl;
-    /// `more` adds the ports a test needs besides the recorders.
-    explicit Fixture(const std::string& name, const std::function<void(TMainWinPorts&)>& more = {})
-        : dir(name), ctl(messages, dir.systemDir(), &prm, recordingPorts(more))
+    explicit Fixture(const std::string& name) : dir(name), ctl(messages, dir.systemDir(), &prm, fake.ports())
     {
         ctl.TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
-    }
-    /// The exit code and the recent list, recorded.
-    TMainWinPorts recordingPorts(const std::function<void(TMainWinPorts&)>& more)
-    {
-        TMainWinPorts p;
-        p.exitProgram = [this](int c) { exitCode = c; };
-        p.recentChanged = [this](const std::vector<std::string>& n) { recent = n; };
-        if (more) more(p);
-        return p;
     }
 };
 
@@ -351,9 +342,8 @@ class CadAreaBackup : public ::testing::TestWithParam<BackupCase> {};
 TEST_P(CadAreaBackup, NeedlessBackupGoesOnlyWhenNoCadIsAtWork)
 {
     const BackupCase& c = GetParam();
-    Fixture f(std::string("cad_") + c.name, [&c](TMainWinPorts& p) {
-        if (c.cad >= 0) p.cadRunning = [&c] { return c.cad == 1; };
-    });
+    Fixture f(std::string("cad_") + c.name);
+    if (c.cad >= 0) f.fake.cadAtWork = c.cad == 1;
     ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(f.dir.copySample(), false));
     TCadArea area(f.ctl);
     const std::string drawing = f.dir.project("shaft_1251_0010.DWG"), backup = drawing + ".BAK01";

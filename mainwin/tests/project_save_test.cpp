@@ -3,6 +3,7 @@
 // tells the user; a save keeps the previous version as ".BAK"; every cell reads back as typed.
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_mainwin.h"
+#include "mainwin/tests/mainwin_fake_ports.h"
 #include "model/tvl_project_write.h"
 #include "testsupport/tvl_file_permissions.h"
 #include "testsupport/tvl_scratch.h"
@@ -29,10 +30,12 @@ struct SaveFixture {
     RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
+    FakeMainWinPorts fake;
     TMainWinController ctl;
     std::string file;
     std::string before;
-    explicit SaveFixture(const std::string& name) : dir("save_" + name), ctl(messages, dir.systemDir(), &prm)
+    explicit SaveFixture(const std::string& name)
+        : dir("save_" + name), ctl(messages, dir.systemDir(), &prm, fake.ports())
     {
         ctl.TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
         file = dir.copySample();
