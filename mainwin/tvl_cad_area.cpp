@@ -109,9 +109,10 @@ TFileStamp FileStampOf(const std::string& fileName)
     return s;
 }
 
-TCadArea::TCadArea(TMainWinController& c, TCadAreaPorts p)
+TCadArea::TCadArea(TMainWinController& c, TCadAreaWindowPort& w, TCadBoardPort& b)
     : ctl(c),
-      ports(std::move(p)),
+      window(w),
+      board(b),
       extGeometryOwner(std::make_unique<TExtGeometry>(c.model)),
       extGeometry(*extGeometryOwner),
       programDir(c.TIRVELOx.TVLxSystemDir),
@@ -297,7 +298,7 @@ bool TCadArea::_check_mode_for_Abris()
 
 bool TCadArea::_check_PLATO_status_to_Prevent_Loose_Data()
 {
-    if (!ports.boardHoldsData || !ports.boardHoldsData()) return true;
+    if (!board.boardHoldsData()) return true;
     return ctl.messages.ShowTIRVELO_ConfirmationYesNo(
                QStringLiteral("Dariz AZO"),
                QStringLiteral("Плато активно и содержит информацию. При передаче данных из таблицы\rна графическое "
@@ -571,7 +572,7 @@ bool TCadArea::Make_DETAIL_ONLY_KTM_PLATO_From_SURF_table()
 {
     const std::string ltr = workDir() + "TIRVELO.LTR";
     if (!beginAbrisWithPartContour(ltr)) return false;
-    return ports.loadBoard ? ports.loadBoard(ltr, workDir() + "TIRVELO.DIM") : false;
+    return board.loadBoard(ltr, workDir() + "TIRVELO.DIM");
 }
 
 bool TCadArea::Make_DETAIL_ONLY_KTM_PLATO_From_TKR_table()
@@ -579,7 +580,7 @@ bool TCadArea::Make_DETAIL_ONLY_KTM_PLATO_From_TKR_table()
     const std::string ltr = workDir() + "TIRVELO.LTR", dim = workDir() + "TIRVELO.DIM";
     if (!beginAbrisWithPartContour(ltr)) return false;
     if (!ExportTKR_table_To_DIM_file(dim)) return false;
-    return ports.loadBoard ? ports.loadBoard(ltr, dim) : false;
+    return board.loadBoard(ltr, dim);
 }
 
 bool TCadArea::Make_TECHNOLOGY_ONLY_KTM_PLATO_From_TTR_table()
@@ -588,7 +589,7 @@ bool TCadArea::Make_TECHNOLOGY_ONLY_KTM_PLATO_From_TTR_table()
     if (!beginAbrisWithPartContour(ltr)) return false;
     if (!ExportTKR_table_To_DIM_file(dim)) return false;
     if (!ExportTTR_table_To_DIM_file(dim, ltr)) return false;
-    return ports.loadBoard ? ports.loadBoard(ltr, dim) : false;
+    return board.loadBoard(ltr, dim);
 }
 
 bool TCadArea::Make_ETAPS_PLATO_From_PLN_table()
@@ -605,12 +606,7 @@ bool TCadArea::Make_ETAPS_PLATO_From_PLN_table()
             popUp_period);
         return false;
     }
-    if (!ports.runStagesBoard) {
-        ctl.messages.ShowTIRVELO_Error(caption(), QStringLiteral("Визуализация этапов обработки пока недоступна: "
-                                                                 "расчет в режиме 5 не подключен к этому окну."));
-        return false;
-    }
-    return ports.runStagesBoard() == 0;
+    return board.runStagesBoard() == 0;
 }
 
 void TCadArea::Grid_AbrisExecute(int currentGrid)
@@ -813,7 +809,7 @@ void TCadArea::setContourToParameters_Norlith_VX(int ctrNum, const std::string& 
 {
     ctl.optionsPort.setOption("CONTOUR_MAKE", "1");
     if (ctrNum >= 0 && ctrNum <= 4 && sContour != "*") setContourOption(ctrNum, sContour, true);
-    if (ports.contourOptionsChanged) ports.contourOptionsChanged();
+    window.contourOptionsChanged();
 }
 
 void TCadArea::Load_SURF_Coord_Only_from_SurfsCTR_ONE_oper_Data_to_GSURF_GRID(const std::vector<TCTRline>& segments)
@@ -855,7 +851,7 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
         for (int k = 0; k <= 4; ++k) setContourOption(k, {}, false);
         cad::load_DETAIL_expCAD_file_to_GTKR(fileName, GTKR, errorSink);
         ctl.setGRIDEDITFLAG_ON();
-        if (ports.contourOptionsChanged) ports.contourOptionsChanged();
+        window.contourOptionsChanged();
         gridsChanged();
         return true;
     }
@@ -900,7 +896,7 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
     std::error_code ec;
     if (fs::exists(dimFile, ec)) cad::load_DETAIL_expCAD_file_to_GTKR(dimFile, GTKR, errorSink);
     ctl.setGRIDEDITFLAG_ON();
-    if (ports.contourOptionsChanged) ports.contourOptionsChanged();
+    window.contourOptionsChanged();
     gridsChanged();
     return true;
 }
@@ -964,7 +960,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
     auto errorSink = [this](const std::string& t) { ctl.messages.TNVX_ErrorMessage(q(t)); };
     const std::vector<std::string> labels = cad::ListExpCADOperations(expCAD, errorSink);
     std::vector<std::string> chosen;
-    const bool yes = ports.pickExpCAD ? ports.pickExpCAD(labels, chosen) : false;
+    const bool yes = window.pickExpCAD(labels, chosen);
     if (yes && !chosen.empty()) {
         if (auto* u = ctl.undo.getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
         TTechGridOps ops(&ctl.messages, &ctl.model.CheckGRIDsCellsArr());
@@ -1000,9 +996,7 @@ std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const
     const std::string program = programDir + "Tirvelo_RaduVeriz";
     std::string output;
     int status = -1;
-    if (ports.runAndWait) {
-        status = ports.runAndWait(program, {fNameCTR, "--SHOW"}, normaliserWaitLimitMs, output);
-    } else {
+    {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(q(program), {q(fNameCTR), QStringLiteral("--SHOW")});
@@ -1065,7 +1059,7 @@ bool TCadArea::M_RaduVerizClick()
         ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(st, ltr + ".TXT")));
         return false;
     }
-    if (ports.offerNormalisedToBoard) ports.offerNormalisedToBoard();
+    window.offerNormalisedToBoard();
     const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctr);
     if (!part.status.ok()) {
         ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, ctr)));
@@ -1079,7 +1073,7 @@ bool TCadArea::M_RaduVerizClick()
     std::vector<TCTRline> segments = part.SurfsCTR_ONE_oper_Data;
     for (TCTRline& s : segments)
         if (IsSurfCONE_CAT(s.sID) || IsSurfCONE_SPEC(s.sID)) s.sAttr |= attr_CONESIDE;
-    if (ports.normalisedToBoard) ports.normalisedToBoard(segments);
+    window.normalisedToBoard(segments);
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include <QDateTime>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,35 +43,40 @@ struct TFileStamp {
 };
 TFileStamp FileStampOf(const std::string& fileName);
 
-/// What the area asks of the window and of the other parts of the program.
-struct TCadAreaPorts {
+/// What the area asks of the board window; the main window implements it (its board window is made
+/// after the CAD area).
+class TCadBoardPort {
+public:
+    virtual ~TCadBoardPort() = default;
     /// Whether the board window holds a board whose unsaved content a new one would drop.
-    std::function<bool()> boardHoldsData;
+    virtual bool boardHoldsData() = 0;
     /// Builds the board from the work files of the last run (mode 101 here); false when not.
-    std::function<bool(const std::string& contourFile, const std::string& dimFile)> loadBoard;
+    virtual bool loadBoard(const std::string& contourFile, const std::string& dimFile) = 0;
     /// Calculation mode 5 (the stages board); the run status.
-    std::function<int()> runStagesBoard;
+    virtual int runStagesBoard() = 0;
+};
+
+/// What the area asks of the window's CAD module (option page, loader dialog, drafting board).
+class TCadAreaWindowPort {
+public:
+    virtual ~TCadAreaWindowPort() = default;
     /// The contour options changed (the option page shows them again).
-    std::function<void()> contourOptionsChanged;
+    virtual void contourOptionsChanged() = 0;
     /// The loader dialog of the CAD update file: the labels ticked, false when cancelled.
-    std::function<bool(const std::vector<std::string>& labels, std::vector<std::string>& chosen)> pickExpCAD;
+    virtual bool pickExpCAD(const std::vector<std::string>& labels, std::vector<std::string>& chosen) = 0;
     /// The normalised part drawing and the drafting board: the offer to take it there (the board is
     /// cleared on Yes), then its segments for the board (taken only by a cleared board).
-    std::function<void()> offerNormalisedToBoard;
-    std::function<void(const std::vector<TCTRline>& segments)> normalisedToBoard;
-    /// Starts a program with arguments and waits for it up to `limitMs`; the exit status, or
-    /// -1 when it could not be started, -2 when it did not end in time (it is then stopped).
-    std::function<int(const std::string& program, const std::vector<std::string>& args, int limitMs,
-                      std::string& output)>
-        runAndWait;
+    virtual void offerNormalisedToBoard() = 0;
+    virtual void normalisedToBoard(const std::vector<TCTRline>& segments) = 0;
 };
 
 class TCadArea {
 public:
-    TCadArea(TMainWinController& ctl, TCadAreaPorts ports = {});
+    TCadArea(TMainWinController& ctl, TCadAreaWindowPort& window, TCadBoardPort& board);
     ~TCadArea();
     TMainWinController& ctl;
-    TCadAreaPorts ports;
+    TCadAreaWindowPort& window;
+    TCadBoardPort& board;
     /// The extended (not-contour) geometry of the surfaces, rebuilt by the relink.
     std::unique_ptr<TExtGeometry> extGeometryOwner;
     TExtGeometry& extGeometry;

@@ -107,6 +107,7 @@ void TWindowReportsUi::openDocument(const QString& fileName)
 
 TCalcDocuments::TCalcDocuments(TTVLMainForm& form, const TCalcDocumentsParts& parts)
     : QObject(&form),
+      board(form.boardWindowPort()),
       m_form(form),
       m_parts(parts),
       m_box(std::make_unique<TMessageServiceBox>(form.controller().messages)),
@@ -265,22 +266,21 @@ void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
 QString TCalcDocuments::makeDocumentThroughBoard()
 {
     TMainWinController& c = m_form.controller();
-    auto holdsBoard = [this] { return board.holdsBoard && board.holdsBoard(); };
     // The board of the last run is built first when the window holds none.
-    if (!holdsBoard()) {
-        if (!board.modelFilesExist || !board.modelFilesExist() || !board.show) {
+    if (!board.holdsBoard()) {
+        if (!board.boardFilesExist()) {
             c.messages.ShowTIRVELO_Warning(kTvlCaption,
                                            QStringLiteral("Выходные файлы описания контура и/или размеров "
                                                           "отсутствуют.\rВыполните расчет с генерацией Чертежа или "
                                                           "Эскизов."));
             return {};
         }
-        board.show();  // says itself why it could not build the board
-        if (!holdsBoard()) return {};
+        board.showBoard();  // says itself why it could not build the board
+        if (!board.holdsBoard()) return {};
     }
-    if (board.linkDocuments) board.linkDocuments();
+    board.linkBoardDocuments();
     m_boardDocx.clear();
-    if (board.makeDocument) board.makeDocument();
+    board.makeBoardDocument();
     if (m_boardDocx.isEmpty()) return {};
     m_form.lower();
     return m_boardDocx;

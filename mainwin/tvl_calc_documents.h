@@ -96,9 +96,8 @@ public:
     /// The board window's document commands write through this window's viewer (the board
     /// window's module links its window so when it is installed).
     void linkBoardDocuments(Ttvl_KTMplatoForm& board);
-    /// The board window, made after the documents: its module fills the port when it is installed
-    /// (empty: no document goes through the board).
-    TBoardWindowPort board;
+    /// The board window (made after the documents; while there is none no document goes through it).
+    TBoardWindowPort& board;
     void PrintPagecfgExecute();
     reports::Tfrm_Results_view* resultsViewer() const { return m_viewer; }
 

@@ -221,7 +221,7 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 
 // --- calculation area ---------------------------------------------------------------------------
 TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
-    : QObject(&form), m_form(form), m_parts(parts), m_plan(form.controller().plan)
+    : QObject(&form), board(form.boardWindowPort()), m_form(form), m_parts(parts), m_plan(form.controller().plan)
 {
     setObjectName(QStringLiteral("TCalcWindow"));
     TMainWinController& c = form.controller();
@@ -244,7 +244,7 @@ void TCalcWindow::DestroyTirveloKTMplato()
     // Asked before the classic command runs the core and again by the run itself (the run's mode
     // is known by then): no board of an earlier run stays on the screen.
     if (ctl().options.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) &&
-        ctl().calc.Last_TVL_CALC_MODE == NVX_TIRVELO_CLASSIC && board.dropBoard)
+        ctl().calc.Last_TVL_CALC_MODE == NVX_TIRVELO_CLASSIC)
         board.dropBoard();
 }
 
@@ -570,21 +570,20 @@ bool TCalcWindow::LoadAllModelsAndMakePlatoKTM(bool /*withContour*/, TKtmMode mo
     // The board of the run is built from its contour and dimension files: at once when the board
     // window is open, else when the window is opened next (a board of an earlier run is dropped).
     if (!IsTirveloKTMplatoExists()) return false;
-    const auto holdsBoard = [this] { return board.holdsBoard && board.holdsBoard(); };
     // The stage board is built by the command that asked for the stages.
-    if (board.shown && board.shown() && board.show && mode != TKtmMode::ktm_ETAPS_MODE_RW) {
-        board.show();
+    if (board.boardShown() && mode != TKtmMode::ktm_ETAPS_MODE_RW) {
+        board.showBoard();
         linkBoardDocuments();
-        return holdsBoard();
+        return board.holdsBoard();
     }
-    if (holdsBoard() && board.dropBoard) board.dropBoard();
+    if (board.holdsBoard()) board.dropBoard();
     return true;
 }
 
 void TCalcWindow::linkBoardDocuments()
 {
     // The board window's document command writes through the results viewer of this window.
-    if (board.linkDocuments) board.linkDocuments();
+    board.linkBoardDocuments();
 }
 
 void TCalcWindow::markProjectEdited() { ctl().setGRIDEDITFLAG_ON(); }
@@ -878,9 +877,9 @@ void TCalcWindow::pageChanged(int index)
     m_inPageChange = true;
     m_form.pageControl()->setCurrentIndex(m_prevPage);
     m_inPageChange = false;
-    if (IsTirveloKTMplatoExists() && board.show) {
+    if (IsTirveloKTMplatoExists()) {
         ctl().Save_BACKUP_Project();
-        board.show();
+        board.showBoard();
         linkBoardDocuments();
         return;
     }

@@ -7,6 +7,7 @@
 #include "exchange/tvl_calc_commands.h"
 #include "exchange/tvl_cancel_hook.h"
 #include "exchange/tvl_planet.h"
+#include "mainwin/tvl_board_window_port.h"
 
 #include <QObject>
 #include <QString>
@@ -60,29 +61,6 @@ private:
     TTVLMainForm& m_form;
 };
 
-/// What the calculation area and its documents ask of the board window. The board window's
-/// module is made after them and fills it when it is installed; while an entry is empty there is
-/// no board window: no board is built, shown or asked.
-struct TBoardWindowPort {
-    /// The last run left the files a board is built from (`IsTirveloKTMplatoExists`).
-    std::function<bool()> modelFilesExist;
-    /// Builds the board of the last run and shows the window; says itself why when it cannot.
-    std::function<void()> show;
-    /// The window is open on the screen.
-    std::function<bool()> shown;
-    /// The window holds a built board.
-    std::function<bool()> holdsBoard;
-    /// The board the window holds is dropped: the next opening builds the board of the new run.
-    std::function<void()> dropBoard;
-    /// The window's document command writes through the results viewer of the window's
-    /// documents (see TCalcDocuments::linkBoardDocuments).
-    std::function<void()> linkDocuments;
-    /// The window's document command in its view mode (`actKTMMakeOfficeFileExecute`).
-    std::function<void()> makeDocument;
-    /// Builds the stage board of the last run (calculation mode 5) and shows its stage pictures.
-    std::function<bool()> showStages;
-};
-
 /// What the calculation area uses of the rest of the window, given when it is made.
 struct TCalcWindowParts {
     /// The edit module (made before): a grid page is shown through its path, which also makes the
@@ -126,13 +104,9 @@ public:
     /// after a run and the steps of the design dimension chain go to them (none: the comparison
     /// is not refreshed, the chain's steps do nothing and answer nothing).
     TCalcDocuments* documents = nullptr;
-    /// The board window (filled by the board window's module). Without it the board is not
-    /// available: the board tab says so and returns to the previous page.
-    TBoardWindowPort board;
-    /// The results page's 3-D button: the part in OpenSCAD (set by the CAD module; unset, the
-    /// button does nothing).
-    std::function<void()> openPartModel;
-
+    /// The board window. Without one the board is not available: the board tab says so and returns
+    /// to the previous page.
+    TBoardWindowPort& board;
     // --- CalcGridsPort ---------------------------------------------------------------------------
     /// The options of other modules' states into the options table before a run (the option
     /// controls' values are in it already).
@@ -176,7 +150,7 @@ public:
                                      const QStringList& choices) override;
     void letWindowAnswer() override;
     // --- CalcBoardPort -----------------------------------------------------------------------------
-    bool IsTirveloKTMplatoExists() override { return board.modelFilesExist && board.modelFilesExist(); }
+    bool IsTirveloKTMplatoExists() override { return board.boardFilesExist(); }
     bool LoadAllModelsAndMakePlatoKTM(bool withContour, TKtmMode mode) override;
     /// A classic calculation with the switch that keeps the board hidden after it drops the board
     /// the window holds (its window closes); any other run keeps it, for the window to show the

@@ -508,6 +508,17 @@ void TTVLMainForm::surfListField(const QString& text)
     if (m_modules.edit) m_modules.edit->surfListField(text);
 }
 
+void TTVLMainForm::openPartModel()
+{
+    if (m_modules.cad) m_modules.cad->openSCAD.viewPart();
+}
+
+// The drafting board takes the blank-surface list anew.
+void TTVLMainForm::blankSurfacesChanged()
+{
+    if (m_modules.cad) m_modules.cad->zororaCommands.UpDateZororaEdits_zagSURFACES();
+}
+
 void TTVLMainForm::tidyDrawingBackup()
 {
     if (m_modules.cad) m_modules.cad->area.LastTryReorganiseDWGfilesBAK();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "services/tvl_commands.h"
+#include "mainwin/tvl_cad_area.h"
+#include "mainwin/tvl_board_window_port.h"
 #include "mainwin/tvl_mainwin.h"
 #include "services/tvl_mail.h"
 
@@ -143,7 +145,10 @@ class TTVLMainForm : public QMainWindow,
                      private TProjectViewPort,
                      private TProjectFilePort,
                      private TOptionControlsPort,
-                     private TCadFilesPort {
+                     private TCadFilesPort,
+                     private TCadBoardPort,
+                     private TBoardWindowPort,
+                     private TEditBoardPort {
     Q_OBJECT
 public:
     /// `systemDir` is the program folder with "/"; `prm` the recent-projects file (may be null).
@@ -229,6 +234,14 @@ public:
     QTextEdit* resultsView() const { return RMRezults; }
     /// The about box, made once and kept (the program makes it at start).
     Tfrm_abouttirvelo* frm_abouttirvelo();
+    /// The board window as the CAD area sees it: the board window's module once it was made.
+    TCadBoardPort& cadBoardPort() { return *this; }
+    /// The part in OpenSCAD (the results page's 3-D button): the CAD module's 3-D view.
+    void openPartModel();
+    /// The board window as the calculation area and its documents see it.
+    TBoardWindowPort& boardWindowPort() { return *this; }
+    /// The board window and the drafting board as the grid editing sees them.
+    TEditBoardPort& editBoardPort() { return *this; }
     /// The unit state of the grid routines, shared by the four grid views.
     TGridCommState& gridState() { return *m_gridState; }
 
@@ -276,6 +289,22 @@ private:
     void tidyDrawingBackup() override;
     bool cadRunning() override;
     int copyProjectCADfiles(const std::string& oldRoot, const std::string& newRoot) override;
+    // The board window for the CAD area (in tvl_mainform_board.cpp, beside the board's module).
+    bool boardHoldsData() override;
+    bool loadBoard(const std::string& contourFile, const std::string& dimFile) override;
+    int runStagesBoard() override;
+    bool boardFilesExist() override;
+    void showBoard() override;
+    bool boardShown() override;
+    bool holdsBoard() override;
+    void dropBoard() override;
+    void linkBoardDocuments() override;
+    void makeBoardDocument() override;
+    bool showStageBoard() override;
+    bool findGridRowOnBoard(int gridIndex, int rowKey) override;
+    void raiseBoardWindow() override;
+    int writeBoardMetrixFile(int oper) override;
+    void blankSurfacesChanged() override;
     void saveGridWidths(TIniFile& ini);
     void restoreGridWidths(const TIniFile& ini);
 

@@ -207,29 +207,26 @@ public:
         }
     }
 
-    /// The port the calculation area and its documents reach the window through; the window's
-    /// document command is linked to the results viewer of `docs` (none: it is not linked).
-    TBoardWindowPort port(TCalcDocuments* docs)
+    /// The files of the last run a board is built from.
+    bool filesExist() { return TKtmBoardHost::modelFilesExist(request()); }
+    /// The window is open on the screen.
+    bool shown() const
     {
-        TBoardWindowPort p;
-        p.modelFilesExist = [this] { return TKtmBoardHost::modelFilesExist(request()); };
-        p.show = [this] { show(); };
-        p.shown = [this] {
-            const QWidget* w = m_host->widget();
-            return w && w->isVisible();
-        };
-        p.holdsBoard = [this] { return m_host->hasBoard(); };
-        p.dropBoard = [this] {
-            if (Ttvl_KTMplatoForm* w = m_host->window()) w->DestroyBoard();
-        };
-        p.linkDocuments = [this, docs] {
-            if (Ttvl_KTMplatoForm* w = m_host->window(); w && docs) docs->linkBoardDocuments(*w);
-        };
-        p.makeDocument = [this] {
-            if (Ttvl_KTMplatoForm* w = m_host->window()) w->actKTMMakeOfficeFileExecute(true);
-        };
-        p.showStages = [this] { return showStages(); };
-        return p;
+        const QWidget* w = m_host->widget();
+        return w && w->isVisible();
+    }
+    /// The window (when made) drops its board, links its documents to `docs`, makes its document.
+    void dropBoard()
+    {
+        if (Ttvl_KTMplatoForm* w = m_host->window()) w->DestroyBoard();
+    }
+    void linkDocuments(TCalcDocuments* docs)
+    {
+        if (Ttvl_KTMplatoForm* w = m_host->window(); w && docs) docs->linkBoardDocuments(*w);
+    }
+    void makeDocument()
+    {
+        if (Ttvl_KTMplatoForm* w = m_host->window()) w->actKTMMakeOfficeFileExecute(true);
     }
 
 private:
@@ -255,32 +252,83 @@ TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& mod
     TBoardModuleParts parts;
     parts.edit = modules.edit;
     parts.cad = modules.cad;
-    auto* board = new TBoardModule(form, parts);
-    // The modules made before take what they ask of the board window through their ports.
-    if (TCalcWindow* calc = modules.calc) calc->board = board->port(modules.docs);
-    if (TCalcDocuments* docs = modules.docs) docs->board = board->port(docs);
-    if (TEditModule* edit = modules.edit) {
-        edit->findOnBoard = [board](int gridIndex, int rowKey) { return board->findGridRow(gridIndex, rowKey); };
-        edit->showBoard = [board] { board->raiseWindow(); };
-        // The board's metric command: the board writes its metric file, the tables read it.
-        edit->MakeMETRIX_KDM_fileForLoadToTables = [board](int oper) { return board->writeMetrixFile(oper); };
+    // The modules made before reach it through the window's ports, which forward to it.
+    return new TBoardModule(form, parts);
+}
+
+// --- the board window as the calculation area and its documents see it -----------------------------
+bool TTVLMainForm::boardFilesExist() { return m_modules.board && m_modules.board->filesExist(); }
+
+void TTVLMainForm::showBoard()
+{
+    if (m_modules.board) m_modules.board->show();
+}
+
+bool TTVLMainForm::boardShown() { return m_modules.board && m_modules.board->shown(); }
+bool TTVLMainForm::holdsBoard() { return m_modules.board && m_modules.board->host().hasBoard(); }
+
+void TTVLMainForm::dropBoard()
+{
+    if (m_modules.board) m_modules.board->dropBoard();
+}
+
+void TTVLMainForm::linkBoardDocuments()
+{
+    if (m_modules.board) m_modules.board->linkDocuments(m_modules.docs);
+}
+
+void TTVLMainForm::makeBoardDocument()
+{
+    if (m_modules.board) m_modules.board->makeDocument();
+}
+
+bool TTVLMainForm::showStageBoard() { return m_modules.board && m_modules.board->showStages(); }
+
+// --- the board window as the grid editing sees it --------------------------------------------------
+bool TTVLMainForm::findGridRowOnBoard(int gridIndex, int rowKey)
+{
+    return m_modules.board && m_modules.board->findGridRow(gridIndex, rowKey);
+}
+
+void TTVLMainForm::raiseBoardWindow()
+{
+    if (m_modules.board) m_modules.board->raiseWindow();
+}
+
+// The board's metric command: the board writes its metric file, the tables read it.
+int TTVLMainForm::writeBoardMetrixFile(int oper)
+{
+    if (!m_modules.board) {
+        m_ctl->messages.ShowTIRVELO_Warning(kTvlCaption,
+                                            QStringLiteral("Перенос метрик с доски Dariz AZO пока не доступен."));
+        return -1;
     }
-    if (TCadModule* cad = modules.cad; cad && modules.calc) {
-        // The stages outline is calculation mode 5, run like the calculation command with its
-        // notice; after a good run the stage board is built from the run's contour file.
-        TCalcWindow* calc = modules.calc;
-        cad->area.ports.runStagesBoard = [board, calc] {
-            const int status = calc->runCommand([calc] { return calc->commands().MakeCalc_5_Execute(); });
-            if (status == dimsolvRetOK) board->showStages();
-            return status;
-        };
+    return m_modules.board->writeMetrixFile(oper);
+}
+
+// --- the board window as the CAD area sees it -----------------------------------------------------
+bool TTVLMainForm::boardHoldsData() { return m_modules.board && m_modules.board->host().hasBoard(); }
+
+// The outline commands wrote the files of the outline board: the window shows them.
+bool TTVLMainForm::loadBoard(const std::string&, const std::string&)
+{
+    return m_modules.board && m_modules.board->show();
+}
+
+// The stages outline is calculation mode 5, run like the calculation command with its notice;
+// after a good run the stage board is built from the run's contour file.
+int TTVLMainForm::runStagesBoard()
+{
+    TCalcWindow* calc = m_modules.calc;
+    TBoardModule* board = m_modules.board;
+    if (!calc || !board) {
+        m_ctl->messages.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Визуализация этапов обработки пока недоступна: "
+                                                                      "расчет в режиме 5 не подключен к этому окну."));
+        return -1;
     }
-    if (TCadModule* cad = modules.cad) {
-        cad->boardExists = [board] { return board->host().hasBoard(); };
-        // The outline commands wrote the files of the outline board: the window shows them.
-        cad->loadBoard = [board](const std::string&, const std::string&) { return board->show(); };
-    }
-    return board;
+    const int status = calc->runCommand([calc] { return calc->commands().MakeCalc_5_Execute(); });
+    if (status == dimsolvRetOK) board->showStages();
+    return status;
 }
 
 /// For the window and tests; the modules use the ports the board window's module set.

@@ -55,10 +55,10 @@ constexpr int kRecentPreviewWidth = 240, kRecentPreviewHeight = 160;
 }  // namespace
 
 // --- the module ---------------------------------------------------------------------------------
-TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
+TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardPort& board)
     : QObject(&f),
       form(f),
-      area(f.controller()),
+      area(f.controller(), *this, board),
       openSCAD(f.controller().options, f.controller().TIRVELOx, f.controller().calc.Last_TVL_CALC_MODE,
                area.cadSelect.OpenSCADlnk_exeName, f.controller().messages),
       zororaHost(f.controller().messages, *this),
@@ -83,21 +83,7 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
         pages->repaintBoard = [this] {
             if (m_zorora) m_zorora->RefreshSemantic();
         };
-        area.ports.contourOptionsChanged = [pages] { pages->showContourOptions(); };
     }
-    area.ports.boardHoldsData = [this] { return boardExists && boardExists(); };
-    // The outline and the calculation load their files into the board model.
-    area.ports.loadBoard = [this](const std::string& ctr, const std::string& dim) { return loadBoard(ctr, dim); };
-    area.ports.pickExpCAD = [this](const std::vector<std::string>&, std::vector<std::string>& chosen) {
-        const std::string file = form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
-        cad::Tload_expCAD_file dlg(&form);
-        dlg.Set_TargetGrid_and_expCAD_fileName(
-            &form.controller().gridCells[indTableTTR], file,
-            [this](const std::string& t) { form.controller().messages.TNVX_ErrorMessage(q(t)); });
-        if (dlg.exec() != QDialog::Accepted) return false;
-        chosen = dlg.Get_Select_Load_expCAD_operations();
-        return true;
-    };
     // The CAD choice is kept in the user's settings the program body hands the window (values
     // "CAD-system" and "OpenSCAD"); a window without them keeps none. The window reads the choice
     // again when it is shown, once it holds the settings.
@@ -113,18 +99,6 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
     area.cadSelect = cad::TCadSelect(area.programDir, sp);
     area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
 
-    // The normalised part drawing may be taken to the drafting board.
-    area.ports.offerNormalisedToBoard = [this, &ctl] {
-        if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(kTvlCaption, QStringLiteral("Перенести нормализованный облик "
-                                                                                   "чертежа Детали в Чертилку?")) !=
-            mr::Yes)
-            return;
-        zororaCommands.pupClearAllClick();
-        if (!zororaCommands.ClearAllZorora) return;
-        // The next calculation regenerates the board, stretched to its field.
-        ctl.optionsPort.setOption("ZORORAUPDATEMODE", "1");
-        ctl.optionsPort.setOption("ZORORASTRETCH", "1");
-    };
     // A surface whose heat-treated or coated twin the drawing table holds is drawn as such.
     zororaSet.ISITXTO_COAT = [&ctl](int surf) {
         TTKR_TTR aTKR;
@@ -133,18 +107,6 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
         SaveXTO_COATsurfsID(aTKR, lists);
         return isItXTO_COAT(lists, surf);
     };
-    area.ports.normalisedToBoard = [this, &ctl](const std::vector<TCTRline>& segments) {
-        // Only a board cleared for it takes the set: its pairs would be overwritten otherwise.
-        if (!zororaSet.needLoadCTRlineToZororaSet) return;
-        for (const TCTRline& s : segments)
-            zororaSet.AddCTRlineToZororaSet(s.sID, s.stype, s.sAttr, s.sContour_ID, s.x1, s.y1, s.x2, s.y2);
-        if (zororaSet.Prepare_NormalizeCTRviaMinZORORAcell())
-            zororaSet.RebuildCTRlineToZororaSet(true, ctl.optionsPort.option("ZORORASTRETCH") == "1");
-        zororaSet.SetPreventLoadCTRlineToZororaSet();
-        zororaModel.HoldsNormalisedOutline = true;
-        if (m_zorora) m_zorora->RefreshSemantic();
-    };
-
     // The picture of a recent project while the mouse is on its menu entry.
     m_recentPreview = new QLabel(&f);
     m_recentPreview->setObjectName(QStringLiteral("PreviewLoadPreviosFiles"));
@@ -188,6 +150,52 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts)
         else if (s == Qt::ApplicationInactive)
             area.ApplicationPropertiesDeactivate();
     });
+}
+
+// --- what the CAD area asks of the module ---------------------------------------------------------
+// The contour rows the board or an import wrote show on the options page.
+void TCadModule::contourOptionsChanged()
+{
+    if (m_parts.options) m_parts.options->showContourOptions();
+}
+
+bool TCadModule::pickExpCAD(const std::vector<std::string>&, std::vector<std::string>& chosen)
+{
+    const std::string file = form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
+    cad::Tload_expCAD_file dlg(&form);
+    dlg.Set_TargetGrid_and_expCAD_fileName(
+        &form.controller().gridCells[indTableTTR], file,
+        [this](const std::string& t) { form.controller().messages.TNVX_ErrorMessage(q(t)); });
+    if (dlg.exec() != QDialog::Accepted) return false;
+    chosen = dlg.Get_Select_Load_expCAD_operations();
+    return true;
+}
+
+// The normalised part drawing may be taken to the drafting board.
+void TCadModule::offerNormalisedToBoard()
+{
+    TMainWinController& ctl = form.controller();
+    if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+            kTvlCaption, QStringLiteral("Перенести нормализованный облик чертежа Детали в Чертилку?")) != mr::Yes)
+        return;
+    zororaCommands.pupClearAllClick();
+    if (!zororaCommands.ClearAllZorora) return;
+    // The next calculation regenerates the board, stretched to its field.
+    ctl.optionsPort.setOption("ZORORAUPDATEMODE", "1");
+    ctl.optionsPort.setOption("ZORORASTRETCH", "1");
+}
+
+void TCadModule::normalisedToBoard(const std::vector<TCTRline>& segments)
+{
+    // Only a board cleared for it takes the set: its pairs would be overwritten otherwise.
+    if (!zororaSet.needLoadCTRlineToZororaSet) return;
+    for (const TCTRline& s : segments)
+        zororaSet.AddCTRlineToZororaSet(s.sID, s.stype, s.sAttr, s.sContour_ID, s.x1, s.y1, s.x2, s.y2);
+    if (zororaSet.Prepare_NormalizeCTRviaMinZORORAcell())
+        zororaSet.RebuildCTRlineToZororaSet(true, form.controller().optionsPort.option("ZORORASTRETCH") == "1");
+    zororaSet.SetPreventLoadCTRlineToZororaSet();
+    zororaModel.HoldsNormalisedOutline = true;
+    if (m_zorora) m_zorora->RefreshSemantic();
 }
 
 // --- what the drafting board asks of the window -------------------------------------------------
@@ -536,11 +544,7 @@ TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modul
     TCadModuleParts parts;
     parts.options = modules.edit ? modules.edit->pages : nullptr;
     parts.recentMenu = form.recentMenu();
-    auto* m = new TCadModule(form, parts);
-    // The modules made before take what they ask of this one through their ports.
-    if (TEditModule* edit = modules.edit)
-        edit->blankSurfacesChanged = [m] { m->zororaCommands.UpDateZororaEdits_zagSURFACES(); };
-    if (TCalcWindow* calc = modules.calc) calc->openPartModel = [m] { m->openSCAD.viewPart(); };
+    auto* m = new TCadModule(form, parts, form.cadBoardPort());
     TCommandTable& t = form.commands();
     TMainWinController& ctl = form.controller();
     auto hasProject = [&ctl] { return !ctl.TIRVELOx.TVLxFileName.empty(); };

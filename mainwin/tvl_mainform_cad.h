@@ -37,10 +37,11 @@ struct TCadModuleParts {
     QMenu* recentMenu = nullptr;
 };
 
-class TCadModule : public QObject, private TZororaWindowPort {
+class TCadModule : public QObject, private TZororaWindowPort, private TCadAreaWindowPort {
     Q_OBJECT
 public:
-    TCadModule(TTVLMainForm& form, const TCadModuleParts& parts);
+    /// `board` is the board window as the CAD area sees it (the main window's, made after this module).
+    TCadModule(TTVLMainForm& form, const TCadModuleParts& parts, TCadBoardPort& board);
     ~TCadModule() override;
 
     TTVLMainForm& form;
@@ -62,11 +63,13 @@ public:
     void act_ZororaClickExecute();
 
     // --- the board ---------------------------------------------------------------------------------
-    /// Loads the work files of the last run into the board window (`LoadAllModelsAndMakePlatoKTM`);
-    /// set by the board window's module, which the main window installs right after this one.
-    std::function<bool(const std::string& contourFile, const std::string& dimFile)> loadBoard;
-    /// Whether the board window holds a board (`IsTirveloKTMplatoExists`); set by the board window's module.
-    std::function<bool()> boardExists;
+    /// Loads the work files of the last run into the board window (`LoadAllModelsAndMakePlatoKTM`).
+    bool loadBoard(const std::string& contourFile, const std::string& dimFile)
+    {
+        return area.board.loadBoard(contourFile, dimFile);
+    }
+    /// Whether the board window holds a board (`IsTirveloKTMplatoExists`).
+    bool boardExists() { return area.board.boardHoldsData(); }
 
     // --- preview of a recent project beside the recent-projects menu -------------------------------
     /// The panel `PreviewLoadPreviosFiles` with the drafting-board picture of a project file.
@@ -113,6 +116,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // What the CAD area asks of the module.
+    void contourOptionsChanged() override;
+    bool pickExpCAD(const std::vector<std::string>& labels, std::vector<std::string>& chosen) override;
+    void offerNormalisedToBoard() override;
+    void normalisedToBoard(const std::vector<TCTRline>& segments) override;
     // What the drafting board asks of the window (its host's port).
     TContourSeqs contourDescriptions() override;
     void boardToTables(bool clearTable, bool surfsOnly, const std::vector<int>& mainCTR,

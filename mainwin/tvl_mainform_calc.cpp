@@ -186,9 +186,8 @@ void addCalculationCommands(TTVLMainForm& form, TCalcWindow* calc)
     // After a good run the stage board of the run comes up with its stage pictures.
     t.add({QStringLiteral("MakeCalc_5"), QStringLiteral("Плато этапов обработки"),
            [calc, &cmd] {
-               if (calc->runCommand([&cmd] { return cmd.MakeCalc_5_Execute(); }) == dimsolvRetOK &&
-                   calc->board.showStages)
-                   calc->board.showStages();
+               if (calc->runCommand([&cmd] { return cmd.MakeCalc_5_Execute(); }) == dimsolvRetOK)
+                   calc->board.showStageBoard();
            },
            hasProject, kMenuCalc});
     t.add({QStringLiteral("MakeCalc_6"), QStringLiteral("Проверка топологии детали"),
@@ -357,9 +356,7 @@ void wireResultsPage(TTVLMainForm& form, TCalcWindow* calc)
 {
     TCommandTable& t = form.commands();
     // The results page's 3-D button always shows the part.
-    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [calc] {
-        if (calc->openPartModel) calc->openPartModel();
-    });
+    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&form] { form.openPartModel(); });
     // The metric import is the tables' command (it also keeps the grids' undo).
     QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,
                      [&t] { t.trigger(QStringLiteral("LoadMetrixToTables")); });

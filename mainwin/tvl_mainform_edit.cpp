@@ -107,7 +107,8 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
       form(f),
       cmds(f.controller(), f.gridState()),
       debounce([this] { return clock ? clock() : 0u; }),
-      m_parts(parts)
+      m_parts(parts),
+      m_board(f.editBoardPort())
 {
     setObjectName(QStringLiteral("TEditModule"));
     clock = monotonicMs;
@@ -604,11 +605,11 @@ int TEditModule::AltClickRow(int gridIndex, int row)
     TMainWinController& ctl = form.controller();
     const TStringGridModel& g = ctl.gridCells[std::size_t(gridIndex)];
     if (row < 1 || row >= g.rowCount()) return -1;
-    if (findOnBoard) {
+    {
         // The row key counts the rows as the core does: commented and empty rows above are left out.
         const TTKR_TTR& table = gridIndex == indTableTKR ? ctl.model.aTKR() : ctl.model.aTTR();
         const int key = row - HowManyCommentsAndEmptyLinesAboveCurrentLine(table, row);
-        if (findOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key)) {
+        if (m_board.findGridRowOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key)) {
             _ALT_MOUSE_DOWN_ = true;
             return -1;
         }
@@ -726,7 +727,7 @@ void TEditModule::EsurfListClick()
 void TEditModule::EzagSURFACESEditingDone()
 {
     if (pages->takeZagSurfacesEdited()) {
-        if (blankSurfacesChanged) blankSurfacesChanged();
+        m_board.blankSurfacesChanged();
         form.controller().setGRIDEDITFLAG_ON();
     }
 }
@@ -743,11 +744,7 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
         file = cad::getDIMmodelFileName(ctl.TIRVELOx.TVLxProjectDir, true);
     } else if (kind == 2000) {
         if (tag == -2000) tag = 2000;
-        if (!MakeMETRIX_KDM_fileForLoadToTables) {
-            msg.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Перенос метрик с доски Dariz AZO пока не доступен."));
-            return;
-        }
-        n = MakeMETRIX_KDM_fileForLoadToTables(origTag == -2000 ? -65535 : 0);
+        n = m_board.writeBoardMetrixFile(origTag == -2000 ? -65535 : 0);
         if (n < 0) return;
         file = cad::getDIMmodelFileName(ctl.TIRVELOx.TVLxProjectDir, false);
     } else {
@@ -873,7 +870,7 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
             _ALT_MOUSE_DOWN_ = _CTRL_MOUSE_DOWN_ = false;
             if (toBoard) {
                 m_dragGrid = m_dragRow = -1;
-                if (showBoard) showBoard();
+                m_board.raiseBoardWindow();
                 return true;
             }
             const int from = m_dragGrid == i && m->button() == Qt::LeftButton ? m_dragRow : -1;

@@ -4,6 +4,7 @@
 // model-configuration dialog.
 #pragma once
 
+#include "mainwin/tvl_board_window_port.h"
 #include "mainwin/tvl_gridcommands.h"
 #include "gridsvc/tvl_stringgrid_view.h"
 
@@ -108,13 +109,6 @@ public:
     /// row is sought in the results text; the line found is selected on the results page.
     /// Answers the line, or -1.
     int AltClickRow(int gridIndex, int row);
-    /// The board's search of a dimension (`FindOperFrameAndDimViaIDTTRRAW`) by the row key; false
-    /// while no board exists, and the results text is searched instead. Set by the board window's
-    /// module when it is installed (unset: only the results text is searched).
-    std::function<bool(int gridIndex, int rowKey)> findOnBoard;
-    /// Shows the board window after an Alt+click found the row on the board (set by the board
-    /// window's module when it is installed).
-    std::function<void()> showBoard;
     /// The last mouse press on a row number was an Alt+click that went to the board, or a
     /// Ctrl+click that switched the comment; both are cleared when the button is released.
     bool _ALT_MOUSE_DOWN_ = false, _CTRL_MOUSE_DOWN_ = false;
@@ -150,24 +144,19 @@ public:
     /// `EzagSURFACESEditingDone`: a changed blank-surface list goes to the drafting board and
     /// marks the project modified; the edit is then unmodified.
     void EzagSURFACESEditingDone();
-    /// The drafting board takes the blank-surface list of the edit `EzagSURFACES` anew (set by the
-    /// CAD module, which holds the board, when it is installed; unset, nothing is passed on).
-    std::function<void()> blankSurfacesChanged;
 
     /// `LoadMetrixToTablesExecute`: the metrics of the model's dimension file (tag 1000, the
     /// results page) or of the board's metric file (2000 and -2000, the board; a -2000 button then
     /// carries 2000) into the drawing and technology grids. `tag` is the starting component's.
     void LoadMetrixToTablesExecute(int& tag);
-    /// The board writes its metric file for the operation argument and answers the count n, or a
-    /// negative value when it could not (`MakeMETRIX_KDM_fileForLoadToTables`); unset, the
-    /// board's metrics are not available and the import says so.
-    std::function<int(int oper)> MakeMETRIX_KDM_fileForLoadToTables;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TEditModuleParts m_parts;
+    /// The board window and the drafting board (the window's, made after this module).
+    TEditBoardPort& m_board;
     void addCommands();
     void fillDrawingTypes();
     void hatchDisabledButtons();

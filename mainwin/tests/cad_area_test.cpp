@@ -229,7 +229,11 @@ TEST(CadArea, OutlineAsksAboutAnUnsavedBoardBeforeTheLastResultsGo)
 {
     CadWindow w("outline_board");
     w.openSample();
-    w.cad().boardExists = [] { return true; };
+    // A board in the window: the outline of the technology table built it.
+    ASSERT_TRUE(w.press("M_TTR_Abris"));
+    ASSERT_TRUE(w.cad().boardExists()) << w.window.all();
+    fs::remove(w.work() + "TIRVELO.LTR");
+    w.window.shown.clear();
     fs::create_directories(w.work());
     const std::string rez = w.work() + "TIRVELO.REZ";
     std::ofstream(rez) << "results of the last run";

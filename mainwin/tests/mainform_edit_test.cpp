@@ -867,11 +867,8 @@ TEST(MetricImport, AsksByTheLastCalculationModeAndReportsAMissingFile)
     EXPECT_TRUE(w.window.saw("Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>."));
     EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
     int board = -2000;
-    w.edit.MakeMETRIX_KDM_fileForLoadToTables = [&](int oper) {
-        EXPECT_EQ(oper, -65535);
-        return -1;
-    };
     w.edit.LoadMetrixToTablesExecute(board);
+    EXPECT_TRUE(w.window.saw("Доска Dariz AZO не построена")) << "no board, no metrics taken from it";
     EXPECT_EQ(board, 2000) << "a board button of -2000 carries 2000 after its first use";
     tag = 7;
     w.edit.LoadMetrixToTablesExecute(tag);

@@ -62,23 +62,7 @@ struct LaterModulePort {
 void PrintTo(const LaterModulePort& p, std::ostream* os) { *os << p.name; }
 
 const LaterModulePort kLaterModulePorts[] = {
-    {"EditFindsARowOnTheBoard", [](const TMainFormModules& m) { return bool(m.edit->findOnBoard); }},
-    {"EditShowsTheBoardWindow", [](const TMainFormModules& m) { return bool(m.edit->showBoard); }},
-    {"EditHandsTheBlankToTheDraftingBoard",
-     [](const TMainFormModules& m) { return bool(m.edit->blankSurfacesChanged); }},
     {"CalcReachesItsDocuments", [](const TMainFormModules& m) { return m.calc->documents == m.docs; }},
-    {"CalcOpensThePartIn3D", [](const TMainFormModules& m) { return bool(m.calc->openPartModel); }},
-    {"CalcAsksTheBoardWindow",
-     [](const TMainFormModules& m) {
-         const TBoardWindowPort& b = m.calc->board;
-         return b.modelFilesExist && b.show && b.shown && b.holdsBoard && b.dropBoard && b.linkDocuments &&
-                b.makeDocument;
-     }},
-    {"DocumentsGoThroughTheBoardWindow",
-     [](const TMainFormModules& m) {
-         const TBoardWindowPort& b = m.docs->board;
-         return b.modelFilesExist && b.show && b.holdsBoard && b.linkDocuments && b.makeDocument;
-     }},
 };
 
 class ModuleWiring : public ::testing::TestWithParam<LaterModulePort> {};

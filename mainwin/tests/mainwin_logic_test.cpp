@@ -345,7 +345,18 @@ TEST_P(CadAreaBackup, NeedlessBackupGoesOnlyWhenNoCadIsAtWork)
     Fixture f(std::string("cad_") + c.name);
     if (c.cad >= 0) f.fake.cadAtWork = c.cad == 1;
     ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(f.dir.copySample(), false));
-    TCadArea area(f.ctl);
+    struct NoBoard : TCadBoardPort {
+        bool boardHoldsData() override { return false; }
+        bool loadBoard(const std::string&, const std::string&) override { return false; }
+        int runStagesBoard() override { return -1; }
+    } board;
+    struct NoWindow : TCadAreaWindowPort {
+        void contourOptionsChanged() override {}
+        bool pickExpCAD(const std::vector<std::string>&, std::vector<std::string>&) override { return false; }
+        void offerNormalisedToBoard() override {}
+        void normalisedToBoard(const std::vector<TCTRline>&) override {}
+    } window;
+    TCadArea area(f.ctl, window, board);
     const std::string drawing = f.dir.project("shaft_1251_0010.DWG"), backup = drawing + ".BAK01";
     std::ofstream(backup, std::ios::binary) << "old drawing";
     std::ofstream(drawing, std::ios::binary) << "old drawing";  // the CAD program never saved it
