@@ -66,9 +66,9 @@ class TBoardModule;
 /// The window's modules, made once while the window is built (in the order of the install
 /// functions below) and owned by the window as its children: the window's record of what it owns,
 /// read by the window itself and by tests. A module does not read it: it uses the parts it was
-/// given when it was made (the modules, widgets and ports of the rest of the window it needs), and
-/// what it asks of a module made after it goes through its own ports, which that module's install
-/// function sets.
+/// given when it was made (the modules, widgets and ports of the rest of the window it needs); what
+/// it asks of a module made after it goes through a port of the window, given when it is made,
+/// which forwards to that module once it exists.
 struct TMainFormModules {
     TEditModule* edit = nullptr;
     TCalcWindow* calc = nullptr;
@@ -335,8 +335,8 @@ private:
 
 // The window's command modules. Each adds its commands to the table and fills its pages; they run
 // once, at the end of the window's construction, in the order edit, calculation, CAD, board. Each
-// is given the modules made before it, hands each module it makes its parts, sets the ports of the
-// modules made before that ask something of what it made, and hands back what it made.
+// is given the modules made before it, hands each module it makes its parts and the window's ports,
+// and hands back what it made.
 /// Calculation, results, reports, documents, graphs and chains; results page and board page: fills
 /// `calc`, `docs` and `statusNote`.
 void installCalcCommands(TTVLMainForm& form, TMainFormModules& modules);
