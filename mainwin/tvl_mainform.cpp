@@ -268,6 +268,8 @@ void TTVLMainForm::buildActions()
 {
     m_commands = new TCommandTable(this);
     m_commands->setIconFolder(QString::fromStdString(m_ctl->calc.systemDir) + QStringLiteral("EXT/ICONS/"));
+    // A command the user triggers waits for the pause after the last action (the grid editing's).
+    m_commands->actionGuard = [this](const QString& n) { return !m_modules.edit || m_modules.edit->guard(n); };
     TCommandTable& t = *m_commands;
     const QString file = QStringLiteral("Файл");
     const QString help = QStringLiteral("Справка");

@@ -160,7 +160,6 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
 
     addCommands();
     wireViews();
-    form.commands().actionGuard = [this](const QString& n) { return guard(n); };
     hatchDisabledButtons();
     // The sketch commands come from the calculation module, installed after this one.
     QTimer::singleShot(0, this, [this] { hatchDisabledButtons(); });
