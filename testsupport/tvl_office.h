@@ -1,7 +1,7 @@
 // testsupport/tvl_office.h: LibreOffice as the outside judge of the office files the programs
-// write. Every test runs it through here: headless, with a profile of its own in a scratch
-// folder (never the user's, which parallel runs would race to create), its exit status and the
-// converted file checked, and a failure that says what LibreOffice did.
+// write. Every test runs it through here: headless, with a profile and a temporary folder of its
+// own in a scratch folder (never the user's, which parallel runs would race to create), its exit
+// status and the converted file checked, and a failure that says what LibreOffice did.
 #pragma once
 
 #include "testsupport/tvl_scratch.h"
@@ -47,6 +47,9 @@ inline OfficeConversion convertWithLibreOffice(const QString& file, const QStrin
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    // Its temporary folders ("lu*.tmp") too: one it had no time to remove goes with the profile.
+    QDir().mkpath(home + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
     p.setProcessEnvironment(env);
     p.setProgram(QStringLiteral("soffice"));
     p.setArguments(

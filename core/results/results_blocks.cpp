@@ -1,4 +1,5 @@
-// core/results/results_blocks.cpp: the results context and the stops of neighbours not built yet.
+// core/results/results_blocks.cpp: the results context and the defaults of its neighbours (the tolerance
+// calculation's routines; a stop for each neighbour the run control must hand over).
 #include "core/results/results_blocks.h"
 
 #include <algorithm>

@@ -141,9 +141,9 @@ struct ResultsContext;
 
 /// What the results ask of the tolerance calculation, the control-card reader and the sketches.
 /// The defaults of the tolerance calculation call its routines; the others stand for routines
-/// the run control must hand over (the control-card labels live with the reader's context) or
-/// that are not built yet (the sketches), and stop the run with the core's "step not
-/// available" message. Tests pass their own answers.
+/// the run control must hand over (the control-card labels live with the reader's context, the
+/// sketch tables with the sketches), and stop the run with the core's "step not available"
+/// message, so a run that lacks one never writes an invented result. Tests pass their own answers.
 class ResultsNeighbours {
 public:
     virtual ~ResultsNeighbours() = default;
