@@ -220,6 +220,8 @@ public:
 
     // --- 3-D type ---------------------------------------------------------------------------------
     bool _ROTATION_DETAIL_() const { return DETAIL_3D_TYPE == _DETAIL_3D_TYPE_ROTATE_; }
+    /// Stores the type and writes it into the option DETAIL_3D_TYPE through the host ("1" for a
+    /// body of revolution, "0" otherwise); answers the type.
     int SET_DETAIL_3D_TYPE(int type);
     int SET_DETAIL_3D_TYPE(bool rotate) { return SET_DETAIL_3D_TYPE(rotate ? 1 : 0); }
     /// The text of option DETAIL_3D_TYPE: "1" for a body of revolution, else "0".
