@@ -119,10 +119,6 @@ const std::map<std::string, std::string> kRefused = {
      "нумерацию\r(по возрастанию) и точность их сопряжения в одном узле: 3 - 2"},
 };
 
-/// The plate's bottom is its surface 10, not its lowest number: sorted by number, the board takes
-/// the lowest (the left face 1) as the flat part's bottom, so the faces 2 and 3 read as left faces.
-const std::set<std::string> kBottomNotLowest = {"TIRVELO_ETF"};
-
 class NormalisedOutline : public ::testing::TestWithParam<ShippedProject> {};
 
 TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces)
@@ -180,9 +176,7 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
             EXPECT_EQ(xy, before.at(id)) << "surface " << id;
         }
     }
-    if (!kBottomNotLowest.count(p.name)) {
-        EXPECT_EQ(w.types(), typesBefore);
-    }
+    EXPECT_EQ(w.types(), typesBefore);
     EXPECT_EQ(numbersOf(w.ctl().optionsPort.option("CONTOUR_SEQ0")), had) << w.ctl().optionsPort.option("CONTOUR_SEQ0");
 }
 
