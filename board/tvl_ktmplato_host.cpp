@@ -217,8 +217,7 @@ bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
             w.raise();
             w.activateWindow();
         }
-        // The stage board is asked for: it is shown whatever the switch of the classic run.
-        bool cbNotShowKTMafterCLASSIC() override { return false; }
+        bool boardHiddenAfterClassicRun() override { return r.boardHiddenAfterClassicRun; }
     } b(*d, w, r, model);
     return plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, settings, ports, b) && b.built;
 }

@@ -39,6 +39,9 @@ struct TKtmHostRequest {
     /// The model configuration forbids the surfaces table's coordinates (`LOCK_XY`): the board
     /// takes the coordinates of the contour file.
     bool useProjectXYcoordLock = true;
+    /// The options model's switch of the calculation commands (`TCalcSwitch::NotShowKTMafterCLASSIC`):
+    /// after a classic run (mode 0) the board is built but its window is not shown.
+    bool boardHiddenAfterClassicRun = false;
 };
 
 class TKtmBoardHost {
@@ -58,8 +61,9 @@ public:
     bool show(const TKtmHostRequest& request, std::string& reason);
     /// The stage board of the last run (calculation mode 5): the stages file is made from the
     /// run's contour file, the board is built in stage mode, the stage board is shown modally
-    /// and the window opens on the stage picked there (not shown when none was picked). False
-    /// when no board was built; the reason was shown to the user.
+    /// and the window opens on the stage picked there (not shown when none was picked). After a
+    /// classic run with the switch `boardHiddenAfterClassicRun` on, the board is built and neither
+    /// board is shown. False when no board was built; the reason was shown to the user.
     bool showStages(const TKtmHostRequest& request);
     /// The window once it was made (null before).
     Ttvl_KTMplatoForm* window() const;

@@ -630,7 +630,7 @@ bool TNvxPlato::LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MO
     bool ready = false;
     if (LoadCTRorLTRandDIMfilesAndSetCoordParams(ready, CheckTIRVELO_CTR, mode, s, ports) <= 0) return false;
     board.MakeTirveloKTMplatoWithScrollBoxAndRichMemo(mode);
-    if (settings.lastCalcMode == 0 && board.cbNotShowKTMafterCLASSIC()) return true;
+    if (settings.lastCalcMode == 0 && board.boardHiddenAfterClassicRun()) return true;
     if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
         const int stage = board.REORGANAIZE_ETAPS_PLATO();
         if (stage > 0) board.ShowKTMplatoForm(stage);

@@ -93,8 +93,9 @@ public:
     virtual int REORGANAIZE_ETAPS_PLATO() = 0;
     /// Shows the board window for a stage (-1 = none).
     virtual void ShowKTMplatoForm(int stage) = 0;
-    /// The board is not shown after a classic run (the switch of the calculation).
-    virtual bool cbNotShowKTMafterCLASSIC() = 0;
+    /// The session's switch of the calculation commands (`TCalcSwitch::NotShowKTMafterCLASSIC` of
+    /// the options): after a classic run the board is built but not shown.
+    virtual bool boardHiddenAfterClassicRun() = 0;
 };
 
 /// x1, y1 and the extents of a converted segment: the box of a cone leg.

@@ -185,6 +185,8 @@ TZororaModel::TZororaModel(ZororaHost& host) : ZororaData(SurfListsize), m_host(
 int TZororaModel::SET_DETAIL_3D_TYPE(int type)
 {
     DETAIL_3D_TYPE = type;
+    // The project's option follows the board's type at once, and with it the main window's box.
+    m_host.DownLoad_opt_DETAIL_3D_TYPE(type == _DETAIL_3D_TYPE_ROTATE_);
     return type;
 }
 

@@ -160,6 +160,9 @@ public:
     virtual void setContourToParameters_Norlith_VX(int k, std::string_view text) = 0;
     /// Stores the part's 3-D type option.
     virtual void DownLoad_opt_DETAIL_3D_TYPE(bool rotation) = 0;
+    /// The surface the project names as its main axis or flat part's bottom (option
+    /// MAIN_DETAIL_AXE_OR_FLAT_SURF); -11111 when it names none.
+    virtual int mainSurfaceOption() = 0;
     /// Clears the calculation's exchange files of the last run (the model they came from changed).
     virtual void ClearTIRVELOTmpFiles() = 0;
     /// The blank-surface list of the main window (`EzagSURFACES`), and writing it back.
@@ -220,6 +223,8 @@ public:
 
     // --- 3-D type ---------------------------------------------------------------------------------
     bool _ROTATION_DETAIL_() const { return DETAIL_3D_TYPE == _DETAIL_3D_TYPE_ROTATE_; }
+    /// Stores the type and writes it into the option DETAIL_3D_TYPE through the host ("1" for a
+    /// body of revolution, "0" otherwise); answers the type.
     int SET_DETAIL_3D_TYPE(int type);
     int SET_DETAIL_3D_TYPE(bool rotate) { return SET_DETAIL_3D_TYPE(rotate ? 1 : 0); }
     /// The text of option DETAIL_3D_TYPE: "1" for a body of revolution, else "0".

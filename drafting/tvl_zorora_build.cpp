@@ -422,6 +422,7 @@ TZororaContourBuilder::Step TZororaContourBuilder::findMainAxis(int& s)
             m_model.MAIN_DETAIL_AXE_OR_FLAT_SURF = sortedNum(1);
         }
         if (!m_model._ROTATION_DETAIL_()) {
+            takeProjectBottomFirst();
             sortedPair(1).surfType = surfType_PSEUDO_AXE_FLAT_BOTTOM;
             s = 0;
             m_model.MAIN_DETAIL_AXE_OR_FLAT_SURF = sortedNum(1);
@@ -457,6 +458,24 @@ TZororaContourBuilder::Step TZororaContourBuilder::takeWorkingContour(int s)
     if (m < 3) return stop(kNotRecognised);
     if (m_model.CurrentNodesSortMode == nsmSortViaAutoNumbering) followJointsOfMainContour();
     return Step::goOn;
+}
+
+void TZororaContourBuilder::takeProjectBottomFirst()
+{
+    // Sorted by number, a flat part's bottom is its lowest number. A part numbered by kinds (the
+    // faces 1, 2, 3 along it, the bottom 10 and the faces 11, 12 across it) has an end face there:
+    // taken as the bottom, every face would read as the wrong side. The bottom the project names
+    // goes first instead when the board holds it as a plain surface; the others keep their order.
+    if (m_model.CurrentNodesSortMode != nsmSortViaAutoNumbering) return;
+    const int bottom = m_model.host().mainSurfaceOption();
+    int j = 0;
+    for (int k = 2; k <= n && j == 0; ++k)
+        if (sortedNum(k) == bottom && !IsAXE_or_FLAT_BOTTOM(sortedPair(k).surfType)) j = k;
+    if (j == 0) return;
+    TZororaSortState& st = m_model.sort;
+    std::rotate(st.Surf_ID_Arr.begin() + 1, st.Surf_ID_Arr.begin() + j, st.Surf_ID_Arr.begin() + j + 1);
+    std::rotate(st.keyIndArr.begin() + 1, st.keyIndArr.begin() + j, st.keyIndArr.begin() + j + 1);
+    std::rotate(st.AllCTRsNodesPair.begin() + 1, st.AllCTRsNodesPair.begin() + j, st.AllCTRsNodesPair.begin() + j + 1);
 }
 
 void TZororaContourBuilder::followJointsOfMainContour()

@@ -77,6 +77,9 @@ private:
     /// Sorted by number, the main contour is followed along its joints when consecutive numbers
     /// are not joined (a part numbered by kinds); the numbers stay.
     void followJointsOfMainContour();
+    /// A flat part sorted by number: the bottom the project names (option
+    /// MAIN_DETAIL_AXE_OR_FLAT_SURF) becomes the first sorted surface when the board holds it.
+    void takeProjectBottomFirst();
     /// The axis contact and the orientation of the main contour; `apart` when the axis does not
     /// touch the contour.
     Step orientMainContour(bool& apart);

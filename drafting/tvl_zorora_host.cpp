@@ -46,6 +46,7 @@ void TZororaMessageHost::setContourToParameters_Norlith_VX(int k, std::string_vi
 }
 
 void TZororaMessageHost::DownLoad_opt_DETAIL_3D_TYPE(bool rotation) { m_window.detailTypeToOptions(rotation); }
+int TZororaMessageHost::mainSurfaceOption() { return m_window.mainSurfaceOption(); }
 void TZororaMessageHost::ClearTIRVELOTmpFiles() { m_window.clearWorkFiles(); }
 std::string TZororaMessageHost::zagSurfacesText() { return m_window.zagSurfacesText(); }
 void TZororaMessageHost::setZagSurfacesText(std::string_view text) { m_window.setZagSurfacesText(text); }

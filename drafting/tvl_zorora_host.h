@@ -21,6 +21,8 @@ public:
     virtual void contourToOptions(int k, std::string_view text) = 0;
     /// The part's 3-D type option.
     virtual void detailTypeToOptions(bool rotation) = 0;
+    /// The project's main axis or flat bottom (option MAIN_DETAIL_AXE_OR_FLAT_SURF); -11111 for none.
+    virtual int mainSurfaceOption() = 0;
     /// Clears the calculation's exchange files of the last run in the project's work folder.
     virtual void clearWorkFiles() = 0;
     virtual void closeMainWindow() = 0;
@@ -53,6 +55,7 @@ public:
     int confirmationYesNoPopUp(std::string_view caption, std::string_view text, int msec) override;
     void setContourToParameters_Norlith_VX(int k, std::string_view text) override;
     void DownLoad_opt_DETAIL_3D_TYPE(bool rotation) override;
+    int mainSurfaceOption() override;
     void ClearTIRVELOTmpFiles() override;
     std::string zagSurfacesText() override;
     void setZagSurfacesText(std::string_view text) override;

@@ -32,6 +32,11 @@ std::string itemAt(std::string_view DVLstr, int n)
 
 }  // namespace
 
+void TUIControl::notAnswered(const char* call) const
+{
+    throw TUIControlNotAnswered("the control of class \"" + className() + "\" does not answer " + call);
+}
+
 // --- the plain control -----------------------------------------------------------------------------
 
 TUIPlainControl::TUIPlainControl(std::string cls, std::vector<std::string> items)
@@ -310,7 +315,12 @@ TResultErr TOPT::SetOptionValueToUIedit(TUIControl* UIedit)
         return r;
     }
     const auto& row = arrOPT[std::size_t(i)];
-    setValueToUI(*UIedit, cls, row.v, row.Vlst);
+    try {
+        setValueToUI(*UIedit, cls, row.v, row.Vlst);
+    } catch (const TUIControlNotAnswered&) {
+        r.err = -3;
+        return r;
+    }
     r.Res = row.v;
     return r;
 }
@@ -324,7 +334,12 @@ TResultErr TOPT::GetValueFromUIedit(std::uint32_t iOPT) const
         return r;
     }
     const auto& row = arrOPT[iOPT];
-    r.Res = getValueFromUI(row.UI, row.Vlst, UInotEnabledPref);
+    try {
+        r.Res = getValueFromUI(row.UI, row.Vlst, UInotEnabledPref);
+    } catch (const TUIControlNotAnswered&) {
+        r.Res = "[*]";
+        r.err = -3;
+    }
     return r;
 }
 
@@ -343,7 +358,8 @@ TResultErr TOPT::LoadOptionValueFromUIedit(std::uint32_t iOPT)
         return r;
     }
     r = GetValueFromUIedit(iOPT);
-    arrOPT[iOPT].v = r.Res;
+    // A control that does not answer its class's call leaves the row as it was.
+    if (r.err == 0) arrOPT[iOPT].v = r.Res;
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,42 +34,56 @@ enum TUIlist : std::int32_t {
     _TVALUELISTEDITOR = 12,
 };
 
-/// One control as the binding sees it. A control answers only the calls of its class; the others
-/// keep their neutral defaults.
+/// A call that a control does not answer: the adapter of its class lacks the override. The option
+/// set's binding reports it as -3 (class not handled); any other caller ends with it, so a value is
+/// never lost without a word.
+class TUIControlNotAnswered : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+/// One control as the binding sees it. A control answers the calls of its class; a call it does not
+/// answer throws `TUIControlNotAnswered` (an adapter that forgot an override fails at once, never
+/// by writing or reading nothing). Only the two questions every control can answer have neutral
+/// answers: a control is enabled, and has no children, unless it says otherwise.
 class TUIControl {
 public:
     virtual ~TUIControl() = default;
     /// The class name ("TCheckBox", "TPanel", "TGroupBox", "TTabSheet" ...).
     virtual std::string className() const = 0;
     virtual bool enabled() const { return true; }
-    virtual void setEnabled(bool) {}
+    virtual void setEnabled(bool) { notAnswered("setEnabled"); }
     /// Child controls in child order (containers only).
     virtual std::vector<TUIControl*> children() const { return {}; }
 
     /// Edits, memos (lines joined by CR LF) and spin edits: the text as shown.
-    virtual std::string text() const { return {}; }
-    virtual void setText(const std::string&) {}
+    virtual std::string text() const { notAnswered("text"); }
+    virtual void setText(const std::string&) { notAnswered("setText"); }
     /// Spin edits.
-    virtual std::int32_t intValue() const { return 0; }
-    virtual void setIntValue(std::int32_t) {}
-    virtual std::int32_t intMinimum() const { return 0; }
+    virtual std::int32_t intValue() const { notAnswered("intValue"); }
+    virtual void setIntValue(std::int32_t) { notAnswered("setIntValue"); }
+    virtual std::int32_t intMinimum() const { notAnswered("intMinimum"); }
     /// Float spin edits.
-    virtual double floatValue() const { return 0; }
-    virtual void setFloatValue(double) {}
-    virtual double floatMinimum() const { return 0; }
+    virtual double floatValue() const { notAnswered("floatValue"); }
+    virtual void setFloatValue(double) { notAnswered("setFloatValue"); }
+    virtual double floatMinimum() const { notAnswered("floatMinimum"); }
     /// Check boxes and radio buttons.
-    virtual bool checked() const { return false; }
-    virtual void setChecked(bool) {}
+    virtual bool checked() const { notAnswered("checked"); }
+    virtual void setChecked(bool) { notAnswered("setChecked"); }
     /// List boxes (selection), check groups and check combo boxes (ticks).
-    virtual int itemCount() const { return 0; }
-    virtual bool itemChecked(int) const { return false; }
-    virtual void setItemChecked(int, bool) {}
+    virtual int itemCount() const { notAnswered("itemCount"); }
+    virtual bool itemChecked(int) const { notAnswered("itemChecked"); }
+    virtual void setItemChecked(int, bool) { notAnswered("setItemChecked"); }
     /// Radio groups and combo boxes; -1 for no selection.
-    virtual int itemIndex() const { return -1; }
-    virtual void setItemIndex(int) {}
+    virtual int itemIndex() const { notAnswered("itemIndex"); }
+    virtual void setItemIndex(int) { notAnswered("setItemIndex"); }
     /// Value-list editors: the data rows as (name, value).
-    virtual std::vector<std::pair<std::string, std::string>> rows() const { return {}; }
-    virtual void setRows(const std::vector<std::pair<std::string, std::string>>&) {}
+    virtual std::vector<std::pair<std::string, std::string>> rows() const { notAnswered("rows"); }
+    virtual void setRows(const std::vector<std::pair<std::string, std::string>>&) { notAnswered("setRows"); }
+
+protected:
+    /// Throws `TUIControlNotAnswered` naming the control's class and the call.
+    [[noreturn]] void notAnswered(const char* call) const;
 };
 
 /// A control that keeps its state in memory. Spin edits keep their value within their limits.
@@ -150,7 +165,8 @@ struct TModelOPT {
 };
 
 /// The result of the set's operations: the value text (or a count) and a status:
-/// 0 done, -1 no such row, -2 no option set, -3 class not handled, -4 unsupported control.
+/// 0 done, -1 no such row, -2 no option set, -3 class not handled (the control does not answer a
+/// call of its class), -4 unsupported control.
 struct TResultErr {
     std::string Res;
     std::int32_t err = 0;

@@ -44,6 +44,9 @@ public:
     virtual int writeBoardMetrixFile(int oper) = 0;
     /// The drafting board takes the blank-surface list of the options anew.
     virtual void blankSurfacesChanged() = 0;
+    /// The drafting board takes the part's type, true for a body of revolution
+    /// (`SET_DETAIL_3D_TYPE`).
+    virtual void setDraftingBoardDetailType(bool rotation) = 0;
 };
 
 }  // namespace tvl

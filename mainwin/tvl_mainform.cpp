@@ -521,6 +521,12 @@ void TTVLMainForm::blankSurfacesChanged()
     if (m_modules.cad) m_modules.cad->zororaCommands.UpDateZororaEdits_zagSURFACES();
 }
 
+// The drafting board follows the project's part type.
+void TTVLMainForm::setDraftingBoardDetailType(bool rotation)
+{
+    if (m_modules.cad) m_modules.cad->zororaModel.SET_DETAIL_3D_TYPE(rotation);
+}
+
 void TTVLMainForm::tidyDrawingBackup()
 {
     if (m_modules.cad) m_modules.cad->area.LastTryReorganiseDWGfilesBAK();

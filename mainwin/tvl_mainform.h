@@ -305,6 +305,7 @@ private:
     void raiseBoardWindow() override;
     int writeBoardMetrixFile(int oper) override;
     void blankSurfacesChanged() override;
+    void setDraftingBoardDetailType(bool rotation) override;
     void saveGridWidths(TIniFile& ini);
     void restoreGridWidths(const TIniFile& ini);
 

@@ -144,6 +144,7 @@ public:
         r.lastCalcMode = c.calc.Last_TVL_CALC_MODE;
         r.contourMakeOption = c.optionsPort.option("CONTOUR_MAKE") == "1";
         r.useProjectXYcoordLock = c.locks.IsUseProjectXYcoordLOCK();
+        r.boardHiddenAfterClassicRun = c.options.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC);
         return r;
     }
 

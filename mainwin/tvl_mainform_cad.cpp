@@ -15,6 +15,7 @@
 #include "services/tvl_environment_registry.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_qstr.h"
+#include "servicebase/tvl_utils.h"
 #include "services/tvl_settings_store.h"
 
 #include <QAction>
@@ -232,6 +233,11 @@ void TCadModule::contourToOptions(int k, std::string_view text)
 void TCadModule::detailTypeToOptions(bool rotation)
 {
     form.controller().optionsPort.setOption("DETAIL_3D_TYPE", rotation ? "1" : "0");
+}
+
+int TCadModule::mainSurfaceOption()
+{
+    return StrToIntDefTVL(form.controller().optionsPort.option("MAIN_DETAIL_AXE_OR_FLAT_SURF"), -11111);
 }
 
 void TCadModule::clearWorkFiles()

@@ -127,6 +127,7 @@ private:
                        const std::vector<int>& subCTRs) override;
     void contourToOptions(int k, std::string_view text) override;
     void detailTypeToOptions(bool rotation) override;
+    int mainSurfaceOption() override;
     void clearWorkFiles() override;
     void closeMainWindow() override;
     void boardWarning(std::string_view text) override;

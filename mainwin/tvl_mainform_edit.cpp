@@ -138,6 +138,7 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
     hooks.notesWheel = [this](QTextEdit& notes, int delta, Qt::KeyboardModifiers modifiers) {
         return form.mNotesMouseWheel(notes, delta, modifiers);
     };
+    hooks.SET_DETAIL_3D_TYPE = [this](bool rotation) { m_board.setDraftingBoardDetailType(rotation); };
     pages = new TOptionPages(ctl, m_parts.optionsPage, m_parts.cadOptionsPage,
                              form.gridView(indTableTTR)->horizontalHeader(), std::move(hooks));
     ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(ctl.options.value(iPRINBIEN) == "1");

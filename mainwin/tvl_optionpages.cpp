@@ -131,7 +131,8 @@ TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* pag
       sketchCommandsEnabled(std::move(hooks.sketchCommandsEnabled)),
       runoutColumns(std::move(hooks.runoutColumns)),
       notesWheel(std::move(hooks.notesWheel)),
-      m_ctl(ctl)
+      m_ctl(ctl),
+      m_SET_DETAIL_3D_TYPE(std::move(hooks.SET_DETAIL_3D_TYPE))
 {
     m_loading = true;
     cbZmin = new QCheckBox(cbZminParent);
@@ -858,7 +859,7 @@ void TOptionPages::showContourOptions()
 void TOptionPages::uploadControls()
 {
     const TOptionsTable& t = m_ctl.options;
-    UpLoad_opt_DETAIL_3D_TYPE(t, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), {});
+    UpLoad_opt_DETAIL_3D_TYPE(t, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), m_SET_DETAIL_3D_TYPE);
     UpLoad_opt_OPTIMIZATION(t, ui(CBOptim, _TCHECKBOX), ui(CGOptim, _TCHECKGROUP));
     UpLoad_opt_ISO_OCT_FreeDop(t, ui(RGISO_OCT, _TRADIOGROUP), ui(CBISO, _TCOMBOBOX), ui(CBOCT, _TCOMBOBOX),
                                ui(CBISO_ZAG, _TCOMBOBOX), ui(CBOCT_ZAG, _TCOMBOBOX));
@@ -901,7 +902,7 @@ bool TOptionPages::uploadGroupOf(int row)
         return std::find(rows.begin(), rows.end(), TOptIndex(row)) != rows.end();
     };
     if (in({iDETAIL_3D_TYPE, iMAIN_DETAIL_AXE_OR_FLAT_SURF})) {
-        UpLoad_opt_DETAIL_3D_TYPE(t, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), {});
+        UpLoad_opt_DETAIL_3D_TYPE(t, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), m_SET_DETAIL_3D_TYPE);
         MAIN_DETAIL_AXE_OR_FLAT_SURF = std::int32_t(StrToFloatDefTVL(t.value(iMAIN_DETAIL_AXE_OR_FLAT_SURF), -11111));
     } else if (in({iOPTIMIZATION, iOPTFL})) {
         UpLoad_opt_OPTIMIZATION(t, ui(CBOptim, _TCHECKBOX), ui(CGOptim, _TCHECKGROUP));
@@ -1113,7 +1114,7 @@ void TOptionPages::CBBIENClick()
 
 void TOptionPages::bt_ZAG_BIENClick()
 {
-    UpLoad_opt_DETAIL_3D_TYPE(m_ctl.options, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), {});
+    UpLoad_opt_DETAIL_3D_TYPE(m_ctl.options, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), m_SET_DETAIL_3D_TYPE);
     if (execRunoutDialog)
         execRunoutDialog(*m_bien);
     else
@@ -1124,6 +1125,7 @@ void TOptionPages::bt_ZAG_BIENClick()
 void TOptionPages::cb_DETAIL_3D_TYPEClick()
 {
     m_ctl.options.setValue(iDETAIL_3D_TYPE, RetOne_or_Zerro(cb_DETAIL_3D_TYPE->isChecked()));
+    if (m_SET_DETAIL_3D_TYPE) m_SET_DETAIL_3D_TYPE(cb_DETAIL_3D_TYPE->isChecked());
     setModified();
 }
 

@@ -56,6 +56,10 @@ struct TOptionPagesHooks {
     /// Ctrl+wheel on the notes memo zooms its text (`mNotesMouseWheel` of the main form); true
     /// when used. Unset, the memo scrolls.
     std::function<bool(QTextEdit& notes, int wheelDelta, Qt::KeyboardModifiers modifiers)> notesWheel;
+    /// The drafting board's part type (`SET_DETAIL_3D_TYPE`, true for a body of revolution): it
+    /// follows the box "Тело вращения" whenever the box is set from the options (a project opened,
+    /// the option changed elsewhere) or clicked.
+    std::function<void(bool rotation)> SET_DETAIL_3D_TYPE;
 };
 
 class TOptionPages : public QObject {
@@ -243,6 +247,8 @@ private:
     void showSwitches();
 
     TMainWinController& m_ctl;
+    /// The drafting board's part-type setter given when the pages were made (may be empty).
+    const std::function<void(bool)> m_SET_DETAIL_3D_TYPE;
     Tfrm_BIEN_DET_ZAG* m_bien = nullptr;
     std::vector<std::unique_ptr<TUIControl>> m_adapters;
     std::map<QWidget*, TUIControl*> m_byWidget;

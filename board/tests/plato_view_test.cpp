@@ -324,7 +324,7 @@ struct RecordingBuild : TBoardBuildPorts {
     void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TKTM_EDIT_MODE) override { calls.push_back("build"); }
     int REORGANAIZE_ETAPS_PLATO() override { return pickedStage; }
     void ShowKTMplatoForm(int stage) override { calls.push_back("show " + std::to_string(stage)); }
-    bool cbNotShowKTMafterCLASSIC() override { return notShowAfterClassic; }
+    bool boardHiddenAfterClassicRun() override { return notShowAfterClassic; }
 };
 
 struct BoardRun : Plato {

@@ -177,6 +177,59 @@ TEST_F(BuildFixture, FlatPartTakesItsFirstSurfaceAsBottom)
     EXPECT_EQ(host.messages.back().caption, "Чертилка -> ПЛОСКАЯ ДЕТАЛЬ");
 }
 
+/// A stepped plate numbered by kinds: the faces 1, 2, 3 along it, the bottom 10 and the faces 11,
+/// 12 across it (10 at row 50, the left end 1, the top 11, the step's wall 2 and floor 12, the
+/// right end 3).
+struct FlatPlateFixture : BuildFixture {
+    FlatPlateFixture()
+    {
+        addPair(model, 1, {10, 50}, {10, 30}, "1");
+        addPair(model, 2, {60, 30}, {60, 40}, "2");
+        addPair(model, 3, {90, 40}, {90, 50}, "3");
+        addPair(model, 4, {10, 50}, {90, 50}, "10");
+        addPair(model, 5, {10, 30}, {60, 30}, "11");
+        addPair(model, 6, {60, 40}, {90, 40}, "12");
+        model.SET_DETAIL_3D_TYPE(_DETAIL_3D_TYPE_FLAT_);
+    }
+    std::string literalOf(const std::string& surf) const
+    {
+        for (int r = 1; r <= model.ZororaDataSize; ++r)
+            if (row(r)[1] == surf) return row(r)[2];
+        return "?";
+    }
+};
+
+// The project names the plate's bottom (10): sorted by number the board takes it as the bottom, not
+// the end face 1, and walks the outline from it; no question about an axis is asked.
+TEST_F(FlatPlateFixture, BottomTheProjectNamesComesFirst)
+{
+    host.mainSurface = 10;
+    ASSERT_EQ(builder.pupMakeContourClick(0), BuildResult::handedOver) << host.messages.back().text;
+    EXPECT_FALSE(said("ОСЬ не обнаружна"));
+    EXPECT_EQ(host.mainList, (std::vector<int>{10, 1, 11, 2, 12, 3}));
+    EXPECT_EQ(model.AllNodesPair[4].surfType, surfType_PSEUDO_AXE_FLAT_BOTTOM);
+    EXPECT_EQ(model.AllNodesPair[1].surfType, surfType_NORMAL);
+    EXPECT_EQ(model.MAIN_DETAIL_AXE_OR_FLAT_SURF, 10);
+    EXPECT_EQ(literalOf("10"), "НИЗ");
+    EXPECT_EQ(literalOf("1"), "ЛВ");
+    EXPECT_EQ(literalOf("2"), "ПР");
+    EXPECT_EQ(literalOf("3"), "ПР");
+    EXPECT_FALSE(host.rotationOption);
+}
+
+// Without a bottom named (or one the board does not hold) the lowest number is the bottom.
+TEST_F(FlatPlateFixture, WithoutANamedBottomTheLowestNumberIsTheBottom)
+{
+    for (int named : {-11111, 7}) {
+        host.mainSurface = named;
+        model.AllNodesPair[1].surfType = surfType_NORMAL;
+        ASSERT_EQ(builder.pupMakeContourClick(0), BuildResult::handedOver) << named;
+        EXPECT_EQ(model.AllNodesPair[1].surfType, surfType_PSEUDO_AXE_FLAT_BOTTOM) << named;
+        EXPECT_EQ(model.MAIN_DETAIL_AXE_OR_FLAT_SURF, 1) << named;
+        EXPECT_EQ(host.mainList.front(), 1) << named;
+    }
+}
+
 TEST_F(BuildFixture, NoAxisAnywhereStopsCleanly)
 {
     addPair(model, 1, {10, 50}, {90, 50}, "1");

@@ -60,6 +60,7 @@ public:
     void boardToTables(bool, bool, const std::vector<int>&, const std::vector<int>&) override {}
     void contourToOptions(int, std::string_view) override {}
     void detailTypeToOptions(bool) override {}
+    int mainSurfaceOption() override { return -11111; }
     void clearWorkFiles() override {}
     void closeMainWindow() override {}
     void boardWarning(std::string_view) override {}

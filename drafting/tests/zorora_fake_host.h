@@ -81,6 +81,8 @@ struct RecordingZororaHost : ZororaHost {
     }
     void setContourToParameters_Norlith_VX(int k, std::string_view t) override { contours.at(std::size_t(k)) = t; }
     void DownLoad_opt_DETAIL_3D_TYPE(bool r) override { rotationOption = r; }
+    int mainSurface = -11111;  ///< option MAIN_DETAIL_AXE_OR_FLAT_SURF
+    int mainSurfaceOption() override { return mainSurface; }
     std::string zagText;
     std::string zagSurfacesText() override { return zagText; }
     void setZagSurfacesText(std::string_view t) override { zagText = t; }

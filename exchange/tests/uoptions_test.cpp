@@ -201,6 +201,52 @@ TEST(Statuses, UnsupportedControlBadIndexAndNoSet)
     EXPECT_EQ(LoadAllOptionValuesFromUI(nullptr).err, -2);
 }
 
+/// An adapter that names its class but answers none of its class's calls (a forgotten override).
+class ForgetfulControl : public TUIControl {
+public:
+    explicit ForgetfulControl(std::string cls) : m_class(std::move(cls)) {}
+    std::string className() const override { return m_class; }
+
+private:
+    std::string m_class;
+};
+
+class ForgottenOverride : public ::testing::TestWithParam<const char*> {};
+
+// A control whose adapter forgot its class's calls never takes or gives a value without a word:
+// the binding reports -3 and keeps the row, an option group calling it directly stops with the
+// class and the call named.
+TEST_P(ForgottenOverride, IsReportedNotSkipped)
+{
+    const std::string cls = GetParam();
+    ForgetfulControl ui(cls);
+    TUIPlainControl edit("TLabeledEdit");
+    // "b" names the second item, so every class has something to write.
+    TOPT set({TModelOPT{"S", "K", &ui, "", "", "b", _NIL, "a,b"}, TModelOPT{"S", "E", &edit, "", "", "x", _NIL, ""}});
+    EXPECT_EQ(set.SetOptionValueToUIedit(&ui).err, -3);
+    EXPECT_EQ(set.GetValueFromUIedit(0).err, -3);
+    EXPECT_EQ(set.LoadOptionValueFromUIedit(0).err, -3);
+    EXPECT_EQ(set.arrOPT[0].v, "b") << "the row keeps its value";
+    edit.setText("y");
+    EXPECT_EQ(LoadAllOptionValuesFromUI(&set).err, -3);
+    EXPECT_EQ(set.arrOPT[1].v, "x") << "the load stops at the control that did not answer";
+    try {
+        ui.setChecked(true);
+        FAIL() << "a forgotten call went nowhere";
+    } catch (const TUIControlNotAnswered& e) {
+        EXPECT_EQ(std::string(e.what()), "the control of class \"" + cls + "\" does not answer setChecked");
+    }
+    // What every control answers alike.
+    EXPECT_TRUE(ui.enabled());
+    EXPECT_TRUE(ui.children().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ForgottenOverride,
+                         ::testing::Values("TLabeledEdit", "TMemo", "TSpinEdit", "TFloatSpinEdit", "TCheckBox",
+                                           "TRadioButton", "TListBox", "TRadioGroup", "TCheckGroup", "TComboBox",
+                                           "TCheckComboBox", "TValueListEditor"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST(OptionSet, LoadAllStoresEveryRowAndFindsRows)
 {
     TUIPlainControl edit("TLabeledEdit"), box("TCheckBox");

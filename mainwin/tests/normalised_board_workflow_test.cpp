@@ -12,6 +12,7 @@
 #include "model/tvl_model.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMenu>
 
@@ -33,16 +34,15 @@ namespace fs = std::filesystem;
 const std::string kBin = TVL_BIN_DIR;
 
 /// Answers as the engineer does: Yes to every question, but the surfaces table keeps its
-/// coordinates (the normalised outline is a picture of the part), and the board's question whether
-/// a part without an axis is flat is answered by the project's part type.
+/// coordinates (the normalised outline is a picture of the part). The board knows the project's
+/// part type, so it never asks whether a part without an axis is flat (a No would stop the build).
 class EngineerAnswers : public RecordingWindow {
 public:
-    bool flatPart = false;
     int execModal(MessagePresentation& p) override
     {
         const int a = RecordingWindow::execModal(p);
         if (p.text.contains(QStringLiteral("Провести перенос новых координат поверхностей в таблицу?"))) return mr::No;
-        if (p.text.startsWith(QStringLiteral("ОСЬ не обнаружна"))) return flatPart ? mr::Yes : mr::No;
+        if (p.text.startsWith(QStringLiteral("ОСЬ не обнаружна"))) return mr::No;
         return a;
     }
 };
@@ -119,10 +119,6 @@ const std::map<std::string, std::string> kRefused = {
      "нумерацию\r(по возрастанию) и точность их сопряжения в одном узле: 3 - 2"},
 };
 
-/// The plate's bottom is its surface 10, not its lowest number: sorted by number, the board takes
-/// the lowest (the left face 1) as the flat part's bottom, so the faces 2 and 3 read as left faces.
-const std::set<std::string> kBottomNotLowest = {"TIRVELO_ETF"};
-
 class NormalisedOutline : public ::testing::TestWithParam<ShippedProject> {};
 
 TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces)
@@ -133,7 +129,9 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
     ASSERT_TRUE(w.trigger(p.action.c_str()));
     QCoreApplication::processEvents();
     ASSERT_FALSE(w.ctl().TIRVELOx.TVLxFileName.empty()) << w.window.all();
-    w.window.flatPart = w.ctl().optionsPort.option("DETAIL_3D_TYPE") == "0";
+    const std::string partType = w.ctl().optionsPort.option("DETAIL_3D_TYPE");
+    // The drafting board holds the project's part type from the moment the project opens.
+    EXPECT_EQ(w.cad().zororaModel.DETAIL_3D_TYPE_option(), partType == "0" ? "0" : "1");
     const auto before = w.surfaces();
     const auto typesBefore = w.types();
     w.window.shown.clear();
@@ -162,6 +160,8 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
         EXPECT_EQ(after, before) << "nothing is handed over";
         return;
     }
+    EXPECT_FALSE(w.window.saw("ОСЬ не обнаружна")) << w.window.all();
+    EXPECT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), partType);
     EXPECT_FALSE(w.window.saw("Ошибка")) << w.window.all();
     EXPECT_FALSE(w.window.saw("не распознана")) << w.window.all();
     ASSERT_TRUE(w.window.saw("Главный контур ДЕТАЛИ")) << w.window.all();
@@ -176,10 +176,49 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
             EXPECT_EQ(xy, before.at(id)) << "surface " << id;
         }
     }
-    if (!kBottomNotLowest.count(p.name)) {
-        EXPECT_EQ(w.types(), typesBefore);
-    }
+    EXPECT_EQ(w.types(), typesBefore);
     EXPECT_EQ(numbersOf(w.ctl().optionsPort.option("CONTOUR_SEQ0")), had) << w.ctl().optionsPort.option("CONTOUR_SEQ0");
+}
+
+// The drafting board takes the project's part type: when a project opens (the flat plate, then the
+// bush with a contour, a body of revolution), when the engineer clicks the box "Тело вращения", and
+// the box follows the board when the board sets the type itself.
+TEST(DraftingBoardPartType, FollowsTheProjectTheBoxAndTheBoard)
+{
+    NormalisingBench w("parttype");
+    TZororaModel& board = w.cad().zororaModel;
+    QCheckBox* box = w.optionBox("cb_DETAIL_3D_TYPE");
+    ASSERT_NE(box, nullptr);
+
+    ASSERT_TRUE(w.trigger("LoadEtalonFTVLx"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "0") << "the plate is a flat part";
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(board._ROTATION_DETAIL_()) << "opening the plate tells the board it is flat";
+
+    ASSERT_TRUE(w.trigger("LoadEtalonCTVLx"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "1") << "the bush is a body of revolution";
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(board._ROTATION_DETAIL_()) << "opening the bush tells the board it is a body of revolution";
+
+    // The engineer clears and ticks the box.
+    ASSERT_TRUE(w.tickOption("cb_DETAIL_3D_TYPE", false));
+    EXPECT_FALSE(board._ROTATION_DETAIL_());
+    EXPECT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "0");
+    ASSERT_TRUE(w.tickOption("cb_DETAIL_3D_TYPE", true));
+    EXPECT_TRUE(board._ROTATION_DETAIL_());
+    EXPECT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "1");
+
+    // The board sets the type (as its build does on the engineer's answer): the option and the box
+    // follow at once.
+    board.SET_DETAIL_3D_TYPE(_DETAIL_3D_TYPE_FLAT_);
+    EXPECT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "0");
+    EXPECT_FALSE(box->isChecked());
+    board.SET_DETAIL_3D_TYPE(_DETAIL_3D_TYPE_ROTATE_);
+    EXPECT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "1");
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(board._ROTATION_DETAIL_());
 }
 
 std::vector<ShippedProject> menuSamples()
