@@ -64,7 +64,7 @@ struct NormalisingBench : BasicWorkbench<EngineerAnswers> {
         fs::permissions(script, fs::perms::owner_all);
     }
     TCadModule& cad() { return *cadModule(*form); }
-    TStringGridModel& grid(int i) { return ctl().gridCells[std::size_t(i)]; }
+    TStringGridModel& grid(int i) { return ctl().gridCells(i); }
     /// The surfaces of the surfaces table that are not commented out: number -> X1, Y1, X2, Y2.
     std::map<std::string, std::string> types()
     {
@@ -132,8 +132,8 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
     NormalisingBench w("normboard_" + p.name);
     ASSERT_TRUE(w.trigger(p.action.c_str()));
     QCoreApplication::processEvents();
-    ASSERT_FALSE(w.ctl().TIRVELOx.TVLxFileName.empty()) << w.window.all();
-    w.window.flatPart = w.ctl().optionsPort.option("DETAIL_3D_TYPE") == "0";
+    ASSERT_FALSE(w.ctl().project().TVLxFileName.empty()) << w.window.all();
+    w.window.flatPart = w.ctl().optionsPort().option("DETAIL_3D_TYPE") == "0";
     const auto before = w.surfaces();
     const auto typesBefore = w.types();
     w.window.shown.clear();
@@ -179,7 +179,8 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
     if (!kBottomNotLowest.count(p.name)) {
         EXPECT_EQ(w.types(), typesBefore);
     }
-    EXPECT_EQ(numbersOf(w.ctl().optionsPort.option("CONTOUR_SEQ0")), had) << w.ctl().optionsPort.option("CONTOUR_SEQ0");
+    EXPECT_EQ(numbersOf(w.ctl().optionsPort().option("CONTOUR_SEQ0")), had)
+        << w.ctl().optionsPort().option("CONTOUR_SEQ0");
 }
 
 std::vector<ShippedProject> menuSamples()
