@@ -200,17 +200,14 @@ public:
     const TMainWinPorts& ports() const { return m_ports; }
     /// The project record (names, folders, the tables' places, the last run's warnings).
     TTirvelo& project() { return TIRVELOx; }
-    const TTirvelo& project() const { return TIRVELOx; }
     TKtmColorState& colors() { return m_colors; }
     TOptionsTable& options() { return m_options; }
     TModelConfig& locks() { return m_locks; }
     /// The processing-stage plan of the project (its grid is GPLN); read and written with the project.
     TPlanTable& plan() { return m_plan; }
     TTvlModel& model() { return m_model; }
-    const TTvlModel& model() const { return m_model; }
     /// The cells of a table grid (0..kMainGridCount-1, page order).
     TStringGridModel& gridCells(int index) { return m_gridCells[std::size_t(index)]; }
-    const TStringGridModel& gridCells(int index) const { return m_gridCells[std::size_t(index)]; }
     TGridUndoRedoContainer& undo() { return m_undo; }
     QtCoreProcess& coreProcess() { return m_coreProcess; }
     TOptionsTablePort& optionsPort() { return m_optionsPort; }
