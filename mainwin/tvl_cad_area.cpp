@@ -113,15 +113,15 @@ TCadArea::TCadArea(TMainWinController& c, TCadAreaWindowPort& w, TCadBoardPort& 
     : ctl(c),
       window(w),
       board(b),
-      extGeometryOwner(std::make_unique<TExtGeometry>(c.model)),
+      extGeometryOwner(std::make_unique<TExtGeometry>(c.model())),
       extGeometry(*extGeometryOwner),
-      programDir(c.TIRVELOx.TVLxSystemDir),
-      cadSelect(c.TIRVELOx.TVLxSystemDir, cad::TCadSelectPorts{}),
+      programDir(c.project().TVLxSystemDir),
+      cadSelect(c.project().TVLxSystemDir, cad::TCadSelectPorts{}),
       processPorts(cad::DefaultProcessPorts())
 {
-    if (programDir.empty()) programDir = c.model.TVLxSystemDir();
+    if (programDir.empty()) programDir = c.model().TVLxSystemDir();
     processPorts.warn = [this](const std::string& cap, const std::string& t) {
-        ctl.messages.ShowTIRVELO_Warning(q(cap), q(t));
+        ctl.messages().ShowTIRVELO_Warning(q(cap), q(t));
     };
 }
 
@@ -129,20 +129,20 @@ TCadArea::~TCadArea() = default;
 
 cad::TNvx& TCadArea::nvx()
 {
-    const std::string file = ctl.TIRVELOx.TVLxFileName;
+    const std::string file = ctl.project().TVLxFileName;
     if (!m_nvx || m_nvxProject != file) {
         m_nvx = std::make_unique<cad::TNvx>(cadSelect, cad::TProjectPaths::fromProjectFile(file), processPorts);
         m_nvxProject = file;
     }
-    m_nvx->Last_TVL_CALC_MODE = ctl.calc.Last_TVL_CALC_MODE;
-    m_nvx->contourMakeNotZero =
-        trim(ctl.optionsPort.option("CONTOUR_MAKE")) != "0" && !trim(ctl.optionsPort.option("CONTOUR_MAKE")).empty();
+    m_nvx->Last_TVL_CALC_MODE = ctl.calc().Last_TVL_CALC_MODE;
+    m_nvx->contourMakeNotZero = trim(ctl.optionsPort().option("CONTOUR_MAKE")) != "0" &&
+                                !trim(ctl.optionsPort().option("CONTOUR_MAKE")).empty();
     return *m_nvx;
 }
 
-void TCadArea::gridsChanged() { ctl.ports.view.gridsReloaded(); }
+void TCadArea::gridsChanged() { ctl.ports().view.gridsReloaded(); }
 
-void TCadArea::showPage(int page) { ctl.ports.view.showPage(page); }
+void TCadArea::showPage(int page) { ctl.ports().view.showPage(page); }
 
 // =====================================================================================================
 // relink
@@ -150,9 +150,9 @@ void TCadArea::showPage(int page) { ctl.ports.view.showPage(page); }
 
 int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, bool ShowGoodPopUp, bool ShowErrors)
 {
-    TTvlModel& m = ctl.model;
-    TStringGridModel& GSURF = ctl.gridCells[indTableSURF];
-    TStringGridModel& GTKR = ctl.gridCells[indTableTKR];
+    TTvlModel& m = ctl.model();
+    TStringGridModel& GSURF = ctl.gridCells(indTableSURF);
+    TStringGridModel& GTKR = ctl.gridCells(indTableTKR);
     // What a failed relink must give back untouched.
     const TStringGridModel surfBefore = GSURF, tkrBefore = GTKR;
     const TTKR_TTR aSURFBefore = m.aSURF();
@@ -164,7 +164,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
     };
     int result = relinkOK;
     m.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
-    m.OpenProtokolFile(ctl.TIRVELOx.TVLxFileName);
+    m.OpenProtokolFile(ctl.project().TVLxFileName);
     if (m.ports().view) m.ports().view->setSurfListField({});
     DownLoadGRIDtoTABLE(GSURF, m.aSURF(), -1);
     const std::string list = m.CopyGridSURFtosurfsPARAMarr(GSURF);
@@ -179,7 +179,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
             }
         m.CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, row);
         if (check) {
-            ctl.messages.ShowTIRVELO_Warning(
+            ctl.messages().ShowTIRVELO_Warning(
                 kCaptionPreprocessor, QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(n) +
                                           QStringLiteral("\rСтрока таблицы \"Поверхности\": ") + QString::number(row));
             restore();
@@ -196,17 +196,17 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
         m.CloseProtokolFile();
         // The direction check only collects its errors: show them so the code reaches the user.
         const std::string text = m.PrintAllErrors(false);
-        ctl.messages.ShowTIRVELO_Warning(caption(), QStringLiteral("В таблице \"Поверхности\" задано направление "
-                                                                   "поверхности вне диапазона 0..9.\r") +
-                                                        q(text));
+        ctl.messages().ShowTIRVELO_Warning(caption(), QStringLiteral("В таблице \"Поверхности\" задано направление "
+                                                                     "поверхности вне диапазона 0..9.\r") +
+                                                          q(text));
         restore();
         return (relinkBadDirection);
     }
-    const bool lockXY = ctl.locks.IsUseProjectXYcoordLOCK();
+    const bool lockXY = ctl.locks().IsUseProjectXYcoordLOCK();
     const int c = m.MakeSurfCoordXYarr(!lockXY);
     if (check) m.Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa();
     if (!lockXY && c < 1 && ShowErrors) {
-        ctl.messages.ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
+        ctl.messages().ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
         m.CloseProtokolFile();
         restore();
         showPage(indPageSURF);
@@ -237,9 +237,9 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
             restore();
             showPage(indPageTKR);
             if (errCode > 0)
-                ctl.messages.TNVX_ErrorMessage(text);
+                ctl.messages().TNVX_ErrorMessage(text);
             else
-                ctl.messages.ShowTIRVELO_Warning(caption(), text);
+                ctl.messages().ShowTIRVELO_Warning(caption(), text);
             return (relinkBadTree);
         }
     }
@@ -256,14 +256,14 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
     if (m.IsNeedPrepareAndShowModelErrors(true, ShowErrors)) {
         // Without a results view the list goes to the user as a message.
         if (!m.ports().view)
-            ctl.messages.ShowTIRVELO_Warning(QStringLiteral("«A'TIRVELO-Норлит ВХ» (Ошибки модели)"), q(errorText));
+            ctl.messages().ShowTIRVELO_Warning(QStringLiteral("«A'TIRVELO-Норлит ВХ» (Ошибки модели)"), q(errorText));
         result -= 1;
     } else if (ShowGoodPopUp && result == 0) {
         QString text = QStringLiteral("Модель интеграции с Таврик успешно обновлена.");
-        const std::string locks = ctl.locks.GetModelConfigLocks(TModelConfigLocks::Model_locks_ON);
+        const std::string locks = ctl.locks().GetModelConfigLocks(TModelConfigLocks::Model_locks_ON);
         if (!locks.empty())
             text += QStringLiteral("\rБыли включены следующие режимы ЗАПРЕТА действий и проверок ошибок:") + q(locks);
-        ctl.messages.ShowTIRVELO_PopUp(caption(), text, popUp_period / 2);
+        ctl.messages().ShowTIRVELO_PopUp(caption(), text, popUp_period / 2);
     }
     if (result != 0) {
         restore();
@@ -275,7 +275,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
 
 int TCadArea::ReLinkSurfAndDimModelExecute()
 {
-    const int r = ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(true, !ctl.locks.IsShowConfigPanelLOCK(), true);
+    const int r = ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(true, !ctl.locks().IsShowConfigPanelLOCK(), true);
     if (r != 0) showPage(indPageTKR);
     return r;
 }
@@ -286,11 +286,11 @@ int TCadArea::ReLinkSurfAndDimModelExecute()
 
 bool TCadArea::_check_mode_for_Abris()
 {
-    if (ctl.locks.IsUseProjectXYcoordLOCK()) {
-        ctl.messages.ShowTIRVELO_Warning(kCaptionAbris,
-                                         QStringLiteral("В конфигурации модели установлен запрет использования "
-                                                        "координат из\rтаблицы \"Поверхности. Для работы с плато в "
-                                                        "режиме  <Абрис> снимите запрет."));
+    if (ctl.locks().IsUseProjectXYcoordLOCK()) {
+        ctl.messages().ShowTIRVELO_Warning(kCaptionAbris,
+                                           QStringLiteral("В конфигурации модели установлен запрет использования "
+                                                          "координат из\rтаблицы \"Поверхности. Для работы с плато в "
+                                                          "режиме  <Абрис> снимите запрет."));
         return false;
     }
     return true;
@@ -299,7 +299,7 @@ bool TCadArea::_check_mode_for_Abris()
 bool TCadArea::_check_PLATO_status_to_Prevent_Loose_Data()
 {
     if (!board.boardHoldsData()) return true;
-    return ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+    return ctl.messages().ShowTIRVELO_ConfirmationYesNo(
                QStringLiteral("Dariz AZO"),
                QStringLiteral("Плато активно и содержит информацию. При передаче данных из таблицы\rна графическое "
                               "плато созданная, но несохраненная информация будет сброшена.")) == mr::Yes;
@@ -307,11 +307,11 @@ bool TCadArea::_check_PLATO_status_to_Prevent_Loose_Data()
 
 int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
 {
-    TTvlModel& m = ctl.model;
-    DownLoadGRIDtoTABLE(ctl.gridCells[indTableSURF], m.aSURF(), -1);
+    TTvlModel& m = ctl.model();
+    DownLoadGRIDtoTABLE(ctl.gridCells(indTableSURF), m.aSURF(), -1);
     int n = m.MakeSurfCoordXYarr(true);
     if (n < 0) {
-        ctl.messages.ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
+        ctl.messages().ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
         showPage(indPageSURF);
         return -1;
     }
@@ -338,7 +338,7 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
     }
     std::ofstream out(ctrFileName, std::ios::binary | std::ios::trunc);
     if (!out) {
-        ctl.messages.ShowTIRVELO_Error(QStringLiteral("Ошибка создания файла:\r") + q(ctrFileName));
+        ctl.messages().ShowTIRVELO_Error(QStringLiteral("Ошибка создания файла:\r") + q(ctrFileName));
         return -1;
     }
     cad::write_CTR_LTR_ETR_file_operHeader(out, maxX, maxY, cad::kOperDETAIL, count);
@@ -349,8 +349,8 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
 
 bool TCadArea::ExportTKR_table_To_DIM_file(const std::string& dimFileName)
 {
-    TTvlModel& m = ctl.model;
-    const TStringGridModel& g = ctl.gridCells[indTableTKR];
+    TTvlModel& m = ctl.model();
+    const TStringGridModel& g = ctl.gridCells(indTableTKR);
     DownLoadGRIDtoTABLE(g, m.aTKR(), -1);
     std::vector<std::string> lines;
     for (int j = 1; j <= g.lastRow(); ++j) {
@@ -367,7 +367,7 @@ bool TCadArea::ExportTKR_table_To_DIM_file(const std::string& dimFileName)
         const int nr = StrToIntDefTVL(NR, 0), kr = StrToIntDefTVL(KR, 0);
         if (Is_Dim_XTO_COAT(nr, kr)) {
             if (IsSurfIsXTOorCOATviaDelta(nr) && GetNativeSurfIDfromXTOorCOAT(nr) == kr) {
-                ctl.messages.TNVX_ErrorMessage(QStringLiteral("ERROR of XTO_COAT def!"));
+                ctl.messages().TNVX_ErrorMessage(QStringLiteral("ERROR of XTO_COAT def!"));
             } else {
                 layer = IsSurfXTOviaDelta(kr) ? 200 : 400;
                 KR = NR;
@@ -384,7 +384,7 @@ bool TCadArea::ExportTKR_table_To_DIM_file(const std::string& dimFileName)
              orDefault(g.cell(iTKR_Tx, j), "0"), orDefault(g.cell(iTKR_Ty, j), "0"), std::to_string(j)}));
     }
     if (!writeLines866(dimFileName, lines, false)) {
-        ctl.messages.ShowTIRVELO_Error(QStringLiteral("Ошибка создания файла:\r") + q(dimFileName));
+        ctl.messages().ShowTIRVELO_Error(QStringLiteral("Ошибка создания файла:\r") + q(dimFileName));
         return false;
     }
     if (lines.empty()) {
@@ -397,8 +397,8 @@ bool TCadArea::ExportTKR_table_To_DIM_file(const std::string& dimFileName)
 
 bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const std::string& ctrFileName)
 {
-    TTvlModel& m = ctl.model;
-    const TStringGridModel& g = ctl.gridCells[indTableTTR];
+    TTvlModel& m = ctl.model();
+    const TStringGridModel& g = ctl.gridCells(indTableTTR);
     DownLoadGRIDtoTABLE(g, m.aTTR(), -1);
     FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR());
     std::error_code ec;
@@ -408,7 +408,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
     std::vector<std::string> dimLines;
     std::ostringstream ctrOut;
     variantSurfaces.clear();
-    TTechGridOps ops(&ctl.messages, &m.CheckGRIDsCellsArr());
+    TTechGridOps ops(&ctl.messages(), &m.CheckGRIDsCellsArr());
     if (!ops.GetTTR_NOPlist(g, true, true)) return false;
     std::vector<std::int32_t> AllOpersSurfList;
     std::array<int, 10> names{}, controlNames{};
@@ -440,7 +440,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
             int layer = Is_Dim_XTO_COAT(TH, TK) ? (IsSurfXTOviaDelta(std::max(TH, TK)) ? 200 : 400) : 0;
             if (layer != 0) {
                 if (IsSurfXTOviaDelta(TH) && GetNativeSurfIDfromXTOorCOAT(TH) == TK)
-                    ctl.messages.TNVX_ErrorMessage(QStringLiteral("ERROR of XTO_COAT def TTR!"));
+                    ctl.messages().TNVX_ErrorMessage(QStringLiteral("ERROR of XTO_COAT def TTR!"));
                 if (IsSurfIsXTOorCOATviaDelta(TK) && GetNativeSurfIDfromXTOorCOAT(TK) == TH)
                     TK = TH;
                 else
@@ -518,7 +518,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
                     break;
                 }
             if (!found) {
-                ctl.messages.TNVX_ErrorMessage(QStringLiteral("ERROR of SURF via TTR!: ") + QString::number(surf));
+                ctl.messages().TNVX_ErrorMessage(QStringLiteral("ERROR of SURF via TTR!: ") + QString::number(surf));
                 continue;
             }
             TCTRline line = *found;
@@ -539,7 +539,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
     }
     if (!writeLines866(dimFileName, dimLines, true)) return false;
     if (!variantSurfaces.empty())
-        ctl.messages.ShowTIRVELO_PopUp(
+        ctl.messages().ShowTIRVELO_PopUp(
             QStringLiteral("Dariz AZO"),
             QStringLiteral("Даннные поверхности: %1 \rвозможно являются вариантами простановки размеров для "
                            "последующей оптимизации.\rПри визуализации в режиме  <Абрис> варианты размеров "
@@ -556,13 +556,13 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
 bool TCadArea::beginAbrisWithPartContour(const std::string& ltr)
 {
     if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
-    ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
-    ctl.calc.Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
-    ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    ctl.calc.Init_TIRVELO_WorkFiles_Dir();
+    ctl.calc().projectDir = ctl.project().TVLxProjectDir;
+    ctl.calc().Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
+    ctl.calc().ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    ctl.calc().Init_TIRVELO_WorkFiles_Dir();
     const int n = ExportSURF_table_To_CTR_file(ltr);
     if (n < 2) {
-        if (n >= 0) ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption, kTooLittleForAbris, popUp_period);
+        if (n >= 0) ctl.messages().ShowTIRVELO_PopUp(kTvlShortCaption, kTooLittleForAbris, popUp_period);
         return false;
     }
     return true;
@@ -594,9 +594,9 @@ bool TCadArea::Make_TECHNOLOGY_ONLY_KTM_PLATO_From_TTR_table()
 
 bool TCadArea::Make_ETAPS_PLATO_From_PLN_table()
 {
-    const std::string asList = trim(ctl.optionsPort.option("CONTOURASLIST"));
-    if (asList == "1" && ctl.locks.IsUseProjectXYcoordLOCK()) {
-        ctl.messages.ShowTIRVELO_PopUp(
+    const std::string asList = trim(ctl.optionsPort().option("CONTOURASLIST"));
+    if (asList == "1" && ctl.locks().IsUseProjectXYcoordLOCK()) {
+        ctl.messages().ShowTIRVELO_PopUp(
             QStringLiteral("A'TIRVELO (этапы обработки)"),
             QStringLiteral("При подготовке плато Этапов обработки на вкладке <Параметры Норлит ВХ>\rбыл установлен "
                            "режим \"Использовать КОНТУР только как перечень поверхностей\"\rи, одновременно, запрет "
@@ -658,8 +658,8 @@ std::string flatNominal(const std::string& nom, bool rotation, bool inMain, bool
 void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool ClearTable, bool surfsOnly,
                                                const std::vector<int>& MainCTR, const std::vector<int>& SubCTRs)
 {
-    TStringGridModel& GSURF = ctl.gridCells[indTableSURF];
-    TStringGridModel& GTKR = ctl.gridCells[indTableTKR];
+    TStringGridModel& GSURF = ctl.gridCells(indTableSURF);
+    TStringGridModel& GTKR = ctl.gridCells(indTableTKR);
     const bool rotation = z._ROTATION_DETAIL_();
     auto twin = [](int s) { return (s >= 201 && s <= 399) || (s >= 401 && s <= 599); };
     // The normaliser's outline is a picture of the part: a surface the table already holds keeps
@@ -798,23 +798,23 @@ void TCadArea::setContourOption(int k, const std::string& text, bool checked)
     std::string value = checked ? text : "*" + text;
     if (k > 0) {
         // Sub-contours keep their copy count and angle after "@".
-        const std::string old = ctl.optionsPort.option(key);
+        const std::string old = ctl.optionsPort().option(key);
         const auto at = old.find('@');
         value += at == std::string::npos ? std::string("@-1 0") : old.substr(at);
     }
-    ctl.optionsPort.setOption(key, value);
+    ctl.optionsPort().setOption(key, value);
 }
 
 void TCadArea::setContourToParameters_Norlith_VX(int ctrNum, const std::string& sContour)
 {
-    ctl.optionsPort.setOption("CONTOUR_MAKE", "1");
+    ctl.optionsPort().setOption("CONTOUR_MAKE", "1");
     if (ctrNum >= 0 && ctrNum <= 4 && sContour != "*") setContourOption(ctrNum, sContour, true);
     window.contourOptionsChanged();
 }
 
 void TCadArea::Load_SURF_Coord_Only_from_SurfsCTR_ONE_oper_Data_to_GSURF_GRID(const std::vector<TCTRline>& segments)
 {
-    TStringGridModel& GSURF = ctl.gridCells[indTableSURF];
+    TStringGridModel& GSURF = ctl.gridCells(indTableSURF);
     for (int g = 1; g <= GSURF.lastRow(); ++g) {
         if (trim(GSURF.cell(0, g)) == "*") continue;
         bool ok = false;
@@ -840,14 +840,14 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
 {
     const std::string ext = QFileInfo(q(fileName)).suffix().toUpper().toStdString();
     const std::string dimFile = fs::path(fileName).replace_extension(".DIM").string();
-    TStringGridModel& GSURF = ctl.gridCells[indTableSURF];
-    TStringGridModel& GTKR = ctl.gridCells[indTableTKR];
-    auto errorSink = [this](const std::string& t) { ctl.messages.TNVX_ErrorMessage(q(t)); };
+    TStringGridModel& GSURF = ctl.gridCells(indTableSURF);
+    TStringGridModel& GTKR = ctl.gridCells(indTableTKR);
+    auto errorSink = [this](const std::string& t) { ctl.messages().TNVX_ErrorMessage(q(t)); };
     if (ext == "DIM") {
         // A dimension file carries no contour lines: it is read as what it is, into the drawing grid.
-        ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
-                                       QStringLiteral("При ТАВРИК-ИМПОРТЕ загружается конструкторская/сборочная цепь."),
-                                       popUp_period);
+        ctl.messages().ShowTIRVELO_PopUp(
+            kTvlShortCaption, QStringLiteral("При ТАВРИК-ИМПОРТЕ загружается конструкторская/сборочная цепь."),
+            popUp_period);
         for (int k = 0; k <= 4; ++k) setContourOption(k, {}, false);
         cad::load_DETAIL_expCAD_file_to_GTKR(fileName, GTKR, errorSink);
         ctl.setGRIDEDITFLAG_ON();
@@ -857,25 +857,25 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
     }
     const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(fileName);
     if (!part.status.ok()) {
-        ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, fileName)));
+        ctl.messages().ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, fileName)));
         return false;
     }
     std::vector<std::string> contours =
         cad::imp_Read_DETAIL_SurfsCTR_ONE_oper_Data_to_SURF_Grid(GSURF, part.SurfsCTR_ONE_oper_Data);
     if (ext != "CTR") {
-        ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
-                                       QStringLiteral("При ТАВРИК-ИМПОРТЕ загружается конструкторская/сборочная цепь."),
-                                       popUp_period);
+        ctl.messages().ShowTIRVELO_PopUp(
+            kTvlShortCaption, QStringLiteral("При ТАВРИК-ИМПОРТЕ загружается конструкторская/сборочная цепь."),
+            popUp_period);
     } else {
         QString listText;
         for (const auto& c : contours) listText += q(c) + QStringLiteral("\r");
-        ctl.messages.ShowTIRVELO_PopUp(
+        ctl.messages().ShowTIRVELO_PopUp(
             QStringLiteral("«A'TIRVELO-Норлит ВХ-Таврик-интеграция»"),
             QStringLiteral("Сформированный при ТАВРИК-ИМПОРТЕ список контуров:\r") + listText, popUp_period);
-        ctl.optionsPort.setOption("CONTOUR_MAKE", contours.empty() ? "0" : "1");
+        ctl.optionsPort().setOption("CONTOUR_MAKE", contours.empty() ? "0" : "1");
         if (contours.empty()) {
-            ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
-                                           QStringLiteral("При ТАВРИК-ИМПОРТЕ контуров не обнаружено."), popUp_period);
+            ctl.messages().ShowTIRVELO_PopUp(
+                kTvlShortCaption, QStringLiteral("При ТАВРИК-ИМПОРТЕ контуров не обнаружено."), popUp_period);
             // The surfaces are in the grid all the same: an unsaved change of the project.
             ctl.setGRIDEDITFLAG_ON();
             gridsChanged();
@@ -891,7 +891,7 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
         if (k >= 1 && k <= 5)
             setContourOption(k - 1, list, true);
         else
-            ctl.messages.TNVX_ErrorMessage(QStringLiteral("BAD STR:") + q(number));
+            ctl.messages().TNVX_ErrorMessage(QStringLiteral("BAD STR:") + q(number));
     }
     std::error_code ec;
     if (fs::exists(dimFile, ec)) cad::load_DETAIL_expCAD_file_to_GTKR(dimFile, GTKR, errorSink);
@@ -907,13 +907,13 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
 
 void TCadArea::ApplicationPropertiesDeactivate()
 {
-    stampFile = ctl.TIRVELOx.TVLxFileName;
+    stampFile = ctl.project().TVLxFileName;
     stampD = FileStampOf(stampFile);
 }
 
 void TCadArea::ApplicationPropertiesActivate(bool realEvent)
 {
-    const std::string file = ctl.TIRVELOx.TVLxFileName;
+    const std::string file = ctl.project().TVLxFileName;
     if (realEvent) {
         stampA = FileStampOf(file);
         if (stampA.size == -1) return;
@@ -926,7 +926,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
         if (!(stampA == stampD)) {
             NotCheckAgain = true;
             // The CAD side, unless another window of the program has the project open too.
-            const int a = ctl.messages.ShowTIRVELO_ConfirmationYesNo(caption(), ctl.projectChangedQuestion());
+            const int a = ctl.messages().ShowTIRVELO_ConfirmationYesNo(caption(), ctl.projectChangedQuestion());
             NotCheckAgain = false;
             if (a != mr::Yes) {
                 // Asked once per change: the next activation compares against this state.
@@ -934,46 +934,46 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
                 stampFile = file;
                 return;
             }
-            if (ctl.GRIDEDITFLAG &&
-                ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+            if (ctl.projectModified() &&
+                ctl.messages().ShowTIRVELO_ConfirmationYesNo(
                     caption(), QStringLiteral("В проекте есть несохраненные изменения. Перед загрузкой файла с "
                                               "диска сохранить их в копию проекта\r") +
                                    q(file + ".BAK-EDIT") + QStringLiteral("?")) == mr::Yes) {
-                const std::string kept = ctl.TIRVELOx.TVLxFileName;
+                const std::string kept = ctl.project().TVLxFileName;
                 ctl.DownLoadGridsToTables();
-                ctl.model.SaveTVLtTables(kept + ".BAK-EDIT");
+                ctl.model().SaveTVLtTables(kept + ".BAK-EDIT");
             }
             ctl.LoadTVLxOrTVLtProjectFile(file);
             stampD = FileStampOf(file);
             stampFile = file;
         }
     }
-    const std::string expCAD = ctl.TIRVELOx.TVLxRootFileName + ".expCAD";
+    const std::string expCAD = ctl.project().TVLxRootFileName + ".expCAD";
     std::error_code ec;
     if (!fs::exists(expCAD, ec) || NotCheckAgain) return;
-    if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+    if (ctl.messages().ShowTIRVELO_ConfirmationYesNo(
             caption(), QStringLiteral("Модуль интеграции CAD-системы сформировал файл обновления проекта.\rЗагрузить "
                                       "обновленный технологический сегмент в таблицу \"Технология\"?")) != mr::Yes)
         return;
     showPage(indPageTTR);
     NotCheckAgain = true;
-    auto errorSink = [this](const std::string& t) { ctl.messages.TNVX_ErrorMessage(q(t)); };
+    auto errorSink = [this](const std::string& t) { ctl.messages().TNVX_ErrorMessage(q(t)); };
     const std::vector<std::string> labels = cad::ListExpCADOperations(expCAD, errorSink);
     std::vector<std::string> chosen;
     const bool yes = window.pickExpCAD(labels, chosen);
     if (yes && !chosen.empty()) {
-        if (auto* u = ctl.undo.getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
-        TTechGridOps ops(&ctl.messages, &ctl.model.CheckGRIDsCellsArr());
-        cad::LoadExpCADOperationsIntoGrid(expCAD, chosen, ctl.gridCells[indTableTTR], ops, errorSink);
+        if (auto* u = ctl.undo().getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
+        TTechGridOps ops(&ctl.messages(), &ctl.model().CheckGRIDsCellsArr());
+        cad::LoadExpCADOperationsIntoGrid(expCAD, chosen, ctl.gridCells(indTableTTR), ops, errorSink);
         QString joined;
         for (const auto& l : chosen) joined += QStringLiteral(" ") + q(l);
-        if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+        if (ctl.messages().ShowTIRVELO_ConfirmationYesNo(
                 caption(), QStringLiteral("Модуль интеграции «A'TIRVELO-Норлит ВХ» загрузил обновление проекта.\rБыла "
                                           "проведена замена следующих операций в таблице \"Технология\":\r%1\rУдалить "
                                           "загруженные операции из файла обновления CAD-системы?")
                                .arg(joined)) == mr::Yes)
             cad::Clear_expCAD_fileName(expCAD, chosen, errorSink);
-        if (auto* u = ctl.undo.getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
+        if (auto* u = ctl.undo().getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
         ctl.setGRIDEDITFLAG_ON();
         gridsChanged();
     }
@@ -1020,7 +1020,7 @@ std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const
     else if (status != 0)
         why = QStringLiteral("Программа нормализации завершилась с кодом ") + QString::number(status) +
               QStringLiteral(":\r") + q(output);
-    if (!why.isEmpty()) ctl.messages.ShowTIRVELO_Warning(caption(), why);
+    if (!why.isEmpty()) ctl.messages().ShowTIRVELO_Warning(caption(), why);
     return fNameCTR + ".CTR";
 }
 
@@ -1028,19 +1028,19 @@ bool TCadArea::M_RaduVerizClick()
 {
     showPage(indPageSURF);
     if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
-    ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
-    ctl.calc.Init_TIRVELO_WorkFiles_Dir();
+    ctl.calc().projectDir = ctl.project().TVLxProjectDir;
+    ctl.calc().Init_TIRVELO_WorkFiles_Dir();
     const std::string ltr = workDir() + "TIRVELO.LTR";
     if (ExportSURF_table_To_CTR_file(ltr) < 2) {
-        ctl.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
-                                       QStringLiteral("Таблица не содержит достаточно информации\rдля формирования "
-                                                      "облика детали."),
-                                       popUp_period);
+        ctl.messages().ShowTIRVELO_PopUp(kTvlShortCaption,
+                                         QStringLiteral("Таблица не содержит достаточно информации\rдля формирования "
+                                                        "облика детали."),
+                                         popUp_period);
         return false;
     }
-    if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(caption(), QStringLiteral("Провести нормализацию облика чертежа "
-                                                                             "Детали для\rудобной визулизации "
-                                                                             "непропорциональных поверхностей?")) !=
+    if (ctl.messages().ShowTIRVELO_ConfirmationYesNo(caption(), QStringLiteral("Провести нормализацию облика чертежа "
+                                                                               "Детали для\rудобной визулизации "
+                                                                               "непропорциональных поверхностей?")) !=
         mr::Yes)
         return false;
     const std::string answer = PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(ltr);
@@ -1048,25 +1048,25 @@ bool TCadArea::M_RaduVerizClick()
     if (!fs::exists(answer, ec)) return false;
     const std::string ctr = workDir() + "TIRVELO.CTR";
     if (!cad::CopyFileReplace(answer, ctr)) {
-        ctl.messages.ShowTIRVELO_Warning(caption(), QStringLiteral("При нормализации облика чертежа Детали возникла "
-                                                                   "ошибка.\rвыходной файл: ") +
-                                                        q(answer));
+        ctl.messages().ShowTIRVELO_Warning(caption(), QStringLiteral("При нормализации облика чертежа Детали возникла "
+                                                                     "ошибка.\rвыходной файл: ") +
+                                                          q(answer));
         return false;
     }
     cad::CtrReadStatus st;
     cad::LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(ltr + ".TXT", ctr, &st);
     if (!st.ok()) {
-        ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(st, ltr + ".TXT")));
+        ctl.messages().ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(st, ltr + ".TXT")));
         return false;
     }
     window.offerNormalisedToBoard();
     const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctr);
     if (!part.status.ok()) {
-        ctl.messages.ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, ctr)));
+        ctl.messages().ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, ctr)));
         return false;
     }
-    if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(caption(), QStringLiteral("Провести перенос новых координат "
-                                                                             "поверхностей в таблицу?")) == mr::Yes) {
+    if (ctl.messages().ShowTIRVELO_ConfirmationYesNo(caption(), QStringLiteral("Провести перенос новых координат "
+                                                                               "поверхностей в таблицу?")) == mr::Yes) {
         Load_SURF_Coord_Only_from_SurfsCTR_ONE_oper_Data_to_GSURF_GRID(part.SurfsCTR_ONE_oper_Data);
         ctl.setGRIDEDITFLAG_ON();
     }
@@ -1085,37 +1085,37 @@ void TCadArea::LastTryReorganiseDWGfilesBAK()
     n.LastSaveBAKfileName.clear();
     if (drawing.empty() || backup.empty()) return;
     // While a CAD program runs it may still save the drawing: both files stay as they are.
-    if (ctl.ports.cadFiles.cadRunning()) return;
+    if (ctl.ports().cadFiles.cadRunning()) return;
     const QFileInfo d(q(drawing)), b(q(backup));
     if (!d.exists() || !b.exists()) return;
     if (d.lastModified() > b.lastModified()) return;  // the CAD saved the drawing: both stay
     if (d.size() != b.size()) {
-        if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+        if (ctl.messages().ShowTIRVELO_ConfirmationYesNo(
                 caption(),
                 QStringLiteral("CAD-система не изменила \"новый\" загруженный CAD-файл проекта.\rВосстановить "
                                "прежнее состояние DWG(до загрузки) из резервной копии?\r") +
                     q(backup) + QStringLiteral(" -> ") + d.fileName()) == mr::Yes &&
             !cad::CopyFileReplace(backup, drawing))
-            ctl.messages.ShowTIRVELO_Warning(caption(),
-                                             QStringLiteral("Ошибка при резервном восстановлении CAD-файла проекта "
-                                                            "из BAKxx-файла\rВозможно CAD-файл проекта "
-                                                            "заблокирован и удерживается сторонним приложением."));
+            ctl.messages().ShowTIRVELO_Warning(caption(),
+                                               QStringLiteral("Ошибка при резервном восстановлении CAD-файла проекта "
+                                                              "из BAKxx-файла\rВозможно CAD-файл проекта "
+                                                              "заблокирован и удерживается сторонним приложением."));
         return;
     }
     std::error_code ec;
     if (!fs::remove(backup, ec) || ec)
-        ctl.messages.ShowTIRVELO_Warning(caption(),
-                                         QStringLiteral("Ошибка удаления не актуального BAKxx-файла DWG-проекта\r"
-                                                        "Возможно BAKxx-файл удерживается сторонним "
-                                                        "приложением.\r") +
-                                             q(backup));
+        ctl.messages().ShowTIRVELO_Warning(caption(),
+                                           QStringLiteral("Ошибка удаления не актуального BAKxx-файла DWG-проекта\r"
+                                                          "Возможно BAKxx-файл удерживается сторонним "
+                                                          "приложением.\r") +
+                                               q(backup));
 }
 
 bool TCadArea::saveOptionsFile(const std::string& optFile)
 {
     std::error_code ec;
     fs::create_directories(fs::path(optFile).parent_path(), ec);
-    return ctl.optionsPort.saveOptionsFile(optFile) == 0;
+    return ctl.optionsPort().saveOptionsFile(optFile) == 0;
 }
 
 }  // namespace tvl

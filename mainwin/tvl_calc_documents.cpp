@@ -110,9 +110,9 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form, const TCalcDocumentsParts& pa
       board(form.boardWindowPort()),
       m_form(form),
       m_parts(parts),
-      m_box(std::make_unique<TMessageServiceBox>(form.controller().messages)),
+      m_box(std::make_unique<TMessageServiceBox>(form.controller().messages())),
       m_os(std::make_unique<TOsUtils>(*m_box)),
-      m_ui(std::make_unique<TWindowReportsUi>(form.controller().messages, *m_os)),
+      m_ui(std::make_unique<TWindowReportsUi>(form.controller().messages(), *m_os)),
       m_variants(m_diff, *m_ui)
 {
     setObjectName(QStringLiteral("TCalcDocuments"));
@@ -124,7 +124,7 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form, const TCalcDocumentsParts& pa
         if (QTableView* v = form.gridView(table)) repo->background = v->palette().color(QPalette::Base);
     m_variants.InitRepositTablesAndRezult(&m_repoTKR, &m_repoTTR, &m_repoPLN, &m_mainRezult);
 
-    const std::string sys = form.controller().TIRVELOx.TVLxSystemDir;
+    const std::string sys = form.controller().project().TVLxSystemDir;
     TGraphVizPorts gp;
     gp.readSetting = [](const QString&) { return QString(); };
     gp.writeSetting = [](const QString&, const QString& v) { return v; };
@@ -132,8 +132,12 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form, const TCalcDocumentsParts& pa
         return StartDetachedProgram(program, args);
     };
     gp.findWindowTitle = [](const QString&) { return QString(); };
-    gp.warning = [this](const QString& c, const QString& t) { m_form.controller().messages.ShowTIRVELO_Warning(c, t); };
-    gp.errorBox = [this](const QString& c, const QString& t) { m_form.controller().messages.TNVX_ErrorMessage(c, t); };
+    gp.warning = [this](const QString& c, const QString& t) {
+        m_form.controller().messages().ShowTIRVELO_Warning(c, t);
+    };
+    gp.errorBox = [this](const QString& c, const QString& t) {
+        m_form.controller().messages().TNVX_ErrorMessage(c, t);
+    };
     m_graph = std::make_unique<TGraphVizLauncher>(q(sys), gp, *m_box);
     m_graph->InitGraphVizApp();
     m_graph->ports().askGraph = [this](const QStringList& titles) -> std::optional<std::pair<int, QString>> {
@@ -168,13 +172,13 @@ void TCalcDocuments::currentTextToRezult(reports::TRezultText& t)
 QString TCalcDocuments::OpenRezAsRTFExecute()
 {
     TMainWinController& c = m_form.controller();
-    const int mode = c.calc.Last_TVL_CALC_MODE;
+    const int mode = c.calc().Last_TVL_CALC_MODE;
     // A classic calculation goes through the board, as the sketch modes do, unless the board is
     // not built after it (its box on the board page, or the table coordinates forbidden).
     TCalcWindow* calc = m_parts.calc;
     const bool classicText =
         mode == NVX_TIRVELO_CLASSIC &&
-        (!calc || c.options.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) || calc->IsUseProjectXYcoordLOCK());
+        (!calc || c.options().calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) || calc->IsUseProjectXYcoordLOCK());
     const bool textOnly = classicText || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
     const bool throughBoard = (mode == NVX_TIRVELO_CLASSIC && !classicText) || mode == NVX_MAKE_DETAIL_CONTOUR ||
                               mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||
@@ -182,10 +186,10 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     if (throughBoard) return makeDocumentThroughBoard();
     if (!textOnly) return {};
     if (m_form.resultsView()->document()->isEmpty()) {
-        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Результаты расчета отсутствуют."));
+        c.messages().ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Результаты расчета отсутствуют."));
         return {};
     }
-    const QString rtf = q(c.TIRVELOx.TVLxRootFileName) + QStringLiteral(".RTF");
+    const QString rtf = q(c.project().TVLxRootFileName) + QStringLiteral(".RTF");
     {
         QSaveFile f(rtf);
         if (!f.open(QIODevice::WriteOnly) ||
@@ -269,10 +273,10 @@ QString TCalcDocuments::makeDocumentThroughBoard()
     // The board of the last run is built first when the window holds none.
     if (!board.holdsBoard()) {
         if (!board.boardFilesExist()) {
-            c.messages.ShowTIRVELO_Warning(kTvlCaption,
-                                           QStringLiteral("Выходные файлы описания контура и/или размеров "
-                                                          "отсутствуют.\rВыполните расчет с генерацией Чертежа или "
-                                                          "Эскизов."));
+            c.messages().ShowTIRVELO_Warning(kTvlCaption,
+                                             QStringLiteral("Выходные файлы описания контура и/или размеров "
+                                                            "отсутствуют.\rВыполните расчет с генерацией Чертежа или "
+                                                            "Эскизов."));
             return {};
         }
         board.showBoard();  // says itself why it could not build the board
@@ -296,8 +300,8 @@ void TCalcDocuments::PrintPagecfgExecute()
     layoutFromOptions();
     reports::Tfrm_RezultsPageSetting f(m_layout, &m_form);
     if (!f.RefreshPageSettingFormData())
-        m_form.controller().messages.ShowTIRVELO_Error(kTvlCaption,
-                                                       QStringLiteral("Ошибка установки параметров печати"));
+        m_form.controller().messages().ShowTIRVELO_Error(kTvlCaption,
+                                                         QStringLiteral("Ошибка установки параметров печати"));
     f.exec();
     // Every click on the form has changed the layout: it goes into the project's options.
     TOptionPages* p = m_parts.options;
@@ -327,7 +331,7 @@ reports::Tfrm_RezultsDiff* TCalcDocuments::compareWindow()
 {
     if (!m_diffForm) {
         m_diffForm = new reports::Tfrm_RezultsDiff(
-            m_diff, *m_ui, [this] { return q(m_form.controller().TIRVELOx.TVLxRootFileName); },
+            m_diff, *m_ui, [this] { return q(m_form.controller().project().TVLxRootFileName); },
             [this] { return m_tmp.path(); }, &m_form);
     }
     return m_diffForm;
@@ -344,9 +348,9 @@ void TCalcDocuments::act_CompareRezultsExecute()
 void TCalcDocuments::gridsToRepository()
 {
     TMainWinController& c = m_form.controller();
-    m_repoTKR.grid = c.gridCells[indTableTKR];
-    m_repoTTR.grid = c.gridCells[indTableTTR];
-    m_repoPLN.grid = c.gridCells[indTablePLN];
+    m_repoTKR.grid = c.gridCells(indTableTKR);
+    m_repoTTR.grid = c.gridCells(indTableTTR);
+    m_repoPLN.grid = c.gridCells(indTablePLN);
     currentTextToRezult(m_mainRezult);
 }
 
@@ -357,7 +361,7 @@ void TCalcDocuments::repositoryToGrids()
     const std::pair<reports::TRepositGrid*, int> pairs[] = {
         {&m_repoTKR, indTableTKR}, {&m_repoTTR, indTableTTR}, {&m_repoPLN, indTablePLN}};
     for (const auto& [repo, table] : pairs) {
-        TStringGridModel& g = c.gridCells[std::size_t(table)];
+        TStringGridModel& g = c.gridCells(table);
         bool same = g.rowCount() == repo->grid.rowCount() && g.colCount() == repo->grid.colCount();
         for (int r = 0; same && r < g.rowCount(); ++r)
             for (int col = 0; same && col < g.colCount(); ++col) same = g.cell(col, r) == repo->grid.cell(col, r);
@@ -388,7 +392,7 @@ void TCalcDocuments::sbTableVariiantsClick()
 QString TCalcDocuments::storedNotes() const
 {
     // The options keep the notes' line breaks as "#13".
-    return q(m_form.controller().optionsPort.option("NOTES")).replace(QStringLiteral("#13"), QStringLiteral("\n"));
+    return q(m_form.controller().optionsPort().option("NOTES")).replace(QStringLiteral("#13"), QStringLiteral("\n"));
 }
 
 void TCalcDocuments::act_Notes_RTF_IMGExecute()
@@ -430,8 +434,8 @@ QString TCalcDocuments::sbCSVExportClick()
     TMainWinController& c = m_form.controller();
     const int page = m_form.pageControl()->currentIndex();
     if (page < indPageSURF || page > indPagePLN) return {};
-    const QString file = q(c.TIRVELOx.TVLxRootFileName) + QStringLiteral(".xlsx");
-    if (c.messages.ShowTIRVELO_ConfirmationYesNo(
+    const QString file = q(c.project().TVLxRootFileName) + QStringLiteral(".xlsx");
+    if (c.messages().ShowTIRVELO_ConfirmationYesNo(
             kTvlCaption,
             QStringLiteral("Будет проведен экспорт выбранной таблицы в xls-файл.\rТаблица будет сохранена в "
                            "каталоге проекта под именем:\r") +
@@ -441,10 +445,10 @@ QString TCalcDocuments::sbCSVExportClick()
     std::vector<int> widths;
     for (int col = 0; col < view->model()->columnCount(); ++col)
         widths.push_back(view->isColumnHidden(col) ? 0 : view->columnWidth(col));
-    const reports::TExportGrid grid = reports::ExportGridFromModel(c.gridCells[std::size_t(page)], widths, 40);
+    const reports::TExportGrid grid = reports::ExportGridFromModel(c.gridCells(page), widths, 40);
     QString error;
     if (!reports::SaveStringGridToXLS(grid, file, m_form.pageControl()->tabText(page), std::nullopt, &error)) {
-        c.messages.ShowTIRVELO_Warning(
+        c.messages().ShowTIRVELO_Warning(
             kTvlCaption, QStringLiteral("Ошибка экспорта таблицы в файл:\r") + file + QStringLiteral("\r") + error);
         return {};
     }
@@ -456,7 +460,7 @@ void TCalcDocuments::warningLevelsExecute()
     reports::Tfrm_Errout_Cfg f(&m_form);
     // The ticks are the option NOTPRINWARNLEVEL: the levels left out, joined by ",".
     TMainWinController& c = m_form.controller();
-    const std::string before = c.options.value(iNOTPRINWARNLEVEL);
+    const std::string before = c.options().value(iNOTPRINWARNLEVEL);
     f.setCheckedLevels(q(before));
     f.exec();
     // OK and Esc both keep the ticks as set.
@@ -467,7 +471,7 @@ void TCalcDocuments::warningLevelsExecute()
         levels += std::to_string(level);
     }
     if (levels == before) return;
-    c.options.setValue(iNOTPRINWARNLEVEL, levels);
+    c.options().setValue(iNOTPRINWARNLEVEL, levels);
     optionChanged(m_form, m_parts.options);
 }
 
@@ -519,44 +523,44 @@ void TCalcDocuments::Grid_GraphVizExecute()
     TGridsGraphViz writer(*m_box);
     const int n =
         page == indPageTKR
-            ? writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(c.gridCells[indTableTKR], dot)
-            : writer.GraphViz_Get_GTTR_ZAG_DimFrame_And_Make_DOTfile_For_GraphViz(c.gridCells[indTableTTR], dot);
+            ? writer.GraphViz_Get_GTKR_DimFrame_And_Make_DOTfile_For_GraphViz(c.gridCells(indTableTKR), dot)
+            : writer.GraphViz_Get_GTTR_ZAG_DimFrame_And_Make_DOTfile_For_GraphViz(c.gridCells(indTableTTR), dot);
     if (n >= 1) {
         m_graph->Run_LITE_TIRVELO_GraphViz(q(dot), QString());
         return;
     }
     if (n == 0)
-        c.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
-                                     QStringLiteral("Таблица не содержит достаточно информации\rдля формирования "
-                                                    "размерного графа."),
-                                     popUp_period);
+        c.messages().ShowTIRVELO_PopUp(kTvlShortCaption,
+                                       QStringLiteral("Таблица не содержит достаточно информации\rдля формирования "
+                                                      "размерного графа."),
+                                       popUp_period);
 }
 
 void TCalcDocuments::LoadGraphVizExecute()
 {
     TMainWinController& c = m_form.controller();
     if (m_graph->PrepareGraphViz(c.workDir() + kFileGV) == TGraphVizLauncher::Outcome::noGraphFiles)
-        c.messages.ShowTIRVELO_PopUp(kTvlShortCaption,
-                                     QStringLiteral("Файлы графов размерных связей отсутствуют.\rВыполните расчет."),
-                                     popUp_period);
+        c.messages().ShowTIRVELO_PopUp(kTvlShortCaption,
+                                       QStringLiteral("Файлы графов размерных связей отсутствуют.\rВыполните расчет."),
+                                       popUp_period);
 }
 
 // --- design dimension chain -------------------------------------------------------------------------
 void TCalcDocuments::Save_SURF_TKR_Grids_To_TVLq(const std::string& fileName)
 {
     TMainWinController& c = m_form.controller();
-    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF(), -1);
-    DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], c.model.aTKR(), -1);
-    DownLoadGRIDtoTABLE(c.gridCells[indTableTTR], c.model.aTTR(), -1);
-    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(c.model.aTTR());
+    DownLoadGRIDtoTABLE(c.gridCells(indTableSURF), c.model().aSURF(), -1);
+    DownLoadGRIDtoTABLE(c.gridCells(indTableTKR), c.model().aTKR(), -1);
+    DownLoadGRIDtoTABLE(c.gridCells(indTableTTR), c.model().aTTR(), -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(c.model().aTTR());
     std::error_code ec;
     std::filesystem::remove(fileName, ec);
     // The copy is a project file of its own: made from the open project, then rewritten.
-    if (!c.TIRVELOx.TVLxFileName.empty() && std::filesystem::exists(c.TIRVELOx.TVLxFileName))
-        std::filesystem::copy_file(c.TIRVELOx.TVLxFileName, fileName, ec);
+    if (!c.project().TVLxFileName.empty() && std::filesystem::exists(c.project().TVLxFileName))
+        std::filesystem::copy_file(c.project().TVLxFileName, fileName, ec);
     else
-        std::filesystem::copy_file(c.model.templateFile(), fileName, ec);
-    c.model.SaveTVLtTables(fileName);
+        std::filesystem::copy_file(c.model().templateFile(), fileName, ec);
+    c.model().SaveTVLtTables(fileName);
 }
 
 int TCalcDocuments::MakeDimsChainTIRVELO_TVLQ(const std::string& fileName, QString& text)

@@ -221,18 +221,18 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 
 // --- calculation area ---------------------------------------------------------------------------
 TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
-    : QObject(&form), board(form.boardWindowPort()), m_form(form), m_parts(parts), m_plan(form.controller().plan)
+    : QObject(&form), board(form.boardWindowPort()), m_form(form), m_parts(parts), m_plan(form.controller().plan())
 {
     setObjectName(QStringLiteral("TCalcWindow"));
     TMainWinController& c = form.controller();
-    m_commands = std::make_unique<TCalcCommands>(ports(), c.calc, c.messages, c.optionsPort, m_plan);
-    m_plan.marks = &c.model.CheckGRIDsCellsArr();
+    m_commands = std::make_unique<TCalcCommands>(ports(), c.calc(), c.messages(), c.optionsPort(), m_plan);
+    m_plan.marks = &c.model().CheckGRIDsCellsArr();
     m_results = new TResultsPage(form, this);
     m_results->followWord = [this](const QString& word, int dir) { RMRezultsLinkDIMwithGrid(word, dir); };
     // The project's runs report to this window.
-    c.calc.attach(ports().run());
-    c.calc.versionText = c.publicVersion;
-    m_cancel.bindProcess(c.coreProcess);
+    c.calc().attach(ports().run());
+    c.calc().versionText = c.publicVersion();
+    m_cancel.bindProcess(c.coreProcess());
     connect(form.pageControl(), &QTabWidget::currentChanged, this, &TCalcWindow::pageChanged);
     form.messageArea()->viewport()->installEventFilter(this);
     // The message area is read, not typed in: it shows no caret.
@@ -243,12 +243,12 @@ void TCalcWindow::DestroyTirveloKTMplato()
 {
     // Asked before the classic command runs the core and again by the run itself (the run's mode
     // is known by then): no board of an earlier run stays on the screen.
-    if (ctl().options.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) &&
-        ctl().calc.Last_TVL_CALC_MODE == NVX_TIRVELO_CLASSIC)
+    if (ctl().options().calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) &&
+        ctl().calc().Last_TVL_CALC_MODE == NVX_TIRVELO_CLASSIC)
         board.dropBoard();
 }
 
-bool TCalcWindow::IsUseProjectXYcoordLOCK() { return ctl().locks.IsUseProjectXYcoordLOCK(); }
+bool TCalcWindow::IsUseProjectXYcoordLOCK() { return ctl().locks().IsUseProjectXYcoordLOCK(); }
 
 void TCalcWindow::repaintMarks()
 {
@@ -265,7 +265,7 @@ void TCalcWindow::repaintMarks()
 bool TCalcWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_form.messageArea()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        ctl().calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true);
+        ctl().calc().ShowDIMSOLVexeGridErrorsOrResults(-1, true);
         repaintMarks();
         return true;
     }
@@ -276,7 +276,7 @@ TCalcWindow::~TCalcWindow() = default;
 
 TMainWinController& TCalcWindow::ctl() { return m_form.controller(); }
 
-const std::vector<TRootSurface>& TCalcWindow::roots() const { return m_form.controller().calc.roots; }
+const std::vector<TRootSurface>& TCalcWindow::roots() const { return m_form.controller().calc().roots; }
 
 int TCalcWindow::runCommand(const std::function<int()>& command)
 {
@@ -284,12 +284,12 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
     m_running = true;
     m_cancel.reset();
     TMainWinController& c = ctl();
-    c.calc.systemDir = c.TIRVELOx.TVLxSystemDir;
-    c.calc.projectDir = c.TIRVELOx.TVLxProjectDir;
-    c.calc.projectFile = c.TIRVELOx.TVLxFileName;
+    c.calc().systemDir = c.project().TVLxSystemDir;
+    c.calc().projectDir = c.project().TVLxProjectDir;
+    c.calc().projectFile = c.project().TVLxFileName;
     // The notice shows while the core runs: the window's event loop turns meanwhile, and the
     // notice, modal, keeps the user from starting other work. Its button ends the core's process.
-    c.coreProcess.setStartedHook([this] {
+    c.coreProcess().setStartedHook([this] {
         if (m_progress) return;
         m_progress = new QProgressDialog(QStringLiteral("Идет расчет размерной структуры и моделей..."),
                                          QStringLiteral("Прервать расчет"), 0, 0, &m_form);
@@ -309,16 +309,16 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
         m_progress->deleteLater();
         m_progress = nullptr;
     };
-    c.coreProcess.setFinishedHook(closeNotice);
+    c.coreProcess().setFinishedHook(closeNotice);
     // A notice reset by a call rather than its button (no `canceled` then) is seen on the checks.
-    c.coreProcess.setCancelCheck([this] {
+    c.coreProcess().setCancelCheck([this] {
         if (m_progress && m_progress->wasCanceled()) m_cancel.requestCancel();
         return m_cancel.cancelRequested();
     });
     const int status = command();
-    c.coreProcess.setStartedHook({});
-    c.coreProcess.setFinishedHook({});
-    c.coreProcess.setCancelCheck([this] { return m_cancel.cancelRequested(); });
+    c.coreProcess().setStartedHook({});
+    c.coreProcess().setFinishedHook({});
+    c.coreProcess().setCancelCheck([this] { return m_cancel.cancelRequested(); });
     closeNotice();
     statusBar(QString());
     repaintMarks();
@@ -332,20 +332,20 @@ void TCalcWindow::DownLoad_All_Options()
 {
     // The option controls' values are in the options table already; the options kept of other
     // modules' states (the drafting board's drawing, the board's colours ...) join them.
-    ctl().ports.optionControls.controlsToOptions();
+    ctl().ports().optionControls.controlsToOptions();
 }
 
 bool TCalcWindow::checkModelForCalculation()
 {
     TMainWinController& c = ctl();
-    TTvlModel& m = c.model;
+    TTvlModel& m = c.model();
     m_lastModelErrorTable = -1;
     m.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     // Each check starts from nothing: the model errors of an earlier failed check are not this
     // one's, and a failed check gives the drawing grid back as it was (its hidden type and
     // direction columns included).
     m.ClearErrors();
-    const TStringGridModel tkrBefore = c.gridCells[indTableTKR];
+    const TStringGridModel tkrBefore = c.gridCells(indTableTKR);
     struct RestoreOnFailure {
         TStringGridModel& grid;
         const TStringGridModel& before;
@@ -354,21 +354,21 @@ bool TCalcWindow::checkModelForCalculation()
         {
             if (!ok) grid = before;
         }
-    } restore{c.gridCells[indTableTKR], tkrBefore};
-    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], m.aSURF(), -1);
-    m.CopyGridSURFtosurfsPARAMarr(c.gridCells[indTableSURF]);
+    } restore{c.gridCells(indTableTKR), tkrBefore};
+    DownLoadGRIDtoTABLE(c.gridCells(indTableSURF), m.aSURF(), -1);
+    m.CopyGridSURFtosurfsPARAMarr(c.gridCells(indTableSURF));
     m.CheckSurfsIDforTIRVELO();
     if (!m.CheckAndLoadSurfsDirsFromSurfPARAMarr(true)) {
         m_lastModelErrorTable = indTableSURF;
-        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Направление поверхности вне диапазона 0..9."));
+        c.messages().ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Направление поверхности вне диапазона 0..9."));
         return false;
     }
-    const int surfFaults = m.TransfertSURFdataToGridTKR(c.gridCells[indTableTKR], true);
+    const int surfFaults = m.TransfertSURFdataToGridTKR(c.gridCells(indTableTKR), true);
     // A runout row (its nominal carries the runout sign) is no link of the dimension tree, as the
     // core reads it too: its type is the runout literal of its two surfaces, whatever the grid's
     // hidden type column showed for its end surface.
     {
-        TStringGridModel& g = c.gridCells[indTableTKR];
+        TStringGridModel& g = c.gridCells(indTableTKR);
         for (int r = 1; r <= g.lastRow(); ++r)
             if (TrimTVL(g.cell(0, r)) != "*" && IsItBien_SIGN_in_DIM_NOM(g.cell(iTKR_NOM, r)))
                 g.setCell(iTKR_TPov_HIDEGRID, r,
@@ -376,7 +376,7 @@ bool TCalcWindow::checkModelForCalculation()
                               m.Get_BienLiteralTypeVia2surfs(StrToIntDefTVL(TrimTVL(g.cell(iTKR_KH, r)), 0),
                                                              StrToIntDefTVL(TrimTVL(g.cell(iTKR_KK, r)), 0))));
     }
-    m.CopyGridTKRtodimsPARAMarr(c.gridCells[indTableTKR]);
+    m.CopyGridTKRtodimsPARAMarr(c.gridCells(indTableTKR));
     // A surface the surfaces table lacks has been named on its cell: the tree check would only
     // add the rows it cuts off.
     if (surfFaults != 0) {
@@ -388,16 +388,17 @@ bool TCalcWindow::checkModelForCalculation()
     if (!badRows.empty()) {
         m_lastModelErrorTable = indTableTKR;
         if (errCode == -1 || errCode == -4)
-            c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Дерево размеров детали не связано.\rДобавьте "
-                                                                       "недостающий размер в таблицу \"Чертеж\"."));
+            c.messages().ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Дерево размеров детали не связано.\rДобавьте "
+                                                                         "недостающий размер в таблицу \"Чертеж\"."));
         else if (errCode == -2)
-            c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Дерево размеров детали содержит цикл.\rУдалите "
-                                                                       "лишний размер в таблице \"Чертеж\"."));
+            c.messages().ShowTIRVELO_Warning(kTvlCaption,
+                                             QStringLiteral("Дерево размеров детали содержит цикл.\rУдалите "
+                                                            "лишний размер в таблице \"Чертеж\"."));
         else if (errCode > 0)
-            c.messages.TNVX_ErrorMessage(QStringLiteral("ERROR Swap DETAIL TREE Total: ") + QString::number(errCode));
+            c.messages().TNVX_ErrorMessage(QStringLiteral("ERROR Swap DETAIL TREE Total: ") + QString::number(errCode));
         return false;
     }
-    m.CopydimsPARAMarrToGridTKR(c.gridCells[indTableTKR]);
+    m.CopydimsPARAMarrToGridTKR(c.gridCells(indTableTKR));
     if (m.IsNeedPrepareAndShowModelErrors(true, true)) {
         m_lastModelErrorTable = indTableTKR;
         return false;
@@ -408,11 +409,11 @@ bool TCalcWindow::checkModelForCalculation()
         if (r == 0) continue;
         roots.push_back({int(r), m.FromModelCodePageToUTF8(m.GetSurfType(r)), int(m.GetSurfDIRint(r))});
     }
-    c.calc.roots = std::move(roots);
+    c.calc().roots = std::move(roots);
     // The nominal column marks a design chain's links: its closing link ("@") is left out of the
     // core's drawing table and the compensating link's "#" is dropped from its nominal.
-    DownLoadGRIDtoTABLE(c.gridCells[indTableTKR], m.aTKR(), iTKR_NOM);
-    DownLoadGRIDtoTABLE(c.gridCells[indTableTTR], m.aTTR(), -1);
+    DownLoadGRIDtoTABLE(c.gridCells(indTableTKR), m.aTKR(), iTKR_NOM);
+    DownLoadGRIDtoTABLE(c.gridCells(indTableTTR), m.aTTR(), -1);
     FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR());
     if (!checkBlankDimensionTree()) return false;
     m_plan.DownloadGridPLNtoArrPLN(planGrid());
@@ -425,10 +426,10 @@ bool TCalcWindow::checkBlankDimensionTree()
     // The calculation and the sketches of the operations need the blank's dimensions as one tree
     // per direction read away from its root; the part's sketch and the stage runs do not use them.
     TMainWinController& c = ctl();
-    const int mode = c.calc.Last_TVL_CALC_MODE;
+    const int mode = c.calc().Last_TVL_CALC_MODE;
     if (mode != NVX_TIRVELO_CLASSIC && mode != NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR) return true;
-    TTvlModel& m = c.model;
-    const int result = m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(c.gridCells[indTableTTR], m.aTTR());
+    TTvlModel& m = c.model();
+    const int result = m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(c.gridCells(indTableTTR), m.aTTR());
     // Turned rows changed the grid's cells under its view.
     m_form.gridModel(indTableTTR)->reload();
     if (result >= 0) return true;
@@ -441,11 +442,12 @@ bool TCalcWindow::checkBlankDimensionTree()
     // A tree cut in two is reported like a dimension joining two directions: in both cases a
     // dimension of the blank is missing from the tree (a silent stop would leave the user guessing).
     if (result == -int(_gerr_CYCLE_))
-        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Дерево размеров заготовки содержит цикл.\rУдалите "
-                                                                   "лишний размер в таблице \"Технология\"."));
+        c.messages().ShowTIRVELO_Warning(kTvlCaption,
+                                         QStringLiteral("Дерево размеров заготовки содержит цикл.\rУдалите "
+                                                        "лишний размер в таблице \"Технология\"."));
     else
-        c.messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Дерево размеров заготовки не связано.\rДобавьте "
-                                                                   "недостающий размер в таблицу \"Технология\"."));
+        c.messages().ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Дерево размеров заготовки не связано.\rДобавьте "
+                                                                     "недостающий размер в таблицу \"Технология\"."));
     return false;
 }
 
@@ -526,7 +528,7 @@ void TCalcWindow::resultsViewChanged()
     // previous document is its child and goes with the hand-over.
     auto* doc = new QTextDocument(view);
     doc->setUndoRedoEnabled(false);
-    FillResultsDocument(ctl().calc.results, *doc);
+    FillResultsDocument(ctl().calc().results, *doc);
     doc->setDefaultFont(reportFont());
     view->setDocument(doc);
     view->moveCursor(QTextCursor::Start);
@@ -554,7 +556,7 @@ void TCalcWindow::showResultsPage() { m_form.pageControl()->setCurrentIndex(indP
 
 void TCalcWindow::ErasePreviosRezultMSWord97_2003file()
 {
-    const std::string root = ctl().TIRVELOx.TVLxRootFileName;
+    const std::string root = ctl().project().TVLxRootFileName;
     if (!root.empty()) QFile::remove(q(root + ".DOC"));
 }
 
@@ -628,14 +630,14 @@ void TCalcWindow::LoadDIMnamesIn0columnGTTR(const std::string& dimFile)
 {
     TMainWinController& c = ctl();
     CalcDimFile source;
-    tvl::LoadDIMnamesIn0columnGTTR(c.gridCells[indTableTTR], dimFile, c.model.aTTR(), &source, &c.messages);
+    tvl::LoadDIMnamesIn0columnGTTR(c.gridCells(indTableTTR), dimFile, c.model().aTTR(), &source, &c.messages());
     m_form.gridModel(indTableTTR)->reload();
 }
 
 void TCalcWindow::tagsToColumn0()
 {
     // Each row's name without its direction digit, rows commented out left as they are.
-    TStringGridModel& g = ctl().gridCells[indTableTTR];
+    TStringGridModel& g = ctl().gridCells(indTableTTR);
     for (int r = 1; r < g.rowCount(); ++r)
         if (g.cell(0, r).find('*') == std::string::npos) g.setCell(0, r, ClearDirinDimName(g.cell(iTTR_TAG, r)));
     m_form.gridModel(indTableTTR)->reload();
@@ -648,14 +650,14 @@ void TCalcWindow::RefreshUndoRedo_GTTR()
 
 void TCalcWindow::loadTechnologyGrid()
 {
-    ctl().LoadTABLEtoGrid(ctl().grid(indTableTTR), ctl().model.aTTR(), true);
+    ctl().LoadTABLEtoGrid(ctl().grid(indTableTTR), ctl().model().aTTR(), true);
     m_form.gridModel(indTableTTR)->reload();
     ShowGridTable(indTableTTR);
 }
 
 TPlanGrid& TCalcWindow::planGrid()
 {
-    const TStringGridModel& g = ctl().gridCells[indTablePLN];
+    const TStringGridModel& g = ctl().gridCells(indTablePLN);
     m_planGrid.assign(std::size_t(g.rowCount()), std::vector<std::string>(std::size_t(g.colCount())));
     for (int r = 0; r < g.rowCount(); ++r)
         for (int c = 0; c < g.colCount(); ++c) m_planGrid[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
@@ -664,7 +666,7 @@ TPlanGrid& TCalcWindow::planGrid()
 
 void TCalcWindow::planGridChanged()
 {
-    TStringGridModel& g = ctl().gridCells[indTablePLN];
+    TStringGridModel& g = ctl().gridCells(indTablePLN);
     g.setRowCount(std::max<int>(2, int(m_planGrid.size())));
     for (int r = 0; r < int(m_planGrid.size()); ++r)
         for (int c = 0; c < g.colCount() && c < int(m_planGrid[std::size_t(r)].size()); ++c)
@@ -758,9 +760,9 @@ int TCalcWindow::Check_Detail_Topology(bool withContour, bool withCoords, QStrin
     // The contour file of the check's run: its segments must neither cross nor lie outside their
     // directions, and with the table's coordinates they must keep to them.
     TMainWinController& c = ctl();
-    cad::TTopologyCheck check = topologyCheck(c.model);
+    cad::TTopologyCheck check = topologyCheck(c.model());
     const std::string file =
-        cad::getCTRorLTRmodelFileName(c.TIRVELOx.TVLxProjectDir, c.calc.Last_TVL_CALC_MODE, withContour);
+        cad::getCTRorLTRmodelFileName(c.project().TVLxProjectDir, c.calc().Last_TVL_CALC_MODE, withContour);
     const int r = check.Check_Detail_Topology(file, withContour, withCoords);
     if (r != 0) err = q(check.ERROR_Check_Detail_Topology.MSG);
     return r;
@@ -771,12 +773,12 @@ int TCalcWindow::Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM()
     // The sign of each drawing dimension's nominal against the surfaces' table coordinates: the
     // core's row of the first wrong one, 0 when all agree, -1 when there is nothing to compare.
     TMainWinController& c = ctl();
-    cad::TTopologyCheck check = topologyCheck(c.model);
-    const std::string dir = c.TIRVELOx.TVLxProjectDir;
+    cad::TTopologyCheck check = topologyCheck(c.model());
+    const std::string dir = c.project().TVLxProjectDir;
     const int r = check.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM(
-        cad::getCTRorLTRmodelFileName(dir, c.calc.Last_TVL_CALC_MODE, c.options.value(iCONTOUR_MAKE) != "0"),
+        cad::getCTRorLTRmodelFileName(dir, c.calc().Last_TVL_CALC_MODE, c.options().value(iCONTOUR_MAKE) != "0"),
         cad::getDIMmodelFileName(dir),
-        [&c](const std::string& text) { c.messages.ShowTIRVELO_Warning(kTvlShortCaption, q(text)); });
+        [&c](const std::string& text) { c.messages().ShowTIRVELO_Warning(kTvlShortCaption, q(text)); });
     return r < 0 ? -1 : r;
 }
 
@@ -827,30 +829,30 @@ void TCalcWindow::MakeDimsChainTIRVELO_REZULTs_File(const std::string& fileName,
 int TCalcWindow::MakeSurfCoordXYarr()
 {
     TMainWinController& c = ctl();
-    DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF(), -1);
-    c.model.CopyGridSURFtosurfsPARAMarr(c.gridCells[indTableSURF]);
-    return c.model.MakeSurfCoordXYarr(true);
+    DownLoadGRIDtoTABLE(c.gridCells(indTableSURF), c.model().aSURF(), -1);
+    c.model().CopyGridSURFtosurfsPARAMarr(c.gridCells(indTableSURF));
+    return c.model().MakeSurfCoordXYarr(true);
 }
 
 void TCalcWindow::RMRezultsLinkDIMwithGrid(const QString& word, int dir)
 {
     const QString id = word.trimmed();
-    TWarnErrTIRVELO& e = ctl().TIRVELOx.WarnErr;
+    TWarnErrTIRVELO& e = ctl().project().WarnErr;
     if (!id.isEmpty() && id == QString::fromStdString(e.errCODE)) {
-        ctl().calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true);
+        ctl().calc().ShowDIMSOLVexeGridErrorsOrResults(-1, true);
         repaintMarks();
         return;
     }
     if (!id.isEmpty() && id == QString::fromStdString(CP866ToUTF8(e.warn_errMSG)).left(4)) return;
     static const QString letters = QStringLiteral("BCDLPRTb");
     if (id.isEmpty() || !letters.contains(id.at(0))) {
-        ctl().messages.ShowTIRVELO_PopUp(
+        ctl().messages().ShowTIRVELO_PopUp(
             kTvlShortCaption,
             QStringLiteral("Не найден идентификатор размера (L1, D3,..) или биения (b2) под курсором мыши."),
             std::uint16_t(popUp_period / 2));
         return;
     }
-    const TStringGridModel& g = ctl().gridCells[indTableTTR];
+    const TStringGridModel& g = ctl().gridCells(indTableTTR);
     const std::string key = id.toStdString();
     for (int r = 1; r < g.rowCount(); ++r) {
         const auto tag = g.object(r);
@@ -883,7 +885,7 @@ void TCalcWindow::pageChanged(int index)
         linkBoardDocuments();
         return;
     }
-    ctl().messages.ShowTIRVELO_PopUp(
+    ctl().messages().ShowTIRVELO_PopUp(
         kTvlCaption,
         QStringLiteral("Выходные файлы описания контура и/или размеров отсутствуют. Для генерации\rмодели Детали или "
                        "Технологии выполните расчет с генерацией Чертежа или \rЭскизов. В режиме размерного "

@@ -103,15 +103,15 @@ int MarkDuplicateSurf(TStringGridModel& GSURF, TGridCellMarks& marks)
 
 bool CheckSurfNumbersBeforeSave(TMainWinController& ctl)
 {
-    const int r = FindDuplicateSurfRow(ctl.gridCells[indTableSURF]);
+    const int r = FindDuplicateSurfRow(ctl.gridCells(indTableSURF));
     if (r == 0) return true;
-    ctl.model.CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, r, 1);
-    ctl.ports.view.showPage(indPageSURF);
-    ctl.ports.view.gridsReloaded();
-    ctl.messages.ShowTIRVELO_Warning(QStringLiteral("Dariz AZO <Препроцессор>"),
-                                     QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(r) +
-                                         QStringLiteral("\rНомер поверхности в строке ") + QString::number(r) +
-                                         QStringLiteral(" таблицы <Поверхности> уже задан. Проект не сохранен."));
+    ctl.model().CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, r, 1);
+    ctl.ports().view.showPage(indPageSURF);
+    ctl.ports().view.gridsReloaded();
+    ctl.messages().ShowTIRVELO_Warning(QStringLiteral("Dariz AZO <Препроцессор>"),
+                                       QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(r) +
+                                           QStringLiteral("\rНомер поверхности в строке ") + QString::number(r) +
+                                           QStringLiteral(" таблицы <Поверхности> уже задан. Проект не сохранен."));
     return false;
 }
 
@@ -156,7 +156,7 @@ bool TActionDebounce::TVLActionListExecute(const QString& actionName)
 
 // --- commands ---------------------------------------------------------------------------------------
 TGridCommands::TGridCommands(TMainWinController& c, TGridCommState& st)
-    : ctl(c), state(st), techOps(&c.messages, &c.model.CheckGRIDsCellsArr(), &calcModeSelect)
+    : ctl(c), state(st), techOps(&c.messages(), &c.model().CheckGRIDsCellsArr(), &calcModeSelect)
 {
     for (int i = 0; i < kMainGridCount; ++i) {
         TStringGrid& g = ctl.grid(i);
@@ -177,13 +177,10 @@ TStringGrid* TGridCommands::CurrentGRID() { return current >= 0 ? &ctl.grid(curr
 TGridUndoRedo* TGridCommands::history(int gridIndex) const
 {
     if (gridIndex < 0 || gridIndex >= kMainGridCount) return nullptr;
-    return const_cast<TGridUndoRedoContainer&>(ctl.undo).getUndoRedoSystemContainer(gridIndex);
+    return const_cast<TGridUndoRedoContainer&>(ctl.undo()).getUndoRedoSystemContainer(gridIndex);
 }
 
-int TGridCommands::lastCol(int gridIndex) const
-{
-    return std::min(ctl.gridCells[std::size_t(gridIndex)].colCount() - 1, kMarkCols);
-}
+int TGridCommands::lastCol(int gridIndex) const { return std::min(ctl.gridCells(gridIndex).colCount() - 1, kMarkCols); }
 
 void TGridCommands::changed(int gridIndex)
 {
@@ -193,7 +190,7 @@ void TGridCommands::changed(int gridIndex)
 bool TGridCommands::IsValidAddRow(const TStringGrid& grid)
 {
     if (grid.cells.rowCount() < kGridRowLimit) return true;
-    ctl.messages.ShowTIRVELO_ERRMSG(ierrTableIsTooBig, QString());
+    ctl.messages().ShowTIRVELO_ERRMSG(ierrTableIsTooBig, QString());
     return false;
 }
 
@@ -221,7 +218,7 @@ void TGridCommands::Grid_CopyInsertUpExecute()
     // The copy is one step of the history: the empty row that the insertion shows for a moment gets
     // no point of its own, so one undo takes the whole copy away.
     const auto copy = [&] { InsertCopyGridRow(*g, row, TVLGridTableLeftLimit + 1); };
-    TGridUndoRedo* h = ctl.undo.getUndoRedoSystemContainer(current);
+    TGridUndoRedo* h = ctl.undo().getUndoRedoSystemContainer(current);
     if (h)
         h->RunAsOneStep(copy);
     else
@@ -288,7 +285,7 @@ void TGridCommands::GridNumeringFirstColsRow(TStringGrid& grid)
 void TGridCommands::GridNumeringRows(TStringGrid& grid, bool isColumn)
 {
     if (grid.cells.rowCount() >= kGridRowLimit) {
-        ctl.messages.ShowTIRVELO_ERRMSG(ierrTableIsTooBig, QString());
+        ctl.messages().ShowTIRVELO_ERRMSG(ierrTableIsTooBig, QString());
         // Other grids go back below the limit, dropping empty rows from the end only: a row that
         // holds data is never lost. The technology grid keeps its rows.
         if (grid.name != kGridNames[indTableTTR])
@@ -319,7 +316,7 @@ void TGridCommands::GridColRowMoved(int gridIndex) { RefreshUndoRedo(gridIndex);
 void TGridCommands::MoveRowCheckGRIDsCellsArr(int table, int from, int to)
 {
     if (table < 0 || from == to || from < 1 || to < 1 || from > kMarkRows || to > kMarkRows) return;
-    TGridCellMarks& m = ctl.model.CheckGRIDsCellsArr();
+    TGridCellMarks& m = ctl.model().CheckGRIDsCellsArr();
     const int last = lastCol(table);
     std::vector<std::uint8_t> moved;
     for (int c = 1; c <= last; ++c) moved.push_back(m.get(table, c, from));
@@ -332,7 +329,7 @@ void TGridCommands::MoveRowCheckGRIDsCellsArr(int table, int from, int to)
 void TGridCommands::ChangeCheckGRIDsCellsArr(int table, int row, int dir)
 {
     if (table < 0) return;
-    TGridCellMarks& m = ctl.model.CheckGRIDsCellsArr();
+    TGridCellMarks& m = ctl.model().CheckGRIDsCellsArr();
     const int last = lastCol(table);
     if (dir < 0) {
         for (int r = std::max(row, 1); r < kMarkRows; ++r)
@@ -347,7 +344,7 @@ void TGridCommands::ChangeCheckGRIDsCellsArr(int table, int row, int dir)
 void TGridCommands::ClearOneRowCheckGRIDsCellsArr(int table, int row)
 {
     if (table < 0) return;
-    for (int c = 1; c <= lastCol(table); ++c) ctl.model.CheckGRIDsCellsArr().set(table, c, row, 0);
+    for (int c = 1; c <= lastCol(table); ++c) ctl.model().CheckGRIDsCellsArr().set(table, c, row, 0);
 }
 
 // --- selection and one-row copy ---------------------------------------------------------------------
@@ -399,24 +396,24 @@ bool TGridCommands::ActionInsertCopyedRowUpdate()
 // --- sorts, undo, redo ------------------------------------------------------------------------------
 void TGridCommands::ActionGirdTTR_NopSortExecute()
 {
-    if (ctl.messages.ShowTIRVELO_Confirmation(
+    if (ctl.messages().ShowTIRVELO_Confirmation(
             kTvlShortCaption, QStringLiteral("Будет проведена сортировка таблицы <Технология> по номерам операций")) !=
         kAnswerYes)
         return;
     RefreshUndoRedo(indTableTTR);
-    if (techOps.SortTTR_NOPcolumn(ctl.gridCells[indTableTTR])) ctl.setGRIDEDITFLAG_ON();
+    if (techOps.SortTTR_NOPcolumn(ctl.gridCells(indTableTTR))) ctl.setGRIDEDITFLAG_ON();
     RefreshUndoRedo(indTableTTR);
     changed(indTableTTR);
 }
 
 void TGridCommands::ActionGirdSURF_GroupSortExecute()
 {
-    if (ctl.messages.ShowTIRVELO_Confirmation(
+    if (ctl.messages().ShowTIRVELO_Confirmation(
             kTvlShortCaption, QStringLiteral("Будет проведена сортировка таблицы <Поверхности> по группам")) !=
         kAnswerYes)
         return;
     RefreshUndoRedo(indTableSURF);
-    if (techOps.SortSURF_GROUPcolumn(ctl.gridCells[indTableSURF])) ctl.setGRIDEDITFLAG_ON();
+    if (techOps.SortSURF_GROUPcolumn(ctl.gridCells(indTableSURF))) ctl.setGRIDEDITFLAG_ON();
     RefreshUndoRedo(indTableSURF);
     changed(indTableSURF);
 }
@@ -424,22 +421,21 @@ void TGridCommands::ActionGirdSURF_GroupSortExecute()
 void TGridCommands::RefreshUndoRedo(int gridIndex)
 {
     TGridUndoRedo* h =
-        gridIndex >= 0 && gridIndex < kMainGridCount ? ctl.undo.getUndoRedoSystemContainer(gridIndex) : nullptr;
+        gridIndex >= 0 && gridIndex < kMainGridCount ? ctl.undo().getUndoRedoSystemContainer(gridIndex) : nullptr;
     if (h && !h->UndoRedoFreezeState) h->CreateGridControlPoint();
 }
 
 void TGridCommands::ensureHistories()
 {
     for (int i = 0; i < kMainGridCount; ++i)
-        if (!ctl.undo.getUndoRedoSystemContainer(i))
-            ctl.undo.AddTIRVELOGridToUndoRedoSystemContainer(i, ctl.grid(i), ctl.actionUndo, ctl.actionRedo);
+        if (!ctl.undo().getUndoRedoSystemContainer(i)) ctl.addUndoHistory(i);
 }
 
 void TGridCommands::Grid_UndoExecute()
 {
     const int k = getCurrentGridViaPageControl(current);
-    if (k < 0 || ctl.undo.getUndoRedoSystemIndex(k) < 0) return;
-    ctl.undo.getUndoRedoSystemContainer(k)->UndoExecute();
+    if (k < 0 || ctl.undo().getUndoRedoSystemIndex(k) < 0) return;
+    ctl.undo().getUndoRedoSystemContainer(k)->UndoExecute();
     ctl.setGRIDEDITFLAG_ON();
     changed(k);
 }
@@ -447,8 +443,8 @@ void TGridCommands::Grid_UndoExecute()
 void TGridCommands::Grid_RedoExecute()
 {
     const int k = getCurrentGridViaPageControl(current);
-    if (k < 0 || ctl.undo.getUndoRedoSystemIndex(k) < 0) return;
-    ctl.undo.getUndoRedoSystemContainer(k)->RedoExecute();
+    if (k < 0 || ctl.undo().getUndoRedoSystemIndex(k) < 0) return;
+    ctl.undo().getUndoRedoSystemContainer(k)->RedoExecute();
     ctl.setGRIDEDITFLAG_ON();
     changed(k);
 }
@@ -469,27 +465,28 @@ bool TGridCommands::canRedo() const
 void TGridCommands::GRIDEditingDone(int gridIndex, int col, int row)
 {
     if (gridIndex < 0 || gridIndex >= kMainGridCount) {
-        ctl.messages.ShowTIRVELO_Warning(QStringLiteral("Внутренняя ошибка системы: Неверный Sender для контроля: ") +
-                                         QString::number(gridIndex) + QStringLiteral(":GRIDEditingDone"));
+        ctl.messages().ShowTIRVELO_Warning(QStringLiteral("Внутренняя ошибка системы: Неверный Sender для контроля: ") +
+                                           QString::number(gridIndex) + QStringLiteral(":GRIDEditingDone"));
         return;
     }
     TStringGrid& g = ctl.grid(gridIndex);
     if (col < 1 || row < 1) {
-        ctl.messages.ShowTIRVELO_Warning(QStringLiteral("Внутренняя ошибка системы: Неверный Sender для контроля: ") +
-                                         QString::fromStdString(g.name));
+        ctl.messages().ShowTIRVELO_Warning(QStringLiteral("Внутренняя ошибка системы: Неверный Sender для контроля: ") +
+                                           QString::fromStdString(g.name));
         return;
     }
     std::string text = g.cells.cell(col, row);
     const CellCheck r = CheckCellValueByFMTset(text, gridIndex, col, row);
     if (r.code != 0) {
-        ctl.calc.SetGridErrorsToTIRVELOx_WarnErr(gridIndex, r.code, col, row, r.message);
-        ctl.model.CheckGRIDsCellsArr().set(gridIndex, col, row, 1);
+        ctl.calc().SetGridErrorsToTIRVELOx_WarnErr(gridIndex, r.code, col, row, r.message);
+        ctl.model().CheckGRIDsCellsArr().set(gridIndex, col, row, 1);
         if (messagesArea.showCellError)
-            messagesArea.showCellError(QString::fromStdString(CP866ToUTF8(ctl.TIRVELOx.WarnErr.warn_errMSG)).trimmed());
+            messagesArea.showCellError(
+                QString::fromStdString(CP866ToUTF8(ctl.project().WarnErr.warn_errMSG)).trimmed());
     } else {
-        ctl.model.CheckGRIDsCellsArr().set(gridIndex, col, row, 0);
-        if (ctl.TIRVELOx.WarnErr.errCODE == "GRID") {
-            ctl.TIRVELOx.ClearWarnErr();
+        ctl.model().CheckGRIDsCellsArr().set(gridIndex, col, row, 0);
+        if (ctl.project().WarnErr.errCODE == "GRID") {
+            ctl.project().ClearWarnErr();
             if (messagesArea.clearCellError) messagesArea.clearCellError();
         }
     }

@@ -267,7 +267,7 @@ TTVLMainForm::~TTVLMainForm()
 void TTVLMainForm::buildActions()
 {
     m_commands = new TCommandTable(this);
-    m_commands->setIconFolder(QString::fromStdString(m_ctl->calc.systemDir) + QStringLiteral("EXT/ICONS/"));
+    m_commands->setIconFolder(QString::fromStdString(m_ctl->calc().systemDir) + QStringLiteral("EXT/ICONS/"));
     // A command the user triggers waits for the pause after the last action (the grid editing's).
     m_commands->actionGuard = [this](const QString& n) { return !m_modules.edit || m_modules.edit->guard(n); };
     TCommandTable& t = *m_commands;
@@ -333,7 +333,7 @@ void TTVLMainForm::buildPages()
     m_gridState = std::make_unique<TGridCommState>();
     m_gridAsk = std::make_unique<TMessageBoxQuestion>(this);
     for (int i = 0; i < kMainGridCount; ++i) {
-        auto* model = new TStringGridItemModel(m_ctl->grid(i), &m_ctl->model.CheckGRIDsCellsArr(), i, this);
+        auto* model = new TStringGridItemModel(m_ctl->grid(i), &m_ctl->model().CheckGRIDsCellsArr(), i, this);
         auto* view = new TStringGridView(*model, *m_gridState, *m_gridAsk);
         model->setParent(view);
         view->setObjectName(
@@ -342,8 +342,8 @@ void TTVLMainForm::buildPages()
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         auto* header = new TGridHeaderView(view);
         view->setHorizontalHeader(header);
-        auto* delegate = new TGridCellDelegate(m_ctl->gridCells[std::size_t(i)], &m_ctl->model.CheckGRIDsCellsArr(), i,
-                                               *m_gridState, view);
+        auto* delegate =
+            new TGridCellDelegate(m_ctl->gridCells(i), &m_ctl->model().CheckGRIDsCellsArr(), i, *m_gridState, view);
         delegate->cadMode = [] { return TTvlModel::IsItTavrikMode(); };
         view->setItemDelegate(delegate);
         const auto& cols = gridColumns(i);
@@ -479,7 +479,7 @@ void TTVLMainForm::saveWithProject(TIniFile& ini)
 void TTVLMainForm::readWithProject(const TIniFile& ini)
 {
     restoreGridWidths(ini);
-    if (m_modules.docs) m_modules.docs->projectRead(m_ctl->TIRVELOx.TVLxFileName);
+    if (m_modules.docs) m_modules.docs->projectRead(m_ctl->project().TVLxFileName);
 }
 
 void TTVLMainForm::optionsToControls()
@@ -608,7 +608,7 @@ void TTVLMainForm::saveGridWidths(TIniFile& ini)
 {
     // The widths go with the project only while it is modified; the order of the stored grids is
     // drawing, technology, stages, surfaces.
-    if (!m_ctl->GRIDEDITFLAG) return;
+    if (!m_ctl->projectModified()) return;
     for (int i : {1, 2, 3, 0}) {
         QTableView* v = m_views[std::size_t(i)];
         TGridColumns g{std::string(kGridNames[std::size_t(i)]), {}};
@@ -701,7 +701,7 @@ void TTVLMainForm::buildSampleCommands()
     // Entries already in the submenu (the other shipped projects) follow the samples.
     QAction* firstOther = menu && !menu->actions().isEmpty() ? menu->actions().first() : nullptr;
     for (const TEtalonSample& s : kEtalonSamples) {
-        const QString file = QString::fromStdString(m_ctl->TIRVELOx.TVLxSystemDir) + QStringLiteral("EXT/") +
+        const QString file = QString::fromStdString(m_ctl->project().TVLxSystemDir) + QStringLiteral("EXT/") +
                              QString::fromLatin1(s.file);
         const bool dwg = s.loadDWG;
         QAction* a = t.add({QString::fromLatin1(s.command),
@@ -720,7 +720,7 @@ void TTVLMainForm::buildSampleCommands()
 void TTVLMainForm::ShowGridTable(int iTable)
 {
     if (iTable < 0 || iTable > indPagePLN) {
-        m_ctl->messages.ShowTIRVELO_Error(
+        m_ctl->messages().ShowTIRVELO_Error(
             kTvlCaption,
             QStringLiteral("Internal Error of select grid!\rВнутренняя ошибка системы : ") + QString::number(iTable));
         return;
@@ -737,7 +737,7 @@ void TTVLMainForm::ClearTVLMessage()
 Tfrm_abouttirvelo* TTVLMainForm::frm_abouttirvelo()
 {
     if (!m_about) {
-        m_about = new Tfrm_abouttirvelo(m_ctl->publicVersion, this);
+        m_about = new Tfrm_abouttirvelo(m_ctl->publicVersion(), this);
         m_about->setObjectName(QStringLiteral("frm_abouttirvelo"));
     }
     return m_about;
@@ -746,7 +746,7 @@ Tfrm_abouttirvelo* TTVLMainForm::frm_abouttirvelo()
 void TTVLMainForm::AboutExecute()
 {
     Tfrm_abouttirvelo& about = *frm_abouttirvelo();
-    DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(about.imgVersion, m_ctl->publicVersion,
+    DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(about.imgVersion, m_ctl->publicVersion(),
                                                    about.LWinMode->font().pointSize());
     // The maker's web address: the user's setting, else the address shipped with the program.
     QString maker =
@@ -759,21 +759,21 @@ void TTVLMainForm::AboutExecute()
     about.LWinMode->setText(QString::fromStdString(GetTIRVELOversion()));
     // The information run works in a scratch folder of its own in the temporary folder: nothing
     // is written beside the project, and the folder goes when the run has been read.
-    const std::string projectDir = m_ctl->calc.projectDir;
+    const std::string projectDir = m_ctl->calc().projectDir;
     const QString scratchBase = QString::fromStdString(GetTempOrTmpDir());
     QTemporaryDir scratch((scratchBase.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : scratchBase) +
                           QStringLiteral("tvl_about_XXXXXX"));
     QString debugWorkDir;
     if (scratch.isValid()) {
-        m_ctl->calc.projectDir = scratch.path().toStdString() + "/";
-        debugWorkDir = QString::fromStdString(m_ctl->calc.TVLxProjectDir());
-        about.MVersion->setPlainText(m_ctl->calc.RunInfo().join(QLatin1Char('\n')));
-        m_ctl->calc.projectDir = projectDir;
+        m_ctl->calc().projectDir = scratch.path().toStdString() + "/";
+        debugWorkDir = QString::fromStdString(m_ctl->calc().TVLxProjectDir());
+        about.MVersion->setPlainText(m_ctl->calc().RunInfo().join(QLatin1Char('\n')));
+        m_ctl->calc().projectDir = projectDir;
     } else {
         about.MVersion->setPlainText(QStringLiteral("Временная папка недоступна: ") + scratchBase);
     }
     about.MVersion->moveCursor(QTextCursor::Start);
-    about.MDebug->setPlainText(QStringLiteral("dimsolv-Q: ") + QString::fromStdString(m_ctl->calc.systemDir) +
+    about.MDebug->setPlainText(QStringLiteral("dimsolv-Q: ") + QString::fromStdString(m_ctl->calc().systemDir) +
                                QLatin1String(kCoreProgram) + QStringLiteral("\nTVLs.tmp: ") + debugWorkDir +
                                QStringLiteral("\n\n") + MTVLmessage->toPlainText());
     about.exec();
@@ -849,7 +849,7 @@ Tfrm_config* TTVLMainForm::frm_config()
 {
     if (m_config || !shell.environment) return m_config;
     TConfigPorts p;
-    TMessageService& msg = m_ctl->messages;
+    TMessageService& msg = m_ctl->messages();
     p.showWarning = [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Warning(caption, text); };
     p.showMessage = [&msg](const QString& text) { msg.ShowTIRVELO_Information(text); };
     p.setPopUpOn = [&msg](bool on) { msg.SetTIRVELO_PopUp_ON_OFF(on); };
@@ -871,7 +871,7 @@ Tfrm_config* TTVLMainForm::frm_config()
         d->iconSizeExecute();
         return d->iconSizes().Get_TIRVELO_System_IconsSize() != before;
     };
-    p.projectModified = [this] { return m_ctl->GRIDEDITFLAG; };
+    p.projectModified = [this] { return m_ctl->projectModified(); };
     p.mainCaption = [this] { return windowTitle(); };
     p.setMainCaption = [this](const QString& c) { setWindowTitle(c); };
     p.saveBackupProject = [this] { m_ctl->Save_BACKUP_Project(); };
@@ -883,12 +883,12 @@ Tfrm_config* TTVLMainForm::frm_config()
 
 void TTVLMainForm::ChangeTVLcfgExecute()
 {
-    if (!EnableConfigChange) m_ctl->messages.ShowTIRVELO_Information(kTvlCaption, kConfigOnlyForAdmin);
+    if (!EnableConfigChange) m_ctl->messages().ShowTIRVELO_Information(kTvlCaption, kConfigOnlyForAdmin);
     Tfrm_config* d = frm_config();
     if (!d) {
-        m_ctl->messages.ShowTIRVELO_Warning(kTvlCaption,
-                                            QStringLiteral("Настройки пользователя не загружены: диалог конфигурации "
-                                                           "недоступен."));
+        m_ctl->messages().ShowTIRVELO_Warning(kTvlCaption,
+                                              QStringLiteral("Настройки пользователя не загружены: диалог конфигурации "
+                                                             "недоступен."));
         return;
     }
     d->model().isTVLexeModeAdmin = shell.isTVLexeModeAdmin;
@@ -906,7 +906,7 @@ TSupportMail& TTVLMainForm::supportMail()
         p.installStamp = shell.installStamp;
         p.saveProject = [this] { m_ctl->SaveTVLxOrTVLtProject(false); };
         if (shell.connected) p.connected = shell.connected;
-        p.notify = mailNoticesThrough(m_ctl->messages);
+        p.notify = mailNoticesThrough(m_ctl->messages());
         m_mail = std::make_unique<TSupportMail>(std::move(p));
         m_mailWatcher = new TSupportMailWatcher(*m_mail);
     }
@@ -917,11 +917,11 @@ void TTVLMainForm::SendEmailExecute()
 {
     // Without its password the question could not go out: the user learns why first.
     if (!shell.mail.passwordProblem.isEmpty()) {
-        m_ctl->messages.ShowTIRVELO_Warning(kTvlCaption, shell.mail.passwordProblem);
+        m_ctl->messages().ShowTIRVELO_Warning(kTvlCaption, shell.mail.passwordProblem);
         return;
     }
     TSupportMail& mail = supportMail();
-    TSendEmailForm form(mail, QString::fromStdString(m_ctl->TIRVELOx.TVLxFileName), this);
+    TSendEmailForm form(mail, QString::fromStdString(m_ctl->project().TVLxFileName), this);
     form.setObjectName(QStringLiteral("SendEmailForm"));
     form.exec();
     if (form.lastStep == TSupportMail::SendStep::started) SendEmailTimer->start();
@@ -938,7 +938,7 @@ void TTVLMainForm::SendEmailTimerTimer()
 
 void TTVLMainForm::selectMaterialExecute()
 {
-    CallExtApplication(QString::fromStdString(m_ctl->TIRVELOx.TVLxSystemDir), QStringLiteral("APP_MATERIAL"));
+    CallExtApplication(QString::fromStdString(m_ctl->project().TVLxSystemDir), QStringLiteral("APP_MATERIAL"));
 }
 
 int TTVLMainForm::pageHelpContext(int page)
@@ -974,10 +974,10 @@ private:
 Tfrm_helpchm& TTVLMainForm::help()
 {
     if (!m_help) {
-        if (!m_helpViewer) m_helpViewer = std::make_unique<TBrowserHelpViewer>(m_ctl->messages);
+        if (!m_helpViewer) m_helpViewer = std::make_unique<TBrowserHelpViewer>(m_ctl->messages());
         m_help = std::make_unique<Tfrm_helpchm>(*m_helpViewer);
         m_helpReady =
-            m_help->InitHelpSystem(QString::fromStdString(m_ctl->TIRVELOx.TVLxSystemDir) + QStringLiteral("EXT/HELP"),
+            m_help->InitHelpSystem(QString::fromStdString(m_ctl->project().TVLxSystemDir) + QStringLiteral("EXT/HELP"),
                                    [this] { return pageHelpContext(TVLPageControl->currentIndex()); });
     }
     return *m_help;
@@ -995,7 +995,7 @@ void TTVLMainForm::actShowBigHelpExecute()
 {
     Tfrm_helpchm& h = help();
     if (!m_helpReady) {
-        helpMissing(m_ctl->messages, m_ctl->TIRVELOx.TVLxSystemDir);
+        helpMissing(m_ctl->messages(), m_ctl->project().TVLxSystemDir);
         return;
     }
     h.ShowBigHelpExecute();
@@ -1005,7 +1005,7 @@ bool TTVLMainForm::HelpHandler(std::int64_t topic)
 {
     Tfrm_helpchm& h = help();
     if (!m_helpReady) {
-        helpMissing(m_ctl->messages, m_ctl->TIRVELOx.TVLxSystemDir);
+        helpMissing(m_ctl->messages(), m_ctl->project().TVLxSystemDir);
         return false;
     }
     bool callHelp = true;

@@ -48,18 +48,18 @@ public:
         setObjectName(QStringLiteral("TBoardModule"));
         TMainWinController& c = form.controller();
         TKtmHostLinks l;
-        l.GSURF = &c.gridCells[indTableSURF];
-        l.GTKR = &c.gridCells[indTableTKR];
-        l.GTTR = &c.gridCells[indTableTTR];
-        l.GPLN = &c.gridCells[indTablePLN];
-        l.model = &c.model;
+        l.GSURF = &c.gridCells(indTableSURF);
+        l.GTKR = &c.gridCells(indTableTKR);
+        l.GTTR = &c.gridCells(indTableTTR);
+        l.GPLN = &c.gridCells(indTablePLN);
+        l.model = &c.model();
         l.iconFolder = form.commands().iconFolder().toStdString();
         // The window's 3-D command is the CAD module's 3-D view of the window's chosen entry.
         TKtmProgramTables& tables = *this;
         TKtmMainWindow& mainWindow = *this;
         TKtmCadNames& names = *this;
         TKtmStageFiles& stageFiles = *this;
-        m_host = std::make_unique<TKtmBoardHost>(c.messages, std::move(l), tables, mainWindow, names, stageFiles,
+        m_host = std::make_unique<TKtmBoardHost>(c.messages(), std::move(l), tables, mainWindow, names, stageFiles,
                                                  m_cad ? &m_cad->openSCAD : nullptr);
     }
 
@@ -87,7 +87,7 @@ public:
         TMainWinController& ctl = m_form.controller();
         if (m_edit) m_edit->SelectAndShowGridByIndTable(table);
         TTKR_TTR rows;
-        DownLoadGRIDtoTABLE(ctl.gridCells[std::size_t(table)], rows, -1);
+        DownLoadGRIDtoTABLE(ctl.gridCells(table), rows, -1);
         StringGridSellectRow(ctl.grid(table), std::abs(GetAbsoluteGridLineViaDimsolvDataSet(rows, rowKey, false)));
         if (m_edit)
             if (TStringGridView* v = m_edit->view(table)) v->syncFromGrid();
@@ -95,11 +95,11 @@ public:
     }
     bool surfCoord(std::int32_t id, float& x1, float& y1, float& x2, float& y2) override
     {
-        return m_form.controller().model.GetSurfCoordXY(id, x1, y1, x2, y2);
+        return m_form.controller().model().GetSurfCoordXY(id, x1, y1, x2, y2);
     }
 
     // --- the main window (TKtmMainWindow) -------------------------------------------------------------
-    std::string option(const std::string& key) override { return m_form.controller().optionsPort.option(key); }
+    std::string option(const std::string& key) override { return m_form.controller().optionsPort().option(key); }
     void switchToMainApp() override
     {
         m_form.raise();
@@ -139,12 +139,12 @@ public:
     {
         TMainWinController& c = m_form.controller();
         TKtmHostRequest r;
-        r.projectDir = c.TIRVELOx.TVLxProjectDir;
-        r.rootFileName = c.TIRVELOx.TVLxRootFileName;
-        r.lastCalcMode = c.calc.Last_TVL_CALC_MODE;
-        r.contourMakeOption = c.optionsPort.option("CONTOUR_MAKE") == "1";
-        r.useProjectXYcoordLock = c.locks.IsUseProjectXYcoordLOCK();
-        r.boardHiddenAfterClassicRun = c.options.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC);
+        r.projectDir = c.project().TVLxProjectDir;
+        r.rootFileName = c.project().TVLxRootFileName;
+        r.lastCalcMode = c.calc().Last_TVL_CALC_MODE;
+        r.contourMakeOption = c.optionsPort().option("CONTOUR_MAKE") == "1";
+        r.useProjectXYcoordLock = c.locks().IsUseProjectXYcoordLOCK();
+        r.boardHiddenAfterClassicRun = c.options().calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC);
         return r;
     }
 
@@ -155,7 +155,7 @@ public:
         std::string reason;
         const bool shown = m_host->show(request(), reason);
         if (shown) return true;
-        m_form.controller().messages.ShowTIRVELO_PopUp(kTvlCaption, QString::fromStdString(reason), popUp_period);
+        m_form.controller().messages().ShowTIRVELO_PopUp(kTvlCaption, QString::fromStdString(reason), popUp_period);
         return false;
     }
 
@@ -188,14 +188,14 @@ public:
         TMainWinController& c = m_form.controller();
         Ttvl_KTMplatoForm* w = m_host->window();
         if (!w || !w->TvlKTM) {
-            c.messages.ShowTIRVELO_Warning(
+            c.messages().ShowTIRVELO_Warning(
                 QStringLiteral("Dariz AZO"),
                 QStringLiteral("Доска Dariz AZO не построена: метрики размеров переносить не с чего.\rВыполните расчет "
                                "с эскизами и откройте доску Dariz AZO."));
             return -1;
         }
-        return MakeMETRIX_KDM_fileForLoadToTables(w->TvlKTM, cad::getDIMmodelFileName(c.TIRVELOx.TVLxProjectDir, false),
-                                                  oper, w->messages);
+        return MakeMETRIX_KDM_fileForLoadToTables(
+            w->TvlKTM, cad::getDIMmodelFileName(c.project().TVLxProjectDir, false), oper, w->messages);
     }
 
     /// Brings the window up when it was made.
@@ -237,9 +237,9 @@ private:
     {
         TMainWinController& c = m_form.controller();
         // The outline has just made the list from the table (with its cone marks): it stays.
-        if (c.locks.IsUseProjectXYcoordLOCK() || c.calc.Last_TVL_CALC_MODE == NVX_MAKE_ABRIS_PLATO_DETAIL) return;
-        DownLoadGRIDtoTABLE(c.gridCells[indTableSURF], c.model.aSURF(), -1);
-        c.model.MakeSurfCoordXYarr(false);
+        if (c.locks().IsUseProjectXYcoordLOCK() || c.calc().Last_TVL_CALC_MODE == NVX_MAKE_ABRIS_PLATO_DETAIL) return;
+        DownLoadGRIDtoTABLE(c.gridCells(indTableSURF), c.model().aSURF(), -1);
+        c.model().MakeSurfCoordXYarr(false);
     }
 
     TTVLMainForm& m_form;
@@ -300,8 +300,8 @@ void TTVLMainForm::raiseBoardWindow()
 int TTVLMainForm::writeBoardMetrixFile(int oper)
 {
     if (!m_modules.board) {
-        m_ctl->messages.ShowTIRVELO_Warning(kTvlCaption,
-                                            QStringLiteral("Перенос метрик с доски Dariz AZO пока не доступен."));
+        m_ctl->messages().ShowTIRVELO_Warning(kTvlCaption,
+                                              QStringLiteral("Перенос метрик с доски Dariz AZO пока не доступен."));
         return -1;
     }
     return m_modules.board->writeMetrixFile(oper);
@@ -323,8 +323,9 @@ int TTVLMainForm::runStagesBoard()
     TCalcWindow* calc = m_modules.calc;
     TBoardModule* board = m_modules.board;
     if (!calc || !board) {
-        m_ctl->messages.ShowTIRVELO_Error(kTvlCaption, QStringLiteral("Визуализация этапов обработки пока недоступна: "
-                                                                      "расчет в режиме 5 не подключен к этому окну."));
+        m_ctl->messages().ShowTIRVELO_Error(kTvlCaption,
+                                            QStringLiteral("Визуализация этапов обработки пока недоступна: "
+                                                           "расчет в режиме 5 не подключен к этому окну."));
         return -1;
     }
     const int status = calc->runCommand([calc] { return calc->commands().MakeCalc_5_Execute(); });

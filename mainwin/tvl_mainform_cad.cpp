@@ -60,9 +60,9 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
     : QObject(&f),
       form(f),
       area(f.controller(), *this, board),
-      openSCAD(f.controller().options, f.controller().TIRVELOx, f.controller().calc.Last_TVL_CALC_MODE,
-               area.cadSelect.OpenSCADlnk_exeName, f.controller().messages),
-      zororaHost(f.controller().messages, *this),
+      openSCAD(f.controller().options(), f.controller().project(), f.controller().calc().Last_TVL_CALC_MODE,
+               area.cadSelect.OpenSCADlnk_exeName, f.controller().messages()),
+      zororaHost(f.controller().messages(), *this),
       zororaModel(zororaHost),
       zororaBoard(zororaModel),
       zororaBuilder(zororaModel),
@@ -73,9 +73,10 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
     setObjectName(QStringLiteral("TCadModule"));
     TMainWinController& ctl = f.controller();
     // The other programs lie in the program folder.
-    area.programDir = !ctl.TIRVELOx.TVLxSystemDir.empty()  ? ctl.TIRVELOx.TVLxSystemDir
-                      : !ctl.model.TVLxSystemDir().empty() ? ctl.model.TVLxSystemDir()
-                                                           : QCoreApplication::applicationDirPath().toStdString() + "/";
+    area.programDir = !ctl.project().TVLxSystemDir.empty() ? ctl.project().TVLxSystemDir
+                      : !ctl.model().TVLxSystemDir().empty()
+                          ? ctl.model().TVLxSystemDir()
+                          : QCoreApplication::applicationDirPath().toStdString() + "/";
     // The options load the board's drawing with the project and save it with it; the contour rows
     // the board or an import wrote show on the options page.
     if (TOptionPages* pages = m_parts.options) {
@@ -96,14 +97,14 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
         return v ? v->text.toStdString() : std::string();
     };
     sp.setSetting = [this](const std::string& name, const std::string& value) { storeCadSetting(name, value); };
-    sp.warn = [&ctl](const std::string& c, const std::string& t) { ctl.messages.ShowTIRVELO_Warning(q(c), q(t)); };
+    sp.warn = [&ctl](const std::string& c, const std::string& t) { ctl.messages().ShowTIRVELO_Warning(q(c), q(t)); };
     area.cadSelect = cad::TCadSelect(area.programDir, sp);
     area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
 
     // A surface whose heat-treated or coated twin the drawing table holds is drawn as such.
     zororaSet.ISITXTO_COAT = [&ctl](int surf) {
         TTKR_TTR aTKR;
-        DownLoadGRIDtoTABLE(ctl.gridCells[indTableTKR], aTKR, -1);
+        DownLoadGRIDtoTABLE(ctl.gridCells(indTableTKR), aTKR, -1);
         TDrawingLists lists;
         SaveXTO_COATsurfsID(aTKR, lists);
         return isItXTO_COAT(lists, surf);
@@ -135,7 +136,7 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
     // Opening a project runs the activation handler without an event: the CAD update file left
     // next to it is offered. The caption names the open project, so its change marks an opening.
     connect(&f, &QWidget::windowTitleChanged, this, [this] {
-        const std::string file = form.controller().TIRVELOx.TVLxFileName;
+        const std::string file = form.controller().project().TVLxFileName;
         if (file.empty() || file == m_openedProject) return;
         m_openedProject = file;
         QTimer::singleShot(0, this, [this] { area.ApplicationPropertiesActivate(false); });
@@ -162,11 +163,11 @@ void TCadModule::contourOptionsChanged()
 
 bool TCadModule::pickExpCAD(const std::vector<std::string>&, std::vector<std::string>& chosen)
 {
-    const std::string file = form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
+    const std::string file = form.controller().project().TVLxRootFileName + ".expCAD";
     cad::Tload_expCAD_file dlg(&form);
     dlg.Set_TargetGrid_and_expCAD_fileName(
-        &form.controller().gridCells[indTableTTR], file,
-        [this](const std::string& t) { form.controller().messages.TNVX_ErrorMessage(q(t)); });
+        &form.controller().gridCells(indTableTTR), file,
+        [this](const std::string& t) { form.controller().messages().TNVX_ErrorMessage(q(t)); });
     if (dlg.exec() != QDialog::Accepted) return false;
     chosen = dlg.Get_Select_Load_expCAD_operations();
     return true;
@@ -176,14 +177,14 @@ bool TCadModule::pickExpCAD(const std::vector<std::string>&, std::vector<std::st
 void TCadModule::offerNormalisedToBoard()
 {
     TMainWinController& ctl = form.controller();
-    if (ctl.messages.ShowTIRVELO_ConfirmationYesNo(
+    if (ctl.messages().ShowTIRVELO_ConfirmationYesNo(
             kTvlCaption, QStringLiteral("Перенести нормализованный облик чертежа Детали в Чертилку?")) != mr::Yes)
         return;
     zororaCommands.pupClearAllClick();
     if (!zororaCommands.ClearAllZorora) return;
     // The next calculation regenerates the board, stretched to its field.
-    ctl.optionsPort.setOption("ZORORAUPDATEMODE", "1");
-    ctl.optionsPort.setOption("ZORORASTRETCH", "1");
+    ctl.optionsPort().setOption("ZORORAUPDATEMODE", "1");
+    ctl.optionsPort().setOption("ZORORASTRETCH", "1");
 }
 
 void TCadModule::normalisedToBoard(const std::vector<TCTRline>& segments)
@@ -193,7 +194,7 @@ void TCadModule::normalisedToBoard(const std::vector<TCTRline>& segments)
     for (const TCTRline& s : segments)
         zororaSet.AddCTRlineToZororaSet(s.sID, s.stype, s.sAttr, s.sContour_ID, s.x1, s.y1, s.x2, s.y2);
     if (zororaSet.Prepare_NormalizeCTRviaMinZORORAcell())
-        zororaSet.RebuildCTRlineToZororaSet(true, form.controller().optionsPort.option("ZORORASTRETCH") == "1");
+        zororaSet.RebuildCTRlineToZororaSet(true, form.controller().optionsPort().option("ZORORASTRETCH") == "1");
     zororaSet.SetPreventLoadCTRlineToZororaSet();
     zororaModel.HoldsNormalisedOutline = true;
     if (m_zorora) m_zorora->RefreshSemantic();
@@ -207,12 +208,12 @@ TContourSeqs TCadModule::contourDescriptions()
     TMainWinController& ctl = form.controller();
     TContourSeqs s;
     for (std::size_t k = 0; k < s.text.size(); ++k) {
-        std::string v = ctl.optionsPort.option("CONTOUR_SEQ" + std::to_string(k));
+        std::string v = ctl.optionsPort().option("CONTOUR_SEQ" + std::to_string(k));
         if (const auto at = v.find('@'); at != std::string::npos) v.resize(at);
         s.checked[k] = !v.empty() && v[0] != '*';
         s.text[k] = !v.empty() && v[0] == '*' ? v.substr(1) : v;
     }
-    s.useForBoard = ctl.optionsPort.option("CONTOUR_MAKE") == "1";
+    s.useForBoard = ctl.optionsPort().option("CONTOUR_MAKE") == "1";
     return s;
 }
 
@@ -222,7 +223,7 @@ void TCadModule::boardToTables(bool clearTable, bool surfsOnly, const std::vecto
     area.setRootsAndSurfListToSURFandTKR(zororaModel, clearTable, surfsOnly, mainCTR, subCTRs);
     form.pageControl()->setCurrentIndex(surfsOnly ? indPageSURF : indPageTKR);
     // Each table transfer of the board keeps the board's text in the options for the next save.
-    form.controller().optionsPort.setOption("ZORORA", zororaModel.SaveSemanticToStr());
+    form.controller().optionsPort().setOption("ZORORA", zororaModel.SaveSemanticToStr());
 }
 
 void TCadModule::contourToOptions(int k, std::string_view text)
@@ -232,20 +233,20 @@ void TCadModule::contourToOptions(int k, std::string_view text)
 
 void TCadModule::detailTypeToOptions(bool rotation)
 {
-    form.controller().optionsPort.setOption("DETAIL_3D_TYPE", rotation ? "1" : "0");
+    form.controller().optionsPort().setOption("DETAIL_3D_TYPE", rotation ? "1" : "0");
 }
 
 int TCadModule::mainSurfaceOption()
 {
-    return StrToIntDefTVL(form.controller().optionsPort.option("MAIN_DETAIL_AXE_OR_FLAT_SURF"), -11111);
+    return StrToIntDefTVL(form.controller().optionsPort().option("MAIN_DETAIL_AXE_OR_FLAT_SURF"), -11111);
 }
 
 void TCadModule::clearWorkFiles()
 {
     // The board's model replaced the one the last run's files came from.
     TMainWinController& ctl = form.controller();
-    ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
-    ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    ctl.calc().projectDir = ctl.project().TVLxProjectDir;
+    ctl.calc().ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
 }
 
 void TCadModule::closeMainWindow() { form.close(); }
@@ -259,13 +260,13 @@ void TCadModule::boardWarning(std::string_view t)
 // shows (a window without option pages has none).
 std::string TCadModule::zagSurfacesText()
 {
-    return m_parts.options ? form.controller().options.value(izagSURFACES) : std::string();
+    return m_parts.options ? form.controller().options().value(izagSURFACES) : std::string();
 }
 
 void TCadModule::setZagSurfacesText(std::string_view text)
 {
     if (!m_parts.options) return;
-    form.controller().options.setValue(izagSURFACES, std::string(text));
+    form.controller().options().setValue(izagSURFACES, std::string(text));
     form.controller().setGRIDEDITFLAG_ON();
 }
 
@@ -283,7 +284,7 @@ bool TCadModule::eventFilter(QObject* o, QEvent* e)
     if (o == &form && e->type() == QEvent::Show && !m_shownOnce) {
         m_shownOnce = true;
         if (area.cadSelect.CAD_NOT_VALID_VERSION != cad::TvlSysError)
-            form.controller().messages.ShowTIRVELO_Warning(kTvlCaption, q(area.cadSelect.CAD_NOT_VALID_VERSION));
+            form.controller().messages().ShowTIRVELO_Warning(kTvlCaption, q(area.cadSelect.CAD_NOT_VALID_VERSION));
     }
     return QObject::eventFilter(o, e);
 }
@@ -375,15 +376,15 @@ cad::TCADinterfacePorts TCadModule::cadInterfacePorts()
     TMainWinController& ctl = form.controller();
     cad::TCADinterfacePorts p;
     p.ask = [&ctl](const std::string& c, const std::string& t, bool withCancel) {
-        return withCancel ? ctl.messages.ShowTIRVELO_Confirmation(q(c), q(t))
-                          : ctl.messages.ShowTIRVELO_ConfirmationYesNo(q(c), q(t));
+        return withCancel ? ctl.messages().ShowTIRVELO_Confirmation(q(c), q(t))
+                          : ctl.messages().ShowTIRVELO_ConfirmationYesNo(q(c), q(t));
     };
-    p.warn = [&ctl](const std::string& c, const std::string& t) { ctl.messages.ShowTIRVELO_Warning(q(c), q(t)); };
+    p.warn = [&ctl](const std::string& c, const std::string& t) { ctl.messages().ShowTIRVELO_Warning(q(c), q(t)); };
     p.popUp = [&ctl](const std::string& c, const std::string& t) {
-        ctl.messages.ShowTIRVELO_PopUp(q(c), q(t), popUp_period);
+        ctl.messages().ShowTIRVELO_PopUp(q(c), q(t), popUp_period);
     };
-    p.getOption = [&ctl](const std::string& k) { return ctl.optionsPort.option(k); };
-    p.setOption = [&ctl](const std::string& k, const std::string& v) { ctl.optionsPort.setOption(k, v); };
+    p.getOption = [&ctl](const std::string& k) { return ctl.optionsPort().option(k); };
+    p.setOption = [&ctl](const std::string& k, const std::string& v) { ctl.optionsPort().setOption(k, v); };
     p.saveOptionsFile = [this](const std::string& f) { return area.saveOptionsFile(f); };
     p.pickBatch = [this](const std::vector<std::string>& aliases, std::vector<int>& ticks) {
         return cad::INIT_LIST_OPRES(&form, aliases, ticks);
@@ -398,16 +399,16 @@ cad::TCADinterfacePorts TCadModule::cadInterfacePorts()
 void TCadModule::LoadTAVRIKmodelExecute()
 {
     TMainWinController& ctl = form.controller();
-    ctl.model.SetTirveloTo_Tavrik_TVLt_mode();
+    ctl.model().SetTirveloTo_Tavrik_TVLt_mode();
     if (ctl.OpenTVLxOrTVLtProject({}, false, {}, true)) ctl.SaveTVLxOrTVLtProject(false);
 }
 
 void TCadModule::MakeDWGExecute()
 {
     TMainWinController& ctl = form.controller();
-    if (ctl.calc.Last_TVL_CALC_MODE == NVX_MAKE_ABRIS_PLATO_DETAIL) {
-        ctl.messages.ShowTIRVELO_Error(kTvlCaption,
-                                       QStringLiteral("Режим  <Абрис> пока не позволяет загрузку CAD-файлов"));
+    if (ctl.calc().Last_TVL_CALC_MODE == NVX_MAKE_ABRIS_PLATO_DETAIL) {
+        ctl.messages().ShowTIRVELO_Error(kTvlCaption,
+                                         QStringLiteral("Режим  <Абрис> пока не позволяет загрузку CAD-файлов"));
         return;
     }
     cad::TCADinterface logic(area.nvx(), cadInterfacePorts());
@@ -421,8 +422,8 @@ void TCadModule::MakeDWGExecute()
         openSCAD.viewOperation(row, item ? item->text().trimmed().toStdString() : std::string());
     };
     dlg.clearModel = [&ctl] {
-        ctl.calc.projectDir = ctl.TIRVELOx.TVLxProjectDir;
-        ctl.calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+        ctl.calc().projectDir = ctl.project().TVLxProjectDir;
+        ctl.calc().ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     };
     dlg.exec();
 }
@@ -438,16 +439,16 @@ void TCadModule::act_ETtemplateExecute()
     }
     cad::TETPLibrary library(lib);
     cad::TETTemplateEditorPorts p;
-    p.getOption = [&ctl](const std::string& k) { return ctl.optionsPort.option(k); };
+    p.getOption = [&ctl](const std::string& k) { return ctl.optionsPort().option(k); };
     p.setOption = [&ctl](const std::string& k, const std::string& v) {
-        ctl.optionsPort.setOption(k, v);
+        ctl.optionsPort().setOption(k, v);
         ctl.setGRIDEDITFLAG_ON();
     };
     p.warn = [&ctl](const std::string& t) {
-        ctl.messages.ShowTIRVELO_Warning(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t));
+        ctl.messages().ShowTIRVELO_Warning(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t));
     };
     p.confirm = [&ctl](const std::string& t) {
-        return ctl.messages.ShowTIRVELO_ConfirmationYesNo(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t)) ==
+        return ctl.messages().ShowTIRVELO_ConfirmationYesNo(QStringLiteral("A'TIRVELO (этапы обработки)"), q(t)) ==
                mr::Yes;
     };
     cad::TETTemplateEditor editor(library, ETTtable, p);
@@ -466,7 +467,7 @@ void TCadModule::UnLoadDWGExecute()
     TMainWinController& ctl = form.controller();
     cad::TCadSelect& cadSel = area.cadSelect;
     if (cadSel.currCADsystem == cad::TsetOfCAD::emptyCAD) {
-        ctl.messages.ShowTIRVELO_Warning(
+        ctl.messages().ShowTIRVELO_Warning(
             QStringLiteral("CAD-система не задана. Используйте меню:\rКонфигурация->"
                            "Конфигурация CAD-системы"));
         return;
@@ -476,7 +477,7 @@ void TCadModule::UnLoadDWGExecute()
     if (askCADFile) {
         file = askCADFile(tavrik);
     } else {
-        QFileDialog d(&form, QStringLiteral("Открыть существующий CAD-файл"), q(ctl.TIRVELOx.TVLxProjectDir));
+        QFileDialog d(&form, QStringLiteral("Открыть существующий CAD-файл"), q(ctl.project().TVLxProjectDir));
         d.setOption(QFileDialog::DontUseNativeDialog);
         d.setNameFilters({QStringLiteral("AutoCAD/BricsCAD (*.dwg *.DWG)"), QStringLiteral("ТАВРИК (*.frw *.FRW)")});
         d.selectNameFilter(tavrik ? QStringLiteral("ТАВРИК (*.frw *.FRW)")
@@ -488,10 +489,10 @@ void TCadModule::UnLoadDWGExecute()
     if (!QFileInfo::exists(file)) {
         const std::string templ = cadSel.systemDir() + "NVX/" + cadSel.current().CADdwt;
         if (!cad::CopyFileReplace(templ, f)) {
-            ctl.messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка при копировании файла-шаблона CAD-системы в в "
-                                                            "CAD-файла проекта.\rВозможно DWT-шаблон поврежден или "
-                                                            "CAD-файл доступен \"только по чтению\":\r") +
-                                             q(templ) + QStringLiteral(" -> ") + file);
+            ctl.messages().ShowTIRVELO_Warning(QStringLiteral("Ошибка при копировании файла-шаблона CAD-системы в в "
+                                                              "CAD-файла проекта.\rВозможно DWT-шаблон поврежден или "
+                                                              "CAD-файл доступен \"только по чтению\":\r") +
+                                               q(templ) + QStringLiteral(" -> ") + file);
             return;
         }
     }
@@ -504,8 +505,8 @@ void TCadModule::storeCadSetting(const std::string& name, const std::string& val
     TEnvironmentRegistry* env = form.shell.environment;
     if (!env) return;
     if (!env->store().writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name), q(value)))
-        form.controller().messages.ShowTIRVELO_Warning(kTvlCaption,
-                                                       QStringLiteral("Настройка не сохранена: ") + q(name));
+        form.controller().messages().ShowTIRVELO_Warning(kTvlCaption,
+                                                         QStringLiteral("Настройка не сохранена: ") + q(name));
 }
 
 void TCadModule::ChangeCADcfgExecute()
@@ -530,7 +531,7 @@ void TCadModule::act_Load3DTavrikExecute(const QString& presetFile)
         file = askImportFile();
     } else {
         QFileDialog d(&form, QStringLiteral("Открыть файл CTR, DIM или LTR"),
-                      q(form.controller().TIRVELOx.TVLxProjectDir));
+                      q(form.controller().project().TVLxProjectDir));
         d.setOption(QFileDialog::DontUseNativeDialog);
         d.setNameFilters({QStringLiteral("Топология детали (*.CTR *.ctr)"),
                           QStringLiteral("Размерный каркас (*.DIM *.dim)"),
@@ -553,7 +554,7 @@ TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modul
     auto* m = new TCadModule(form, parts, form.cadBoardPort());
     TCommandTable& t = form.commands();
     TMainWinController& ctl = form.controller();
-    auto hasProject = [&ctl] { return !ctl.TIRVELOx.TVLxFileName.empty(); };
+    auto hasProject = [&ctl] { return !ctl.project().TVLxFileName.empty(); };
     // A table's page through the edit module's path (the grid becomes the current one); the page
     // control alone without it.
     auto page = [&form, edit = modules.edit](int p) {

@@ -157,7 +157,7 @@ const QString kToolBar = QStringLiteral("TVLToolBar");
 /// Whether a project is open: most commands need one.
 std::function<bool()> projectOpen(TMainWinController& c)
 {
-    return [&c] { return !c.TIRVELOx.TVLxFileName.empty(); };
+    return [&c] { return !c.project().TVLxFileName.empty(); };
 }
 
 /// The calculation runs of the core, each with its notice and its results.
@@ -170,7 +170,7 @@ void addCalculationCommands(TTVLMainForm& form, TCalcWindow* calc)
     const auto hasProject = projectOpen(c);
     // The sketches need the part's contour described on the option page, as a drawing.
     auto contourMade = [&c] {
-        return c.optionsPort.option("CONTOUR_MAKE") == "1" && c.optionsPort.option("CONTOURASLIST") != "1";
+        return c.optionsPort().option("CONTOUR_MAKE") == "1" && c.optionsPort().option("CONTOURASLIST") != "1";
     };
     t.add({QStringLiteral("MakeCalc_0"), QStringLiteral("Размерный технологический расчет"),
            run([&cmd] { return cmd.MakeCalc_0_Execute(); }), hasProject, kMenuCalc, kToolBar,
@@ -197,7 +197,7 @@ void addCalculationCommands(TTVLMainForm& form, TCalcWindow* calc)
            run([&cmd] { return cmd.MakeCalc_DimChainExecute(); }), hasProject, kMenuCalc});
     t.add({QStringLiteral("ShowLastError"),
            QStringLiteral("Показать последнюю ошибку"),
-           [&c] { c.calc.ShowDIMSOLVexeGridErrorsOrResults(-1, true); },
+           [&c] { c.calc().ShowDIMSOLVexeGridErrorsOrResults(-1, true); },
            {},
            kMenuCalc});
 }
@@ -284,11 +284,11 @@ void addHelpAndSampleCommands(TTVLMainForm& form)
     t.add({QStringLiteral("ShowPresentation"),
            QStringLiteral("Краткий обзор функционала системы"),
            [&c] {
-               const QString pdf = q(c.TIRVELOx.TVLxSystemDir) + QStringLiteral("EXT/TIRVELO.pdf");
+               const QString pdf = q(c.project().TVLxSystemDir) + QStringLiteral("EXT/TIRVELO.pdf");
                if (QFileInfo::exists(pdf))
                    QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
                else
-                   c.messages.ShowTIRVELO_Warning(kTvlShortCaption, QStringLiteral("Файл обзора не найден:\r") + pdf);
+                   c.messages().ShowTIRVELO_Warning(kTvlShortCaption, QStringLiteral("Файл обзора не найден:\r") + pdf);
            },
            {},
            kMenuHelp});
@@ -296,7 +296,7 @@ void addHelpAndSampleCommands(TTVLMainForm& form)
     t.add({QStringLiteral("LoadTypicalCases"),
            QStringLiteral("Примеры типовых ситуаций"),
            [&c] {
-               std::string dir = c.TVLxPROJECTS;
+               std::string dir = c.projectsDir();
                if (!dir.empty() && dir.back() != '/') dir += '/';
                const QString cases = q(dir + "Примеры");
                // No typical case is shipped with the program: a folder without projects is said
@@ -306,7 +306,7 @@ void addHelpAndSampleCommands(TTVLMainForm& form)
                                    QStringLiteral("*.tvlq")},
                                   QDir::Files)
                        .isEmpty()) {
-                   c.messages.ShowTIRVELO_Information(
+                   c.messages().ShowTIRVELO_Information(
                        kTvlShortCaption,
                        QStringLiteral("Примеров типовых ситуаций нет: папка «Примеры» каталога проектов не "
                                       "содержит проектов:\r") +
@@ -316,12 +316,12 @@ void addHelpAndSampleCommands(TTVLMainForm& form)
                    return;
                }
                // The typical cases are projects of the classic mode.
-               c.model.SetTirveloTo_Standard_TVLx_mode();
+               c.model().SetTirveloTo_Standard_TVLx_mode();
                c.OpenTVLxOrTVLtProject({}, false, cases);
            },
            {},
            kMenuFile});
-    const QStringList samples = shippedSamples(c.TIRVELOx.TVLxSystemDir);
+    const QStringList samples = shippedSamples(c.project().TVLxSystemDir);
     const QString mSamples = QStringLiteral("Файл/Примеры проектов");
     for (int i = 0; i < samples.size(); ++i) {
         const QString f = samples[i];

@@ -117,8 +117,7 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
     TMainWinController& ctl = form.controller();
     m_undoPort = std::make_unique<TEnablementPort>(form.commands());
     m_redoPort = std::make_unique<TEnablementPort>(form.commands());
-    ctl.actionUndo = m_undoPort.get();
-    ctl.actionRedo = m_redoPort.get();
+    ctl.setUndoActions(m_undoPort.get(), m_redoPort.get());
 
     {
         // The runout columns' widths at first show; a width of 0 takes that of column 4.
@@ -141,7 +140,7 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
     hooks.SET_DETAIL_3D_TYPE = [this](bool rotation) { m_board.setDraftingBoardDetailType(rotation); };
     pages = new TOptionPages(ctl, m_parts.optionsPage, m_parts.cadOptionsPage,
                              form.gridView(indTableTTR)->horizontalHeader(), std::move(hooks));
-    ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(ctl.options.value(iPRINBIEN) == "1");
+    ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(ctl.options().value(iPRINBIEN) == "1");
     cmds.ensureHistories();
     cmds.gridChanged = [this](int i) { refreshView(i); };
     cmds.messagesArea.showCellError = [this](const QString& text) {
@@ -156,8 +155,8 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
     connect(pages, &TOptionPages::surfListDoubleClicked, this, [this] { EsurfListClick(); });
     connect(pages, &TOptionPages::zagSurfacesEditingDone, this, [this] { EzagSURFACESEditingDone(); });
     form.installEventFilter(this);
-    modelConfig = new Tfrm_ModelConfig(ctl.locks, &form);
-    modelConfig->showHelp = [&ctl](const QString& text) { ctl.messages.ShowTIRVELO_Information(kTvlCaption, text); };
+    modelConfig = new Tfrm_ModelConfig(ctl.locks(), &form);
+    modelConfig->showHelp = [&ctl](const QString& text) { ctl.messages().ShowTIRVELO_Information(kTvlCaption, text); };
 
     addCommands();
     wireViews();
@@ -175,7 +174,7 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
 void TEditModule::optionsToControls()
 {
     ClearSelectCalcModeViaOpers();
-    cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().TIRVELOx.TVLxFileName);
+    cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().project().TVLxFileName);
     pages->UpLoad_All_Options();
 }
 
@@ -225,14 +224,14 @@ void TEditModule::fillDrawingTypes()
     // relink ("?"); they show the surfaces' values at once, and the loaded content stays the first
     // point of the grid's history.
     TMainWinController& ctl = form.controller();
-    TStringGridModel& g = ctl.gridCells[indTableTKR];
+    TStringGridModel& g = ctl.gridCells(indTableTKR);
     bool placeholder = false;
     for (int r = 1; r < g.rowCount() && !placeholder; ++r) placeholder = g.cell(iTKR_TPov_HIDEGRID, r) == "?";
-    if (!placeholder || ctl.model.aSURF().maxRow == 0) return;
-    ctl.model.TransfertSURFdataToGridTKR(g, false);
+    if (!placeholder || ctl.model().aSURF().maxRow == 0) return;
+    ctl.model().TransfertSURFdataToGridTKR(g, false);
     // Rows the relink leaves alone (commented ones, runouts, unknown surfaces) show their end
     // surface's type when the surfaces table has it, else nothing.
-    const TTKR_TTR& surf = ctl.model.aSURF();
+    const TTKR_TTR& surf = ctl.model().aSURF();
     for (int r = 1; r < g.rowCount(); ++r) {
         if (g.cell(iTKR_TPov_HIDEGRID, r) != "?") continue;
         std::string type;
@@ -244,7 +243,7 @@ void TEditModule::fillDrawingTypes()
             }
         g.setCell(iTKR_TPov_HIDEGRID, r, TrimTVL(type));
     }
-    if (TGridUndoRedo* h = ctl.undo.getUndoRedoSystemContainer(indTableTKR)) h->InitGridUndoRedoSystem();
+    if (TGridUndoRedo* h = ctl.undo().getUndoRedoSystemContainer(indTableTKR)) h->InitGridUndoRedoSystem();
 }
 
 void TEditModule::addCommands()
@@ -552,7 +551,7 @@ void TEditModule::ModelConfigExecute()
     const int r = execModelConfig ? execModelConfig(*modelConfig) : modelConfig->exec();
     if (r == 1) {
         modelConfig->LoadModelConfigFromUI();
-        ctl.locks.SaveModelConfigToTVLOPT();
+        ctl.locks().SaveModelConfigToTVLOPT();
         ctl.setGRIDEDITFLAG_ON();
     }
 }
@@ -560,7 +559,7 @@ void TEditModule::ModelConfigExecute()
 void TEditModule::FilterForGTTR()
 {
     TMainWinController& ctl = form.controller();
-    cmds.techOps.GetTTR_NOPlist(ctl.gridCells[indTableTTR], true, true);
+    cmds.techOps.GetTTR_NOPlist(ctl.gridCells(indTableTTR), true, true);
     QStringList opers;
     for (int i = 1; i <= cmds.techOps.asNOPunicSize && i < int(cmds.techOps.asNOPunic.size()); ++i)
         opers << QString::fromStdString(cmds.techOps.asNOPunic[std::size_t(i)]);
@@ -579,7 +578,7 @@ void TEditModule::FilterForGTTR()
 int TEditModule::MakeFilterViaSelectOperList()
 {
     // Each row's operation, a blank cell repeating the operation above.
-    const TStringGridModel& g = form.controller().gridCells[indTableTTR];
+    const TStringGridModel& g = form.controller().gridCells(indTableTTR);
     QStringList rows;
     QString last;
     for (int i = 1; i < g.rowCount(); ++i) {
@@ -603,11 +602,11 @@ void TEditModule::ChangeFilterButtonColor(bool SetYellow)
 int TEditModule::AltClickRow(int gridIndex, int row)
 {
     TMainWinController& ctl = form.controller();
-    const TStringGridModel& g = ctl.gridCells[std::size_t(gridIndex)];
+    const TStringGridModel& g = ctl.gridCells(gridIndex);
     if (row < 1 || row >= g.rowCount()) return -1;
     {
         // The row key counts the rows as the core does: commented and empty rows above are left out.
-        const TTKR_TTR& table = gridIndex == indTableTKR ? ctl.model.aTKR() : ctl.model.aTTR();
+        const TTKR_TTR& table = gridIndex == indTableTKR ? ctl.model().aTKR() : ctl.model().aTTR();
         const int key = row - HowManyCommentsAndEmptyLinesAboveCurrentLine(table, row);
         if (m_board.findGridRowOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key)) {
             _ALT_MOUSE_DOWN_ = true;
@@ -623,7 +622,7 @@ int TEditModule::AltClickRow(int gridIndex, int row)
         if (!IsItBien_SIGN_in_DIM_NOM(g.cell(iTKR_NOM, row))) {
             std::int32_t kr = StrToIntDefTVL(TrimTVL(g.cell(iTKR_KK, row)), 0);
             if (IsSurfIsXTOorCOATviaDelta(kr)) kr = GetNativeSurfIDfromXTOorCOAT(kr);
-            const TTKR_TTR& surf = ctl.model.aSURF();
+            const TTKR_TTR& surf = ctl.model().aSURF();
             for (int s = 1; s <= surf.maxRow; ++s)
                 if (TrimTVL(surf.at(iSURF_ID, s)) == std::to_string(kr)) {
                     type = QString::fromStdString(TrimTVL(CP866ToUTF8(surf.at(iSURF_TYPE, s))));
@@ -653,7 +652,7 @@ void TEditModule::bbSelectCalcModeClick()
 {
     TMainWinController& ctl = form.controller();
     TCalcModeSelect& sel = cmds.calcModeSelect;
-    cmds.techOps.GetTTR_NOPlist(ctl.gridCells[indTableTTR], false, false);
+    cmds.techOps.GetTTR_NOPlist(ctl.gridCells(indTableTTR), false, false);
     cmds.techOps.Make_SelectOperList_groupBoxes(sel.cgSelectOpers);
     Tfrm_calcmodeselect dlg(sel, &form);
     const int r = execCalcMode ? execCalcMode(dlg) : dlg.exec();
@@ -680,7 +679,7 @@ void TEditModule::ClearSelectCalcModeViaOpers()
 void TEditModule::bTransDetToZagClick()
 {
     TMainWinController& ctl = form.controller();
-    TMessageService& msg = ctl.messages;
+    TMessageService& msg = ctl.messages();
     msg.SetCheckBoxTransDetToZagVisible(true);
     const int answer = msg.ShowTIRVELO_ConfirmationYesNo(
         kTvlCaption,
@@ -692,19 +691,19 @@ void TEditModule::bTransDetToZagClick()
     const bool TransDetToZagMode = msg.checkBoxes().cbTransDetToZag.checked;
     msg.SetCheckBoxTransDetToZagVisible(false);
     if (answer != kAnswerYes) return;
-    DownLoadGRIDtoTABLE(ctl.gridCells[indTableTKR], ctl.model.aTKR(), -1);
-    ctl.model.CopyGridSURFtosurfsPARAMarr(ctl.gridCells[indTableSURF]);
+    DownLoadGRIDtoTABLE(ctl.gridCells(indTableTKR), ctl.model().aTKR(), -1);
+    ctl.model().CopyGridSURFtosurfsPARAMarr(ctl.gridCells(indTableSURF));
     cmds.RefreshUndoRedo(indTableTTR);
-    const TStringGridModel& surf = ctl.gridCells[indTableSURF];
-    const TransferResult r = MakeTransferDetToZag(gridTexts(ctl.gridCells[indTableTKR]), ctl.model.aTKR(),
-                                                  ctl.model.aTTR(), TransDetToZagMode, [&surf](int id) {
+    const TStringGridModel& surf = ctl.gridCells(indTableSURF);
+    const TransferResult r = MakeTransferDetToZag(gridTexts(ctl.gridCells(indTableTKR)), ctl.model().aTKR(),
+                                                  ctl.model().aTTR(), TransDetToZagMode, [&surf](int id) {
                                                       for (int row = 1; row < surf.rowCount(); ++row)
                                                           if (TrimTVL(surf.cell(iSURF_ID, row)) == std::to_string(id))
                                                               return TrimTVL(surf.cell(iSURF_TYPE, row));
                                                       return std::string();
                                                   });
-    ctl.LoadTABLEtoGrid(ctl.grid(indTableTTR), ctl.model.aTTR(), true);
-    ctl.options.setValue(izagSURFACES, r.surfaces);
+    ctl.LoadTABLEtoGrid(ctl.grid(indTableTTR), ctl.model().aTTR(), true);
+    ctl.options().setValue(izagSURFACES, r.surfaces);
     cmds.RefreshUndoRedo(indTableTTR);
     ctl.setGRIDEDITFLAG_ON();
     refreshView(indTableTTR);
@@ -720,7 +719,7 @@ void TEditModule::EsurfListClick()
 {
     const QString text = pages->selectSurfList();
     QApplication::clipboard()->setText(text);
-    form.controller().messages.ShowTIRVELO_PopUp(
+    form.controller().messages().ShowTIRVELO_PopUp(
         kTvlCaption, QStringLiteral("Содержимое поля скопировано в буфер обмена:\r") + text, popUp_period / 2);
 }
 
@@ -735,18 +734,18 @@ void TEditModule::EzagSURFACESEditingDone()
 void TEditModule::LoadMetrixToTablesExecute(int& tag)
 {
     TMainWinController& ctl = form.controller();
-    TMessageService& msg = ctl.messages;
+    TMessageService& msg = ctl.messages();
     const int kind = std::abs(tag);
     const int origTag = tag;
     std::string file;
     int n = 0;
     if (kind == 1000) {
-        file = cad::getDIMmodelFileName(ctl.TIRVELOx.TVLxProjectDir, true);
+        file = cad::getDIMmodelFileName(ctl.project().TVLxProjectDir, true);
     } else if (kind == 2000) {
         if (tag == -2000) tag = 2000;
         n = m_board.writeBoardMetrixFile(origTag == -2000 ? -65535 : 0);
         if (n < 0) return;
-        file = cad::getDIMmodelFileName(ctl.TIRVELOx.TVLxProjectDir, false);
+        file = cad::getDIMmodelFileName(ctl.project().TVLxProjectDir, false);
     } else {
         msg.ShowTIRVELO_Error(kTvlCaption,
                               QStringLiteral("Ошибка значения Tag при обработке МЕТРИК:") + QString::number(tag));
@@ -758,7 +757,7 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
                              QString::fromStdString(file));
         return;
     }
-    const int mode = ctl.calc.Last_TVL_CALC_MODE;
+    const int mode = ctl.calc().Last_TVL_CALC_MODE;
     bool toTKR = false, toTTR = false;
     int answer = kAnswerNo;
     const QString drawingOnly = QStringLiteral(
@@ -798,7 +797,7 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
     if (answer != kAnswerYes) return;
     cad::TMetrix metrix;
     const std::string missing =
-        metrix.LoadMetrixFromDIM(file, toTKR, toTTR, &ctl.gridCells[indTableTKR], &ctl.gridCells[indTableTTR]);
+        metrix.LoadMetrixFromDIM(file, toTKR, toTTR, &ctl.gridCells(indTableTKR), &ctl.gridCells(indTableTTR));
     cmds.RefreshUndoRedo(indTableTKR);
     cmds.RefreshUndoRedo(indTableTTR);
     ctl.setGRIDEDITFLAG_ON();

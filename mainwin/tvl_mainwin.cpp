@@ -344,7 +344,7 @@ class TMainWinController::ModelLink : public TModelView, public TStagePlanPort, 
 public:
     explicit ModelLink(TMainWinController& c) : m_c(c) {}
 
-    void appendResults(const std::string& textUtf8) override { m_c.ports.view.appendResults(lines(textUtf8)); }
+    void appendResults(const std::string& textUtf8) override { m_c.m_ports.view.appendResults(lines(textUtf8)); }
     void replaceResultsWithFile(const std::string& path) override
     {
         std::ifstream in(path, std::ios::binary);
@@ -355,37 +355,40 @@ public:
         QStringDecoder utf8(QStringDecoder::Utf8);
         QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         if (utf8.hasError()) text = QString::fromStdString(CP1251ToUTF8(bytes));
-        m_c.ports.view.setResults(text);
+        m_c.m_ports.view.setResults(text);
     }
     void showFixedFontText(const std::string& caption, const std::string& textUtf8) override
     {
         // Every error and warning of the load reaches the user, not only the protocol file.
-        m_c.messages.ShowTIRVELO_Warning(q(caption), lines(textUtf8));
+        m_c.m_messages.ShowTIRVELO_Warning(q(caption), lines(textUtf8));
     }
-    void modelConfigExecute() override { m_c.ports.optionControls.modelConfig(); }
+    void modelConfigExecute() override { m_c.m_ports.optionControls.modelConfig(); }
     void setContourSeq0Field(const std::string& textUtf8) override
     {
-        m_c.ports.optionControls.contourSeq0Field(q(textUtf8));
+        m_c.m_ports.optionControls.contourSeq0Field(q(textUtf8));
     }
-    void setSurfListField(const std::string& textUtf8) override { m_c.ports.optionControls.surfListField(q(textUtf8)); }
+    void setSurfListField(const std::string& textUtf8) override
+    {
+        m_c.m_ports.optionControls.surfListField(q(textUtf8));
+    }
 
     void LoadTVLtPLN(const std::string& projectFile) override
     {
-        TPlanTable& plan = m_c.plan;
-        plan.marks = &m_c.model.CheckGRIDsCellsArr();
-        plan.loadErrorCount = &m_c.messages.checkTVLxTablesLoadRes;
+        TPlanTable& plan = m_c.m_plan;
+        plan.marks = &m_c.m_model.CheckGRIDsCellsArr();
+        plan.loadErrorCount = &m_c.m_messages.checkTVLxTablesLoadRes;
         const int r = plan._readTABLE_PLN(readTextLines(projectFile), kSectionPLN);
         if (r == badTABLEmaxrows) {
-            m_c.model.WriteError(_BadTableTooManyRows_, {kSectionPLN, std::to_string(maxTABLEPLN)});
+            m_c.m_model.WriteError(_BadTableTooManyRows_, {kSectionPLN, std::to_string(maxTABLEPLN)});
         } else if (r != 0 && r != badTABLEsection) {
-            m_c.model.WriteError(_BadTableDamaged_, {kSectionPLN, std::to_string(plan.Global_PLN_Size + 1)});
+            m_c.m_model.WriteError(_BadTableDamaged_, {kSectionPLN, std::to_string(plan.Global_PLN_Size + 1)});
         }
     }
     void SaveTVLtPLN(TIniFile& project) override { m_c.SaveTVLtPLN(project); }
 
     void loadStep(int done, int total, const std::string& whatUtf8) override
     {
-        m_c.ports.view.loadProgress(done, total, q(whatUtf8));
+        m_c.m_ports.view.loadProgress(done, total, q(whatUtf8));
     }
 
 private:
@@ -400,35 +403,35 @@ private:
 
 // --- controller ------------------------------------------------------------------------------------
 TMainWinController::TMainWinController(TMessageService& msg, std::string systemDir, TIniFile* prm, TMainWinPorts p)
-    : messages(msg),
-      ports(std::move(p)),
+    : m_messages(msg),
+      m_ports(std::move(p)),
       TVLxSystemPRM(prm),
-      options(&TIRVELOx, &colors, &msg),
-      locks(options),
-      projectOptions(options, locks),
+      m_options(&TIRVELOx, &m_colors, &msg),
+      m_locks(m_options),
+      projectOptions(m_options, m_locks),
       m_modelLink(std::make_unique<ModelLink>(*this)),
-      model(TModelPorts{&msg, &locks, &projectOptions, m_modelLink.get(), m_modelLink.get(), m_modelLink.get()}),
-      undo(&model.CheckGRIDsCellsArr(),
-           [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Error(caption, text); }),
-      optionsPort(options),
-      calc(msg, coreProcess, optionsPort, TIRVELOx.WarnErr)
+      m_model(TModelPorts{&msg, &m_locks, &projectOptions, m_modelLink.get(), m_modelLink.get(), m_modelLink.get()}),
+      m_undo(&m_model.CheckGRIDsCellsArr(),
+             [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Error(caption, text); }),
+      m_optionsPort(m_options),
+      m_calc(msg, m_coreProcess, m_optionsPort, TIRVELOx.WarnErr)
 {
     TIRVELOx.TVLxSystemDir = systemDir;
-    TIRVELOx.TVLxOptions = &options;
-    TIRVELOx.TKR = &model.aTKR();
-    TIRVELOx.TTR = &model.aTTR();
-    model.setSystemDir(systemDir);
-    calc.systemDir = systemDir;
-    calc.aTKR = &model.aTKR();
-    calc.aTTR = &model.aTTR();
-    calc.marks = &model.CheckGRIDsCellsArr();
+    TIRVELOx.TVLxOptions = &m_options;
+    TIRVELOx.TKR = &m_model.aTKR();
+    TIRVELOx.TTR = &m_model.aTTR();
+    m_model.setSystemDir(systemDir);
+    m_calc.systemDir = systemDir;
+    m_calc.aTKR = &m_model.aTKR();
+    m_calc.aTTR = &m_model.aTTR();
+    m_calc.marks = &m_model.CheckGRIDsCellsArr();
     for (int i = 0; i < kMainGridCount; ++i) {
-        gridCells[std::size_t(i)] = TStringGridModel(kGridColCounts[std::size_t(i)], 2);
+        m_gridCells[std::size_t(i)] = TStringGridModel(kGridColCounts[std::size_t(i)], 2);
         grids[std::size_t(i)] =
-            std::make_unique<TStringGrid>(gridCells[std::size_t(i)], std::string(kGridNames[std::size_t(i)]));
+            std::make_unique<TStringGrid>(m_gridCells[std::size_t(i)], std::string(kGridNames[std::size_t(i)]));
         const auto& cols = gridColumns(i);
         for (int c = 0; c < int(cols.size()) && c < kGridColCounts[std::size_t(i)]; ++c)
-            gridCells[std::size_t(i)].setCell(c, 0, cols[std::size_t(c)].header);
+            m_gridCells[std::size_t(i)].setCell(c, 0, cols[std::size_t(c)].header);
     }
     m_lockToken = QString::number(QRandomGenerator::system()->generate64(), 16).toStdString();
     liveTokens().insert(m_lockToken);
@@ -521,14 +524,14 @@ bool TMainWinController::confirmOverwrite(const TIniFile& onDisk, const std::str
         const auto others = otherLockHolders(file);
         QString who = others.empty() ? QStringLiteral("другой программой")
                                      : QStringLiteral("в другом окне программы (") + others.front().describe() + ")";
-        if (messages.ShowTIRVELO_ConfirmationYesNo(
+        if (m_messages.ShowTIRVELO_ConfirmationYesNo(
                 kTvlCaption, QStringLiteral("Файл проекта изменен на диске после загрузки (") + who +
                                  QStringLiteral(").\rСохранение перезапишет эти изменения:\r") + q(file) +
                                  QStringLiteral("\rПерезаписать файл?")) != kAnswerYes)
             return false;
     }
     if (loadLostRows &&
-        messages.ShowTIRVELO_ConfirmationYesNo(
+        m_messages.ShowTIRVELO_ConfirmationYesNo(
             kTvlCaption, QStringLiteral("При загрузке проекта не все строки таблиц были загружены (см. ошибки "
                                         "модели).\rСохранение в тот же файл удалит их из файла:\r") +
                              q(file) + QStringLiteral("\rСохранить проект в этот файл?")) != kAnswerYes)
@@ -539,7 +542,7 @@ bool TMainWinController::confirmOverwrite(const TIniFile& onDisk, const std::str
 // --- stage plan ------------------------------------------------------------------------------------
 TPlanGrid TMainWinController::planGrid() const
 {
-    const TStringGridModel& g = gridCells[indTablePLN];
+    const TStringGridModel& g = m_gridCells[indTablePLN];
     TPlanGrid out(std::size_t(g.rowCount()), std::vector<std::string>(std::size_t(g.colCount())));
     for (int r = 0; r < g.rowCount(); ++r)
         for (int c = 0; c < g.colCount(); ++c) out[std::size_t(r)][std::size_t(c)] = g.cell(c, r);
@@ -548,22 +551,22 @@ TPlanGrid TMainWinController::planGrid() const
 
 void TMainWinController::LoadArrPLNtoGridPLN()
 {
-    undo.setOffUndoRedoSystemViaIndex(indTablePLN);
+    m_undo.setOffUndoRedoSystemViaIndex(indTablePLN);
     TPlanGrid g = planGrid();
-    plan.LoadArrPLNtoGridPLN(g);
-    TStringGridModel& cells = gridCells[indTablePLN];
+    m_plan.LoadArrPLNtoGridPLN(g);
+    TStringGridModel& cells = m_gridCells[indTablePLN];
     cells.setRowCount(std::max<int>(2, int(g.size())));
     for (int r = 0; r < int(g.size()); ++r)
         for (int c = 0; c < cells.colCount() && c < int(g[std::size_t(r)].size()); ++c)
             cells.setCell(c, r, g[std::size_t(r)][std::size_t(c)]);
-    undo.AddTIRVELOGridToUndoRedoSystemContainer(indTablePLN, grid(indTablePLN), actionUndo, actionRedo);
-    ports.view.gridsReloaded();
+    addUndoHistory(indTablePLN);
+    m_ports.view.gridsReloaded();
 }
 
 void TMainWinController::SaveTVLtPLN(TIniFile& project)
 {
     // The section is written anew at the end of the file, after the other sections of the model.
-    plan.DownloadGridPLNtoArrPLN(planGrid());
+    m_plan.DownloadGridPLNtoArrPLN(planGrid());
     project.eraseSection(kSectionPLN);
     std::string bytes = project.toBytes();
     const std::string eol = project.lineEnd() == TIniFile::LineEnd::CRLF ? "\r\n" : "\n";
@@ -571,7 +574,7 @@ void TMainWinController::SaveTVLtPLN(TIniFile& project)
     const auto last = bytes.find_last_not_of("\r\n \t");
     bytes.resize(last == std::string::npos ? 0 : last + 1);
     if (!bytes.empty()) bytes += eol;
-    std::string section = plan._writeTABLE_PLN(kSectionPLN);
+    std::string section = m_plan._writeTABLE_PLN(kSectionPLN);
     if (eol == "\n") {
         std::string lf;
         for (char c : section)
@@ -586,11 +589,11 @@ void TMainWinController::LoadTABLEtoGrid(TStringGrid& TABLEGrid, const TTKR_TTR&
 {
     const int k = getUndoRedoIndexViaGrid(TABLEGrid.name);
     if (k == -1) {
-        messages.ShowTIRVELO_Error(
+        m_messages.ShowTIRVELO_Error(
             kTvlCaption, QStringLiteral("Ошибка модуля Undo/Redo. Неверная обработка таблицы:") + q(TABLEGrid.name));
     } else if (!FreezeGridUndoRedo) {
-        undo.setOffUndoRedoSystemViaIndex(k);
-    } else if (TGridUndoRedo* h = undo.getUndoRedoSystemContainer(k)) {
+        m_undo.setOffUndoRedoSystemViaIndex(k);
+    } else if (TGridUndoRedo* h = m_undo.getUndoRedoSystemContainer(k)) {
         h->UndoRedoFreezeState = true;
     }
     TStringGridModel& g = TABLEGrid.cells;
@@ -615,12 +618,12 @@ void TMainWinController::LoadTABLEtoGrid(TStringGrid& TABLEGrid, const TTKR_TTR&
     GridNumeringFirstColsRow(g);
     if (k != -1) {
         if (!FreezeGridUndoRedo) {
-            undo.AddTIRVELOGridToUndoRedoSystemContainer(k, TABLEGrid, actionUndo, actionRedo);
-        } else if (TGridUndoRedo* h = undo.getUndoRedoSystemContainer(k)) {
+            m_undo.AddTIRVELOGridToUndoRedoSystemContainer(k, TABLEGrid, actionUndo, actionRedo);
+        } else if (TGridUndoRedo* h = m_undo.getUndoRedoSystemContainer(k)) {
             h->UndoRedoFreezeState = false;
         }
     }
-    ports.view.gridsReloaded();
+    m_ports.view.gridsReloaded();
 }
 
 // --- project lifecycle -------------------------------------------------------------------------------
@@ -628,7 +631,8 @@ int TMainWinController::AskSavePreviosProject()
 {
     int answer = kAnswerNo;
     if (GRIDEDITFLAG)
-        answer = messages.ShowTIRVELO_Confirmation(kTvlShortCaption, QStringLiteral("Сохранить текущий файл проекта?"));
+        answer =
+            m_messages.ShowTIRVELO_Confirmation(kTvlShortCaption, QStringLiteral("Сохранить текущий файл проекта?"));
     else
         _ClearTVLxBAK();
     if (answer == kAnswerNo) GRIDEDITFLAG = false;
@@ -637,7 +641,7 @@ int TMainWinController::AskSavePreviosProject()
 
 void TMainWinController::CreateNewTVLxOrTVLtProject()
 {
-    ports.cadFiles.tidyDrawingBackup();
+    m_ports.cadFiles.tidyDrawingBackup();
     const int a = AskSavePreviosProject();
     if (a == kAnswerCancel) return;
     if (a == kAnswerYes && SaveTVLxOrTVLtProject(false) != 0) return;
@@ -647,7 +651,7 @@ void TMainWinController::CreateNewTVLxOrTVLtProject()
 
 bool TMainWinController::CreateStartPureTVLxOrTVLtProject(const std::string& TVLxTVLtNewName)
 {
-    model.SetTirveloTo_Classic_or_Tavrik_mode(1);
+    m_model.SetTirveloTo_Classic_or_Tavrik_mode(1);
     const bool copyTemplate = TVLxTVLtNewName.empty() || !fileExists(TVLxTVLtNewName);
     std::string name = TVLxTVLtNewName;
     if (name.empty()) {
@@ -667,10 +671,10 @@ bool TMainWinController::CreateStartPureTVLxOrTVLtProject(const std::string& TVL
             ::close(fd);
             temp = buf.data();
         }
-        if (temp.empty() || !copyKeepingTime(model.templateFile(), temp))
-            messages.ShowTIRVELO_Warning(
+        if (temp.empty() || !copyKeepingTime(m_model.templateFile(), temp))
+            m_messages.ShowTIRVELO_Warning(
                 kTvlShortCaption,
-                QStringLiteral("Файл инициализации модели интеграции не найден:\r") + q(model.templateFile()));
+                QStringLiteral("Файл инициализации модели интеграции не найден:\r") + q(m_model.templateFile()));
         source = temp.empty() ? name : temp;
     }
     const auto dropTemp = [&] {
@@ -681,7 +685,7 @@ bool TMainWinController::CreateStartPureTVLxOrTVLtProject(const std::string& TVL
     };
     if (ReadExistTVLxOrTVLtToTIRVELOx(source, name) != 0) {
         dropTemp();
-        messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_INI, q(model.templateFile()));
+        m_messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_INI, q(m_model.templateFile()));
         return false;
     }
     // A start project lives only in memory under its name until it is saved.
@@ -696,20 +700,20 @@ std::string TMainWinController::SetTVLxOrTVLtName(const std::string& TVLxName)
     TVLxNameGenerated = name.empty();
     if (name.empty()) name = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW), ".TVLq");
     TIRVELOx.setProjectFile(name);
-    model.SetTirveloModeVia_EXT_of_FileName(name);
-    calc.projectDir = TIRVELOx.TVLxProjectDir;
-    calc.projectFile = name;
+    m_model.SetTirveloModeVia_EXT_of_FileName(name);
+    m_calc.projectDir = TIRVELOx.TVLxProjectDir;
+    m_calc.projectFile = name;
     return name;
 }
 
 void TMainWinController::captionUpdate()
 {
-    ports.view.setCaption(kTvlCaption + " " + publicVersion + "  " + q(TIRVELOx.TVLxFileName));
+    m_ports.view.setCaption(kTvlCaption + " " + m_publicVersion + "  " + q(TIRVELOx.TVLxFileName));
 }
 
 void TMainWinController::SetTVLxOrTVLtProject()
 {
-    ports.view.showPage(indPageTKR);
+    m_ports.view.showPage(indPageTKR);
     captionUpdate();
 }
 
@@ -722,47 +726,47 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     const TProjectFileKind kind =
         FileNameToLoad == projectName ? TProjectFileKind::project : TProjectFileKind::newProjectTemplate;
     if (const TProjectFileCheck c = CheckProjectFile(FileNameToLoad, kind); !c.ok()) {
-        messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_TVLx, q(projectName) + "\r" + q(c.reason));
+        m_messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_TVLx, q(projectName) + "\r" + q(c.reason));
         return ierrBadTIRVELO_TVLx;
     }
     // The work files of the last run belong to the project that was open.
     if (!TIRVELOx.TVLxFileName.empty()) ClearWorkFiles(false);
-    ports.view.clearMessages();
-    model.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
+    m_ports.view.clearMessages();
+    m_model.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     TIRVELOx.ClearWarnErr();
-    messages.checkTVLxTablesLoadRes = 0;
-    const auto progressOver = [this] { ports.view.loadProgress(0, 0, {}); };
+    m_messages.checkTVLxTablesLoadRes = 0;
+    const auto progressOver = [this] { m_ports.view.loadProgress(0, 0, {}); };
     struct Loading {
         bool& flag;
         explicit Loading(bool& f) : flag(f) { flag = true; }
         ~Loading() { flag = false; }
     } loading(m_loading);
-    const std::int32_t r = model.Read_TVLT_file(FileNameToLoad);
+    const std::int32_t r = m_model.Read_TVLT_file(FileNameToLoad);
     if (r != 0) {
         progressOver();
-        messages.ShowTIRVELO_ERRMSG(int(r), q(FileNameToLoad));
+        m_messages.ShowTIRVELO_ERRMSG(int(r), q(FileNameToLoad));
         return r;
     }
     // Another project is in the window now: this window no longer has the old one open.
     if (projectName != m_lockedFile) unlockProject();
     loadLostRows = false;
-    for (const TErrorRec& e : model.errors())
+    for (const TErrorRec& e : m_model.errors())
         if (e.err == _BadTableTooManyRows_ || e.err == _BadTableDamaged_) loadLostRows = true;
-    ports.view.loadProgress(TTvlModel::kLoadSteps, TTvlModel::kLoadSteps, QStringLiteral("сетки"));
-    LoadTABLEtoGrid(grid(indTableSURF), model.aSURF(), false);
-    LoadTABLEtoGrid(grid(indTableTKR), model.aTKR(), false);
-    LoadTABLEtoGrid(grid(indTableTTR), model.aTTR(), false);
+    m_ports.view.loadProgress(TTvlModel::kLoadSteps, TTvlModel::kLoadSteps, QStringLiteral("сетки"));
+    LoadTABLEtoGrid(grid(indTableSURF), m_model.aSURF(), false);
+    LoadTABLEtoGrid(grid(indTableTKR), m_model.aTKR(), false);
+    LoadTABLEtoGrid(grid(indTableTTR), m_model.aTTR(), false);
     LoadArrPLNtoGridPLN();
-    ports.optionControls.optionsToControls();
+    m_ports.optionControls.optionsToControls();
     SetTVLxOrTVLtName(projectName);
     SetTVLxOrTVLtProject();
     const TIniFile read(FileNameToLoad);
-    ports.projectFile.readWithProject(read);
+    m_ports.projectFile.readWithProject(read);
     // What a save must not write over unasked: the file as this window read it.
     m_loadedFile = FileNameToLoad == projectName ? projectName : std::string();
     m_loadedFingerprint = m_loadedFile.empty() ? std::string() : saveFingerprint(read);
     setGRIDEDITFLAG_OFF();
-    ports.view.showPage(indPageTKR);
+    m_ports.view.showPage(indPageTKR);
     progressOver();
     return 0;
 }
@@ -770,10 +774,10 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
 bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClickOpen, const QString& sDir,
                                                bool OLD_TVLt_MODE)
 {
-    ports.cadFiles.tidyDrawingBackup();
+    m_ports.cadFiles.tidyDrawingBackup();
     if (TVLxName.empty()) {
         const QString dir = q(openDialogDir(sDir));
-        TVLxName = ports.dialogs.askOpenName(dir, OLD_TVLt_MODE).toStdString();
+        TVLxName = m_ports.dialogs.askOpenName(dir, OLD_TVLt_MODE).toStdString();
         if (TVLxName.empty()) return false;
         lastOpenDialogDir = fs::path(TVLxName).parent_path().string();
     }
@@ -783,30 +787,30 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
     // A name that names nothing is said so: neither a write protection nor a damaged file.
     if (!fileExists(TVLxName)) {
         if (!fs::is_directory(dir, ec)) {
-            messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Ошибка! Каталог проекта не найден:\r") + q(dir) +
-                                                          QStringLiteral("\rФайл проекта:\r") + q(TVLxName));
+            m_messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Ошибка! Каталог проекта не найден:\r") +
+                                                            q(dir) + QStringLiteral("\rФайл проекта:\r") + q(TVLxName));
             return false;
         }
         if (!OnClickOpen) {
-            messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Файл проекта не найден:\r") + q(TVLxName));
+            m_messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Файл проекта не найден:\r") + q(TVLxName));
             return false;
         }
     } else if (const TProjectFileCheck c = CheckProjectFile(TVLxName); !c.ok()) {
         // Refused before anything is asked or changed: the open project stays as it is.
-        messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_TVLx, q(TVLxName) + "\r" + q(c.reason));
+        m_messages.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_TVLx, q(TVLxName) + "\r" + q(c.reason));
         return false;
     }
     if (extensionUpper(TVLxName) == ".TVLT") {
-        model.setOldStyleFormat(true);
+        m_model.setOldStyleFormat(true);
         const std::string newName = (fs::path(TVLxName).replace_extension(".TVLq")).string();
-        const int a = messages.ShowTIRVELO_ConfirmationYesNo(
+        const int a = m_messages.ShowTIRVELO_ConfirmationYesNo(
             kTvlCaption,
             QStringLiteral("Открыт файл предыдущей версии системы. Он будет преобразован в новый формат:\r") +
                 q(TVLxName) + "->" + "\r" + q(newName));
         if (a != kAnswerYes) return false;
         if (!copyKeepingTime(TVLxName, newName)) {
-            messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка! Не удалось записать копию файла проекта:\r") +
-                                         q(newName));
+            m_messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка! Не удалось записать копию файла проекта:\r") +
+                                           q(newName));
             return false;
         }
         TIniFile ini(newName);
@@ -817,7 +821,7 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
     const QFileInfo projectInfo(q(TVLxName));
     const bool fileWritable = !fileExists(TVLxName) || (projectInfo.isWritable() && !markedReadOnly(projectInfo));
     if (!folderWritable(dir) || !fileWritable) {
-        messages.ShowTIRVELO_Warning(
+        m_messages.ShowTIRVELO_Warning(
             QStringLiteral("Ошибка! Каталог размещения проекта\rили сам Файл TVLx-проекта защищен по записи:\r") +
             q(TVLxName));
         return false;
@@ -826,7 +830,7 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
     if (fileExists(TVLxName) && TVLxName != m_lockedFile) {
         const auto others = otherLockHolders(TVLxName);
         if (!others.empty() &&
-            messages.ShowTIRVELO_ConfirmationYesNo(
+            m_messages.ShowTIRVELO_ConfirmationYesNo(
                 kTvlCaption, QStringLiteral("Проект уже открыт в другом окне программы:\r") +
                                  others.front().describe() +
                                  QStringLiteral("\rИзменения, сохраненные в одном окне, другое окно может "
@@ -849,12 +853,12 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         // replaced by less: it is kept under a dated name and the user is told where.
         std::string what;
         if (const std::string kept = keepRicherBackup(TVLxName, bak, what); !kept.empty())
-            messages.ShowTIRVELO_Warning(
+            m_messages.ShowTIRVELO_Warning(
                 kTvlCaption, QStringLiteral("Открытый файл проекта содержит меньше данных, чем его BAK-копия:\r") +
                                  q(what) + QStringLiteral("\rПрежняя BAK-копия сохранена под именем:\r") + q(kept));
         if (!copyKeepingTime(TVLxName, bak))
-            messages.ShowTIRVELO_Warning(QStringLiteral("Ошибка! Не удалось записать BAK-копию TVLx-файла проекта:\r") +
-                                         q(bak));
+            m_messages.ShowTIRVELO_Warning(
+                QStringLiteral("Ошибка! Не удалось записать BAK-копию TVLx-файла проекта:\r") + q(bak));
         return true;
     }
     if (OnClickOpen && !fileExists(TVLxName)) {
@@ -867,22 +871,22 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
 bool TMainWinController::LoadTVLxOrTVLtProjectFile(const std::string& TVLxName)
 {
     if (ReadExistTVLxOrTVLtToTIRVELOx(TVLxName) != 0) return false;
-    if (messages.checkTVLxTablesLoadRes != 0) {
-        ports.view.showPage(std::clamp<int>(TIRVELOx.WarnErr.Table, 0, indPagePLN));
-        messages.ShowTIRVELO_ERRMSG(ierrWarnAboutLoadValues,
-                                    QString::number(messages.checkTVLxTablesLoadRes) + ". Последняя ошибка:");
+    if (m_messages.checkTVLxTablesLoadRes != 0) {
+        m_ports.view.showPage(std::clamp<int>(TIRVELOx.WarnErr.Table, 0, indPagePLN));
+        m_messages.ShowTIRVELO_ERRMSG(ierrWarnAboutLoadValues,
+                                      QString::number(m_messages.checkTVLxTablesLoadRes) + ". Последняя ошибка:");
     } else {
-        ports.view.showPage(indPageTKR);
+        m_ports.view.showPage(indPageTKR);
     }
     return true;
 }
 
 void TMainWinController::DownLoadGridsToTables()
 {
-    DownLoadGRIDtoTABLE(gridCells[indTableSURF], model.aSURF(), -1);
-    DownLoadGRIDtoTABLE(gridCells[indTableTKR], model.aTKR(), -1);
-    DownLoadGRIDtoTABLE(gridCells[indTableTTR], model.aTTR(), -1);
-    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(model.aTTR());
+    DownLoadGRIDtoTABLE(m_gridCells[indTableSURF], m_model.aSURF(), -1);
+    DownLoadGRIDtoTABLE(m_gridCells[indTableTKR], m_model.aTKR(), -1);
+    DownLoadGRIDtoTABLE(m_gridCells[indTableTTR], m_model.aTTR(), -1);
+    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m_model.aTTR());
 }
 
 int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
@@ -893,16 +897,16 @@ int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
         return fileExists(TIRVELOx.TVLxFileName) && !GRIDEDITFLAG ? 0 : -1;
     }
     // The autosave writes the options table as it is; a save takes the controls first.
-    ports.optionControls.controlsToOptions();
-    if (!ports.optionControls.checkBeforeSave()) return -1;
+    m_ports.optionControls.controlsToOptions();
+    if (!m_ports.optionControls.checkBeforeSave()) return -1;
     DownLoadGridsToTables();
     if (SaveTIRVELOxToTVLxOrTVLtProjectFile(flSaveAs) != 0) return -1;
     if (TVLxSystemPRM) {
         AddPreviosProjectFileName(*TVLxSystemPRM, TIRVELOx.TVLxFileName);
         TVLxSystemPRM->updateFile();
     } else {
-        messages.ShowTIRVELO_Error(QStringLiteral("ERROR: AddPreviosProjectFileName(") + q(TIRVELOx.TVLxFileName) +
-                                   ")");
+        m_messages.ShowTIRVELO_Error(QStringLiteral("ERROR: AddPreviosProjectFileName(") + q(TIRVELOx.TVLxFileName) +
+                                     ")");
     }
     SetPreviosProjectFileSubMenus();
     setGRIDEDITFLAG_OFF();
@@ -916,25 +920,25 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
     const std::string& file = TIRVELOx.TVLxFileName;
     TIniFile ini;
     if (ini.load(file) == TIniFile::LoadStatus::unreadable) {
-        messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + QStringLiteral("\rФайл проекта не читается"));
+        m_messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + QStringLiteral("\rФайл проекта не читается"));
         return badSaveTIRVELO_TVLx;
     }
     if (!confirmOverwrite(ini, file)) return badSaveTIRVELO_TVLx;
     // A plan longer than the plan table holds would reach the file empty: nothing is written.
     if (TPlanTable probe; probe.DownloadGridPLNtoArrPLN(planGrid()) < 0) {
-        ports.view.showPage(indPagePLN);
-        messages.ShowTIRVELO_Warning(
+        m_ports.view.showPage(indPagePLN);
+        m_messages.ShowTIRVELO_Warning(
             kTvlCaption, QStringLiteral("Таблица \"Этапы обработки\" содержит больше ") + QString::number(maxTABLEPLN) +
                              QStringLiteral(" строк с данными.\rПроект не сохранен:\r") + q(file));
         return badSaveTIRVELO_TVLx;
     }
-    if (const std::int32_t r = model.BuildTVLtTables(ini, file); r != 0) return r;
-    ports.projectFile.saveWithProject(ini);
+    if (const std::int32_t r = m_model.BuildTVLtTables(ini, file); r != 0) return r;
+    m_ports.projectFile.saveWithProject(ini);
     if (const std::string why = ReplaceProjectFile(file, ini.toBytes(), backupName()); !why.empty()) {
-        messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + "\r" + q(why));
+        m_messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + "\r" + q(why));
         return badSaveTIRVELO_TVLx;
     }
-    model.setOldStyleFormat(false);
+    m_model.setOldStyleFormat(false);
     // The file now holds what this window wrote: the rows lost on loading are gone by consent.
     m_loadedFile = file;
     m_loadedFingerprint = saveFingerprint(ini);
@@ -946,7 +950,7 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
 void TMainWinController::SaveAsTVLxOrTVLtProject()
 {
     std::string name;
-    name = ports.dialogs.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string()))
+    name = m_ports.dialogs.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string()))
                .toStdString();
     if (name.empty()) return;
     TVLxPROJECTS = fs::path(name).parent_path().string();
@@ -961,14 +965,14 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
                                  others.front().describe() +
                                  QStringLiteral("\rСохранение заменит файл, с которым работает другое окно:\r") +
                                  q(name) + QStringLiteral("\rПерезаписать?");
-        if (messages.ShowTIRVELO_Confirmation(kTvlShortCaption, question) != kAnswerYes) return;
+        if (m_messages.ShowTIRVELO_Confirmation(kTvlShortCaption, question) != kAnswerYes) return;
     }
-    ports.cadFiles.tidyDrawingBackup();
+    m_ports.cadFiles.tidyDrawingBackup();
     const std::string oldName = TIRVELOx.TVLxFileName;
     // The drawings go with the project to its new name; the same name in another letter case is
     // no new name.
     if (QString::compare(q(name), q(oldName), Qt::CaseInsensitive) != 0 &&
-        ports.cadFiles.copyProjectCADfiles(TIRVELOx.TVLxRootFileName, fs::path(name).replace_extension().string()) ==
+        m_ports.cadFiles.copyProjectCADfiles(TIRVELOx.TVLxRootFileName, fs::path(name).replace_extension().string()) ==
             kAnswerCancel)
         return;
     SetTVLxOrTVLtName(name);
@@ -1012,22 +1016,22 @@ void TMainWinController::Save_BACKUP_Project()
     DownLoadGridsToTables();
     std::error_code ec;
     fs::create_directories(workDir(), ec);
-    model.SaveTVLtTables(workDir() + "AUTOSAVE." + fs::path(TIRVELOx.TVLxFileName).filename().string());
+    m_model.SaveTVLtTables(workDir() + "AUTOSAVE." + fs::path(TIRVELOx.TVLxFileName).filename().string());
     GRIDEDITFLAG = flag;
 }
 
 void TMainWinController::SetPreviosProjectFileSubMenus()
 {
-    ports.view.recentChanged(TVLxSystemPRM ? ReadAllPreviosProjectFileNames(*TVLxSystemPRM)
-                                           : std::vector<std::string>(kPrevCount));
+    m_ports.view.recentChanged(TVLxSystemPRM ? ReadAllPreviosProjectFileNames(*TVLxSystemPRM)
+                                             : std::vector<std::string>(kPrevCount));
 }
 
 bool TMainWinController::OpenProjectFromCommandLine(const std::string& fileName)
 {
     if (fileName.empty()) return CreateStartPureTVLxOrTVLtProject({});
     if (!TTvlModel::IsItTirveloProjectFile(fileName)) {
-        messages.ShowTIRVELO_Warning(kTvlShortCaption,
-                                     QStringLiteral("Ошибка открытия проекта. Неизвестный тип файла:\r") + q(fileName));
+        m_messages.ShowTIRVELO_Warning(
+            kTvlShortCaption, QStringLiteral("Ошибка открытия проекта. Неизвестный тип файла:\r") + q(fileName));
         return false;
     }
     // There is always a project in the window: one that cannot be opened leaves a start project.
@@ -1043,7 +1047,7 @@ bool TMainWinController::LoadEtalonTVLx(const std::string& fnEtalonSample, TSamp
     namespace fs = std::filesystem;
     const QString notFound = QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + q(fnEtalonSample);
     try {
-        model.SetTirveloTo_Classic_or_Tavrik_mode(1);
+        m_model.SetTirveloTo_Classic_or_Tavrik_mode(1);
         const std::string newDir = GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW);
         std::string target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
         std::error_code ec;
@@ -1068,9 +1072,9 @@ bool TMainWinController::LoadEtalonTVLx(const std::string& fnEtalonSample, TSamp
             ec = CopyFileNoFollow(fnEtalonSample, target).empty() ? std::error_code()
                                                                   : std::make_error_code(std::errc::io_error);
         if (ec) {
-            messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
-            messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
-                                             q(target));
+            m_messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
+            m_messages.ShowTIRVELO_Information(QStringLiteral("Ошибка создания эталонного примера A'TIRVELO:\r") +
+                                               q(target));
             return false;
         }
         // The copy is the user's new project: a sample shipped read-only gives a writable copy.
@@ -1087,13 +1091,13 @@ bool TMainWinController::LoadEtalonTVLx(const std::string& fnEtalonSample, TSamp
                 ec =
                     CopyFileNoFollow(dwg, copy).empty() ? std::error_code() : std::make_error_code(std::errc::io_error);
             if (ec && (present || drawing == TSampleDrawing::copy))
-                messages.ShowTIRVELO_Warning(
+                m_messages.ShowTIRVELO_Warning(
                     kTvlShortCaption,
                     QStringLiteral("CAD-файл, асоциированный с эталонным примером A'TIRVELO, не найден:\r") + q(dwg));
         }
         return OpenTVLxOrTVLtProject(target, false);
     } catch (const std::exception&) {
-        messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
+        m_messages.ShowTIRVELO_Warning(kTvlShortCaption, notFound);
         return false;
     }
 }
@@ -1111,9 +1115,9 @@ void TMainWinController::_ClearTVLxBAK()
 void TMainWinController::ClearWorkFiles(bool plan)
 {
     if (TIRVELOx.TVLxProjectDir.empty()) return;
-    calc.projectDir = TIRVELOx.TVLxProjectDir;
-    calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    if (plan) calc.ClearTIRVELOplnFile();
+    m_calc.projectDir = TIRVELOx.TVLxProjectDir;
+    m_calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    if (plan) m_calc.ClearTIRVELOplnFile();
 }
 
 int TMainWinController::ExitTIRVELOExecute()
@@ -1125,12 +1129,12 @@ int TMainWinController::ExitTIRVELOExecute()
         return kAnswerCancel;
     }
     if (a == kAnswerNo) _ClearTVLxBAK();
-    ports.cadFiles.tidyDrawingBackup();
-    ports.view.showPage(indPageREZ);
+    m_ports.cadFiles.tidyDrawingBackup();
+    m_ports.view.showPage(indPageREZ);
     if (TVLxSystemPRM) TVLxSystemPRM->updateFile();
     ClearWorkFiles(true);
     unlockProject();
-    ports.view.endProgram(0);
+    m_ports.view.endProgram(0);
     return 0;
 }
 

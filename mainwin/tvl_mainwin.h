@@ -194,49 +194,40 @@ public:
     TMainWinController(const TMainWinController&) = delete;
     TMainWinController& operator=(const TMainWinController&) = delete;
 
-    TMessageService& messages;
+    // --- the services of the open project, for the window's modules -----------------------------
+    TMessageService& messages() { return m_messages; }
     /// The window's ports, given at construction.
-    const TMainWinPorts ports;
-
-private:
-    TIniFile* TVLxSystemPRM;
-
-public:
-    TTirvelo TIRVELOx;
-    TKtmColorState colors;
-    TOptionsTable options;
-    TModelConfig locks;
-
-private:
-    TProjectOptions projectOptions;
-
-public:
+    const TMainWinPorts& ports() const { return m_ports; }
+    /// The project record (names, folders, the tables' places, the last run's warnings).
+    TTirvelo& project() { return TIRVELOx; }
+    TKtmColorState& colors() { return m_colors; }
+    TOptionsTable& options() { return m_options; }
+    TModelConfig& locks() { return m_locks; }
     /// The processing-stage plan of the project (its grid is GPLN); read and written with the project.
-    TPlanTable plan;
-
-private:
-    /// What the model reports into and reads the plan through: this window.
-    class ModelLink;
-    std::unique_ptr<ModelLink> m_modelLink;
-
-public:
-    TTvlModel model;
-    std::array<TStringGridModel, kMainGridCount> gridCells;
-
-private:
-    std::array<std::unique_ptr<TStringGrid>, kMainGridCount> grids;
-
-public:
-    TGridUndoRedoContainer undo;
-    QtCoreProcess coreProcess;
-    TOptionsTablePort optionsPort;
+    TPlanTable& plan() { return m_plan; }
+    TTvlModel& model() { return m_model; }
+    /// The cells of a table grid (0..kMainGridCount-1, page order).
+    TStringGridModel& gridCells(int index) { return m_gridCells[std::size_t(index)]; }
+    TGridUndoRedoContainer& undo() { return m_undo; }
+    QtCoreProcess& coreProcess() { return m_coreProcess; }
+    TOptionsTablePort& optionsPort() { return m_optionsPort; }
     /// The calculation runs of the project (work files, the core's information run).
-    TCalcRun calc;
-    ActionPort* actionUndo = nullptr;
-    ActionPort* actionRedo = nullptr;
+    TCalcRun& calc() { return m_calc; }
+
+    /// The undo and redo commands the grids' histories enable.
+    void setUndoActions(ActionPort* undoAction, ActionPort* redoAction)
+    {
+        actionUndo = undoAction;
+        actionRedo = redoAction;
+    }
+    /// Starts the undo history of a grid.
+    void addUndoHistory(int index)
+    {
+        m_undo.AddTIRVELOGridToUndoRedoSystemContainer(index, grid(index), actionUndo, actionRedo);
+    }
 
     /// The project has unsaved changes.
-    bool GRIDEDITFLAG = false;
+    bool projectModified() const { return GRIDEDITFLAG; }
     void setGRIDEDITFLAG_ON() { GRIDEDITFLAG = true; }
     void setGRIDEDITFLAG_OFF() { GRIDEDITFLAG = false; }
 
@@ -313,18 +304,18 @@ public:
     /// Deletes the exchange files of the last run in the work folder (and, with `plan`, TIRVELO.PLN).
     void ClearWorkFiles(bool plan);
 
-    /// The project's name was generated for a new project (its first save asks for a name).
-    bool TVLxNameGenerated = false;
-    /// The setting of the folder for new projects (empty: the temporary folder).
-    std::string TVLxUSETMPDIRFORNEW;
+    /// The folder for new projects (setting; empty: the temporary folder).
+    void setNewProjectsDir(std::string dir) { TVLxUSETMPDIRFORNEW = std::move(dir); }
     /// The projects folder (setting TVLxPROJECTS; empty: the open dialog starts in the project's
     /// own folder). A confirmed save dialog makes its folder the projects folder of this run.
-    std::string TVLxPROJECTS;
+    const std::string& projectsDir() const { return TVLxPROJECTS; }
+    void setProjectsDir(std::string dir) { TVLxPROJECTS = std::move(dir); }
     /// The folders the open and save dialogs start in.
     std::string openDialogDir(const QString& sDir) const;
     std::string saveDialogDir() const;
     /// The public version text put into the captions.
-    QString publicVersion = QStringLiteral("1.0");
+    const QString& publicVersion() const { return m_publicVersion; }
+    void setPublicVersion(const QString& version) { m_publicVersion = version; }
 
 private:
     void captionUpdate();
@@ -339,6 +330,38 @@ private:
     /// Asks before a save writes over a file that changed since it was read, or that lost rows on
     /// loading; false when the user declined.
     bool confirmOverwrite(const TIniFile& onDisk, const std::string& file);
+    friend class TMainWinControllerTestAccess;
+
+    TMessageService& m_messages;
+    const TMainWinPorts m_ports;
+    TIniFile* TVLxSystemPRM;
+    TTirvelo TIRVELOx;
+    TKtmColorState m_colors;
+    TOptionsTable m_options;
+    TModelConfig m_locks;
+    TProjectOptions projectOptions;
+    TPlanTable m_plan;
+    /// What the model reports into and reads the plan through: this window.
+    class ModelLink;
+    std::unique_ptr<ModelLink> m_modelLink;
+    TTvlModel m_model;
+    std::array<TStringGridModel, kMainGridCount> m_gridCells;
+    std::array<std::unique_ptr<TStringGrid>, kMainGridCount> grids;
+    TGridUndoRedoContainer m_undo;
+    QtCoreProcess m_coreProcess;
+    TOptionsTablePort m_optionsPort;
+    TCalcRun m_calc;
+    ActionPort* actionUndo = nullptr;
+    ActionPort* actionRedo = nullptr;
+
+    /// The project has unsaved changes.
+    bool GRIDEDITFLAG = false;
+    /// The project's name was generated for a new project (its first save asks for a name).
+    bool TVLxNameGenerated = false;
+    std::string TVLxUSETMPDIRFORNEW;
+    std::string TVLxPROJECTS;
+    QString m_publicVersion = QStringLiteral("1.0");
+
     bool m_loading = false;
     /// Rows of the open project's file were not loaded (a table beyond its limit or damaged): the
     /// file is not saved over without the user's consent.

@@ -160,15 +160,15 @@ TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* pag
         {CBIMPORTTTR, TCalcSwitch::IMPORTTTR}};
     for (const auto& [box, sw] : switches)
         connect(box, &QCheckBox::toggled, this, [this, sw](bool on) {
-            if (!m_loading) m_ctl.options.setCalcSwitch(sw, on);
+            if (!m_loading) m_ctl.options().setCalcSwitch(sw, on);
         });
-    m_listenId = m_ctl.options.listen([this](int row) { modelChanged(row); });
+    m_listenId = m_ctl.options().listen([this](int row) { modelChanged(row); });
     mNotes->viewport()->installEventFilter(this);
     // Every control starts with its option's default: the defaults go through the same upload as
     // a project's values.
-    TOptionsTable defaults = m_ctl.options;
+    TOptionsTable defaults = m_ctl.options();
     for (auto& row : defaults.tvlOPT) row.v = row.df;
-    TOptionsTable& live = m_ctl.options;
+    TOptionsTable& live = m_ctl.options();
     std::swap(live.tvlOPT, defaults.tvlOPT);
     UpLoad_All_Options();
     std::swap(live.tvlOPT, defaults.tvlOPT);
@@ -178,7 +178,7 @@ TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* pag
     controlsChanged();
 }
 
-TOptionPages::~TOptionPages() { m_ctl.options.unlisten(m_listenId); }
+TOptionPages::~TOptionPages() { m_ctl.options().unlisten(m_listenId); }
 
 void TOptionPages::bindWidgetToModel(QWidget* w)
 {
@@ -244,7 +244,7 @@ void TOptionPages::showSwitches()
 {
     const bool wasLoading = m_loading;
     m_loading = true;
-    const TOptionsTable& t = m_ctl.options;
+    const TOptionsTable& t = m_ctl.options();
     cbNotShowKTMafterCLASSIC->setChecked(t.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC));
     cbTOPOLOGY_CONTROL->setChecked(t.calcSwitch(TCalcSwitch::TOPOLOGY_CONTROL));
     CBIMPORTTTR->setChecked(t.calcSwitch(TCalcSwitch::IMPORTTTR));
@@ -830,7 +830,7 @@ TZororaPort TOptionPages::zorora()
         port.RestoreSemanticFromStr = [board](const std::string& s) { return board->RestoreSemanticFromStr(s); };
         // The picture is drawn at the coefficient stored before this download.
         port.MakeZororaPrnDump = [this, board] {
-            return MakeZororaPrnDump(*board, m_ctl.options.value(iZORORAPRNCOEF));
+            return MakeZororaPrnDump(*board, m_ctl.options().value(iZORORAPRNCOEF));
         };
     }
     return port;
@@ -839,9 +839,9 @@ TZororaPort TOptionPages::zorora()
 TZororaPort TOptionPages::zororaControlsOnly()
 {
     TZororaPort port = zorora();
-    port.SaveSemanticToStr = [this] { return m_ctl.options.value(iZORORA); };
+    port.SaveSemanticToStr = [this] { return m_ctl.options().value(iZORORA); };
     port.RestoreSemanticFromStr = {};
-    port.MakeZororaPrnDump = [this] { return m_ctl.options.value(iZORORAPRNDUMP); };
+    port.MakeZororaPrnDump = [this] { return m_ctl.options().value(iZORORAPRNDUMP); };
     port.repaint = {};
     return port;
 }
@@ -850,7 +850,7 @@ void TOptionPages::showContourOptions()
 {
     const bool wasLoading = m_loading;
     m_loading = true;
-    UpLoad_NVX_opt_CONTOUR(m_ctl.options, contourControls());
+    UpLoad_NVX_opt_CONTOUR(m_ctl.options(), contourControls());
     FollowContourOptions();
     m_loading = wasLoading;
     controlsChanged();
@@ -858,7 +858,7 @@ void TOptionPages::showContourOptions()
 
 void TOptionPages::uploadControls()
 {
-    const TOptionsTable& t = m_ctl.options;
+    const TOptionsTable& t = m_ctl.options();
     UpLoad_opt_DETAIL_3D_TYPE(t, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), m_SET_DETAIL_3D_TYPE);
     UpLoad_opt_OPTIMIZATION(t, ui(CBOptim, _TCHECKBOX), ui(CGOptim, _TCHECKGROUP));
     UpLoad_opt_ISO_OCT_FreeDop(t, ui(RGISO_OCT, _TRADIOGROUP), ui(CBISO, _TCOMBOBOX), ui(CBOCT, _TCOMBOBOX),
@@ -897,7 +897,7 @@ void TOptionPages::uploadControls()
 
 bool TOptionPages::uploadGroupOf(int row)
 {
-    const TOptionsTable& t = m_ctl.options;
+    const TOptionsTable& t = m_ctl.options();
     const auto in = [row](std::initializer_list<TOptIndex> rows) {
         return std::find(rows.begin(), rows.end(), TOptIndex(row)) != rows.end();
     };
@@ -981,14 +981,14 @@ void TOptionPages::UpLoad_All_Options()
 {
     const bool wasLoading = m_loading;
     m_loading = true;
-    TOptionsTable& t = m_ctl.options;
+    TOptionsTable& t = m_ctl.options();
     uploadControls();
     // The states of other modules the options keep.
     UpLoad_NVX_opt_ZORORA(t, ui(cbZororaPrint, _TCHECKBOX), ui(fseZororaPrint, _TFLOATSPINEDIT), zorora());
     UpLoad_KTMFrame_GapBandSettings(t, gapBand);
     m_pageLayout = UpLoad_PageAndPicturesLayOutSettings(t);
-    UpLoad_KTM_CONFIG(t, m_ctl.colors);
-    UpLoad_GENERIC_ROOTS(t, m_ctl.model._roots());
+    UpLoad_KTM_CONFIG(t, m_ctl.colors());
+    UpLoad_GENERIC_ROOTS(t, m_ctl.model()._roots());
     genericRoots = t.value(iGENERIC_ROOTS);
     CADEXPORTMODE = StrToIntDefTVL(t.value(iCADEXPORTMODE), CADEXPORTMODE);
     CADFILEMODE = StrToIntDefTVL(t.value(iCADFILEMODE), CADFILEMODE);
@@ -1001,7 +1001,7 @@ void TOptionPages::UpLoad_All_Options()
 
 void TOptionPages::downloadControls()
 {
-    TOptionsTable& t = m_ctl.options;
+    TOptionsTable& t = m_ctl.options();
     DownLoad_opt_DETAIL_3D_TYPE(t, cb_DETAIL_3D_TYPE->isChecked(), MAIN_DETAIL_AXE_OR_FLAT_SURF);
     DownLoad_opt_OPTIMIZATION(t, ui(CBOptim, _TCHECKBOX), ui(CGOptim, _TCHECKGROUP));
     DownLoad_opt_ISO_OCT_FreeDop(t, ui(RGISO_OCT, _TRADIOGROUP), ui(CBISO, _TCOMBOBOX), ui(CBOCT, _TCOMBOBOX),
@@ -1031,17 +1031,17 @@ void TOptionPages::downloadControls()
 
 void TOptionPages::DownLoad_ModuleStates()
 {
-    TOptionsTable& t = m_ctl.options;
+    TOptionsTable& t = m_ctl.options();
     const bool wasSyncing = m_syncing;
     m_syncing = true;
-    DownLoad_opt_Sys(t, &m_ctl.TIRVELOx, 1);
+    DownLoad_opt_Sys(t, &m_ctl.project(), 1);
     DownLoad_NVX_opt_ZORORA_drawing(t, zorora());
     DownLoad_KTMFrame_GapBandSettings(t, gapBand);
     DownLoad_PageAndPicturesLayOutSettings(t, m_pageLayout);
     t.DownLoad_KTM_CONFIG();
     // Without a calculation the generated roots are unknown: the project's list stays as it was.
-    if (!m_ctl.model.chkRoots_from_tvl_model().empty())
-        DownLoad_GENERIC_ROOTS(t, m_ctl.model.chkRoots_from_tvl_model());
+    if (!m_ctl.model().chkRoots_from_tvl_model().empty())
+        DownLoad_GENERIC_ROOTS(t, m_ctl.model().chkRoots_from_tvl_model());
     else
         t.setValue(iGENERIC_ROOTS, genericRoots);
     DownLoadOnly_CADexportANDfileMODE(t, CADEXPORTMODE, CADFILEMODE);
@@ -1057,7 +1057,7 @@ void TOptionPages::DownLoad_All_Options()
 void TOptionPages::setPageLayout(const std::string& layout)
 {
     m_pageLayout = layout;
-    DownLoad_PageAndPicturesLayOutSettings(m_ctl.options, m_pageLayout);
+    DownLoad_PageAndPicturesLayOutSettings(m_ctl.options(), m_pageLayout);
 }
 
 void TOptionPages::setCalcModeSelection(bool errorOff, const std::string& opers, const std::string& info)
@@ -1071,7 +1071,7 @@ void TOptionPages::setCalcModeSelection(bool errorOff, const std::string& opers,
 void TOptionPages::clearCalcModeSelection()
 {
     (*m_cbErrorOff).setChecked(false);
-    m_ctl.options.setValue(iERROROFF, "0");
+    m_ctl.options().setValue(iERROROFF, "0");
 }
 
 void TOptionPages::setContourSeq0Text(const QString& text) { EContour_Seq[0]->setText(text); }
@@ -1114,24 +1114,24 @@ void TOptionPages::CBBIENClick()
 
 void TOptionPages::bt_ZAG_BIENClick()
 {
-    UpLoad_opt_DETAIL_3D_TYPE(m_ctl.options, ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), m_SET_DETAIL_3D_TYPE);
+    UpLoad_opt_DETAIL_3D_TYPE(m_ctl.options(), ui(cb_DETAIL_3D_TYPE, _TCHECKBOX), m_SET_DETAIL_3D_TYPE);
     if (execRunoutDialog)
         execRunoutDialog(*m_bien);
     else
         m_bien->exec();
-    DownLoad_opt_DETAIL_3D_TYPE(m_ctl.options, cb_DETAIL_3D_TYPE->isChecked(), MAIN_DETAIL_AXE_OR_FLAT_SURF);
+    DownLoad_opt_DETAIL_3D_TYPE(m_ctl.options(), cb_DETAIL_3D_TYPE->isChecked(), MAIN_DETAIL_AXE_OR_FLAT_SURF);
 }
 
 void TOptionPages::cb_DETAIL_3D_TYPEClick()
 {
-    m_ctl.options.setValue(iDETAIL_3D_TYPE, RetOne_or_Zerro(cb_DETAIL_3D_TYPE->isChecked()));
+    m_ctl.options().setValue(iDETAIL_3D_TYPE, RetOne_or_Zerro(cb_DETAIL_3D_TYPE->isChecked()));
     if (m_SET_DETAIL_3D_TYPE) m_SET_DETAIL_3D_TYPE(cb_DETAIL_3D_TYPE->isChecked());
     setModified();
 }
 
 void TOptionPages::cbZminClick()
 {
-    m_ctl.options.setValue(iUSEGRIDZMINVALUE, RetOne_or_Zerro(cbZmin->isChecked()));
+    m_ctl.options().setValue(iUSEGRIDZMINVALUE, RetOne_or_Zerro(cbZmin->isChecked()));
     setModified();
 }
 
@@ -1151,7 +1151,7 @@ void TOptionPages::choosePlanStart(int itemIndex)
 
 void TOptionPages::ShowCurrentETPname()
 {
-    const std::string name = m_ctl.optionsPort.option("ETPTABLENAME");
+    const std::string name = m_ctl.optionsPort().option("ETPTABLENAME");
     lbCurrentETPname->setText(name.empty() ? QStringLiteral("DEFAULT") : QString::fromStdString(name));
 }
 
@@ -1241,7 +1241,7 @@ void TOptionPages::bbOpeationsLayoutClick() { vleOperationsLayout->setVisible(!v
 
 void TOptionPages::fseZororaPrintEditingDone()
 {
-    m_ctl.options.setValue(iZORORAPRNCOEF, FloatToStrTVL(fseZororaPrint->value(), "0.00"));
+    m_ctl.options().setValue(iZORORAPRNCOEF, FloatToStrTVL(fseZororaPrint->value(), "0.00"));
     setModified();
 }
 

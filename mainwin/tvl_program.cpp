@@ -146,10 +146,10 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
         TTVLMainForm*& form;
         ~FormGone() { form = nullptr; }
     } formGone{autosaveForm};
-    form.controller().publicVersion = GetTIRVELOPublicVersion(record.version);
+    form.controller().setPublicVersion(GetTIRVELOPublicVersion(record.version));
     // The folder settings: projects (the dialogs' folder) and new projects.
-    form.controller().TVLxPROJECTS = reg.TVLxEnvVars[1].toStdString();
-    form.controller().TVLxUSETMPDIRFORNEW = reg.TVLxEnvVars[2].toStdString();
+    form.controller().setProjectsDir(reg.TVLxEnvVars[1].toStdString());
+    form.controller().setNewProjectsDir(reg.TVLxEnvVars[2].toStdString());
     form.shell.environment = &reg;
     form.shell.isTVLexeModeAdmin = switches.IsTVLexeModeAdmin;
     form.shell.mail = TMailSettings::load(store);

@@ -30,7 +30,7 @@ struct Fixture {
     TTVLMainForm form{(qtApp(), messages), dir.systemDir(), &prm};
     Fixture()
     {
-        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
+        form.controller().setNewProjectsDir((dir.path / "projects").string());
         form.exitProgram = [](int) {};
         form.FormShow({});
         TTKR_TTR t;
@@ -65,7 +65,7 @@ void BM_Grid_Insert(benchmark::State& state)
     for (auto _ : state) {
         f.run("Grid_Insert");
         state.PauseTiming();
-        state.counters["rows"] = f.form.controller().gridCells[indTableTTR].rowCount();
+        state.counters["rows"] = f.form.controller().gridCells(indTableTTR).rowCount();
         f.run("Grid_Delete");
         state.ResumeTiming();
     }

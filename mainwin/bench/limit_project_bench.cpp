@@ -82,8 +82,8 @@ struct OpenWindow {
             state.SkipWithError("the calculation did not reach the results page");
             return false;
         }
-        if (!form.controller().TIRVELOx.WarnErr.errCODE.empty()) {
-            state.SkipWithError(("the calculation stopped on " + form.controller().TIRVELOx.WarnErr.errCODE).c_str());
+        if (!form.controller().project().WarnErr.errCODE.empty()) {
+            state.SkipWithError(("the calculation stopped on " + form.controller().project().WarnErr.errCODE).c_str());
             return false;
         }
         QApplication::processEvents();
@@ -111,7 +111,7 @@ void BM_FillResultsPageAtTheLimit(benchmark::State& state)
 {
     OpenWindow w;
     if (!w.b.quiet(state, "opening") || !w.calculate(state)) return;
-    const TResultsView& results = w.form.controller().calc.results;
+    const TResultsView& results = w.form.controller().calc().results;
     state.counters["lines"] = double(results.lines.size());
     for (auto _ : state) {
         FillResultsDocument(results, *w.form.resultsView()->document());

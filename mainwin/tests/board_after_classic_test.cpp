@@ -66,7 +66,7 @@ TEST_P(BoardAfterClassicRun, TheBoardIsShownAsTheSwitchSays)
     ASSERT_TRUE(w.allowTableCoordinates());
     ASSERT_TRUE(w.tickOption("cbNotShowKTMafterCLASSIC", hidden));
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
-    ASSERT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
+    ASSERT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
     ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.LTR")) << "the classic run leaves the board's contour file";
 
     StageBoardWatch watch;

@@ -108,7 +108,7 @@ TEST(BoardLink, AltClickOnADimensionShowsItsRowInTheDrawingTable)
     const auto& dim = *drawing.TvlDimsDC.back();
     ASSERT_NE(dim.ID, nullptr);
     const std::string nr = dim.dimSurfNR->ID->text, kr = dim.dimSurfKR->ID->text;
-    const TStringGridModel& g = w.ctl().gridCells[indTableTKR];
+    const TStringGridModel& g = w.ctl().gridCells(indTableTKR);
     int row = -1;
     for (int r = 1; r < g.rowCount() && row < 0; ++r)
         if (TrimTVL(g.cell(1, r)) == nr && TrimTVL(g.cell(2, r)) == kr) row = r;
@@ -142,7 +142,7 @@ TEST(BoardLink, MetricsCommandOfTheBoardCarriesTheDrawingsMetricsIntoTheDrawingT
     ASSERT_FALSE(drawing.TvlDimsDC.empty());
     const auto& dim = *drawing.TvlDimsDC.front();
     const std::string nr = dim.dimSurfNR->ID->text, kr = dim.dimSurfKR->ID->text;
-    const TStringGridModel& g = w.ctl().gridCells[indTableTKR];
+    const TStringGridModel& g = w.ctl().gridCells(indTableTKR);
     int row = -1;
     for (int r = 1; r < g.rowCount() && row < 0; ++r)
         if (TrimTVL(g.cell(1, r)) == nr && TrimTVL(g.cell(2, r)) == kr) row = r;
@@ -162,7 +162,7 @@ TEST(BoardLink, MetricsCommandOfTheBoardCarriesTheDrawingsMetricsIntoTheDrawingT
     const QString metric = w.cell(indTableTKR, row, iTKR_Metrix);
     EXPECT_NE(metric, QStringLiteral("999")) << "the drawing table takes the board's metric";
     EXPECT_NEAR(metric.toDouble(), double(dim.DimGeomSet.Metrix), 0.006) << metric.toStdString();
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     board->hide();
 }
 
@@ -200,7 +200,7 @@ TEST(BoardLink, AltClickOnATechnologyRowSelectsItsOperationOnTheBoardAndShowsThe
     board->hide();
 
     // The last technology row of an operation other than the blank: its number cell, Alt+click.
-    const TStringGridModel& g = w.ctl().gridCells[indTableTTR];
+    const TStringGridModel& g = w.ctl().gridCells(indTableTTR);
     int row = -1;
     std::string oper, last;
     for (int r = 1; r < g.rowCount(); ++r) {

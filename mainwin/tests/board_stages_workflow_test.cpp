@@ -105,7 +105,7 @@ TEST_F(StageOutline, StagesOfThePlanOpenOnTheStageBoard)
     ASSERT_TRUE(w.trigger("M_PLN_Abris"));
     EXPECT_TRUE(asked) << "the stage board was not shown\n" << w.window.all();
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPagePLN);
-    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO);
+    EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO);
     EXPECT_FALSE(w.window.saw("пока недоступна")) << w.window.all();
 
     // The core wrote the part and one portion per stage of the plan; the stages file repeats them
@@ -144,7 +144,7 @@ TEST_F(StageOutline, StagesOfThePlanOpenOnTheStageBoard)
     EXPECT_TRUE(board->btExportToETAPS_TABLE->isVisibleTo(board)) << "the stage export is offered";
 
     // Each surface of the stage sketch carries the grade the plan gives it at that stage.
-    TStringGridModel& g = w.ctl().gridCells[indTablePLN];
+    TStringGridModel& g = w.ctl().gridCells(indTablePLN);
     TPlanTable plan;
     ASSERT_GE(plan.DownloadGridPLNtoArrPLN(planGridOf(g)), 2);
     int graded = 0;
@@ -176,7 +176,7 @@ TEST_F(StageOutline, StagesOfThePlanOpenOnTheStageBoard)
     ASSERT_GE(after.DownloadGridPLNtoArrPLN(planGridOf(g)), 2);
     EXPECT_EQ(after.getETAPS_TABLE_IT(2, n), 9) << "surface " << n;
     EXPECT_FLOAT_EQ(after.getETAPS_TABLE_Zmin(2, n), 0.25f);
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the project is modified";
+    EXPECT_TRUE(w.ctl().projectModified()) << "the project is modified";
 }
 
 // The stage board from the calculation menu: the core's run leaves no console warning to show, and
@@ -225,11 +225,11 @@ TEST_F(StageOutline, TheBlankStageSavedFromTheBoardKeepsThePlanGrades)
     ASSERT_NE(board->activeOper(), nullptr);
     ASSERT_TRUE(board->activeOper()->IsOperZAGOTOVKA()) << board->activeOper()->operAlias;
 
-    TStringGridModel& g = w.ctl().gridCells[indTablePLN];
+    TStringGridModel& g = w.ctl().gridCells(indTablePLN);
     TPlanTable before;
     ASSERT_GE(before.DownloadGridPLNtoArrPLN(planGridOf(g)), 2);
     before.saveZAG_ID_IT();
-    const int freeGrade = std::atoi(w.ctl().optionsPort.option("FREEDOP_ZAG").c_str());
+    const int freeGrade = std::atoi(w.ctl().optionsPort().option("FREEDOP_ZAG").c_str());
     std::map<int, int> expected;
     for (const auto& surf : board->activeOper()->TvlSurfsDC) {
         const int n = surf->ID ? std::atoi(surf->ID->text.c_str()) : 0;

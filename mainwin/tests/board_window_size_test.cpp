@@ -103,16 +103,16 @@ TEST(CadArea, OldIntegrationModelIsConvertedOpenedAndSaved)
         if (auto* m = qobject_cast<QMenu*>(o); m && m->title() == QStringLiteral("Файл")) inFileMenu = true;
     EXPECT_TRUE(inFileMenu);
 
-    w.form.controller().model.SetTirveloTo_Standard_TVLx_mode();
+    w.form.controller().model().SetTirveloTo_Standard_TVLx_mode();
     ASSERT_TRUE(w.press("LoadTAVRIKmodel"));
     EXPECT_TRUE(oldFilter) << "the open dialog starts on the old-format filter";
     EXPECT_TRUE(w.window.saw("Открыт файл предыдущей версии системы")) << w.window.all();
     const std::string converted = w.dir.project("part.TVLq");
-    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, converted);
-    EXPECT_EQ(w.form.controller().model.extTVLprj(), ".TVLq");
+    EXPECT_EQ(w.form.controller().project().TVLxFileName, converted);
+    EXPECT_EQ(w.form.controller().model().extTVLprj(), ".TVLq");
     ASSERT_TRUE(fs::exists(converted));
     EXPECT_GT(fs::last_write_time(converted), then) << "the converted project was saved";
-    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_FALSE(w.form.controller().projectModified());
     EXPECT_EQ(fs::last_write_time(old), then) << "the old file is left as it was";
 }
 
@@ -121,10 +121,10 @@ TEST(CadArea, OldIntegrationModelCancelledInTheDialogChangesNothing)
     CadWindow w("load_tavrik_cancel");
     w.openSample();
     w.form.openDialog = [](const QString&, bool) { return QString(); };
-    const std::string before = w.form.controller().TIRVELOx.TVLxFileName;
+    const std::string before = w.form.controller().project().TVLxFileName;
     const auto time = fs::last_write_time(before);
     ASSERT_TRUE(w.press("LoadTAVRIKmodel"));
-    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, before);
+    EXPECT_EQ(w.form.controller().project().TVLxFileName, before);
     EXPECT_EQ(fs::last_write_time(before), time) << "nothing was saved";
 }
 

@@ -111,7 +111,7 @@ TEST_P(Relink, EveryCodeReachesTheUserAndAFailureKeepsTheTables)
         EXPECT_EQ(w.rows(1, 0, 13), tkrBefore);
     }
     if (c.markRow > 0) {
-        EXPECT_EQ(w.form.controller().model.CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, c.markRow), 1);
+        EXPECT_EQ(w.form.controller().model().CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, c.markRow), 1);
     }
 }
 
@@ -167,7 +167,7 @@ TEST(CadArea, TechnologyOutlineWritesThePartTheDrawingAndEveryOperation)
     w.openSample();
     ASSERT_TRUE(w.press("M_TTR_Abris"));
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR);
-    EXPECT_EQ(w.form.controller().calc.Last_TVL_CALC_MODE, 101);
+    EXPECT_EQ(w.form.controller().calc().Last_TVL_CALC_MODE, 101);
     // The outline opens the board window on the files it wrote, and the board tab opens it again.
     QWidget* board = boardWindowOf(w.form);
     ASSERT_NE(board, nullptr) << w.window.all();
@@ -296,7 +296,7 @@ TEST(CadArea, ImportedDimFileIsReadAsDimensionsNotAsContourLines)
     EXPECT_GT(w.rowWith(1, iTKR_KK, "5"), 0) << "the dimension 1-5 is back in the drawing table";
     EXPECT_GT(w.rowWith(1, iTKR_KK, "2"), 0);
     for (int k = 0; k <= 4; ++k) {
-        const std::string v = w.form.controller().optionsPort.option("CONTOUR_SEQ" + std::to_string(k));
+        const std::string v = w.form.controller().optionsPort().option("CONTOUR_SEQ" + std::to_string(k));
         EXPECT_EQ(v.rfind("*", 0), 0u) << "contour row " << k << " unchecked: " << v;
     }
 }
@@ -329,10 +329,10 @@ TEST(CadArea, ContourRowsClearedByAnImportStayClearedAfterTheSave)
     pages.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("1,2"));
     pages.DownLoad_All_Options();
     TMainWinController& ctl = w.form.controller();
-    ASSERT_EQ(ctl.optionsPort.option("CONTOUR_SEQ0").rfind("1,2", 0), 0u) << ctl.optionsPort.option("CONTOUR_SEQ0");
+    ASSERT_EQ(ctl.optionsPort().option("CONTOUR_SEQ0").rfind("1,2", 0), 0u) << ctl.optionsPort().option("CONTOUR_SEQ0");
     w.cad().askImportFile = [&] { return QString::fromStdString(dim); };
     ASSERT_TRUE(w.press("act_Load3DTavrik"));
-    const std::string imported = ctl.optionsPort.option("CONTOUR_SEQ0");
+    const std::string imported = ctl.optionsPort().option("CONTOUR_SEQ0");
     ASSERT_EQ(imported.rfind("*", 0), 0u) << imported;
     EXPECT_FALSE(pages.control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
         << "the options page shows the row the import cleared";
@@ -352,7 +352,7 @@ TEST(CadArea, RelinkShowsTheSurfaceListOnTheOptionsPage)
     const QString list = pages.control<QLineEdit>("EsurfList")->text();
     EXPECT_FALSE(list.isEmpty());
     EXPECT_TRUE(list.startsWith(QStringLiteral("100,"))) << list.toStdString();
-    if (!w.form.controller().locks.IsContourLOCK()) {
+    if (!w.form.controller().locks().IsContourLOCK()) {
         EXPECT_EQ(pages.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->text(), list);
     }
 }
@@ -437,7 +437,7 @@ TEST(CadArea, UpdateFileReplacesTheChosenOperationAndIsEmptiedOnYes)
 {
     CadWindow w("activate_expcad_yes");
     w.openSample();
-    const std::string expCAD = w.form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
+    const std::string expCAD = w.form.controller().project().TVLxRootFileName + ".expCAD";
     std::ofstream(expCAD) << "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 )(\"NOM\" . \"D29.5\" ))\r\n";
     answerNextDialog<cad::Tload_expCAD_file>([](cad::Tload_expCAD_file* d) {
         ASSERT_GE(d->cgLoad_expCAD.size(), 2u);
@@ -458,7 +458,7 @@ TEST(CadArea, UpdateFileReplacesTheChosenOperationAndIsEmptiedOnYes)
     EXPECT_EQ(rows20, 1);
     EXPECT_NE(nom.find("29.5"), std::string::npos) << nom;
     EXPECT_FALSE(fs::exists(expCAD)) << "the loaded operation left the update file";
-    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_TRUE(w.form.controller().projectModified());
 }
 
 // --- save as: the project's drawings go with it ------------------------------------------------------
@@ -471,7 +471,7 @@ struct SaveAsWithDrawings : CadWindow {
         cad::TCadSelect& sel = cad().area.cadSelect;
         sel.currCADsystem = cad::TsetOfCAD::AutoCAD;
         sel.ReInit_extCAD_viaCurrCADsystem(cad::TsetOfCAD::AutoCAD);
-        root = form.controller().TIRVELOx.TVLxRootFileName;
+        root = form.controller().project().TVLxRootFileName;
         for (const char* tail : {".DWG", "_0010.DWG", "_0010K.DWG", "_Чертеж.DWG"})
             writeFileBytes(root + tail, std::string("drawing") + tail);
         fs::create_directories(dir.path / "moved");
@@ -514,17 +514,17 @@ TEST(CadArea, SaveAsOffersTheProjectsDrawingsAndCopiesTheTickedOnes)
     EXPECT_TRUE(w.window.saw("Асоциированные CAD-файлы были скопированы в каталог размещения проекта:\r" + w.moved("") +
                              "\raxle.DWG\raxle_0010K.DWG\r"))
         << w.window.all();
-    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, w.newProject);
+    EXPECT_EQ(w.form.controller().project().TVLxFileName, w.newProject);
     EXPECT_TRUE(fs::exists(w.newProject));
 }
 
 TEST(CadArea, SaveAsCancelledInTheDrawingsWindowKeepsTheProjectAndItsName)
 {
     SaveAsWithDrawings w("saveas_drawings_cancel");
-    const std::string before = w.form.controller().TIRVELOx.TVLxFileName;
+    const std::string before = w.form.controller().project().TVLxFileName;
     answerNextDialog<cad::Tfrm_CopyProjectCADfiles>([](cad::Tfrm_CopyProjectCADfiles* d) { d->bbCancel->click(); });
     ASSERT_TRUE(w.press("SaveAsTVLx"));
-    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, before);
+    EXPECT_EQ(w.form.controller().project().TVLxFileName, before);
     EXPECT_FALSE(fs::exists(w.newProject));
     EXPECT_TRUE(fs::is_empty(w.moved("")));
 }
@@ -532,7 +532,7 @@ TEST(CadArea, SaveAsCancelledInTheDrawingsWindowKeepsTheProjectAndItsName)
 TEST(CadArea, SaveAsUnderTheSameNameInAnotherCaseOffersNoDrawings)
 {
     SaveAsWithDrawings w("saveas_same_name");
-    const std::string file = w.form.controller().TIRVELOx.TVLxFileName;
+    const std::string file = w.form.controller().project().TVLxFileName;
     const fs::path p(file);
     w.newProject =
         (p.parent_path() / (QString::fromStdString(p.stem().string()).toUpper().toStdString() + p.extension().string()))
@@ -551,7 +551,7 @@ TEST(CadArea, SaveAsUnderTheSameNameInAnotherCaseOffersNoDrawings)
     ASSERT_TRUE(w.press("SaveAsTVLx"));
     watch.stop();
     EXPECT_FALSE(offered);
-    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, w.newProject);
+    EXPECT_EQ(w.form.controller().project().TVLxFileName, w.newProject);
 }
 
 // Loading an operation takes its control operation's lines with it, written with the operation's
@@ -560,7 +560,7 @@ TEST(CadArea, UpdateFileOperationTakesItsControlOperationLines)
 {
     CadWindow w("activate_expcad_control");
     w.openSample();
-    const std::string expCAD = w.form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
+    const std::string expCAD = w.form.controller().project().TVLxRootFileName + ".expCAD";
     const std::string control = "((\"NOP\" . -10 )(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"30\" ))\r\n";
     const std::string part = "((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 5 )(\"NOM\" . \"60\" ))\r\n";
     std::ofstream(expCAD) << "((\"NOP\" . 10 )(\"NR\" . 1 )(\"KR\" . 5 )(\"NOM\" . \"59.5\" ))\r\n" << control << part;
@@ -599,14 +599,14 @@ TEST(CadArea, UpdateFileIsOfferedAndCancelLeavesTheTechnologyTable)
 {
     CadWindow w("activate_expcad");
     w.openSample();
-    const std::string expCAD = w.form.controller().TIRVELOx.TVLxRootFileName + ".expCAD";
+    const std::string expCAD = w.form.controller().project().TVLxRootFileName + ".expCAD";
     std::ofstream(expCAD) << "((\"NOP\" . 10 )(\"NR\" . 1 )(\"KR\" . 5 )(\"NOM\" . \"59.5\" ))\r\n";
     const auto before = w.rows(2, 0, 17);
     rejectNextDialog<cad::Tload_expCAD_file>();
     w.cad().area.ApplicationPropertiesActivate(false);
     EXPECT_TRUE(w.window.saw("сформировал файл обновления проекта")) << w.window.all();
     EXPECT_EQ(w.rows(2, 0, 17), before);
-    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_FALSE(w.form.controller().projectModified());
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR);
 }
 
@@ -654,7 +654,7 @@ TEST(CadArea, FlatPartFromTheBoardGetsFlatTypesAndHalvedDiameters)
     EXPECT_EQ(w.grid(1).cell(iTKR_NOM, w.rowWith(1, iTKR_KK, "7")), "R15") << "surface 7 is in no converted contour";
     EXPECT_EQ(w.grid(1).cell(0, w.rowWith(1, iTKR_KK, "2")).rfind("+", 0), 0u) << "added rows carry +";
     EXPECT_GT(w.rowWith(1, iTKR_NOM, "Б0.05"), 0) << "the runout row stays";
-    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_TRUE(w.form.controller().projectModified());
 }
 
 TEST(CadArea, SurfacesOnlyExportUpdatesRowsKeepsTheirTypeAndAppendsNewOnes)
@@ -816,7 +816,7 @@ TEST(CadArea, OptionPageShowsTheNameOfTheProjectsStageTemplate)
     ASSERT_TRUE(edit && edit->pages && edit->pages->control<QLabel>("lbCurrentETPname"));
     QLabel* label = edit->pages->control<QLabel>("lbCurrentETPname");
     // Showing the page shows the project's template name.
-    w.form.controller().optionsPort.setOption("ETPTABLENAME", "ВАЛ ступенчатый");
+    w.form.controller().optionsPort().setOption("ETPTABLENAME", "ВАЛ ступенчатый");
     w.form.pageControl()->setCurrentIndex(indPageNVXOptions);
     EXPECT_EQ(label->text(), QStringLiteral("ВАЛ ступенчатый"));
     w.form.pageControl()->setCurrentIndex(indPageSURF);
@@ -836,7 +836,7 @@ TEST(CadArea, OptionPageShowsTheNameOfTheProjectsStageTemplate)
             if (b->text() == QStringLiteral("Установить в проект")) b->click();
     });
     ASSERT_TRUE(w.press("act_ETtemplate"));
-    EXPECT_EQ(w.form.controller().optionsPort.option("ETPTABLENAME"), "Чистовой");
+    EXPECT_EQ(w.form.controller().optionsPort().option("ETPTABLENAME"), "Чистовой");
     EXPECT_EQ(label->text(), QStringLiteral("Чистовой"));
 }
 

@@ -39,7 +39,7 @@ struct CadWindow {
     std::string project;
     explicit CadWindow(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
     {
-        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
+        form.controller().setNewProjectsDir((dir.path / "projects").string());
         form.exitProgram = [](int) {};
     }
     /// Opens a copy of the sample project through the window's open command.
@@ -51,11 +51,11 @@ struct CadWindow {
         form.actOpen->trigger();
         // The opening's own steps queued behind it (the offer of a CAD update file) run now.
         QCoreApplication::processEvents();
-        ASSERT_EQ(form.controller().TIRVELOx.TVLxFileName, project);
+        ASSERT_EQ(form.controller().project().TVLxFileName, project);
         window.shown.clear();
     }
     TCadModule& cad() { return *cadModule(form); }
-    TStringGridModel& grid(int i) { return form.controller().gridCells[std::size_t(i)]; }
+    TStringGridModel& grid(int i) { return form.controller().gridCells(i); }
     /// Presses a command of the window by its name.
     bool press(const char* name) { return form.commands().trigger(QString::fromLatin1(name)); }
     std::string work() { return form.controller().workDir(); }

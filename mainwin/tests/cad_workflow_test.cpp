@@ -67,7 +67,7 @@ void sketchRun(CadWindow& w)
     ASSERT_EQ(core.exitCode(), 0) << core.readAll().toStdString();
     ASSERT_TRUE(fs::exists(work + "TIRVELO.CTR"));
     ASSERT_TRUE(fs::exists(work + "TIRVELO.DIM"));
-    w.form.controller().calc.Last_TVL_CALC_MODE = 2;
+    w.form.controller().calc().Last_TVL_CALC_MODE = 2;
 }
 
 TEST(CadWorkflow, SketchOfAnOperationGoesToTavrikThroughTheBridge)
@@ -176,7 +176,7 @@ TEST(CadWorkflow, NormalisedPartDrawingComesBackIntoTheSurfacesTable)
     const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(w.work() + "TIRVELO.CTR");
     ASSERT_TRUE(part.status.ok());
     EXPECT_EQ(part.segSize, 6);
-    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_TRUE(w.form.controller().projectModified());
 }
 
 // The normalised outline is a picture of the part: taken to the drafting board without its
@@ -290,7 +290,7 @@ TEST(CadWorkflow, DraftingBoardEditsMarkTheProjectAndReachThePlanOptions)
 {
     CadWindow w("wf_zorora_edit");
     w.openSample();
-    ASSERT_FALSE(w.form.controller().GRIDEDITFLAG);
+    ASSERT_FALSE(w.form.controller().projectModified());
     ASSERT_TRUE(w.press("act_ZororaClick"));
     TZorora* z = w.cad().zororaWindow();
     ASSERT_NE(z, nullptr);
@@ -301,7 +301,7 @@ TEST(CadWorkflow, DraftingBoardEditsMarkTheProjectAndReachThePlanOptions)
     ASSERT_GE(G, 3);
     drawSegment(z->panel(), G, {10, 50}, {90, 50});
     ASSERT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 1);
-    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG) << "a drawing on the board is an edit of the project";
+    EXPECT_TRUE(w.form.controller().projectModified()) << "a drawing on the board is an edit of the project";
 
     TOptionPages* pages = editModule(w.form)->pages;
     const QList<QRadioButton*> starts = pages->control<QGroupBox>("RGPLAN_USETTRZAG")->findChildren<QRadioButton*>();
@@ -320,8 +320,8 @@ TEST(CadWorkflow, DraftingBoardPanelSettingsAreTheProjects)
     CadWindow w("wf_zorora_cfg");
     w.openSample();
     TOptionPages* pages = editModule(w.form)->pages;
-    w.form.controller().optionsPort.setOption("ZORORASTRETCH", "1");
-    w.form.controller().optionsPort.setOption("ZORORASCALE", "2.50");
+    w.form.controller().optionsPort().setOption("ZORORASTRETCH", "1");
+    w.form.controller().optionsPort().setOption("ZORORASCALE", "2.50");
     pages->UpLoad_All_Options();
     ASSERT_TRUE(w.press("act_ZororaClick"));
     TZorora* z = w.cad().zororaWindow();
@@ -338,9 +338,9 @@ TEST(CadWorkflow, DraftingBoardPanelSettingsAreTheProjects)
     stretch->setChecked(false);
     gap->setChecked(true);
     pages->DownLoad_All_Options();
-    EXPECT_EQ(w.form.controller().optionsPort.option("ZORORASTRETCH"), "0");
-    EXPECT_EQ(w.form.controller().optionsPort.option("ZORORAGAPBANDHOR"), "1");
-    EXPECT_EQ(w.form.controller().optionsPort.option("ZORORAUPDATEMODE"), "1");
+    EXPECT_EQ(w.form.controller().optionsPort().option("ZORORASTRETCH"), "0");
+    EXPECT_EQ(w.form.controller().optionsPort().option("ZORORAGAPBANDHOR"), "1");
+    EXPECT_EQ(w.form.controller().optionsPort().option("ZORORAUPDATEMODE"), "1");
 }
 
 TEST(CadWorkflow, ContourDrawnOnTheDraftingBoardLandsInTheTables)
@@ -390,10 +390,10 @@ TEST(CadWorkflow, ContourDrawnOnTheDraftingBoardLandsInTheTables)
     EXPECT_EQ(w.grid(0).cell(iSURF_X2, axis), "90.00");
     EXPECT_GT(w.rowWith(0, iSURF_TYPE, "ВАЛ"), 0) << "the cylinder is a shaft surface";
     // The board's contour became the main contour of the options; the drawing page shows the result.
-    EXPECT_FALSE(w.form.controller().optionsPort.option("CONTOUR_SEQ0").empty());
-    EXPECT_EQ(w.form.controller().optionsPort.option("CONTOUR_MAKE"), "1");
+    EXPECT_FALSE(w.form.controller().optionsPort().option("CONTOUR_SEQ0").empty());
+    EXPECT_EQ(w.form.controller().optionsPort().option("CONTOUR_MAKE"), "1");
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
-    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_TRUE(w.form.controller().projectModified());
 }
 
 // Without TAVRIK on the computer (no automation journal for the bridge): the CAD configuration

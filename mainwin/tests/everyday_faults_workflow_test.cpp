@@ -58,14 +58,14 @@ struct ShaftBench : Workbench {
     std::vector<std::string> hiddenColumns()
     {
         std::vector<std::string> out;
-        const TStringGridModel& g = ctl().gridCells[indTableTKR];
+        const TStringGridModel& g = ctl().gridCells(indTableTKR);
         for (int r = 1; r <= g.lastRow(); ++r)
             out.push_back(g.cell(iTKR_TPov_HIDEGRID, r) + "|" + g.cell(iTKR_Dir_HIDEGRID, r));
         return out;
     }
     bool anyMark()
     {
-        for (int r = 1; r <= ctl().gridCells[indTableTKR].lastRow(); ++r)
+        for (int r = 1; r <= ctl().gridCells(indTableTKR).lastRow(); ++r)
             for (int c = 1; c <= 6; ++c)
                 if (marked(indTableTKR, r, c)) return true;
         return false;
@@ -98,7 +98,7 @@ TEST(EverydayFaults, AFailedCalculationLeavesNothingBehind)
     EXPECT_FALSE(w.window.saw("Общая ошибка связности")) << w.window.all();
     EXPECT_FALSE(w.anyMark()) << "no mark of the earlier failure stays";
     EXPECT_EQ(w.hiddenColumns(), hidden) << "the types and directions of the rows stay as they were";
-    EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    EXPECT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
 }
 
 // --- a mistyped surface is named on its cell --------------------------------------------------------
@@ -152,7 +152,7 @@ TEST_P(ReadOnlyProject, IsRefusedWithTheMessageAndNothingElseIsSaid)
 {
     const OpenWay& way = GetParam();
     Workbench w;
-    const std::string before = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string before = w.ctl().project().TVLxFileName;
     const fs::path folder = w.dir.path() / "ro";
     fs::create_directories(folder);
     const std::string file = (folder / "shaft.TVLq").string();
@@ -166,8 +166,8 @@ TEST_P(ReadOnlyProject, IsRefusedWithTheMessageAndNothingElseIsSaid)
     fs::permissions(folder, fs::perms::owner_all);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(w.window.saw("защищен по записи")) << w.window.all();
-    EXPECT_NE(w.ctl().TIRVELOx.TVLxFileName, file) << "the write-protected project is not opened";
-    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, before) << "the open project stays";
+    EXPECT_NE(w.ctl().project().TVLxFileName, file) << "the write-protected project is not opened";
+    EXPECT_EQ(w.ctl().project().TVLxFileName, before) << "the open project stays";
     EXPECT_FALSE(w.window.saw("пуста")) << w.window.all();
 }
 
@@ -188,7 +188,7 @@ TEST(EverydayFaults, ReadOnlySampleOpensAsAWritableCopy)
     copyFile(std::string(TVL_BIN_DIR) + "/EXT/TIRVELO.ETA", sample);
     fs::permissions(sample, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
-    const std::string copy = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string copy = w.ctl().project().TVLxFileName;
     EXPECT_TRUE(fs::exists(copy)) << w.window.all();
     EXPECT_FALSE(w.window.saw("защищен по записи")) << w.window.all();
     EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_write, fs::perms::none);

@@ -41,7 +41,7 @@ struct Window : FormOnScratch<> {
         form.show();
         QApplication::setActiveWindow(&form);
     }
-    TStringGridModel& cells(int g) { return form.controller().gridCells[std::size_t(g)]; }
+    TStringGridModel& cells(int g) { return form.controller().gridCells(g); }
     QTableView* view(int g) { return form.gridView(g); }
     /// Shows grid g with the cursor on (col, row) and the keyboard on the grid.
     void startOn(int g, int col, int row)
@@ -219,7 +219,7 @@ TEST(EverydayKeys, UndoingARowCopyIsOneStepAndLeavesNoEmptyRow)
     g.setCell(2, 1, "3");
     w.form.gridModel(indTableTKR)->reload();
     w.edit.cmds.ensureHistories();
-    if (TGridUndoRedo* h = w.form.controller().undo.getUndoRedoSystemContainer(indTableTKR))
+    if (TGridUndoRedo* h = w.form.controller().undo().getUndoRedoSystemContainer(indTableTKR))
         h->InitGridUndoRedoSystem();
     w.startOn(indTableTKR, 1, 1);
     const int rows = g.rowCount();
@@ -296,8 +296,8 @@ TEST(EverydayColumns, AnOpenedProjectShowsEveryValueAndCaptionWhole)
     const std::string f = w.dir.copySample();
     w.form.openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
     w.form.actOpen->trigger();
-    ASSERT_EQ(w.form.controller().TIRVELOx.TVLxFileName, f);
-    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG) << "widening columns to their values changes no project";
+    ASSERT_EQ(w.form.controller().project().TVLxFileName, f);
+    EXPECT_FALSE(w.form.controller().projectModified()) << "widening columns to their values changes no project";
     for (int g = 0; g < kMainGridCount; ++g) {
         QTableView* v = w.view(g);
         auto* h = qobject_cast<TGridHeaderView*>(v->horizontalHeader());
@@ -313,7 +313,7 @@ TEST(EverydayColumns, AnOpenedProjectShowsEveryValueAndCaptionWhole)
             }
         }
     }
-    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG) << "the idle fitting changes no project either";
+    EXPECT_FALSE(w.form.controller().projectModified()) << "the idle fitting changes no project either";
 }
 
 /// A table model that counts how often its shown values are read.

@@ -77,7 +77,7 @@ public slots:
 };
 
 struct Window : FormOnScratch<NoticeWindow> {
-    TStringGridModel& cells(int i) { return form.controller().gridCells[std::size_t(i)]; }
+    TStringGridModel& cells(int i) { return form.controller().gridCells(i); }
     explicit Window(const std::string& name) : FormOnScratch(name) {}
 };
 
@@ -186,7 +186,7 @@ TEST(OpenDialog, PreviewsTheProjectChosenOnly)
         d->reject();
     });
     w.form.openDialog = nullptr;
-    w.form.controller().ports.dialogs.askOpenName(QString::fromStdString((w.dir.path / "projects").string()), false);
+    w.form.controller().ports().dialogs.askOpenName(QString::fromStdString((w.dir.path / "projects").string()), false);
     ASSERT_TRUE(seen);
     EXPECT_TRUE(shownForProject) << "a project's outline is shown";
     EXPECT_FALSE(shownForOther) << "another file closes it";
@@ -329,7 +329,7 @@ QString askSupport(Window& w, const QString& notes, bool attach)
         f->BbSendEmail->click();
     });
     EXPECT_TRUE(w.form.commands().trigger(QStringLiteral("SendEmail")));
-    return questionFileName(QString::fromStdString(w.form.controller().TIRVELOx.TVLxFileName));
+    return questionFileName(QString::fromStdString(w.form.controller().project().TVLxFileName));
 }
 
 /// The main window's check looks at the outcome 7 s after the send started; the test shortens
@@ -402,7 +402,7 @@ TEST(SupportQuestion, AnUnusablePasswordIsNamedBeforeTheForm)
     ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("SendEmail")));
     EXPECT_TRUE(w.window.saw("«A'TIRVELO-Норлит ВХ»|Файл пароля почты техподдержки доступен не только владельцу"));
     // The form would wait for an answer here; none came, and no question was written.
-    EXPECT_FALSE(QFile::exists(questionFileName(QString::fromStdString(w.form.controller().TIRVELOx.TVLxFileName))));
+    EXPECT_FALSE(QFile::exists(questionFileName(QString::fromStdString(w.form.controller().project().TVLxFileName))));
     EXPECT_FALSE(w.form.SendEmailTimer->isActive());
 }
 
@@ -640,7 +640,7 @@ TEST(AltKey, PressedAndReleasedAloneLeavesTheGridAsItWas)
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 2; ++c) g.setCell(c, r, std::to_string(10 * r + c));
     w.form.gridModel(indTableTKR)->reload();
-    w.form.controller().GRIDEDITFLAG = false;
+    w.form.controller().setGRIDEDITFLAG_OFF();
     v->setFocus();
     v->setCurrentIndex(v->model()->index(0, 1));
     ASSERT_EQ(QApplication::focusWidget(), v);
@@ -655,7 +655,7 @@ TEST(AltKey, PressedAndReleasedAloneLeavesTheGridAsItWas)
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 2; ++c) EXPECT_EQ(g.cell(c, r), std::to_string(10 * r + c));
-    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_FALSE(w.form.controller().projectModified());
 
     // Alone, Alt hands the keyboard to the menu bar where the style says so; Escape gives it back
     // to the grid at the same cell.
@@ -672,7 +672,7 @@ TEST(AltKey, PressedAndReleasedAloneLeavesTheGridAsItWas)
     const QRect cell = v->visualRect(v->model()->index(0, 0));
     QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
-    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_FALSE(w.form.controller().projectModified());
 }
 
 // --- start-up order ------------------------------------------------------------------------------------

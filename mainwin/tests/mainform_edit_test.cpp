@@ -3,6 +3,7 @@
 // filter, the cell marks, undo and redo with the double-trigger pause, the grid headers, the row
 // limit, the two parameter pages with every option group and the model-configuration dialog.
 #include "mainwin/tests/workbench.h"
+#include "mainwin/tests/mainwin_test_access.h"
 #include "chains/tnvx_calcmodeselect_form.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "mainwin/tvl_help.h"
@@ -71,7 +72,7 @@ struct Window : FormOnScratch<> {
         edit.defer = [this](int, std::function<void()> fn) { deferred.push_back(std::move(fn)); };
     }
     TMainWinController& ctl() { return form.controller(); }
-    TStringGridModel& cells(int g) { return ctl().gridCells[std::size_t(g)]; }
+    TStringGridModel& cells(int g) { return ctl().gridCells(g); }
     /// A start project shown on the page of grid g, with row `row` current.
     void startOn(int g, int row = 1)
     {
@@ -102,7 +103,7 @@ TEST(GridCommands, NewProjectRowsAreInsertedCopiedCommentedClearedAndDeleted)
     EXPECT_EQ(w.cells(1).cell(0, 2), "2");
     EXPECT_EQ(w.cells(1).cell(1, 2), "");
     EXPECT_EQ(w.ctl().grid(1).row(), 2) << "the new row becomes current";
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
 
     w.select(1, 1, 1);
     ASSERT_TRUE(w.run("Grid_CopyInsertUp"));
@@ -142,7 +143,7 @@ TEST(GridCommands, CtrlClickOnARowNumberSwitchesTheRowOnAndOff)
     const QPoint p = v->visualRect(v->model()->index(1, 0)).center();
     QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
     EXPECT_EQ(w.cells(1).cell(0, 2), "*");
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
     EXPECT_EQ(w.cells(1).cell(0, 2), "2") << "a commented row gets its number back";
     EXPECT_TRUE(w.run("Grid_Undo"));
@@ -190,7 +191,7 @@ TEST(GridCommands, ErrorMarksMoveWithTheRows)
 {
     Window w("marks");
     w.startOn(indTableTKR);
-    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr();
+    TGridCellMarks& m = w.ctl().model().CheckGRIDsCellsArr();
     w.cells(1).setRowCount(3);
     m.set(indTableTKR, 5, 2, 1);
     w.select(1, 1, 1);
@@ -254,13 +255,13 @@ TEST(GridCommands, ADraggedRowMovesWithItsMarksAndUndoPutsItBack)
         g.setCell(0, r, nums[std::size_t(r)]);
         for (int c = 1; c <= 4; ++c) g.setCell(c, r, std::to_string(r * 10 + c));
     }
-    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr();
+    TGridCellMarks& m = w.ctl().model().CheckGRIDsCellsArr();
     m.set(indTableTTR, 4, 1, 1);
     m.set(indTableTTR, 2, 3, 1);
     w.form.gridModel(indTableTTR)->reload();
     w.edit.cmds.ensureHistories();
     w.edit.cmds.RefreshUndoRedo(indTableTTR);  // the rows as typing would have recorded them
-    w.ctl().GRIDEDITFLAG = false;
+    w.ctl().setGRIDEDITFLAG_OFF();
 
     dragRow(w, indTableTTR, 1, 3);
     // Rows 2 and 3 close up; the first row with its number cell stands last.
@@ -278,7 +279,7 @@ TEST(GridCommands, ADraggedRowMovesWithItsMarksAndUndoPutsItBack)
     EXPECT_EQ(m.get(indTableTTR, 4, 1), 0);
     EXPECT_EQ(m.get(indTableTTR, 2, 2), 1);
     EXPECT_EQ(m.get(indTableTTR, 2, 3), 0);
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
 
     ASSERT_TRUE(w.run("Grid_Undo"));
     for (int r = 1; r <= 3; ++r) {
@@ -306,11 +307,11 @@ TEST(GridCommands, OnlyAPlainDragOfTheNumberCellMovesARow)
     g.setRowCount(4);
     for (int r = 1; r <= 3; ++r) g.setCell(1, r, std::to_string(r));
     w.form.gridModel(indTableTKR)->reload();
-    w.ctl().GRIDEDITFLAG = false;
+    w.ctl().setGRIDEDITFLAG_OFF();
     dragRow(w, indTableTKR, 1, 3, Qt::NoModifier, 1);  // a selection drag over the cells
     dragRow(w, indTableTKR, 2, 2);                     // dropped on itself
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.cell(1, r), std::to_string(r)) << r;
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.ctl().projectModified());
     EXPECT_FALSE(w.edit.cmds.MoveGridRow(indTableTKR, 1, 4)) << "no row below the last";
     EXPECT_FALSE(w.edit.cmds.MoveGridRow(indTableTKR, 0, 2)) << "the header row never moves";
 }
@@ -591,7 +592,7 @@ TEST(ActionDebounce, ASecondClickWithinASecondRunsOnceAfterAPause)
     const auto click = [&] {
         w.ctl().setGRIDEDITFLAG_ON();
         save->trigger();
-        if (!w.ctl().GRIDEDITFLAG) ++saved;
+        if (!w.ctl().projectModified()) ++saved;
     };
     click();
     w.now += 400;
@@ -645,7 +646,7 @@ TEST(CellEditing, SeparatorsTypedIntoAnyCellNeverReachTheTables)
     w.type(indTableSURF, 2, 1, QStringLiteral("В,А"));
     EXPECT_EQ(w.cells(0).cell(2, 1), "В.А");
     w.ctl().DownLoadGridsToTables();
-    for (const TTKR_TTR* t : {&w.ctl().model.aSURF(), &w.ctl().model.aTKR(), &w.ctl().model.aTTR()})
+    for (const TTKR_TTR* t : {&w.ctl().model().aSURF(), &w.ctl().model().aTKR(), &w.ctl().model().aTTR()})
         for (int c = 0; c < kTableCols; ++c) EXPECT_EQ(t->at(c, 1).find(','), std::string::npos) << c;
 }
 
@@ -678,15 +679,15 @@ TEST(CellEditing, SameTextLeavesTheProjectUnmodifiedAFaultyValueIsMarked)
     w.form.show();
     w.form.pageControl()->setCurrentIndex(indTableTKR);
     w.type(1, 1, 1, QStringLiteral("5"));
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     w.ctl().setGRIDEDITFLAG_OFF();
     w.type(1, 1, 1, QStringLiteral("5"));
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << "the same text again is no change";
+    EXPECT_FALSE(w.ctl().projectModified()) << "the same text again is no change";
     w.type(1, 1, 1, QStringLiteral("x7"));
-    EXPECT_EQ(w.ctl().model.CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 1);
+    EXPECT_EQ(w.ctl().model().CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 1);
     EXPECT_FALSE(w.form.messageArea()->toPlainText().isEmpty());
     w.type(1, 1, 1, QStringLiteral("7"));
-    EXPECT_EQ(w.ctl().model.CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 0);
+    EXPECT_EQ(w.ctl().model().CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 0);
     EXPECT_TRUE(w.form.messageArea()->toPlainText().isEmpty());
 }
 
@@ -757,7 +758,7 @@ TEST(TablesIntoGrids, TheBlankOperationKeepsItsNumberAndZerosElsewhereAreBlanked
     EXPECT_EQ(w.cells(2).cell(iTTR_BO, 2), "");
     EXPECT_EQ(w.cells(2).cell(iTTR_HO, 2), "0.01");
     w.ctl().DownLoadGridsToTables();
-    EXPECT_EQ(w.ctl().model.aTTR().at(iTTR_NOP, 2), "0") << "the blank never takes the operation above";
+    EXPECT_EQ(w.ctl().model().aTTR().at(iTTR_NOP, 2), "0") << "the blank never takes the operation above";
 }
 
 TEST(TablesIntoGrids, TheDrawingGridShowsTheSurfaceTypesOfTheSample)
@@ -771,7 +772,7 @@ TEST(TablesIntoGrids, TheDrawingGridShowsTheSurfaceTypesOfTheSample)
     ASSERT_GE(g.rowCount(), 3);
     for (int r = 1; r < g.rowCount(); ++r) EXPECT_NE(g.cell(iTKR_TPov_HIDEGRID, r), "?") << r;
     EXPECT_EQ(g.cell(iTKR_TPov_HIDEGRID, 3), "ВАЛ");
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.ctl().projectModified());
     EXPECT_FALSE(w.edit.cmds.canUndo()) << "the loaded content is the first point of the history";
 }
 
@@ -780,7 +781,7 @@ TEST(FileDialogs, StartInTheProjectsFolderWithTheirPresetNames)
     Window w("dialogs");
     const std::string projects = (w.dir.path / "mine").string();
     std::filesystem::create_directories(projects);
-    w.ctl().TVLxPROJECTS = projects;
+    w.ctl().setProjectsDir(projects);
     ASSERT_TRUE(w.form.FormShow({}));
     QString saveDir, saveName;
     w.form.saveDialog = [&](const QString& dir, const QString& name) {
@@ -829,14 +830,14 @@ TEST(DuplicateSurfaces, ADuplicateStopsTheSaveWithAMessage)
     g.setCell(iSURF_ID, 3, "5");
     EXPECT_FALSE(CheckSurfNumbersBeforeSave(w.ctl()));
     EXPECT_TRUE(w.window.saw("ERROR!!! Surf is NOT UNIC: 3"));
-    EXPECT_EQ(w.ctl().model.CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, 3), 1);
+    EXPECT_EQ(w.ctl().model().CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, 3), 1);
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageSURF);
     g.setCell(iSURF_ID, 3, "6");
     EXPECT_TRUE(CheckSurfNumbersBeforeSave(w.ctl()));
     // Through the save command: the duplicate stops it and nothing is written.
     g.setCell(iSURF_ID, 3, "5");
-    w.ctl().TVLxNameGenerated = false;
-    const std::string file = w.ctl().TIRVELOx.TVLxFileName;
+    TMainWinControllerTestAccess::nameGenerated(w.ctl()) = false;
+    const std::string file = w.ctl().project().TVLxFileName;
     std::filesystem::remove(file);
     w.window.shown.clear();
     EXPECT_EQ(w.ctl().SaveTVLxOrTVLtProject(false), -1);
@@ -849,7 +850,7 @@ TEST(MetricImport, AsksByTheLastCalculationModeAndReportsAMissingFile)
     Window w("metrics");
     ASSERT_TRUE(w.form.FormShow({}));
     int tag = 1000;
-    w.ctl().calc.Last_TVL_CALC_MODE = 0;
+    w.ctl().calc().Last_TVL_CALC_MODE = 0;
     w.edit.LoadMetrixToTablesExecute(tag);
     EXPECT_TRUE(w.window.saw("Ошибка загрузки файла описания размеров, сгенерированного системой:\r"));
     std::filesystem::create_directories(w.ctl().workDir());
@@ -857,15 +858,15 @@ TEST(MetricImport, AsksByTheLastCalculationModeAndReportsAMissingFile)
         std::ofstream(w.ctl().workDir() + "TIRVELO.DIM") << "";
     }
     w.window.shown.clear();
-    w.ctl().calc.Last_TVL_CALC_MODE = 3;
+    w.ctl().calc().Last_TVL_CALC_MODE = 3;
     w.edit.LoadMetrixToTablesExecute(tag);
     EXPECT_TRUE(w.window.shown.empty()) << "after the stage plan nothing is asked";
-    w.ctl().calc.Last_TVL_CALC_MODE = 0;
+    w.ctl().calc().Last_TVL_CALC_MODE = 0;
     w.ctl().setGRIDEDITFLAG_OFF();
     w.window.answers = {mr::Yes};
     w.edit.LoadMetrixToTablesExecute(tag);
     EXPECT_TRUE(w.window.saw("Будет произведен перенос метрик размеров в таблицы <Чертеж> и <Технология>."));
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     int board = -2000;
     w.edit.LoadMetrixToTablesExecute(board);
     EXPECT_TRUE(w.window.saw("Доска Dariz AZO не построена")) << "no board, no metrics taken from it";
@@ -1043,7 +1044,7 @@ bool sameValue(const std::string& a, const std::string& b)
 TEST(OptionPages, EveryControlStartsWithItsOptionsDefault)
 {
     Window w("defaults");
-    TOptionsTable& t = w.ctl().options;
+    TOptionsTable& t = w.ctl().options();
     w.edit.pages->DownLoad_All_Options();
     for (const char* key : kControlKeys) {
         const int i = t.indexOf(key);
@@ -1172,7 +1173,7 @@ class OptionGroups : public ::testing::TestWithParam<GroupCase> {};
 TEST_P(OptionGroups, ValuesGoToTheControlsAndBackUnchanged)
 {
     Window w("groups");
-    TOptionsTable& t = w.ctl().options;
+    TOptionsTable& t = w.ctl().options();
     for (auto& row : t.tvlOPT) row.v = row.df;
     for (const auto& [key, value] : GetParam().values) t.setValue(TOptIndex(t.indexOf(key)), value);
     w.edit.pages->UpLoad_All_Options();
@@ -1189,7 +1190,7 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, OptionGroups, ::testing::ValuesIn(kGroups),
 TEST(OptionPages, AChangedControlIsInTheOptionsAtOnceAndAChangedOptionInTheControl)
 {
     Window w("model");
-    TOptionsTable& t = w.ctl().options;
+    TOptionsTable& t = w.ctl().options();
     TOptionPages& p = *w.edit.pages;
     // Controls to options, with no copy step between.
     QCheckBox* bien = p.control<QCheckBox>("CBBIEN");
@@ -1227,22 +1228,22 @@ TEST(OptionPages, AnOptionSetElsewhereLeavesWhatIsBeingTypedInTheOtherControls)
     QTest::keyClicks(workshop, QStringLiteral("B-5"));
     workshop->setCursorPosition(1);
     // The run, a board or the drafting board sets options of other groups meanwhile.
-    w.ctl().options.setValue(iDIM_MAKE, "1");
-    w.ctl().options.setValue(iKTMDRAWDETAILLINES, "0");
+    w.ctl().options().setValue(iDIM_MAKE, "1");
+    w.ctl().options().setValue(iKTMDRAWDETAILLINES, "0");
     EXPECT_TRUE(notes->document()->isUndoAvailable());
     EXPECT_EQ(notes->textCursor().position(), caret);
     EXPECT_EQ(notes->toPlainText(), QStringLiteral("abc"));
     EXPECT_EQ(workshop->cursorPosition(), 1);
     // Notes the user cleared stay cleared on the page (the project keeps its notes text).
     notes->clear();
-    w.ctl().options.setValue(iDIM_MAKE, "0");
+    w.ctl().options().setValue(iDIM_MAKE, "0");
     EXPECT_TRUE(notes->toPlainText().isEmpty());
 }
 
 TEST(OptionPages, TheSwitchesAfterACalculationAreThoseOfTheOptionsModel)
 {
     Window w("switches");
-    TOptionsTable& t = w.ctl().options;
+    TOptionsTable& t = w.ctl().options();
     TOptionPages& p = *w.edit.pages;
     const std::pair<const char*, TCalcSwitch> boxes[] = {
         {"cbNotShowKTMafterCLASSIC", TCalcSwitch::NotShowKTMafterCLASSIC},
@@ -1267,7 +1268,7 @@ TEST(OptionPages, TheSwitchesAfterACalculationAreThoseOfTheOptionsModel)
 TEST(OptionPages, TheOpenScadFacetsOfTheCadChoiceWindowAreInTheOptionsAtOnce)
 {
     Window w("facets");
-    TOptionsTable& t = w.ctl().options;
+    TOptionsTable& t = w.ctl().options();
     QSpinBox spin;
     spin.setRange(0, 100000);
     ASSERT_TRUE(w.edit.pages->bindWidget("seScaleOpenSCAD", &spin, _TSPINEDIT));
@@ -1287,7 +1288,7 @@ TEST(OptionPages, TheOpenScadFacetsOfTheCadChoiceWindowAreInTheOptionsAtOnce)
 TEST(OptionPages, AControlOfAnotherFormBoundLaterTakesTheHeldValue)
 {
     Window w("bind");
-    TOptionsTable& t = w.ctl().options;
+    TOptionsTable& t = w.ctl().options();
     t.setValue(iMAXDWGBACKUP, "5");
     w.edit.pages->UpLoad_All_Options();
     TUIPlainControl spin("TSpinEdit");
@@ -1303,7 +1304,7 @@ TEST(OptionPages, AControlOfAnotherFormBoundLaterTakesTheHeldValue)
 TEST(GridCommands, ClearingTheMarksOfAllTablesIncludesTheStageTemplate)
 {
     Window w("clearmarks");
-    TGridCellMarks& m = w.ctl().model.CheckGRIDsCellsArr();
+    TGridCellMarks& m = w.ctl().model().CheckGRIDsCellsArr();
     m.set(indTableETP, 2, 2, 1);
     m.set(indTableTKR, 2, 2, 1);
     m.ClearGridsCellsErrors(indTableTKR);
@@ -1377,7 +1378,7 @@ TEST(OptionPages, InputRulesOfTheEditFields)
     EXPECT_EQ(p.control<QTableWidget>("vleOperationsLayout")->item(3, 1)->text(), "65");
     p.control<QDoubleSpinBox>("fseZororaPrint")->setValue(1.5);
     p.fseZororaPrintEditingDone();
-    EXPECT_EQ(w.ctl().options.value(iZORORAPRNCOEF), "1.50");
+    EXPECT_EQ(w.ctl().options().value(iZORORAPRNCOEF), "1.50");
 }
 
 TEST(OptionPages, DependentControlsFollowTheirSwitches)
@@ -1419,7 +1420,7 @@ TEST(OptionPages, RunoutsShowTheRunoutColumnsWithTheirRememberedWidths)
     EXPECT_EQ(ttr->columnWidth(3), w.edit.width_GTTR_bienValues);
     EXPECT_GT(w.edit.width_GTTR_bienValues, 0);
     EXPECT_TRUE(w.edit.pages->control<QPushButton>("bt_ZAG_BIEN")->isEnabled());
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     w.edit.pages->control<QCheckBox>("CBBIEN")->setChecked(false);
     w.edit.pages->CBBIENClick();
     EXPECT_TRUE(ttr->isColumnHidden(3));
@@ -1428,7 +1429,7 @@ TEST(OptionPages, RunoutsShowTheRunoutColumnsWithTheirRememberedWidths)
 TEST(OptionPages, ZminBoxFollowsTheSavedFlag)
 {
     Window w("zmin");
-    TOptionsTable& t = w.ctl().options;
+    TOptionsTable& t = w.ctl().options();
     t.setValue(iSAVETTR_Z_USE_FLAG, "01");
     w.edit.pages->UpLoad_All_Options();
     EXPECT_TRUE(w.edit.pages->control<QCheckBox>("cbZmin")->isChecked());
@@ -1447,7 +1448,8 @@ TEST(OptionPages, AProjectsOptionsSurviveOpenAndSave)
     w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen->trigger();
-    EXPECT_EQ(w.edit.pages->control<QSpinBox>("SELGAUSS")->value(), StrToIntDefTVL(w.ctl().options.value(iLGAUSS), -1));
+    EXPECT_EQ(w.edit.pages->control<QSpinBox>("SELGAUSS")->value(),
+              StrToIntDefTVL(w.ctl().options().value(iLGAUSS), -1));
     w.edit.pages->control<QLineEdit>("EDWORKSHOP")->setText(QStringLiteral("Цех 12"));
     w.form.actSave->trigger();
     TOptionsTable reread;
@@ -1469,7 +1471,7 @@ TEST(OptionPages, TheBlankIsBuiltFromThePartDrawingAfterTheQuestion)
     w.window.answers = {mr::Yes};
     w.edit.bTransDetToZagClick();
     EXPECT_TRUE(w.window.saw("Будет произведено копирование модели размерной структуры детали"));
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR);
     EXPECT_TRUE(w.edit.cmds.canUndo()) << "the transfer can be undone";
 }
@@ -1482,7 +1484,7 @@ TEST(GridWidths, AModifiedProjectKeepsItsColumnWidths)
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen->trigger();
     w.form.gridView(2)->setColumnWidth(7, 123);
-    ASSERT_TRUE(w.ctl().GRIDEDITFLAG) << "a column width change marks the project";
+    ASSERT_TRUE(w.ctl().projectModified()) << "a column width change marks the project";
     w.form.actSave->trigger();
     EXPECT_EQ(TIniFile(file).readString("GRID_GTTR", "cw7", ""), "123");
     w.form.gridView(2)->setColumnWidth(7, 40);
@@ -1515,7 +1517,7 @@ TEST(OptionPages, CalculationModesPerOperationGoWithTheProjectWhenSavedUnderANew
     const std::string moved = w.dir.project("moved.TVLq");
     w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(moved); };
     w.form.commands().trigger(QStringLiteral("SaveAsTVLx"));
-    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, moved);
+    ASSERT_EQ(w.ctl().project().TVLxFileName, moved);
 
     // The new project file holds them, where the dialog reads them when the project is opened.
     TTextGrid stored;
@@ -1545,24 +1547,24 @@ TEST(OptionPages, CalculationModesPerOperationSetOrResetTheRowFilter)
     w.edit.bbSelectCalcModeClick();
     EXPECT_GE(offered, 2u) << "the sample's operations are offered";
     EXPECT_TRUE(bool(w.edit.cmds.techOps.CalcModeFunctionAddr));
-    EXPECT_EQ(w.ctl().options.value(iERROROFF), "1");
+    EXPECT_EQ(w.ctl().options().value(iERROROFF), "1");
     w.edit.execCalcMode = [](Tfrm_calcmodeselect&) { return 2; };
     w.edit.bbSelectCalcModeClick();
     EXPECT_TRUE(bool(w.edit.cmds.techOps.CalcModeFunctionAddr)) << "cancel keeps the selection";
     w.edit.execCalcMode = [](Tfrm_calcmodeselect&) { return 5; };
     w.edit.bbSelectCalcModeClick();
     EXPECT_FALSE(bool(w.edit.cmds.techOps.CalcModeFunctionAddr));
-    EXPECT_EQ(w.ctl().options.value(iERROROFF), "0");
+    EXPECT_EQ(w.ctl().options().value(iERROROFF), "0");
     w.edit.pages->DownLoad_All_Options();
-    EXPECT_EQ(w.ctl().options.value(iERROROFF), "0") << "a save keeps the reset";
+    EXPECT_EQ(w.ctl().options().value(iERROROFF), "0") << "a save keeps the reset";
 }
 
 // --- model-configuration dialog ----------------------------------------------------------------
 TEST(ModelConfigDialog, ShowsTheLocksHidesTheUnusedAndCancelPutsThemBack)
 {
     Window w("locks");
-    TModelConfig& locks = w.ctl().locks;
-    w.ctl().options.setValue(iLOCKPARAMSLIST, "LOCK_SC,LOCK_XY");
+    TModelConfig& locks = w.ctl().locks();
+    w.ctl().options().setValue(iLOCKPARAMSLIST, "LOCK_SC,LOCK_XY");
     locks.ReloadModelConfigFrom_tvlOPT(false);
     Tfrm_ModelConfig& dlg = *w.edit.modelConfig;
     int visible = 0;
@@ -1581,7 +1583,7 @@ TEST(ModelConfigDialog, ShowsTheLocksHidesTheUnusedAndCancelPutsThemBack)
     ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("ModelConfig")));
     EXPECT_TRUE(locks.checked(9));
     EXPECT_TRUE(dlg.items[9]->isChecked());
-    const std::string before = w.ctl().options.value(iLOCKPARAMSLIST);
+    const std::string before = w.ctl().options().value(iLOCKPARAMSLIST);
 
     w.edit.execModelConfig = [](Tfrm_ModelConfig& d) {
         d.FormShow();
@@ -1591,9 +1593,9 @@ TEST(ModelConfigDialog, ShowsTheLocksHidesTheUnusedAndCancelPutsThemBack)
     };
     ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("ModelConfig")));
     EXPECT_TRUE(locks.IsContourLOCK());
-    EXPECT_NE(w.ctl().options.value(iLOCKPARAMSLIST), before);
-    EXPECT_NE(w.ctl().options.value(iLOCKPARAMSLIST).find("LOCK_SL"), std::string::npos);
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_NE(w.ctl().options().value(iLOCKPARAMSLIST), before);
+    EXPECT_NE(w.ctl().options().value(iLOCKPARAMSLIST).find("LOCK_SL"), std::string::npos);
+    EXPECT_TRUE(w.ctl().projectModified());
 }
 
 TEST(ModelConfigDialog, HelpMarkShowsTheHelpText)

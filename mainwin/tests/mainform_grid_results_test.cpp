@@ -162,7 +162,7 @@ void tagTechnologyRow(TMainWinController& c, int row, const char* dim, int dir, 
     tag->dimID = dim;
     tag->dimDIR = dir;
     tag->bienID = bien;
-    c.gridCells[indTableTTR].setObject(row, tag);
+    c.gridCells(indTableTTR).setObject(row, tag);
 }
 
 TEST(ResultsLink, AltClickOnATechnologyRowNumberSelectsItsReportLine)
@@ -175,7 +175,7 @@ TEST(ResultsLink, AltClickOnATechnologyRowNumberSelectsItsReportLine)
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageREZ);
     EXPECT_EQ(w.report()->textCursor().selectedText(), QStringLiteral("Размер T4  10.00"));
     EXPECT_EQ(w.edit.cmds.current, -1) << "no grid is current while the results are shown";
-    EXPECT_EQ(w.ctl().gridCells[indTableTTR].cell(0, 1), "1") << "Alt+click leaves the row mark alone";
+    EXPECT_EQ(w.ctl().gridCells(indTableTTR).cell(0, 1), "1") << "Alt+click leaves the row mark alone";
 }
 
 TEST(ResultsLink, CtrlWithAltOnARowNumberSwitchesTheComment)
@@ -183,10 +183,10 @@ TEST(ResultsLink, CtrlWithAltOnARowNumberSwitchesTheComment)
     Window w("ctrl_alt");
     w.form.pageControl()->setCurrentIndex(indPageTKR);
     w.clickRowNumber(indTableTKR, 1, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(w.ctl().gridCells[indTableTKR].cell(0, 1), "*");
+    EXPECT_EQ(w.ctl().gridCells(indTableTKR).cell(0, 1), "*");
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
     w.clickRowNumber(indTableTKR, 1, Qt::ControlModifier);
-    EXPECT_EQ(w.ctl().gridCells[indTableTKR].cell(0, 1), "1");
+    EXPECT_EQ(w.ctl().gridCells(indTableTKR).cell(0, 1), "1");
 }
 
 /// Alt+click inside the word that starts at `at` in the report.
@@ -249,7 +249,7 @@ TEST(ResultsLink, ReportWordsLeadToTheirRowsOrSayWhatIsMissing)
 TEST(ResultsLink, AltClickOnTheCurrentErrorsCodeShowsItsCell)
 {
     Window w("alt_err");
-    TWarnErrTIRVELO& e = w.ctl().TIRVELOx.WarnErr;
+    TWarnErrTIRVELO& e = w.ctl().project().WarnErr;
     e.errKEY = 117;
     e.errCODE = "K117";
     e.warn_errMSG = "K117 Размер задан дважды";
@@ -285,7 +285,7 @@ TEST(SelectionCommands, ABlockReachingIntoTheNumberColumnKeepsTheRowMarks)
     w.form.pageControl()->setCurrentIndex(indPageTKR);
     TGridCommands& cmds = w.edit.cmds;
     cmds.Grid_InsertExecute();
-    TStringGridModel& g = w.ctl().gridCells[indTableTKR];
+    TStringGridModel& g = w.ctl().gridCells(indTableTKR);
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 2; ++c) g.setCell(c, r, std::to_string(10 * r + c));
     g.setCell(0, 1, "*");
@@ -358,7 +358,7 @@ TEST_P(PrintCommands, PointToTheResultsViewerUnderTheProgramsCaption)
     EXPECT_EQ(title, kTvlCaption) << "the program's caption, not the platform's name";
     EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().text))) << text.toStdString();
     EXPECT_TRUE(w.window.shown.empty());
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.ctl().projectModified());
 }
 
 TEST(PageLayout, TheCommandShowsThePageLayoutFormModally)
@@ -387,8 +387,8 @@ TEST(ColumnWidths, OnlyTheUsersResizingMarksTheProject)
     w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
     w.form.actOpen->trigger();
     QCoreApplication::processEvents();
-    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, file);
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << "a project just opened has no changes";
+    ASSERT_EQ(w.ctl().project().TVLxFileName, file);
+    EXPECT_FALSE(w.ctl().projectModified()) << "a project just opened has no changes";
     // Looking at every page and resizing the window change nothing of the project.
     for (int page : {indPageSURF, indPageTKR, indPageTTR, indPagePLN, indPageREZ, indPageTVLOptions, indPageTKR}) {
         w.form.pageControl()->setCurrentIndex(page);
@@ -396,7 +396,7 @@ TEST(ColumnWidths, OnlyTheUsersResizingMarksTheProject)
     }
     w.form.resize(900, 700);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.ctl().projectModified());
     // The user's drag of a column border does (the widths are saved with the project).
     QHeaderView* h = w.form.gridView(indTableTKR)->horizontalHeader();
     const int x = h->sectionViewportPosition(2) + h->sectionSize(2) - 1;
@@ -406,7 +406,7 @@ TEST(ColumnWidths, OnlyTheUsersResizingMarksTheProject)
                      Qt::NoModifier);
     QCoreApplication::sendEvent(h->viewport(), &move);
     QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 30, h->height() / 2));
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
 }
 
 // --- blank surfaces between the option page and the drafting board -------------------------------------
@@ -427,19 +427,19 @@ TEST(BlankSurfaces, TheListTypedOnTheOptionPageReachesTheDraftingBoardAndBack)
     QTest::keyClicks(p.control<QLineEdit>("EzagSURFACES"), QStringLiteral("3,5"));
     QTest::keyClick(p.control<QLineEdit>("EzagSURFACES"), Qt::Key_Return);
     EXPECT_EQ(cad->zororaModel.zagSURFACESarr, (std::vector<std::int32_t>{3, 5}));
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     EXPECT_FALSE(p.control<QLineEdit>("EzagSURFACES")->isModified());
     // The board's own change of the list (a surface switched on or off there) shows in the edit.
     w.ctl().setGRIDEDITFLAG_OFF();
     cad->zororaHost.setZagSurfacesText("3,5,8");
     EXPECT_EQ(p.control<QLineEdit>("EzagSURFACES")->text(), QStringLiteral("3,5,8"));
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     ASSERT_TRUE(cad->zororaCommands.UpDateZororaEdits_zagSURFACES());
     EXPECT_EQ(cad->zororaModel.zagSURFACESarr, (std::vector<std::int32_t>{3, 5, 8}));
     // An editing done without a change leaves the project as it is.
     w.ctl().setGRIDEDITFLAG_OFF();
     QTest::keyClick(p.control<QLineEdit>("EzagSURFACES"), Qt::Key_Return);
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.ctl().projectModified());
 }
 
 // --- preview note on the status bar ----------------------------------------------------------------------

@@ -92,15 +92,15 @@ TEST(MainForm, OpensTheSampleFillsTheGridsAndSavesARoundTrip)
     ASSERT_EQ(surf->rowCount(), 6);
     EXPECT_EQ(surf->data(surf->index(4, iSURF_TYPE)).toString(), "ВАЛ");
     TGridItemModel* tkr = w.form.gridModel(1);
-    const int tkrRows = w.form.controller().model.aTKR().maxRow;
+    const int tkrRows = w.form.controller().model().aTKR().maxRow;
     EXPECT_GE(tkrRows, 5);
     EXPECT_EQ(tkr->rowCount(), tkrRows);
     EXPECT_GT(w.form.gridModel(2)->rowCount(), 0);
 
     ASSERT_TRUE(tkr->setData(tkr->index(0, 5), QStringLiteral("12.5")));
-    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_TRUE(w.form.controller().projectModified());
     w.form.actSave->trigger();
-    EXPECT_FALSE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_FALSE(w.form.controller().projectModified());
     EXPECT_EQ(w.form.recentActions()[0]->text(), QString::fromStdString(file));
     EXPECT_TRUE(w.form.recentActions()[0]->isVisible());
 
@@ -154,7 +154,7 @@ TEST(AboutBox, ShowsTheCoreInformationRun)
     Window w("about");
     ASSERT_TRUE(w.form.FormShow({}));
     // The core lies in the built program folder.
-    w.form.controller().calc.systemDir = std::string(TVL_BIN_DIR) + "/";
+    w.form.controller().calc().systemDir = std::string(TVL_BIN_DIR) + "/";
     QString text;
     // The box shows only after the core has run: the answer waits for the box itself.
     answerNextDialog<Tfrm_abouttirvelo>(
@@ -267,7 +267,7 @@ TEST(MainForm, SaveAsAddsTheExtensionAndAsksBeforeOverwriting)
     w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(target); };
     w.form.actSaveAs->trigger();
     EXPECT_TRUE(std::filesystem::exists(target + ".TVLq"));
-    EXPECT_EQ(w.form.controller().TIRVELOx.TVLxFileName, target + ".TVLq");
+    EXPECT_EQ(w.form.controller().project().TVLxFileName, target + ".TVLq");
     const auto written = std::filesystem::last_write_time(target + ".TVLq");
     w.window.answers = {mr::No};
     // A second click within a second would be taken for a double trigger: run it by name.

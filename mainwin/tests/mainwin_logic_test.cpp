@@ -57,7 +57,7 @@ struct Fixture {
     TMainWinController ctl;
     explicit Fixture(const std::string& name) : dir(name), ctl(messages, dir.systemDir(), &prm, fake.ports())
     {
-        ctl.TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
+        ctl.setNewProjectsDir((dir.path / "projects").string());
     }
 };
 
@@ -73,7 +73,7 @@ TEST(LoadTableToGrid, FillsConvertsBlanksAndRenumbers)
     t.at(1, 2) = "0.00";
     t.at(2, 2) = "0.01";
     f.ctl.LoadTABLEtoGrid(f.ctl.grid(0), t, false);
-    const TStringGridModel& g = f.ctl.gridCells[0];
+    const TStringGridModel& g = f.ctl.gridCells(0);
     ASSERT_EQ(g.rowCount(), 3);
     EXPECT_EQ(g.cell(1, 0), "Номер") << "the header row stays";
     EXPECT_EQ(g.cell(0, 1), "*") << "a commented row keeps its mark";
@@ -88,7 +88,7 @@ TEST(LoadTableToGrid, EmptyTableLeavesTheHeaderOnly)
     Fixture f("empty");
     TTKR_TTR t;
     f.ctl.LoadTABLEtoGrid(f.ctl.grid(1), t, false);
-    EXPECT_EQ(f.ctl.gridCells[1].rowCount(), 1);
+    EXPECT_EQ(f.ctl.gridCells(1).rowCount(), 1);
 }
 
 TEST(LoadTableToGrid, FreezeKeepsTheHistoryAndAFreshLoadStartsANewOne)
@@ -99,17 +99,17 @@ TEST(LoadTableToGrid, FreezeKeepsTheHistoryAndAFreshLoadStartsANewOne)
     t.maxRow = 1;
     t.at(1, 1) = "1";
     f.ctl.LoadTABLEtoGrid(f.ctl.grid(2), t, false);
-    TGridUndoRedo* h = f.ctl.undo.getUndoRedoSystemContainer(2);
+    TGridUndoRedo* h = f.ctl.undo().getUndoRedoSystemContainer(2);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->pointCount(), 1);
     f.ctl.grid(2).confirmEdit(2, 1, "7");
     EXPECT_EQ(h->pointCount(), 2);
     f.ctl.LoadTABLEtoGrid(f.ctl.grid(2), t, true);
-    EXPECT_EQ(f.ctl.undo.getUndoRedoSystemContainer(2), h);
+    EXPECT_EQ(f.ctl.undo().getUndoRedoSystemContainer(2), h);
     EXPECT_EQ(h->pointCount(), 2) << "a frozen reload is not recorded";
     EXPECT_FALSE(h->UndoRedoFreezeState);
     f.ctl.LoadTABLEtoGrid(f.ctl.grid(2), t, false);
-    EXPECT_EQ(f.ctl.undo.getUndoRedoSystemContainer(2)->pointCount(), 1);
+    EXPECT_EQ(f.ctl.undo().getUndoRedoSystemContainer(2)->pointCount(), 1);
 }
 
 TEST(LoadTableToGrid, UnknownGridIsFilledAfterTheMessage)
@@ -160,25 +160,25 @@ TEST(Lifecycle, OpenFillsTheGridsMakesTheBackupAndSaveRoundTrips)
     Fixture f("open");
     const std::string file = f.dir.copySample();
     ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
-    EXPECT_EQ(f.ctl.TIRVELOx.TVLxFileName, file);
+    EXPECT_EQ(f.ctl.project().TVLxFileName, file);
     EXPECT_TRUE(fs::exists(f.dir.project("shaft_1251.TVLq.BAK")));
-    EXPECT_EQ(f.ctl.gridCells[0].rowCount(), 7);
-    EXPECT_EQ(f.ctl.gridCells[0].cell(iSURF_TYPE, 5), "ВАЛ");
-    EXPECT_EQ(f.ctl.gridCells[2].cell(1, 4), "10.1");
-    EXPECT_FALSE(f.ctl.GRIDEDITFLAG);
+    EXPECT_EQ(f.ctl.gridCells(0).rowCount(), 7);
+    EXPECT_EQ(f.ctl.gridCells(0).cell(iSURF_TYPE, 5), "ВАЛ");
+    EXPECT_EQ(f.ctl.gridCells(2).cell(1, 4), "10.1");
+    EXPECT_FALSE(f.ctl.projectModified());
 
     std::array<std::vector<std::vector<std::string>>, 3> before;
     for (int g = 0; g < 3; ++g)
-        for (int r = 0; r < f.ctl.gridCells[g].rowCount(); ++r) {
+        for (int r = 0; r < f.ctl.gridCells(g).rowCount(); ++r) {
             before[g].emplace_back();
-            for (int c = 0; c < f.ctl.gridCells[g].colCount(); ++c)
-                before[g].back().push_back(f.ctl.gridCells[g].cell(c, r));
+            for (int c = 0; c < f.ctl.gridCells(g).colCount(); ++c)
+                before[g].back().push_back(f.ctl.gridCells(g).cell(c, r));
         }
     f.ctl.grid(1).confirmEdit(5, 1, "33.5");
     before[1][1][5] = "33.5";
     f.ctl.setGRIDEDITFLAG_ON();
     ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
-    EXPECT_FALSE(f.ctl.GRIDEDITFLAG);
+    EXPECT_FALSE(f.ctl.projectModified());
     EXPECT_EQ(f.recent.at(0), file);
 
     Fixture g("reopen");
@@ -186,7 +186,7 @@ TEST(Lifecycle, OpenFillsTheGridsMakesTheBackupAndSaveRoundTrips)
     for (int t = 0; t < 3; ++t)
         for (int r = 0; r < int(before[t].size()); ++r)
             for (int c = 0; c < int(before[t][r].size()); ++c)
-                EXPECT_EQ(g.ctl.gridCells[t].cell(c, r), before[t][r][c]) << "grid " << t << " cell " << c << "," << r;
+                EXPECT_EQ(g.ctl.gridCells(t).cell(c, r), before[t][r][c]) << "grid " << t << " cell " << c << "," << r;
 }
 
 TEST(Lifecycle, OldFormatIsConvertedOnlyWhenAccepted)
@@ -200,7 +200,7 @@ TEST(Lifecycle, OldFormatIsConvertedOnlyWhenAccepted)
     f.window.answers = {mr::Yes};
     ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(old, false));
     EXPECT_EQ(readFileBytes(old), oldBytes) << "the old file stays as it was";
-    EXPECT_EQ(f.ctl.TIRVELOx.TVLxFileName, f.dir.project("shaft.TVLq"));
+    EXPECT_EQ(f.ctl.project().TVLxFileName, f.dir.project("shaft.TVLq"));
     EXPECT_EQ(readFileBytes(f.dir.project("shaft.TVLq")).find("[GRID_"), std::string::npos);
     EXPECT_TRUE(fs::exists(f.dir.project("shaft.TVLq.BAK")));
 }
@@ -210,7 +210,7 @@ TEST(Lifecycle, MissingCommandLineProjectBecomesAStartProjectUnderItsName)
     Fixture f("missing");
     const std::string name = f.dir.project("new_one.TVLq");
     EXPECT_TRUE(f.ctl.OpenProjectFromCommandLine(name));
-    EXPECT_EQ(f.ctl.TIRVELOx.TVLxFileName, name);
+    EXPECT_EQ(f.ctl.project().TVLxFileName, name);
     EXPECT_FALSE(fs::exists(name)) << "nothing is written until it is saved";
     ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
     EXPECT_TRUE(fs::exists(name));
@@ -227,11 +227,11 @@ TEST(Lifecycle, EmptyCommandLineGivesANewProjectName)
 {
     Fixture f("start");
     ASSERT_TRUE(f.ctl.OpenProjectFromCommandLine({}));
-    const std::string name = fs::path(f.ctl.TIRVELOx.TVLxFileName).filename().string();
+    const std::string name = fs::path(f.ctl.project().TVLxFileName).filename().string();
     EXPECT_EQ(name.rfind("TVL_", 0), 0u) << name;
     EXPECT_EQ(fs::path(name).extension(), ".TVLq");
-    EXPECT_EQ(fs::path(f.ctl.TIRVELOx.TVLxFileName).parent_path(), f.dir.path / "projects");
-    EXPECT_FALSE(fs::exists(f.ctl.TIRVELOx.TVLxFileName));
+    EXPECT_EQ(fs::path(f.ctl.project().TVLxFileName).parent_path(), f.dir.path / "projects");
+    EXPECT_FALSE(fs::exists(f.ctl.project().TVLxFileName));
 }
 
 TEST(Lifecycle, StartProjectOverAnExistingUnreadableFileKeepsTheFile)
@@ -252,7 +252,7 @@ TEST(Lifecycle, AutosaveOfAnAutosaveWritesNothing)
     f.ctl.setGRIDEDITFLAG_ON();
     f.ctl.Save_BACKUP_Project();
     EXPECT_TRUE(fs::exists(f.dir.project("TVLs.tmp/AUTOSAVE.shaft_1251.TVLq")));
-    EXPECT_TRUE(f.ctl.GRIDEDITFLAG);
+    EXPECT_TRUE(f.ctl.projectModified());
     f.ctl.SetTVLxOrTVLtName(f.dir.project("TVLs.tmp/AUTOSAVE.shaft_1251.TVLq"));
     fs::remove(f.dir.project("TVLs.tmp/AUTOSAVE.shaft_1251.TVLq"));
     f.ctl.Save_BACKUP_Project();
@@ -290,11 +290,11 @@ TEST_P(SampleOpener, CopiesChecksAndOpens)
     if (c.drawingShipped) std::ofstream((shipped / "bush.DWG").string(), std::ios::binary) << "AC1032 bush";
     // The fresh project in memory carries the first new-project name, not yet on disk.
     ASSERT_TRUE(f.ctl.OpenProjectFromCommandLine({}));
-    const std::string fresh = f.ctl.TIRVELOx.TVLxFileName;
+    const std::string fresh = f.ctl.project().TVLxFileName;
     ASSERT_FALSE(fs::exists(fresh));
 
     EXPECT_EQ(f.ctl.LoadEtalonTVLx(sample, c.drawing, c.extCAD), c.opened);
-    const std::string open = f.ctl.TIRVELOx.TVLxFileName;
+    const std::string open = f.ctl.project().TVLxFileName;
     if (!c.opened) {
         EXPECT_EQ(open, fresh) << "the open project stays";
         EXPECT_TRUE(f.window.saw("Эталонный пример A'TIRVELO не найден:\r" + sample));
@@ -412,7 +412,7 @@ TEST(Exit, CancelKeepsTheProgramAndTheChanges)
     f.window.answers = {mr::Cancel};
     EXPECT_EQ(f.ctl.ExitTIRVELOExecute(), kAnswerCancel);
     EXPECT_EQ(f.exitCode, -1);
-    EXPECT_TRUE(f.ctl.GRIDEDITFLAG);
+    EXPECT_TRUE(f.ctl.projectModified());
     EXPECT_TRUE(f.window.saw("Сохранить текущий файл проекта?"));
 }
 
@@ -428,7 +428,7 @@ TEST(Exit, FailedSaveDoesNotEndTheProgram)
     f.window.answers = {mr::Yes};
     EXPECT_EQ(f.ctl.ExitTIRVELOExecute(), kAnswerCancel);
     EXPECT_EQ(f.exitCode, -1) << "the edits are not lost";
-    EXPECT_TRUE(f.ctl.GRIDEDITFLAG);
+    EXPECT_TRUE(f.ctl.projectModified());
 }
 
 TEST(Exit, YesSavesThenEnds)
@@ -443,7 +443,7 @@ TEST(Exit, YesSavesThenEnds)
     EXPECT_EQ(f.exitCode, 0);
     Fixture g("yes2");
     ASSERT_TRUE(g.ctl.OpenTVLxOrTVLtProject(file, false));
-    EXPECT_EQ(g.ctl.gridCells[1].cell(5, 1), "44");
+    EXPECT_EQ(g.ctl.gridCells(1).cell(5, 1), "44");
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ struct NormalisingBench : BasicWorkbench<EngineerAnswers> {
         fs::permissions(script, fs::perms::owner_all);
     }
     TCadModule& cad() { return *cadModule(*form); }
-    TStringGridModel& grid(int i) { return ctl().gridCells[std::size_t(i)]; }
+    TStringGridModel& grid(int i) { return ctl().gridCells(i); }
     /// The surfaces of the surfaces table that are not commented out: number -> X1, Y1, X2, Y2.
     std::map<std::string, std::string> types()
     {
@@ -128,8 +128,8 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
     NormalisingBench w("normboard_" + p.name);
     ASSERT_TRUE(w.trigger(p.action.c_str()));
     QCoreApplication::processEvents();
-    ASSERT_FALSE(w.ctl().TIRVELOx.TVLxFileName.empty()) << w.window.all();
-    const std::string partType = w.ctl().optionsPort.option("DETAIL_3D_TYPE");
+    ASSERT_FALSE(w.ctl().project().TVLxFileName.empty()) << w.window.all();
+    const std::string partType = w.ctl().optionsPort().option("DETAIL_3D_TYPE");
     // The drafting board holds the project's part type from the moment the project opens.
     EXPECT_EQ(w.cad().zororaModel.DETAIL_3D_TYPE_option(), partType == "0" ? "0" : "1");
     const auto before = w.surfaces();
@@ -161,7 +161,7 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
         return;
     }
     EXPECT_FALSE(w.window.saw("ОСЬ не обнаружна")) << w.window.all();
-    EXPECT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), partType);
+    EXPECT_EQ(w.ctl().optionsPort().option("DETAIL_3D_TYPE"), partType);
     EXPECT_FALSE(w.window.saw("Ошибка")) << w.window.all();
     EXPECT_FALSE(w.window.saw("не распознана")) << w.window.all();
     ASSERT_TRUE(w.window.saw("Главный контур ДЕТАЛИ")) << w.window.all();
@@ -177,7 +177,7 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
         }
     }
     EXPECT_EQ(w.types(), typesBefore);
-    EXPECT_EQ(numbersOf(w.ctl().optionsPort.option("CONTOUR_SEQ0")), had) << w.ctl().optionsPort.option("CONTOUR_SEQ0");
+    EXPECT_EQ(numbersOf(w.ctl().optionsPort().option("CONTOUR_SEQ0")), had) << w.ctl().optionsPort().option("CONTOUR_SEQ0");
 }
 
 // The drafting board takes the project's part type: when a project opens (the flat plate, then the
@@ -192,31 +192,31 @@ TEST(DraftingBoardPartType, FollowsTheProjectTheBoxAndTheBoard)
 
     ASSERT_TRUE(w.trigger("LoadEtalonFTVLx"));
     QCoreApplication::processEvents();
-    ASSERT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "0") << "the plate is a flat part";
+    ASSERT_EQ(w.ctl().optionsPort().option("DETAIL_3D_TYPE"), "0") << "the plate is a flat part";
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(board._ROTATION_DETAIL_()) << "opening the plate tells the board it is flat";
 
     ASSERT_TRUE(w.trigger("LoadEtalonCTVLx"));
     QCoreApplication::processEvents();
-    ASSERT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "1") << "the bush is a body of revolution";
+    ASSERT_EQ(w.ctl().optionsPort().option("DETAIL_3D_TYPE"), "1") << "the bush is a body of revolution";
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(board._ROTATION_DETAIL_()) << "opening the bush tells the board it is a body of revolution";
 
     // The engineer clears and ticks the box.
     ASSERT_TRUE(w.tickOption("cb_DETAIL_3D_TYPE", false));
     EXPECT_FALSE(board._ROTATION_DETAIL_());
-    EXPECT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "0");
+    EXPECT_EQ(w.ctl().optionsPort().option("DETAIL_3D_TYPE"), "0");
     ASSERT_TRUE(w.tickOption("cb_DETAIL_3D_TYPE", true));
     EXPECT_TRUE(board._ROTATION_DETAIL_());
-    EXPECT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "1");
+    EXPECT_EQ(w.ctl().optionsPort().option("DETAIL_3D_TYPE"), "1");
 
     // The board sets the type (as its build does on the engineer's answer): the option and the box
     // follow at once.
     board.SET_DETAIL_3D_TYPE(_DETAIL_3D_TYPE_FLAT_);
-    EXPECT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "0");
+    EXPECT_EQ(w.ctl().optionsPort().option("DETAIL_3D_TYPE"), "0");
     EXPECT_FALSE(box->isChecked());
     board.SET_DETAIL_3D_TYPE(_DETAIL_3D_TYPE_ROTATE_);
-    EXPECT_EQ(w.ctl().optionsPort.option("DETAIL_3D_TYPE"), "1");
+    EXPECT_EQ(w.ctl().optionsPort().option("DETAIL_3D_TYPE"), "1");
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(board._ROTATION_DETAIL_());
 }

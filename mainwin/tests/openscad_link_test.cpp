@@ -57,9 +57,9 @@ struct ScadWindow : CadWindow {
                             << ".part'\nmv '" << argsFile.string() << ".part' '" << argsFile.string() << "'\n";
         fs::permissions(stub, fs::perms::owner_all);
         cad().area.cadSelect.OpenSCADlnk_exeName = stub.string();
-        form.controller().calc.Last_TVL_CALC_MODE = lastCalcMode;
+        form.controller().calc().Last_TVL_CALC_MODE = lastCalcMode;
         // The solid models are collected when the contours are made (option CONTOUR_MAKE).
-        form.controller().optionsPort.setOption("CONTOUR_MAKE", "1");
+        form.controller().optionsPort().setOption("CONTOUR_MAKE", "1");
         fs::create_directories(work());
         std::ofstream(work() + "TIRVELO.CTR", std::ios::binary) << shaftContour();
     }
@@ -84,7 +84,7 @@ TEST(OpenSCADLink, ResultsButtonWritesThePartModelAndStartsOpenSCADOnIt)
     EXPECT_NE(text.find("//Имя файла проекта:" + w.project), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("rotate_extrude"), std::string::npos) << "the shaft is a body of rotation";
     EXPECT_EQ(w.stubArgs(), "--viewall\n--autocenter\n" + w.model("DET") + "\n");
-    EXPECT_FALSE(w.form.controller().messages.checkBoxes().cbOpenSCADmode.visible) << "the mode box is hidden again";
+    EXPECT_FALSE(w.form.controller().messages().checkBoxes().cbOpenSCADmode.visible) << "the mode box is hidden again";
 }
 
 TEST(OpenSCADLink, AnsweringNoWritesNothingAndStartsNothing)

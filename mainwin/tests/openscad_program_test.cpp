@@ -51,8 +51,8 @@ struct ScadProgramWindow : CadWindow {
                                         << argsFile.string() << ".part'\nmv '" << argsFile.string() << ".part' '"
                                         << argsFile.string() << "'\n";
         fs::permissions(bin / "openscad", fs::perms::owner_all);
-        form.controller().calc.Last_TVL_CALC_MODE = 1;
-        form.controller().optionsPort.setOption("CONTOUR_MAKE", "1");
+        form.controller().calc().Last_TVL_CALC_MODE = 1;
+        form.controller().optionsPort().setOption("CONTOUR_MAKE", "1");
         fs::create_directories(work());
         std::ofstream(work() + "TIRVELO.CTR", std::ios::binary) << shaftContour();
     }
@@ -80,7 +80,7 @@ TEST(OpenSCADProgram, TheFacetNumberOfTheCadWindowWritesTheModel)
     ASSERT_TRUE(fs::exists(w.model())) << w.window.all();
     const std::string text = readFileBytes(w.model());
     EXPECT_NE(text.find("$fn=40;"), std::string::npos) << text.substr(0, 400);
-    EXPECT_EQ(w.form.controller().optionsPort.option("OPENSCAD$FN"), "40");
+    EXPECT_EQ(w.form.controller().optionsPort().option("OPENSCAD$FN"), "40");
 
     // Opened again, the window shows the number the project holds.
     int shown = 0;
@@ -97,12 +97,12 @@ TEST(OpenSCADProgram, TheFacetNumberIsTheOneTheOptionsHold)
     ScadProgramWindow w("scad_option_facets");
     cadModule(w.form)->area.cadSelect.OpenSCADlnk_exeName = (w.bin / "openscad").string();
     // The options are the only copy: whatever set the option last, the model is written with it.
-    w.form.controller().optionsPort.setOption("OPENSCAD$FN", "36");
+    w.form.controller().optionsPort().setOption("OPENSCAD$FN", "36");
     w.pressResultsButton();
     ASSERT_TRUE(fs::exists(w.model())) << w.window.all();
     const std::string text = readFileBytes(w.model());
     EXPECT_NE(text.find("$fn=36;"), std::string::npos) << text.substr(0, 400);
-    EXPECT_EQ(w.form.controller().optionsPort.option("OPENSCAD$FN"), "36");
+    EXPECT_EQ(w.form.controller().optionsPort().option("OPENSCAD$FN"), "36");
     // OpenSCAD was started on the model (and has finished before the scratch folder goes).
     EXPECT_EQ(w.stubArgs(), "--viewall\n--autocenter\n" + w.model() + "\n");
 }

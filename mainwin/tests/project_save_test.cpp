@@ -37,7 +37,7 @@ struct SaveFixture {
     explicit SaveFixture(const std::string& name)
         : dir("save_" + name), ctl(messages, dir.systemDir(), &prm, fake.ports())
     {
-        ctl.TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
+        ctl.setNewProjectsDir((dir.path / "projects").string());
         file = dir.copySample();
         EXPECT_TRUE(ctl.OpenTVLxOrTVLtProject(file, false));
         before = readFileBytes(file);
@@ -72,7 +72,7 @@ TEST(ProjectSave, SavedEditsReopenAndThePreviousVersionIsKeptAsBak)
     EXPECT_TRUE(f.strayFiles().empty());
     SaveFixture g("bak_reopen");
     ASSERT_TRUE(g.ctl.OpenTVLxOrTVLtProject(f.file, false));
-    EXPECT_EQ(g.ctl.gridCells[1].cell(5, 1), "78");
+    EXPECT_EQ(g.ctl.gridCells(1).cell(5, 1), "78");
 }
 
 TEST(ProjectSave, DirectoryInPlaceOfTheFileIsReportedAndKept)
@@ -86,7 +86,7 @@ TEST(ProjectSave, DirectoryInPlaceOfTheFileIsReportedAndKept)
     EXPECT_TRUE(fs::is_directory(f.file));
     EXPECT_EQ(readFileBytes(inside.string()), "x");
     EXPECT_TRUE(f.window.saw("shaft_1251.TVLq")) << "the user is told which file";
-    EXPECT_TRUE(f.ctl.GRIDEDITFLAG) << "the edits are still marked unsaved";
+    EXPECT_TRUE(f.ctl.projectModified()) << "the edits are still marked unsaved";
     EXPECT_TRUE(f.strayFiles().empty());
 }
 
@@ -165,7 +165,7 @@ TEST(ProjectSave, DiskFullMidWriteLeavesTheOldFileWhole)
     EXPECT_EQ(readFileBytes(f.file), f.before);
     EXPECT_TRUE(f.window.saw("shaft_1251.TVLq"));
     EXPECT_TRUE(f.strayFiles().empty()) << f.strayFiles().front();
-    EXPECT_TRUE(f.ctl.GRIDEDITFLAG);
+    EXPECT_TRUE(f.ctl.projectModified());
 }
 
 struct KillCase {
@@ -251,7 +251,7 @@ TEST_P(SeparatorsInCells, EveryColumnOfEveryTableReadsBackAsTyped)
     const std::string typed = std::string("a") + GetParam().text + "b";
     std::array<std::vector<std::pair<int, int>>, 3> cells;  // (col, row) per grid
     for (int g = 0; g < 3; ++g) {
-        TStringGridModel& m = f.ctl.gridCells[std::size_t(g)];
+        TStringGridModel& m = f.ctl.gridCells(g);
         for (int c = 1; c < m.colCount(); ++c) {
             if (!storedAsTyped(g, c)) continue;
             // Row 2 of each table is the one typed into; column 1 of the surfaces is the name.
@@ -264,9 +264,9 @@ TEST_P(SeparatorsInCells, EveryColumnOfEveryTableReadsBackAsTyped)
     ASSERT_TRUE(g.ctl.OpenTVLxOrTVLtProject(f.file, false));
     for (int t = 0; t < 3; ++t)
         for (const auto& [c, r] : cells[std::size_t(t)])
-            EXPECT_EQ(g.ctl.gridCells[std::size_t(t)].cell(c, r), typed) << "table " << t << " column " << c;
-    EXPECT_EQ(g.ctl.gridCells[1].rowCount(), f.ctl.gridCells[1].rowCount()) << "no row split or lost";
-    EXPECT_EQ(g.ctl.gridCells[2].rowCount(), f.ctl.gridCells[2].rowCount());
+            EXPECT_EQ(g.ctl.gridCells(t).cell(c, r), typed) << "table " << t << " column " << c;
+    EXPECT_EQ(g.ctl.gridCells(1).rowCount(), f.ctl.gridCells(1).rowCount()) << "no row split or lost";
+    EXPECT_EQ(g.ctl.gridCells(2).rowCount(), f.ctl.gridCells(2).rowCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, SeparatorsInCells,

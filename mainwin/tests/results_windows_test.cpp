@@ -42,7 +42,7 @@ struct Window : FormOnScratch<> {
     std::string collected(const std::string& key)
     {
         pages().DownLoad_All_Options();
-        return form.controller().optionsPort.option(key);
+        return form.controller().optionsPort().option(key);
     }
     /// Ticks "Предупреждения системы" among the print items, which opens the warning levels.
     void tickSystemWarnings()
@@ -69,7 +69,7 @@ TEST_P(WarningLevels, TheTicksReachTheOptionWhenNextCollected)
 {
     const WarningCase& c = GetParam();
     Window w(std::string("warn_") + c.name);
-    w.form.controller().optionsPort.setOption("NOTPRINWARNLEVEL", c.before);
+    w.form.controller().optionsPort().setOption("NOTPRINWARNLEVEL", c.before);
     w.pages().UpLoad_All_Options();
     w.form.controller().setGRIDEDITFLAG_OFF();
     bool shown = false;
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, WarningLevels,
 TEST(ResultsPageLayout, TheFormOpensOnTheProjectsLayoutAndItsChoiceIsSavedWithTheOptions)
 {
     Window w("layout");
-    w.form.controller().optionsPort.setOption("PAGEANDPICTURESLAYOUT", "A4A21");
+    w.form.controller().optionsPort().setOption("PAGEANDPICTURESLAYOUT", "A4A21");
     w.pages().UpLoad_All_Options();
     w.form.controller().setGRIDEDITFLAG_OFF();
     QAction* pageSetup = w.form.commands().action(QStringLiteral("PrintPagecfg"));
@@ -119,7 +119,7 @@ TEST(ResultsPageLayout, TheFormOpensOnTheProjectsLayoutAndItsChoiceIsSavedWithTh
     pageSetup->trigger();
     EXPECT_EQ(stated.toStdString(), "A4-альбом, 2 эскиза на лист");
     EXPECT_EQ(w.collected("PAGEANDPICTURESLAYOUT"), "A3A32");
-    EXPECT_TRUE(w.form.controller().GRIDEDITFLAG);
+    EXPECT_TRUE(w.form.controller().projectModified());
 
     // Opened again (by name: the menu ignores a second press in the same moment), the form shows
     // the choice.
@@ -165,8 +165,8 @@ TEST_P(ResultsDocumentOffice, TheTextOnlyResultsDocumentIsShownOrOpenedByTheOffi
     const OfficeCase& c = GetParam();
     OfficeWindow w(std::string("textdoc_") + c.name, c.stored);
     TMainWinController& ctl = w.form.controller();
-    ctl.TIRVELOx.TVLxRootFileName = w.dir.project("bush");
-    ctl.calc.Last_TVL_CALC_MODE = NVX_MAKE_PLAN_PLN;  // a run whose document has no sketches
+    ctl.project().TVLxRootFileName = w.dir.project("bush");
+    ctl.calc().Last_TVL_CALC_MODE = NVX_MAKE_PLAN_PLN;  // a run whose document has no sketches
     w.form.resultsView()->setPlainText(QStringLiteral("Размер A1 62.000\nРазмер A2 40.000"));
     TCalcDocuments& docs = *calcDocumentsOf(w.form);
     QStringList opened;

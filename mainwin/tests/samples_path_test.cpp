@@ -249,7 +249,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     }
     ASSERT_TRUE(w.trigger(p.action.c_str())) << p.action;
     QCoreApplication::processEvents();
-    ASSERT_FALSE(w.ctl().TIRVELOx.TVLxFileName.empty()) << w.newMessages();
+    ASSERT_FALSE(w.ctl().project().TVLxFileName.empty()) << w.newMessages();
     w.newMessages();
 
     // --- the dimensional calculation, its report on the results page ---------------------------
@@ -285,7 +285,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     // A drawing in one direction (the assembly chain: joints and faces along the shaft) has no
     // second direction to sketch in: the core sketches two directions and more, and the board
     // shows the calculation's own model.
-    const bool sketchable = directionsOf(w.ctl().gridCells[indTableSURF]) >= 2;
+    const bool sketchable = directionsOf(w.ctl().gridCells(indTableSURF)) >= 2;
     if (sketchable) {
         TOptionPages& pages = w.pages();
         w.click(pages.control<QCheckBox>("CBContourAsList"), false);
@@ -296,7 +296,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
         // The main contour: as the project describes it, else given as the engineer gives it, round
         // the outline of the surface table.
         if (pages.control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->text().trimmed().isEmpty()) {
-            const std::string walked = contourFromTheSurfaceTable(w.ctl().gridCells[indTableSURF]);
+            const std::string walked = contourFromTheSurfaceTable(w.ctl().gridCells(indTableSURF));
             ASSERT_FALSE(walked.empty()) << p.file
                                          << ": the surface table's coordinates give no closed outline from the axis, "
                                             "so no main contour can be described for the sketches";
@@ -327,7 +327,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     EXPECT_EQ(w.newMessages(), "") << "opening the board";
     // A turned part's diameters, a flat part's heights (between two surfaces that lie across its
     // base, direction 1): drawn across the axis or the base.
-    const bool flat = w.ctl().optionsPort.option("DETAIL_3D_TYPE") == "0";
+    const bool flat = w.ctl().optionsPort().option("DETAIL_3D_TYPE") == "0";
     int across = 0;
     for (const auto& o : board->TvlKTM->OperFramesList)
         for (const auto& d : o->TvlDimsDC) {

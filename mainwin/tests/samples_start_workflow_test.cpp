@@ -45,8 +45,8 @@ const std::string kBin = TVL_BIN_DIR;
 int rowsWith(TMainWinController& c, int grid, int col, const std::string& text)
 {
     int n = 0;
-    for (int r = 1; r <= c.gridCells[grid].lastRow(); ++r)
-        if (c.gridCells[grid].cell(col, r) == text) ++n;
+    for (int r = 1; r <= c.gridCells(grid).lastRow(); ++r)
+        if (c.gridCells(grid).cell(col, r) == text) ++n;
     return n;
 }
 
@@ -97,17 +97,17 @@ TEST(SampleProjects, ReferenceSampleOpensAsANumberedCopyTwiceAndTheShippedFileSt
     ASSERT_TRUE(fs::exists(shipped)) << "the reference sample is shipped";
     const std::string before = readFileBytes(shipped);
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
-    const std::string first = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string first = w.ctl().project().TVLxFileName;
     EXPECT_EQ(fs::path(first).parent_path(), fs::path(w.project("x")).parent_path());
     EXPECT_EQ(fs::path(first).extension(), ".TVLq");
     EXPECT_EQ(readFileBytes(first), before) << "the copy is the sample";
     EXPECT_GT(rowsWith(w.ctl(), 0, iSURF_ID, "11"), 0) << "the sample's surfaces are in the grid";
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.ctl().projectModified());
 
     // A second time (the window's guard against a double click ignores a repeat within a second,
     // so the command is run from its table).
     ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("LoadEtalonTVLx")));
-    const std::string second = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string second = w.ctl().project().TVLxFileName;
     EXPECT_TRUE(fs::exists(first));
     EXPECT_EQ(fs::path(first).filename(), "TVL_ABC1.TVLq");
     EXPECT_EQ(fs::path(second).filename(), "TVL_ABC2.TVLq") << "the next number";
@@ -118,7 +118,7 @@ TEST(SampleProjects, ReferenceSampleOpensAsANumberedCopyTwiceAndTheShippedFileSt
 TEST(SampleProjects, MissingSampleSaysSoAndTheProjectStays)
 {
     SampleBench w;
-    const std::string open = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string open = w.ctl().project().TVLxFileName;
     const auto before = w.newProjects();
     fs::remove(w.ext("TIRVELO.ETCONE"));  // this program folder lacks the conical bush
     w.window.shown.clear();
@@ -126,7 +126,7 @@ TEST(SampleProjects, MissingSampleSaysSoAndTheProjectStays)
     EXPECT_TRUE(w.window.saw("Эталонный пример A'TIRVELO не найден:\r" + w.ext("TIRVELO.ETCONE")))
         << w.window.shown.size();
     EXPECT_TRUE(w.window.saw("Ошибка создания эталонного примера A'TIRVELO:\r" + w.project("")));
-    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, open);
+    EXPECT_EQ(w.ctl().project().TVLxFileName, open);
     EXPECT_EQ(w.newProjects(), before) << "no copy is left behind";
 }
 
@@ -148,7 +148,7 @@ TEST_P(SampleDrawing, GoesWithTheCopyWhenACadKindIsChosen)
     w.setCad(c.cad);
     w.window.shown.clear();
     ASSERT_TRUE(w.trigger("LoadEtalonCTVLx"));
-    const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string opened = w.ctl().project().TVLxFileName;
     ASSERT_EQ(fs::path(opened).parent_path(), fs::path(w.project("x")).parent_path()) << "the copy is open";
     const std::string drawing = fs::path(opened).replace_extension(".DWG").string();
     EXPECT_EQ(fs::exists(drawing), c.drawingCopied);
@@ -184,7 +184,7 @@ TEST(SampleProjects, ShippedProjectTakesItsDrawingAndAFolderInItsPlaceIsRefused)
     w.window.shown.clear();
 
     ASSERT_TRUE(w.trigger("LoadEtalon_bush_tube"));
-    const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string opened = w.ctl().project().TVLxFileName;
     ASSERT_EQ(fs::path(opened).parent_path(), fs::path(w.project("x")).parent_path()) << "the copy is open";
     EXPECT_EQ(readFileBytes(fs::path(opened).replace_extension(".DWG").string()), "AC1032 drawing of the tube");
     EXPECT_FALSE(w.window.saw("не найден")) << w.window.shown.size();
@@ -192,7 +192,7 @@ TEST(SampleProjects, ShippedProjectTakesItsDrawingAndAFolderInItsPlaceIsRefused)
     const auto before = w.newProjects();
     ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("LoadEtalon_flange")));
     EXPECT_TRUE(w.window.saw("Эталонный пример A'TIRVELO не найден:\r" + (samples / "flange.TVLq").string()));
-    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, opened) << "the open project stays";
+    EXPECT_EQ(w.ctl().project().TVLxFileName, opened) << "the open project stays";
     EXPECT_EQ(w.newProjects(), before) << "no copy is left behind";
 }
 
@@ -210,7 +210,7 @@ TEST(SampleProjects, NotesPictureOfTheSampleStaysOnScreen)
     docs.notes().Return_RTF_Notes_and_IMG_X_string(nullptr);
     ASSERT_TRUE(docs.notes().Save_PNG_IMG_X_string_to_INI(sample, "NOTES", "PNG"));
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
-    ASSERT_NE(w.ctl().TIRVELOx.TVLxFileName, sample);
+    ASSERT_NE(w.ctl().project().TVLxFileName, sample);
     auto* notes = docs.notesWindow();
     ASSERT_NE(notes, nullptr) << "the sample's notes come up";
     EXPECT_TRUE(notes->isVisible());
@@ -220,7 +220,7 @@ TEST(SampleProjects, NotesPictureOfTheSampleStaysOnScreen)
 TEST(SampleProjects, EditedFreshProjectIsSavedApartAndTheSampleOpens)
 {
     Workbench w;
-    const std::string fresh = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string fresh = w.ctl().project().TVLxFileName;
     ASSERT_FALSE(fs::exists(fresh)) << "a fresh project lives in memory only";
     w.type(0, 1, iSURF_ID, QStringLiteral("77"));
     const std::string mine = w.project("mine.TVLq");
@@ -234,7 +234,7 @@ TEST(SampleProjects, EditedFreshProjectIsSavedApartAndTheSampleOpens)
     EXPECT_EQ(asked, 1) << "the fresh project's save asks its name";
     ASSERT_TRUE(fs::exists(mine));
     EXPECT_NE(readFileBytes(mine).find("77"), std::string::npos);
-    const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string opened = w.ctl().project().TVLxFileName;
     EXPECT_NE(opened, fresh);
     EXPECT_NE(opened, mine);
     EXPECT_EQ(readFileBytes(opened), readFileBytes(kBin + "/EXT/TIRVELO.ETA")) << "the sample, not the fresh project";
@@ -245,15 +245,15 @@ TEST(SampleProjects, CancelledSaveQuestionLeavesTheCopyUnopened)
 {
     SampleBench w;
     w.openSample();
-    const std::string open = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string open = w.ctl().project().TVLxFileName;
     const auto before = w.newProjects();
     w.type(0, 1, iSURF_ROUGH, QStringLiteral("3.2"));
-    ASSERT_TRUE(w.ctl().GRIDEDITFLAG);
+    ASSERT_TRUE(w.ctl().projectModified());
     w.window.answers = {mr::Cancel};
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
     EXPECT_TRUE(w.window.saw("Сохранить текущий файл проекта?"));
-    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, open);
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the edit is still there";
+    EXPECT_EQ(w.ctl().project().TVLxFileName, open);
+    EXPECT_TRUE(w.ctl().projectModified()) << "the edit is still there";
     EXPECT_EQ(w.cell(0, 1, iSURF_ROUGH), QStringLiteral("3.2"));
     std::set<std::string> added;
     for (const std::string& f : w.newProjects())
@@ -293,7 +293,7 @@ TEST(StartWithCadModel, TheModelIsImportedIntoTheStartProjectOnce)
         TMainWinController& c = form.controller();
         surfaces = rowsWith(c, 0, iSURF_ID, "5");
         rootAxis = rowsWith(c, 0, iSURF_ID, "100");
-        changed = c.GRIDEDITFLAG;
+        changed = c.projectModified();
         QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
     };
     const int code =
@@ -412,7 +412,7 @@ TEST(Activation, DeclinedReloadSkipsTheUpdateOfferUntilTheNextReturnAndACancelle
     });
     EXPECT_TRUE(w.window.saw(reload)) << w.window.shown.size();
     EXPECT_FALSE(w.window.saw(offer)) << "no update offer in that return";
-    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, project);
+    EXPECT_EQ(w.ctl().project().TVLxFileName, project);
 
     // Next return: no second reload question, the update is offered; its loader is cancelled.
     w.window.shown.clear();
@@ -422,7 +422,7 @@ TEST(Activation, DeclinedReloadSkipsTheUpdateOfferUntilTheNextReturnAndACancelle
     EXPECT_FALSE(w.window.saw(reload));
     EXPECT_TRUE(w.window.saw(offer));
     EXPECT_EQ(w.cell(2, 1, 1), techBefore);
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << "a cancelled loader changes nothing";
+    EXPECT_FALSE(w.ctl().projectModified()) << "a cancelled loader changes nothing";
     EXPECT_TRUE(fs::exists(expCAD));
 
     // And the return after that offers it again.
@@ -436,14 +436,14 @@ TEST(Activation, DeclinedReloadSkipsTheUpdateOfferUntilTheNextReturnAndACancelle
 TEST(Activation, ProjectNotOnDiskIsLeftAloneEvenWithAnUpdateBesideIt)
 {
     Workbench w;
-    const std::string fresh = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string fresh = w.ctl().project().TVLxFileName;
     ASSERT_FALSE(fs::exists(fresh));
-    const std::string expCAD = w.ctl().TIRVELOx.TVLxRootFileName + ".expCAD";
+    const std::string expCAD = w.ctl().project().TVLxRootFileName + ".expCAD";
     w.window.shown.clear();
     leaveAndComeBack(
         [&] { std::ofstream(expCAD, std::ios::binary) << "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 ))\r\n"; });
     EXPECT_TRUE(w.window.shown.empty()) << w.window.shown.front();
-    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, fresh);
+    EXPECT_EQ(w.ctl().project().TVLxFileName, fresh);
 }
 
 }  // namespace

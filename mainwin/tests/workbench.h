@@ -59,7 +59,7 @@ struct BasicWorkbench {
         fs::create_directory_symlink(std::string(TVL_BIN_DIR) + "/EXT", programDir + "EXT");
         fs::create_symlink(core, programDir + "dimsolv-Q");
         form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
-        form->controller().TVLxUSETMPDIRFORNEW = project("");
+        form->controller().setNewProjectsDir(project(""));
         form->exitProgram = [](int) {};
         form->show();
         EXPECT_TRUE(form->FormShow({}));
@@ -127,7 +127,7 @@ struct BasicWorkbench {
             d.bbOk->click();
             return d.result();
         };
-        return trigger("ModelConfig") && !ctl().locks.IsUseProjectXYcoordLOCK();
+        return trigger("ModelConfig") && !ctl().locks().IsUseProjectXYcoordLOCK();
     }
     QString cell(int grid, int row, int col) const
     {
@@ -155,7 +155,7 @@ struct FormOnScratch {
     TTVLMainForm form;
     explicit FormOnScratch(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
     {
-        form.controller().TVLxUSETMPDIRFORNEW = (dir.path / "projects").string();
+        form.controller().setNewProjectsDir((dir.path / "projects").string());
         form.exitProgram = [](int) {};
     }
 };

@@ -80,7 +80,7 @@ TEST_P(CutProject, IsRefusedAndTheGoodBackupStays)
     w.open(f);
     EXPECT_TRUE(w.saw(c.said)) << w.all();
     EXPECT_TRUE(w.saw("Ошибка чтения файла проекта")) << w.all();
-    EXPECT_NE(w.ctl().TIRVELOx.TVLxFileName, f) << "the cut file is not the open project";
+    EXPECT_NE(w.ctl().project().TVLxFileName, f) << "the cut file is not the open project";
     EXPECT_EQ(readFileBytes(bak), good) << "the backup keeps the whole project";
 }
 
@@ -99,7 +99,7 @@ TEST(KeepWork, ABackupHoldingMoreIsKeptUnderADatedName)
     const std::string cut = sampleUpTo("4=10, 1", "[dimsPARAM.T]");
     writeFileBytes(f, cut);
     w.open(f);
-    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
     EXPECT_TRUE(w.saw("содержит меньше данных, чем его BAK-копия")) << w.all();
     EXPECT_TRUE(w.saw("[dimsPARAM.T]")) << "the message says what is missing\n" << w.all();
     std::string dated;
@@ -140,7 +140,7 @@ TEST_P(ExchangeWrite, FailureIsSaidAndTheProgramKeepsTheEdits)
     Bench w;
     w.openSample();
     w.type(indTableTKR, 1, 5, QStringLiteral("33"));
-    ASSERT_TRUE(w.ctl().GRIDEDITFLAG);
+    ASSERT_TRUE(w.ctl().projectModified());
     fs::create_directories(w.work());
     std::string named = c.blocked;
     if (!named.empty()) fs::create_directory(w.work() + named);
@@ -176,14 +176,14 @@ TEST_P(ExchangeWrite, FailureIsSaidAndTheProgramKeepsTheEdits)
                                                                                   << w.all();
     EXPECT_TRUE(w.saw(named.empty() ? std::strerror(EFBIG) : "каталог")) << "and why\n" << w.all();
     EXPECT_TRUE(w.saw("Ошибка записи файла")) << w.all();
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the edits are still to be saved";
+    EXPECT_TRUE(w.ctl().projectModified()) << "the edits are still to be saved";
     EXPECT_EQ(w.cell(indTableTKR, 1, 5), QStringLiteral("33"));
     // With the way clear again, the edits are saved and calculate (the save in between: a second
     // click of the same command within a second is taken for a double click).
     if (!named.empty()) fs::remove_all(w.work() + named);
     w.window.shown.clear();
     EXPECT_TRUE(w.trigger("SaveTVLx"));
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << w.all();
+    EXPECT_FALSE(w.ctl().projectModified()) << w.all();
     EXPECT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_FALSE(w.saw("Ошибка записи файла")) << w.all();
     EXPECT_TRUE(fs::is_regular_file(w.work() + "TIRVELO.REZ")) << w.all();
@@ -208,7 +208,7 @@ TEST_P(PrivateProject, WorkFilesAndLockTakeNoMoreRightsThanTheProject)
         fs::create_directories(w.project("TVLs.tmp"));
         ::chmod(w.project("TVLs.tmp").c_str(), 0755);
         w.open(f);
-        ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
+        ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
         ASSERT_TRUE(w.trigger("MakeCalc_0"));
         ASSERT_TRUE(fs::is_regular_file(w.work() + "TIRVELO.REZ")) << w.all();
         const unsigned others = ~mode & 0066;  // what the project does not give the group and others
@@ -242,7 +242,7 @@ TEST(KeepWork, AFileMadeReadOnlyIsNotSavedOver)
 {
     Bench w;
     const std::string f = w.openSample();
-    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
     w.type(indTableTKR, 1, 5, QStringLiteral("33"));
     // Made read-only after opening (by its owner, or given to the administrator read-only): the
     // administrator passes every check of the rights, so the file's mode must decide for him too.
@@ -252,7 +252,7 @@ TEST(KeepWork, AFileMadeReadOnlyIsNotSavedOver)
     w.trigger("SaveTVLx");
     EXPECT_EQ(readFileBytes(f), before) << w.all();
     EXPECT_TRUE(w.saw("защищен от записи")) << w.all();
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     EXPECT_EQ(modeOf(f), 0444u);
     if (::geteuid() != 0) std::cout << "[ note ] run as an ordinary user: the administrator's case is run as root\n";
 }
@@ -291,7 +291,7 @@ TEST(KeepWork, ADeadWindowsLeftoversGoAtTheNextOpen)
     w.type(indTableTKR, 1, 5, QStringLiteral("34"));
     w.window.answers = {mr::Cancel};
     w.open(f);
-    EXPECT_NE(w.ctl().TIRVELOx.TVLxFileName, f);
+    EXPECT_NE(w.ctl().project().TVLxFileName, f);
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(bakCopy));
     EXPECT_TRUE(fs::exists(living)) << "a writer still alive keeps its file";

@@ -117,7 +117,7 @@ TEST(LostWork, StagePlanOfTheProjectOpensOnItsPageAndSurvivesSave)
     Window w("plan_open");
     const std::string f = w.sample("planned.TVLq", planSection(6));
     w.open(f);
-    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
     for (int r = 1; r <= 6; ++r) {
         EXPECT_EQ(w.cell(indTablePLN, r, 1), QString::number(r)) << "plan row " << r;
         EXPECT_EQ(w.cell(indTablePLN, r, 2), QStringLiteral("14"));
@@ -142,7 +142,7 @@ TEST(LostWork, PlanRowTypedIntoTheGridSurvivesSaveCloseAndReopen)
         w.type(indTablePLN, 1, 4, QStringLiteral("11"));
         w.type(indTablePLN, 1, 28, QStringLiteral("8"));
         w.type(indTablePLN, 1, 29, QStringLiteral("3"));
-        ASSERT_TRUE(w.ctl().GRIDEDITFLAG);
+        ASSERT_TRUE(w.ctl().projectModified());
         w.run("SaveTVLx");
         ASSERT_TRUE(fs::exists(saved)) << w.all();
         w.run("NewTVLx");
@@ -153,7 +153,7 @@ TEST(LostWork, PlanRowTypedIntoTheGridSurvivesSaveCloseAndReopen)
     }
     Window again("plan_typed_reopen");
     again.open(saved);
-    EXPECT_EQ(again.ctl().TIRVELOx.TVLxFileName, saved) << again.all();
+    EXPECT_EQ(again.ctl().project().TVLxFileName, saved) << again.all();
     EXPECT_EQ(again.cell(indTablePLN, 1, 1), QStringLiteral("3")) << again.all();
     EXPECT_EQ(again.cell(indTablePLN, 1, 2), QStringLiteral("14"));
     EXPECT_EQ(again.cell(indTablePLN, 1, 4), QStringLiteral("11"));
@@ -167,14 +167,14 @@ TEST(LostWork, APlanLongerThanThePlanTableIsNotSavedEmpty)
     const std::string f = w.sample("long.TVLq", planSection(3));
     w.open(f);
     const std::string before = readFileBytes(f);
-    TStringGridModel& g = w.ctl().gridCells[indTablePLN];
+    TStringGridModel& g = w.ctl().gridCells(indTablePLN);
     g.setRowCount(maxTABLEPLN + 2);
     for (int r = 1; r <= maxTABLEPLN + 1; ++r) g.setCell(1, r, std::to_string(r));
     w.ctl().setGRIDEDITFLAG_ON();
     w.run("SaveTVLx");
     EXPECT_TRUE(w.saw("содержит больше 200 строк")) << w.all();
     EXPECT_TRUE(readFileBytes(f) == before) << "the file keeps its plan";
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
 }
 
 // --- damaged files -----------------------------------------------------------------------------------
@@ -221,9 +221,9 @@ TEST_P(DamagedProject, IsRefusedWithItsReasonAndNothingIsLost)
     Window w(std::string("damaged_") + c.name);
     const std::string good = w.sample("good.TVLq");
     w.open(good);
-    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, good);
+    ASSERT_EQ(w.ctl().project().TVLxFileName, good);
     w.type(indTableTKR, 1, 5, QStringLiteral("33"));
-    ASSERT_TRUE(w.ctl().GRIDEDITFLAG);
+    ASSERT_TRUE(w.ctl().projectModified());
 
     const std::string bad = w.dir.project("bad.TVLq");
     writeFileBytes(bad, c.content());
@@ -236,9 +236,9 @@ TEST_P(DamagedProject, IsRefusedWithItsReasonAndNothingIsLost)
     EXPECT_TRUE(w.saw("bad.TVLq")) << "the message names the file\n" << w.all();
     EXPECT_TRUE(w.saw("Ошибка чтения файла проекта")) << w.all();
     EXPECT_FALSE(w.saw("Сохранить текущий файл проекта?")) << "nothing is opened, so nothing is asked";
-    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, good) << "the open project stays";
+    EXPECT_EQ(w.ctl().project().TVLxFileName, good) << "the open project stays";
     EXPECT_EQ(w.cell(indTableTKR, 1, 5), QStringLiteral("33")) << "with its unsaved edit";
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     EXPECT_EQ(readFileBytes(bak), "the good backup");
     EXPECT_EQ(readFileBytes(bad), c.content()) << "the damaged file is left as it is";
 }
@@ -277,10 +277,10 @@ TEST(LostWork, RowsBeyondTheLimitAreSaidAndNotSavedOverUnasked)
     const std::string f = w.dir.project("big.TVLq");
     writeFileBytes(f, text);
     w.open(f);
-    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
     EXPECT_TRUE(w.saw("лишние строки не загружены")) << "the model's warning reaches the window\n" << w.all();
     EXPECT_TRUE(w.saw("dimsPARAM.T")) << w.all();
-    EXPECT_EQ(w.ctl().gridCells[indTableTTR].lastRow(), 1600);
+    EXPECT_EQ(w.ctl().gridCells(indTableTTR).lastRow(), 1600);
 
     w.ctl().setGRIDEDITFLAG_ON();
     w.window.shown.clear();
@@ -288,13 +288,13 @@ TEST(LostWork, RowsBeyondTheLimitAreSaidAndNotSavedOverUnasked)
     w.run("SaveTVLx");
     EXPECT_TRUE(w.saw("не все строки таблиц были загружены")) << w.all();
     EXPECT_TRUE(readFileBytes(f) == text) << "declined: the file keeps its 1,700 rows";
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
 
     w.window.shown.clear();
     w.window.answers = {mr::Yes};
     w.run("SaveTVLx");
     EXPECT_FALSE(readFileBytes(f) == text) << "saved with the user's consent\n" << w.all();
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.ctl().projectModified());
 }
 
 // --- other writers and other windows -----------------------------------------------------------------
@@ -316,7 +316,7 @@ TEST(LostWork, AChangeMadeOnDiskSinceLoadingIsNotOverwrittenUnasked)
     w.run("SaveTVLx");
     EXPECT_TRUE(w.saw("изменен на диске после загрузки")) << w.all();
     EXPECT_EQ(readFileBytes(f), other) << "declined: the other writer's change stays";
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
 
     // Its own saves are no change: the next save asks nothing.
     w.window.answers = {mr::Yes};
@@ -340,7 +340,7 @@ TEST(LostWork, ASecondWindowIsToldTheProjectIsOpenAndHearsTheRightCause)
     b.window.answers = {mr::Yes};
     b.open(f);
     EXPECT_TRUE(b.saw("Проект уже открыт в другом окне программы")) << b.all();
-    ASSERT_EQ(b.ctl().TIRVELOx.TVLxFileName, f);
+    ASSERT_EQ(b.ctl().project().TVLxFileName, f);
     EXPECT_EQ(readFileLines(lock).size(), 2u) << "both windows are in the lock file";
 
     TCadArea& activation = cadModule(b.form)->area;
@@ -412,7 +412,7 @@ TEST(LostWork, OpeningDoesNotWriteThroughALinkPlantedAsTheBackup)
     fs::create_symlink(victim, f + ".LOG");
     fs::create_symlink(victim, projectLockFileName(f));
     w.open(f);
-    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
     EXPECT_EQ(readFileBytes(victim), "not yours");
     EXPECT_FALSE(fs::is_symlink(f + ".BAK"));
     EXPECT_EQ(readFileBytes(f + ".BAK"), readFileBytes(f));
@@ -425,14 +425,14 @@ TEST(LostWork, ANewProjectWritesNothingThroughAPlantedTemporaryName)
     ScratchDir temp("lostwork_temp");
     ScopedEnv env;
     env.set("TEMP", temp.path().string());
-    w.ctl().TVLxUSETMPDIRFORNEW.clear();
+    w.ctl().setNewProjectsDir({});
     // The names a new project is given in the temporary folder are foreseeable: links wait there.
     const std::string victim = (w.dir.path / "victim_new.TVLq").string();
     for (const char* n : {"TVL_ABC1.TVLq", "TVL_ABC2.TVLq", "TVL_ABC3.TVLq"})
         fs::create_symlink(victim, temp.path() / n);
     w.run("NewTVLx");
     EXPECT_FALSE(fs::exists(victim)) << "nothing written through the link";
-    EXPECT_EQ(w.ctl().gridCells[indTableSURF].lastRow(), 1) << "the new project is there";
+    EXPECT_EQ(w.ctl().gridCells(indTableSURF).lastRow(), 1) << "the new project is there";
     for (const auto& e : fs::directory_iterator(temp.path()))
         EXPECT_TRUE(fs::is_symlink(e.path())) << "no copy of the template left behind: " << e.path();
 }
@@ -444,7 +444,7 @@ TEST(LostWork, ASampleProjectIsNotCopiedThroughAPlantedTemporaryName)
     ScratchDir temp("lostwork_sample_temp");
     ScopedEnv env;
     env.set("TEMP", temp.path().string());
-    w.ctl().TVLxUSETMPDIRFORNEW.clear();
+    w.ctl().setNewProjectsDir({});
     w.run("NewTVLx");
     const std::string victim = (w.dir.path / "victim_sample.TVLq").string();
     for (const char* n : {"TVL_ABC1.TVLq", "TVL_ABC2.TVLq", "TVL_ABC3.TVLq", "TVL_ABC4.TVLq"})
@@ -465,7 +465,7 @@ TEST(LostWork, ASaveKeepsThePermissionsOfTheFile)
         w.open(f);
         w.type(indTableTKR, 1, 5, QStringLiteral("36"));
         w.run("SaveTVLx");
-        ASSERT_FALSE(w.ctl().GRIDEDITFLAG) << w.all();
+        ASSERT_FALSE(w.ctl().projectModified()) << w.all();
         EXPECT_EQ(modeOf(f), mode);
         EXPECT_EQ(modeOf(w.ctl().backupName()), mode) << "the previous version keeps them too";
     }
@@ -480,7 +480,7 @@ TEST(LostWork, LoadingAProjectShowsItsStepsOnTheStatusLine)
     QStringList seen;
     QObject::connect(w.form.statusBar(), &QStatusBar::messageChanged, [&seen](const QString& m) { seen << m; });
     w.open(f);
-    ASSERT_EQ(w.ctl().TIRVELOx.TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
     const QString joined = seen.join(QLatin1Char('\n'));
     for (const char* step : {"параметры проекта", "поверхности", "технология", "этапы обработки"})
         EXPECT_TRUE(joined.contains(QString::fromUtf8(step))) << step << "\n" << joined.toStdString();

@@ -139,7 +139,7 @@ TEST_F(WorkflowResults, TechnologyOfTheStagesComesWithItsNames)
     ASSERT_TRUE(w.trigger("MakeCalc_3"));
     answerNextDialog<Ttvl_TransTTP_dialog>([](Ttvl_TransTTP_dialog* d) { d->bbYes->click(); });
     ASSERT_TRUE(w.trigger("MakeCalc_4"));
-    ASSERT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    ASSERT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
     const TGridItemModel* g = w.form->gridModel(indTableTTR);
     int named = 0;
     for (int r = 1; r <= g->rowCount(); ++r) {
@@ -193,7 +193,7 @@ TEST_P(SketchDocument, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
     w.openSample("shaft_sketch_1251.TVLq");
     w.tickSketches();
     ASSERT_TRUE(w.trigger(GetParam().command));
-    ASSERT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, GetParam().mode);
+    ASSERT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, GetParam().mode);
     // The results document: the board of the run pictures the part and each operation.
     TCalcDocuments& docs = *calcDocumentsOf(*w.form);
     docs.ui().opener = [](const QString&) {};
@@ -272,7 +272,7 @@ TEST_F(WorkflowResults, ClassicCalculationDocumentHoldsTheSketchesOfTheBoard)
         << "the board is built after a classic calculation";
 
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
-    ASSERT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
+    ASSERT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
     TCalcDocuments& docs = *calcDocumentsOf(*w.form);
     docs.ui().opener = [](const QString&) {};
     ASSERT_TRUE(w.trigger("OpenRezAsRTF"));

@@ -101,7 +101,7 @@ TEST_F(Workflow, OpenSampleCalculateAndReadTheNominalsOnTheResultsPage)
     Workbench w;
     w.openSample();
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
-    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, 0);
+    EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, 0);
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << w.form->messageArea()->toPlainText().toStdString();
     const QString text = w.results();
     EXPECT_FALSE(text.isEmpty());
@@ -112,7 +112,7 @@ TEST_F(Workflow, OpenSampleCalculateAndReadTheNominalsOnTheResultsPage)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s+3 L3\\s+30\\.00"))));
     EXPECT_TRUE(w.form->resultsView()->document()->defaultFont().fixedPitch() ||
                 w.form->resultsView()->document()->defaultFont().styleHint() == QFont::Monospace);
-    EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    EXPECT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
     // Every root reached the core once: the drawing table holds each root surface once as a root row.
     // Each root reaches the core once: the drawing table begins with one root row per direction
     // (start surface 0) and has no other row without a start surface.
@@ -144,7 +144,7 @@ TEST_F(Workflow, FaultyProjectShowsItsErrorOnTheCell)
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTKR);
     EXPECT_TRUE(w.marked(indTableTKR, 1, 6));
-    EXPECT_EQ(w.ctl().TIRVELOx.WarnErr.errCODE, "GRID");
+    EXPECT_EQ(w.ctl().project().WarnErr.errCODE, "GRID");
     EXPECT_FALSE(w.form->messageArea()->toPlainText().isEmpty());
     EXPECT_TRUE(w.results().isEmpty()) << "no results of a run that did not start";
 }
@@ -157,7 +157,7 @@ TEST_F(Workflow, CoreErrorIsPlacedOnTheCellItNames)
     // on that row (the blank's rows and the first row after them are checked before the core).
     w.type(indTableTTR, 4, 5, QStringLiteral("7"));
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
-    const TWarnErrTIRVELO& e = w.ctl().TIRVELOx.WarnErr;
+    const TWarnErrTIRVELO& e = w.ctl().project().WarnErr;
     EXPECT_EQ(e.errCODE, "T443");
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
     EXPECT_TRUE(w.marked(indTableTTR, 4, 5)) << "the cell the core names is marked";
@@ -202,7 +202,7 @@ TEST_F(Workflow, StagePlanIsBuiltThenCalculated)
     EXPECT_TRUE(w.window.saw("Загрузить и включить файл этапов обработки в состав проекта?"));
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPagePLN);
     EXPECT_GT(w.form->gridModel(indTablePLN)->rowCount(), 1);
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     // The design calculation by the stages writes a technology that comes in through the transfer dialog.
     bool asked = false;
     answerNextDialog<Ttvl_TransTTP_dialog>([&](Ttvl_TransTTP_dialog* d) {
@@ -211,9 +211,9 @@ TEST_F(Workflow, StagePlanIsBuiltThenCalculated)
     });
     ASSERT_TRUE(w.trigger("MakeCalc_4"));
     EXPECT_TRUE(asked);
-    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_LOAD_PLAN_AND_TIRVELO_TTP);
+    EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_LOAD_PLAN_AND_TIRVELO_TTP);
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
-    EXPECT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE;
+    EXPECT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
     EXPECT_FALSE(w.results().isEmpty());
     EXPECT_GT(w.form->gridModel(indTableTTR)->rowCount(), 1);
 }
@@ -223,7 +223,7 @@ TEST_F(Workflow, TopologyCheckSumsUp)
     Workbench w;
     w.openSample();
     ASSERT_TRUE(w.trigger("MakeCalc_6"));
-    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
+    EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
     EXPECT_TRUE(w.window.saw("Проверка топологии детали будет проводится"));
     EXPECT_TRUE(w.window.saw("Ошибок общей связности и расположения нет."));
 }
@@ -233,13 +233,13 @@ TEST_F(Workflow, TopologyCheckMakesTheDimensionGraphicsForItsRunOnly)
     Workbench w;
     w.openSample();
     // The dimension graphics off, as the box on the integration page shows.
-    w.ctl().options.setValue(iDIM_MAKE, "0");
+    w.ctl().options().setValue(iDIM_MAKE, "0");
     ASSERT_TRUE(w.trigger("MakeCalc_6"));
     // The core was told to make the dimension graphics the check reads ...
     const std::string opt = readFileBytes(w.work() + "TIRVELO.OPT");
     EXPECT_NE(opt.find("DIM_MAKE=1"), std::string::npos) << opt;
     // ... and the option and its box are as they were after the run.
-    EXPECT_EQ(w.ctl().options.value(iDIM_MAKE), "0");
+    EXPECT_EQ(w.ctl().options().value(iDIM_MAKE), "0");
     QCheckBox* box = editModule(*w.form)->pages->control<QCheckBox>("CBDim_Make");
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
@@ -287,7 +287,7 @@ TEST_F(Workflow, GeneratedTechnologyIsImportedThroughTheTransferDialog)
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(w.optionBox("CBIMPORTTTR")->isChecked()) << "the box stays ticked after an import";
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG) << "the imported technology is a change of the project";
+    EXPECT_TRUE(w.ctl().projectModified()) << "the imported technology is a change of the project";
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
 }
 
@@ -296,7 +296,7 @@ TEST_F(Workflow, DecliningTheGeneratedTechnologyClearsTheImportBox)
     Workbench w;
     w.openSample();
     ASSERT_TRUE(w.tickOption("CBIMPORTTTR", true));
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG) << "the switch is the session's, not the project's";
+    EXPECT_FALSE(w.ctl().projectModified()) << "the switch is the session's, not the project's";
     const QString before = w.cell(indTableTTR, 1, iTTR_NOP);
     bool asked = false;
     answerNextDialog<Ttvl_TransTTP_dialog>([&](Ttvl_TransTTP_dialog* d) {
@@ -314,7 +314,7 @@ TEST_F(Workflow, TickedTopologyBoxChecksThePartAfterTheClassicCalculation)
     Workbench w;
     w.openSample();
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
-    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC) << "unticked, no check follows";
+    EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC) << "unticked, no check follows";
     EXPECT_FALSE(fs::exists(w.work() + "TIRVELO.CTR"));
 
     ASSERT_TRUE(w.tickOption("cbTOPOLOGY_CONTROL", true));
@@ -322,7 +322,7 @@ TEST_F(Workflow, TickedTopologyBoxChecksThePartAfterTheClassicCalculation)
     ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("MakeCalc_0")));
     // The check ran the core on the part's contour after the calculation, quietly: no
     // announcement and no summary, as a check the user did not start himself.
-    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
+    EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
     EXPECT_TRUE(fs::exists(w.work() + "TIRVELO.CTR"));
     EXPECT_FALSE(w.window.saw("BAD CALC!!! in 6"));
     EXPECT_FALSE(w.window.saw("Проверка топологии детали будет проводится"));
@@ -346,7 +346,7 @@ TEST_F(Workflow, TickedDoNotBuildBoxLeavesNoBoardAfterTheClassicCalculation)
     ASSERT_TRUE(w.tickOption("cbNotShowKTMafterCLASSIC", true));
     // The command again at once (the menu's guard against a double click would drop it).
     ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("MakeCalc_0")));
-    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
+    EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
     EXPECT_FALSE(w.calc().board.holdsBoard()) << "the board of the earlier run is gone";
     EXPECT_FALSE(board->isVisible());
 }
@@ -419,7 +419,7 @@ TEST_F(Workflow, DesignChainRunsWithoutAQuestionAndShowsItsReport)
     Workbench w;
     w.openSample();
     ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
-    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_MAKE_DIMCHAIN_DETAIL);
+    EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_MAKE_DIMCHAIN_DETAIL);
     EXPECT_TRUE(fs::exists(w.ctl().workDir() + "#TIRVELO.TMP"));
     EXPECT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.REZ"));
     EXPECT_FALSE(w.results().isEmpty());
@@ -443,9 +443,9 @@ TEST_F(Workflow, DesignChainBoardWritesItsNominalsWithoutSigns)
     answerNextDialog<Tfrm_dimschain_askuser_calcmodeselect>(
         [](Tfrm_dimschain_askuser_calcmodeselect* d) { d->BitBtn1->click(); });
     ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
-    ASSERT_TRUE(w.ctl().TIRVELOx.WarnErr.errCODE.empty()) << w.ctl().TIRVELOx.WarnErr.errCODE << "\n"
-                                                          << w.results().toStdString() << "\n"
-                                                          << w.window.all();
+    ASSERT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE << "\n"
+                                                           << w.results().toStdString() << "\n"
+                                                           << w.window.all();
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
     ASSERT_NE(board, nullptr);
@@ -537,7 +537,7 @@ TEST_F(Workflow, SaveAndReopenKeepTheTablesAndTheRoots)
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     w.type(indTableTKR, 1, 9, QStringLiteral("T-1"));
     w.form->actSave->trigger();
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.ctl().projectModified());
     const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("surfsROOT=1,100"), std::string::npos) << "the roots of the file are kept";
     Workbench again;
@@ -594,14 +594,14 @@ TEST_F(Workflow, MetricsOfTheRunGoIntoTheTables)
     ASSERT_TRUE(core.waitForFinished(60000));
     fs::create_directories(w.ctl().workDir());
     fs::copy_file(run.path() / "TIRVELO.DIM", w.ctl().workDir() + "TIRVELO.DIM");
-    w.ctl().calc.Last_TVL_CALC_MODE = NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR;
+    w.ctl().calc().Last_TVL_CALC_MODE = NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR;
     // Both tables unticked: nothing moves, yet the project counts as changed.
     w.messages.checkBoxes().cbTKR.checked = false;
     w.messages.checkBoxes().cbTTR.checked = false;
     w.ctl().setGRIDEDITFLAG_OFF();
     w.calc().resultsPage().BtLoadDimMetrix->click();
     EXPECT_TRUE(w.cell(indTableTKR, 1, 8).isEmpty());
-    EXPECT_TRUE(w.ctl().GRIDEDITFLAG);
+    EXPECT_TRUE(w.ctl().projectModified());
     EXPECT_FALSE(w.messages.checkBoxes().cbTKR.visible) << "the boxes are hidden again";
     // Both ticked: the drawing row 1-3 takes its measured value; the others are listed.
     w.messages.checkBoxes().cbTKR.checked = true;
@@ -661,7 +661,7 @@ TEST_F(Workflow, CancelOnTheNoticeKillsTheCoreAndLeavesNothingHalfRead)
                                            "echo HALF-WRITTEN CONSOLE\n"
                                            "exec sleep 30"));
     const std::string project = w.openSample();
-    ASSERT_FALSE(w.ctl().GRIDEDITFLAG);
+    ASSERT_FALSE(w.ctl().projectModified());
     const std::string projectBytes = readFileBytes(project);
 
     // The user presses the notice's cancel button once the core has written its first bytes.
@@ -698,7 +698,7 @@ TEST_F(Workflow, CancelOnTheNoticeKillsTheCoreAndLeavesNothingHalfRead)
     for (const char* f : {"TIRVELO.REZ", "TIRVELO.REZ.err", "TIRVELO.CTR"})
         EXPECT_FALSE(fs::exists(w.work() + f)) << f << " of the stopped core stays";
     // The project is as it was.
-    EXPECT_FALSE(w.ctl().GRIDEDITFLAG);
+    EXPECT_FALSE(w.ctl().projectModified());
     EXPECT_EQ(readFileBytes(project), projectBytes);
     // And the next calculation runs as ever (through the command table: the menu would take a
     // second click this soon for a double click).
@@ -739,9 +739,9 @@ TEST_F(Workflow, CalculationFromTheWindowGivesTheCoresOwnResultsWhileTheWindowAn
     TResultsView byHand;
     TRezultsLoad load;
     load.fileName = again.dir() + "TIRVELO.REZ";
-    load.canvasDecValue = StrToIntDefTVL(w.ctl().optionsPort.option("CANVASDECVALUE"), 1);
-    load.grChemeDecValue = StrToIntDefTVL(w.ctl().optionsPort.option("GRCHEMEDECVALUE"), 1);
-    load.versionText = w.ctl().calc.versionText;
+    load.canvasDecValue = StrToIntDefTVL(w.ctl().optionsPort().option("CANVASDECVALUE"), 1);
+    load.grChemeDecValue = StrToIntDefTVL(w.ctl().optionsPort().option("GRCHEMEDECVALUE"), 1);
+    load.versionText = w.ctl().calc().versionText;
     ASSERT_EQ(LoadCalcRezults(byHand, load), 0);
     QTextDocument doc;
     FillResultsDocument(byHand, doc);
@@ -967,14 +967,14 @@ TEST_F(Workflow, SketchCommandsSayWhyTheyAreNotAvailable)
     EXPECT_EQ(a->toolTip(), QStringLiteral("Генерация эскиза ДЕТАЛИ"));
     // The part sketch runs from the window: the core writes the part's contour file.
     ASSERT_TRUE(w.trigger("MakeCalc_1"));
-    EXPECT_EQ(w.ctl().calc.Last_TVL_CALC_MODE, NVX_MAKE_DETAIL_CONTOUR);
+    EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_MAKE_DETAIL_CONTOUR);
     EXPECT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.CTR"));
 }
 
 TEST_F(Workflow, TypicalCasesOpenFromTheExamplesOfTheProjectsFolder)
 {
     Workbench w;
-    w.ctl().TVLxPROJECTS = w.dir.dir() + "projects";
+    w.ctl().setProjectsDir(w.dir.dir() + "projects");
     fs::create_directories(w.dir.dir() + "projects/Примеры");
     std::ofstream(w.dir.dir() + "projects/Примеры/case.TVLx") << "[OPTIONS]\r\n";
     QString asked;
@@ -994,7 +994,7 @@ TEST_F(Workflow, SampleMenuOpensACopyOfAShippedSample)
     const std::string shipped = kBin + "/EXT/SAMPLES/stepped_shaft.TVLq";
     const std::string before = readFileBytes(shipped);
     a->trigger();
-    const std::string opened = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string opened = w.ctl().project().TVLxFileName;
     EXPECT_EQ(fs::path(opened).parent_path(), fs::path(w.project("")).parent_path());
     EXPECT_NE(opened, shipped);
     EXPECT_TRUE(fs::exists(opened));
@@ -1004,7 +1004,7 @@ TEST_F(Workflow, SampleMenuOpensACopyOfAShippedSample)
 TEST_F(Workflow, NewProjectLivesInTheNewProjectsFolderAndItsSaveAsksTheName)
 {
     Workbench w;
-    const std::string start = w.ctl().TIRVELOx.TVLxFileName;
+    const std::string start = w.ctl().project().TVLxFileName;
     EXPECT_EQ(fs::path(start).parent_path(), fs::path(w.project("x")).parent_path());
     EXPECT_FALSE(fs::exists(start)) << "a start project lives in memory only";
     const std::string name = w.project("named.TVLq");
@@ -1016,7 +1016,7 @@ TEST_F(Workflow, NewProjectLivesInTheNewProjectsFolderAndItsSaveAsksTheName)
     w.form->actSave->trigger();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fs::exists(name));
-    EXPECT_EQ(w.ctl().TIRVELOx.TVLxFileName, name);
+    EXPECT_EQ(w.ctl().project().TVLxFileName, name);
     EXPECT_FALSE(fs::exists(start));
 }
 
@@ -1081,7 +1081,7 @@ TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
     std::string project;
     std::vector<std::string> files;
     o.onShown = [&](TTVLMainForm& form) {
-        project = form.controller().TIRVELOx.TVLxFileName;
+        project = form.controller().project().TVLxFileName;
         for (const auto& e : fs::directory_iterator(fresh)) files.push_back(e.path().filename().string());
         QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
     };

@@ -160,13 +160,13 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
                                         QStringLiteral("LoadEtalon_stepped_shaft")));
                   ASSERT_TRUE(waitUntil(
                       [&] {
-                          return form.controller().TIRVELOx.TVLxFileName.find(p.fresh) == 0 &&
+                          return form.controller().project().TVLxFileName.find(p.fresh) == 0 &&
                                  !cellOf(form, indTableSURF, 1, 1).isEmpty();
                       },
                       15000))
                       << "the sample did not open\n"
                       << q.all();
-                  project = form.controller().TIRVELOx.TVLxFileName;
+                  project = form.controller().project().TVLxFileName;
                   // The window may have put the sample's notes on top; the user comes back to the main window.
                   XDesktop::click(centreOf(form.statusBar()));
                   ASSERT_TRUE(onTopAndFocused(&form, "the main window with the sample"));
@@ -180,8 +180,8 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
                       },
                       60000))
                       << q.all();
-                  EXPECT_TRUE(form.controller().TIRVELOx.WarnErr.errCODE.empty())
-                      << form.controller().TIRVELOx.WarnErr.errCODE;
+                  EXPECT_TRUE(form.controller().project().WarnErr.errCODE.empty())
+                      << form.controller().project().WarnErr.errCODE;
                   EXPECT_TRUE(seenWhole(&form, "the results page"));
                   EXPECT_TRUE(XDesktop::notBlank(
                       XDesktop::grab(QRect(onScreen(form.resultsView(), QPoint(0, 0)), form.resultsView()->size()))))
@@ -231,7 +231,7 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
                   ASSERT_TRUE(
                       waitUntil([&] { return cellOf(form, indTableTKR, 2, iTKR_BO) == QStringLiteral("0.25"); }, 5000));
                   XDesktop::key(QStringLiteral("ctrl+s"));
-                  EXPECT_TRUE(waitUntil([&] { return !form.controller().GRIDEDITFLAG; }, 10000)) << q.all();
+                  EXPECT_TRUE(waitUntil([&] { return !form.controller().projectModified(); }, 10000)) << q.all();
                   // Closed as a user closes a window: through the window manager.
                   XDesktop::key(QStringLiteral("alt+F4"));
                   EXPECT_TRUE(waitUntil([&] { return !form.isVisible(); }, 10000)) << q.all();
@@ -243,7 +243,7 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
     // Reopened from the command line: the edit is there.
     ASSERT_EQ(p.run({QString::fromStdString(project)},
                     [&](TTVLMainForm& form, QuestionWatch&) {
-                        EXPECT_EQ(form.controller().TIRVELOx.TVLxFileName, project);
+                        EXPECT_EQ(form.controller().project().TVLxFileName, project);
                         EXPECT_EQ(cellOf(form, indTableTKR, 2, iTKR_BO), QStringLiteral("0.25"));
                     }),
               0);
