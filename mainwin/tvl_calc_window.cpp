@@ -669,17 +669,23 @@ TPlanGrid& TCalcWindow::planGrid()
 
 void TCalcWindow::planGridChanged()
 {
-    TStringGridModel& g = ctl().gridCells[indTablePLN];
+    // The loaded plan makes no steps of the grid's history: the history starts anew with it as its
+    // first point, so an undo never brings back a plan of before the load.
+    TMainWinController& c = ctl();
+    c.undo.setOffUndoRedoSystemViaIndex(indTablePLN);
+    TStringGridModel& g = c.gridCells[indTablePLN];
     g.setRowCount(std::max<int>(2, int(m_planGrid.size())));
     for (int r = 0; r < int(m_planGrid.size()); ++r)
-        for (int c = 0; c < g.colCount() && c < int(m_planGrid[std::size_t(r)].size()); ++c)
-            g.setCell(c, r, m_planGrid[std::size_t(r)][std::size_t(c)]);
+        for (int col = 0; col < g.colCount() && col < int(m_planGrid[std::size_t(r)].size()); ++col)
+            g.setCell(col, r, m_planGrid[std::size_t(r)][std::size_t(col)]);
+    c.undo.AddTIRVELOGridToUndoRedoSystemContainer(indTablePLN, c.grid(indTablePLN), c.actionUndo, c.actionRedo);
     m_form.gridModel(indTablePLN)->reload();
 }
 
 void TCalcWindow::showPlanPage() { ShowGridTable(indTablePLN); }
 
-// The stage plan grid is filled without an undo history of its own.
+// The plan is filled into a copy of the grid: the grid's history starts anew when the copy is
+// taken into the grid (planGridChanged), not while the copy is filled.
 PlanGridUndoPort* TCalcWindow::planGridUndo() { return nullptr; }
 
 void TCalcWindow::showSurfacesPage() { ShowGridTable(indTableSURF); }

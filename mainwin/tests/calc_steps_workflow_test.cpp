@@ -278,4 +278,28 @@ TEST(CalcSteps, StageBoardRunLoadsTheStageTemplateOfTheProject)
     }
 }
 
+// The stage plan the core built is loaded into the plan grid as the grid's new start: an undo right
+// after the load keeps the loaded plan (no edit of a plan of before the load comes back).
+TEST(CalcSteps, LoadedStagePlanStartsThePlanGridsHistory)
+{
+    StepsBench w("calcsteps_plan_undo");
+    w.openSample();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.press("MakeCalc_3"));
+    ASSERT_GT(w.grid(indTablePLN).lastRow(), 1) << w.window.all();
+    // The engineer edits the loaded plan, then has the core build it again and loads it.
+    w.type(indTablePLN, 1, 2, QStringLiteral("11"));
+    w.type(indTablePLN, 2, 2, QStringLiteral("10"));
+    ASSERT_TRUE(w.press("MakeCalc_3"));
+    std::vector<std::string> loaded;
+    for (int r = 1; r <= w.grid(indTablePLN).lastRow(); ++r)
+        for (int c = 1; c < w.grid(indTablePLN).colCount(); ++c) loaded.push_back(w.grid(indTablePLN).cell(c, r));
+    w.form->pageControl()->setCurrentIndex(indPagePLN);
+    w.press("Grid_Undo");
+    std::vector<std::string> now;
+    for (int r = 1; r <= w.grid(indTablePLN).lastRow(); ++r)
+        for (int c = 1; c < w.grid(indTablePLN).colCount(); ++c) now.push_back(w.grid(indTablePLN).cell(c, r));
+    EXPECT_EQ(now, loaded);
+}
+
 }  // namespace
