@@ -241,9 +241,9 @@ struct SketchStepsCase {
     int mode;
     int coreStatus;
     bool xyLock;
-    const char* updateMode;       ///< option ZORORAUPDATEMODE
-    int answer;                   ///< to the normalisation question
-    int normaliseResult;          ///< of the normaliser step
+    const char* updateMode;  ///< option ZORORAUPDATEMODE
+    int answer;              ///< to the normalisation question
+    int normaliseResult;     ///< of the normaliser step
     bool repaired, asked, normalised, warned;
 };
 
@@ -257,33 +257,34 @@ TEST_P(SketchSteps, TheSketchCommandsRepairTheContourAndNormaliseItWhenAsked)
     window.answers = {c.answer};
     host.normaliseResult = c.normaliseResult;
     writeStubCore(dir.path(), {{}, "", c.coreStatus});
-    const int status = c.mode == NVX_MAKE_DETAIL_CONTOUR ? commands.MakeCalc_1_Execute() : commands.MakeCalc_2_Execute();
+    const int status =
+        c.mode == NVX_MAKE_DETAIL_CONTOUR ? commands.MakeCalc_1_Execute() : commands.MakeCalc_2_Execute();
     EXPECT_EQ(status, c.coreStatus);
     EXPECT_EQ(host.contourRepairs, c.repaired ? 1 : 0);
     EXPECT_EQ(window.anyModalHas(QString::fromUtf8("Провести нормализацию облика чертежа Детали")), c.asked);
-    EXPECT_EQ(host.normalised, c.normalised ? std::vector<std::string>{work() + "TIRVELO.CTR"}
-                                            : std::vector<std::string>{});
+    EXPECT_EQ(host.normalised,
+              c.normalised ? std::vector<std::string>{work() + "TIRVELO.CTR"} : std::vector<std::string>{});
     EXPECT_EQ(window.anyModalHas(QString::fromUtf8("При нормализации облика чертежа Детали возникла ошибка.")),
               c.warned);
     EXPECT_EQ(host.boardBuilt, c.coreStatus == dimsolvRetOK);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, SketchSteps,
-    ::testing::Values(
-        SketchStepsCase{"part_normalised", NVX_MAKE_DETAIL_CONTOUR, 0, true, "1", mr::Yes, 0, true, true, true, false},
-        SketchStepsCase{"part_normaliser_failed", NVX_MAKE_DETAIL_CONTOUR, 0, true, "1", mr::Yes, -1, true, true, true,
-                        true},
-        SketchStepsCase{"part_declined", NVX_MAKE_DETAIL_CONTOUR, 0, true, "1", mr::No, 0, true, true, false, false},
-        SketchStepsCase{"part_table_coordinates", NVX_MAKE_DETAIL_CONTOUR, 0, false, "1", mr::Yes, 0, true, false,
-                        false, false},
-        SketchStepsCase{"part_board_not_linked", NVX_MAKE_DETAIL_CONTOUR, 0, true, "0", mr::Yes, 0, true, false, false,
-                        false},
-        SketchStepsCase{"operations", NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR, 0, true, "1", mr::Yes, 0, true, false,
-                        false, false},
-        SketchStepsCase{"part_core_error", NVX_MAKE_DETAIL_CONTOUR, dimsolvRetERROR, true, "1", mr::Yes, 0, false,
-                        false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, SketchSteps,
+                         ::testing::Values(SketchStepsCase{"part_normalised", NVX_MAKE_DETAIL_CONTOUR, 0, true, "1",
+                                                           mr::Yes, 0, true, true, true, false},
+                                           SketchStepsCase{"part_normaliser_failed", NVX_MAKE_DETAIL_CONTOUR, 0, true,
+                                                           "1", mr::Yes, -1, true, true, true, true},
+                                           SketchStepsCase{"part_declined", NVX_MAKE_DETAIL_CONTOUR, 0, true, "1",
+                                                           mr::No, 0, true, true, false, false},
+                                           SketchStepsCase{"part_table_coordinates", NVX_MAKE_DETAIL_CONTOUR, 0, false,
+                                                           "1", mr::Yes, 0, true, false, false, false},
+                                           SketchStepsCase{"part_board_not_linked", NVX_MAKE_DETAIL_CONTOUR, 0, true,
+                                                           "0", mr::Yes, 0, true, false, false, false},
+                                           SketchStepsCase{"operations", NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR, 0,
+                                                           true, "1", mr::Yes, 0, true, false, false, false},
+                                           SketchStepsCase{"part_core_error", NVX_MAKE_DETAIL_CONTOUR, dimsolvRetERROR,
+                                                           true, "1", mr::Yes, 0, false, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsFixture, StagesBoardRunLoadsTheStageTemplateBeforeTheCoreRuns)
 {

@@ -264,7 +264,8 @@ TEST(CalcSteps, StageBoardRunLoadsTheStageTemplateOfTheProject)
         ASSERT_TRUE(cad::LoadETTtablefromETPString(text, expected));
         for (int row = 2; row <= 12; ++row) {
             EXPECT_EQ(cad::GetETT_TEMPLATE_IT(w.cad().ETTtable, row), cad::GetETT_TEMPLATE_IT(expected, row)) << row;
-            EXPECT_EQ(cad::GetETT_TEMPLATE_Zmin(w.cad().ETTtable, row), cad::GetETT_TEMPLATE_Zmin(expected, row)) << row;
+            EXPECT_EQ(cad::GetETT_TEMPLATE_Zmin(w.cad().ETTtable, row), cad::GetETT_TEMPLATE_Zmin(expected, row))
+                << row;
         }
         EXPECT_EQ(w.cad().ETTtable[2].ITmin, c.name == std::string("own") ? 6 : expected[2].ITmin);
         // The options file of the run carries the template; the core took it.
@@ -273,7 +274,8 @@ TEST(CalcSteps, StageBoardRunLoadsTheStageTemplateOfTheProject)
         ASSERT_NE(at, std::string::npos) << opt;
         const char after = opt[at + 10 + c.expected.size()];
         EXPECT_TRUE(after == '\r' || after == '\n') << opt.substr(at, 80);
-        const std::string report = w.results().toStdString() + "\n" + CP866ToUTF8(readFileBytes(w.work() + "TIRVELO.REZ.err"));
+        const std::string report =
+            w.results().toStdString() + "\n" + CP866ToUTF8(readFileBytes(w.work() + "TIRVELO.REZ.err"));
         EXPECT_EQ(report.find("не прочитана или неполна"), std::string::npos) << report;
     }
 }
