@@ -35,7 +35,6 @@ public:
     virtual void ShowGridTable(int indTable) = 0;
     /// Selects a cell of the grid shown; a column or row of 0 selects the whole row or column.
     virtual void selectCell(int col, int row) = 0;
-    virtual void showSurfacesPage() = 0;
     virtual void markProjectEdited() = 0;
     /// Whether the surfaces' table coordinates are locked (`IsUseProjectXYcoordLOCK`).
     virtual bool IsUseProjectXYcoordLOCK() = 0;

@@ -688,8 +688,6 @@ void TCalcWindow::showPlanPage() { ShowGridTable(indTablePLN); }
 // taken into the grid (planGridChanged), not while the copy is filled.
 PlanGridUndoPort* TCalcWindow::planGridUndo() { return nullptr; }
 
-void TCalcWindow::showSurfacesPage() { ShowGridTable(indTableSURF); }
-
 void TCalcWindow::showStageTemplateError(const QString& text)
 {
     // The stage template is edited in a window of the CAD module: its error goes to the message

@@ -117,7 +117,6 @@ public:
     void ShowTKR() override;
     void ShowGridTable(int indTable) override;
     void selectCell(int col, int row) override;
-    void showSurfacesPage() override;
     void markProjectEdited() override;
     bool IsUseProjectXYcoordLOCK() override;
     void LoadDIMnamesIn0columnGTTR(const std::string& dimFile) override;

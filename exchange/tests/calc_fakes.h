@@ -33,7 +33,6 @@ public:
     void ShowTKR() override { gridsShown.push_back(indTableTKR); }
     void ShowGridTable(int t) override { gridsShown.push_back(t); }
     void selectCell(int c, int r) override { cells.emplace_back(c, r); }
-    void showSurfacesPage() override { gridsShown.push_back(indTableSURF); }
     void markProjectEdited() override { edited = true; }
     bool IsUseProjectXYcoordLOCK() override { return xyLock; }
     void LoadDIMnamesIn0columnGTTR(const std::string&) override {}
