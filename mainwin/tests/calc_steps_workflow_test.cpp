@@ -232,6 +232,37 @@ TEST(CalcSteps, SketchOfThePartNormalisesTheDrawingOntoTheDraftingBoard)
     EXPECT_FALSE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
 }
 
+// A normaliser whose answer does not mark the cone's sides as such: the drafting board still draws
+// them as cone sides, as the surface numbers say.
+TEST(CalcSteps, NormalisedConeSidesAreConeSidesOnTheDraftingBoard)
+{
+    StepsBench w("calcsteps_cone");
+    const fs::path script = fs::path(w.programDir) / "Tirvelo_RaduVeriz";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "awk 'NR == 1 { print; next } { if ($5 == 257) $5 = 1; print }' \"$1\" > \"$1.CTR\"\n"
+                             "awk 'NR > 1 { print $1, $4, $8, $9, $10, $11 }' \"$1\" > \"$1.TXT\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    w.openShipped("TIRVELO.ETCONE");
+    ASSERT_TRUE(w.tick("CBContour_Make", true));
+    ASSERT_TRUE(w.lockTableCoordinates()) << w.window.all();
+    ASSERT_TRUE(w.linkDraftingBoard()) << w.window.all();
+    ASSERT_TRUE(w.press("MakeCalc_1"));
+    ASSERT_TRUE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
+    const std::string answer = readFileBytes(w.work() + "TIRVELO.CTR.CTR");
+    ASSERT_EQ(answer.find(" 257 "), std::string::npos) << answer;
+    TZororaModel& z = w.cad().zororaModel;
+    std::map<int, int> kinds;
+    for (int i = 1; i <= maxNodesPairCount; ++i)
+        if (z.AllNodesPair[std::size_t(i)].surfType != surfType_ERASE)
+            kinds[z.GetsurfIDfromNode(i)] = z.AllNodesPair[std::size_t(i)].surfType;
+    ASSERT_FALSE(kinds.empty()) << w.window.all();
+    for (const int side : {1002, 2002}) {
+        ASSERT_TRUE(kinds.count(side)) << side;
+        EXPECT_EQ(kinds[side], surfType_CONESIDE) << side;
+    }
+    EXPECT_EQ(kinds[1], surfType_NORMAL);
+}
+
 // The stage-board run takes the project's stage template into the program's table before the core
 // runs. A project that uses a template of its own but has none stored gets the built-in one's text:
 // the core reads the template in force and does not report it unreadable.
