@@ -2,7 +2,6 @@
 #include "exchange/tvl_calc_commands.h"
 
 #include "model/tvl_const.h"
-#include "model/tvl_xto_coat.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_qstr.h"
 
@@ -85,7 +84,7 @@ int TCalcCommands::contourMode(int mode)
             kCaptionNorlith, QStringLiteral("Провести нормализацию облика чертежа Детали для\rудобной "
                                             "визулизации непропорциональных поверхностей?")) == mr::Yes) {
         const std::string ctr = m_run.TVLxProjectDir() + "TIRVELO.CTR";
-        if (GeomModel_Scale(ctr) != 0)
+        if (m_ports.drafting.GeomModel_Scale(ctr) != 0)
             m_msg.ShowTIRVELO_Warning(
                 kCaptionNorlith, QStringLiteral("При нормализации облика чертежа Детали возникла ошибка.\rвыходной "
                                                 "файл: ") +
@@ -197,72 +196,6 @@ int TCalcCommands::MakeCalc_5_Execute()
     m_ports.results.enableMakeDWG();
     m_ports.board.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_ETAPS_MODE_RW);
     return status;
-}
-
-int TCalcCommands::GeomModel_Scale(const std::string& fileName)
-{
-    const QString out = q(m_ports.drafting.PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(fileName));
-    if (out.isEmpty() || !QFileInfo::exists(out)) return -1;
-    const QString ctr = q(m_run.TVLxProjectDir() + "TIRVELO.CTR");
-    auto copyOver = [&] {
-        if (QFileInfo(out).absoluteFilePath() == QFileInfo(ctr).absoluteFilePath()) return true;
-        QFile::remove(ctr);
-        return QFile::copy(out, ctr);
-    };
-    if (!copyOver()) return -1;
-    m_ports.drafting.LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(fileName + ".TXT",
-                                                                                                 ctr.toStdString());
-    if (!copyOver()) {
-        m_msg.ShowTIRVELO_Warning(kCaptionNorlith, QStringLiteral("При нормализации облика чертежа Детали возникла "
-                                                                  "ошибка.\rвыходной файл: ") +
-                                                       out);
-        return -1;
-    }
-    if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
-                                            QStringLiteral("Перенести нормализованный облик чертежа Детали в "
-                                                           "Чертилку?")) == mr::Yes &&
-        m_ports.drafting.pupClearAllClick()) {
-        m_ports.drafting.setZororaHardLINKfor_OVEK_RaduVeriz();
-        // The drafting board's stretch box shows the option.
-        m_options.setOption("ZORORASTRETCH", "1");
-    }
-    return 0;
-}
-
-void TCalcCommands::M_RaduVerizClick()
-{
-    /// The drafting board takes at most this many segments of the part.
-    constexpr std::size_t kMaxSegments = 300;
-    m_ports.grids.showSurfacesPage();
-    if (!m_ports.drafting._check_mode_for_Abris() || !m_ports.drafting._check_PLATO_status_to_Prevent_Loose_Data())
-        return;
-    const std::string ltr = m_run.TVLxProjectDir() + "TIRVELO.LTR";
-    m_run.Init_TIRVELO_WorkFiles_Dir();
-    if (m_ports.grids.ExportSURF_table_To_CTR_file(ltr) < 2) {
-        m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo,
-                                QStringLiteral("Таблица не содержит достаточно информации\rдля формирования облика "
-                                               "детали."),
-                                popUp_period);
-        return;
-    }
-    if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
-                                            QStringLiteral("Провести нормализацию облика чертежа Детали для\rудобной "
-                                                           "визулизации непропорциональных поверхностей?")) != mr::Yes)
-        return;
-    if (GeomModel_Scale(ltr) != 0) return;
-    std::vector<TCTRline> segments =
-        m_ports.drafting.Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(m_run.TVLxProjectDir() + "TIRVELO.CTR");
-    if (segments.size() > kMaxSegments) segments.resize(kMaxSegments);
-    if (m_msg.ShowTIRVELO_ConfirmationYesNo(kCaptionNorlith,
-                                            QStringLiteral("Провести перенос новых координат поверхностей в "
-                                                           "таблицу?")) == mr::Yes)
-        m_ports.grids.copyCoordinatesToSurfacesGrid(segments);
-    for (TCTRline s : segments) {
-        if (IsSurfCONE_CAT(s.sID) || IsSurfCONE_SPEC(s.sID)) s.sAttr |= 256;
-        m_ports.drafting.AddCTRlineToZororaSet(s);
-    }
-    m_ports.drafting.Prepare_NormalizeCTRviaMinZORORAcell();
-    m_ports.drafting.RebuildCTRlineToZororaSet(true);
 }
 
 int TCalcCommands::MakeCalc_DimChainExecute()

@@ -33,12 +33,6 @@ public:
     int MakeCalc_6_Execute(bool announce);
     /// The design dimension chain (no core run); its result code.
     int MakeCalc_DimChainExecute();
-    /// Normalises a contour file into the work folder's "TIRVELO.CTR" and offers it to the drafting
-    /// board: 0 when the normalised drawing is in place (whether or not the user took it to the
-    /// board), -1 when the normaliser made no output or it could not be copied.
-    int GeomModel_Scale(const std::string& fileName);
-    /// Normalises the part drawn from the surfaces table (command of the surfaces page).
-    void M_RaduVerizClick();
 
     /// Asks before a calculation would drop the board's unsaved content; true to go on.
     bool boardGuard(int number);

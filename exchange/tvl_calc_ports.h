@@ -35,7 +35,6 @@ public:
     virtual void ShowGridTable(int indTable) = 0;
     /// Selects a cell of the grid shown; a column or row of 0 selects the whole row or column.
     virtual void selectCell(int col, int row) = 0;
-    virtual void showSurfacesPage() = 0;
     virtual void markProjectEdited() = 0;
     /// Whether the surfaces' table coordinates are locked (`IsUseProjectXYcoordLOCK`).
     virtual bool IsUseProjectXYcoordLOCK() = 0;
@@ -55,10 +54,6 @@ public:
     virtual void showPlanPage() = 0;
     /// Surfaces with usable table coordinates (`MakeSurfCoordXYarr`), after unloading the surfaces grid.
     virtual int MakeSurfCoordXYarr() = 0;
-    /// The new coordinates of the segments into the surfaces grid.
-    virtual void copyCoordinatesToSurfacesGrid(const std::vector<TCTRline>& segments) = 0;
-    /// Writes the surfaces table as a contour file; the number of lines written.
-    virtual int ExportSURF_table_To_CTR_file(const std::string& fileName) = 0;
 };
 
 /// The results page, the message area and the window around them.
@@ -104,30 +99,22 @@ public:
     virtual void ClearAllArrays_PLATONVX() = 0;
 };
 
-/// The CAD link's model files and the drafting board.
+/// The CAD link's model files, the drawing normaliser with the drafting board, and the stage
+/// template.
 class CalcDraftingPort {
 public:
     virtual ~CalcDraftingPort() = default;
-    /// Prepares "TIRVELO.CTR" of the work folder for the drawing.
+    /// Prepares "TIRVELO.CTR" of the work folder for the drawing: segments without a contour take
+    /// the coordinates of their surfaces from the surfaces table (a file that cannot be repaired is
+    /// reported).
     virtual void PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords() = 0;
-    /// Runs the drawing normaliser on a contour file; the name of its output file.
-    virtual std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string& fileName) = 0;
-    /// Rebuilds the contour file from the normaliser's text file.
-    virtual void LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(
-        const std::string& txtFile, const std::string& ctrFile) = 0;
-    /// Drafting board: cleared (true when it was), linked to the normaliser.
-    virtual bool pupClearAllClick() = 0;
-    virtual void setZororaHardLINKfor_OVEK_RaduVeriz() = 0;
-    /// Whether the board's mode allows an outline and no unsaved board data would be lost.
-    virtual bool _check_mode_for_Abris() = 0;
-    virtual bool _check_PLATO_status_to_Prevent_Loose_Data() = 0;
-    /// The part's segments of a contour file (at most 300).
-    virtual std::vector<TCTRline> Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string& ctrFile) = 0;
-    /// Drafting board: one segment added, the pending set normalised and the board rebuilt.
-    virtual void AddCTRlineToZororaSet(const TCTRline& segment) = 0;
-    virtual void Prepare_NormalizeCTRviaMinZORORAcell() = 0;
-    virtual void RebuildCTRlineToZororaSet(bool normalized) = 0;
-    /// Stage template of the option ETPTABLE into its table.
+    /// Runs the drawing normaliser on a contour file, puts its answer in place of "TIRVELO.CTR" of
+    /// the work folder and offers the normalised drawing to the drafting board (`GeomModel_Scale`):
+    /// 0 when the normalised drawing is in place (whether or not the user took it to the board),
+    /// else not 0 (the normaliser made no answer, or it could not be put in place).
+    virtual int GeomModel_Scale(const std::string& fileName) = 0;
+    /// Stage template of the option ETPTABLE into the program's table; an empty option takes the
+    /// built-in template's text.
     virtual void LoadETTtablefromETPString() = 0;
     /// Topology of the contour file; 0 when good, else the error text.
     virtual int Check_Detail_Topology(bool withContour, bool withCoords, QString& err) = 0;

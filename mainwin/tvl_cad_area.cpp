@@ -1024,6 +1024,42 @@ std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const
     return fNameCTR + ".CTR";
 }
 
+int TCadArea::GeomModel_Scale(const std::string& fileName)
+{
+    // The answer files of an earlier normalisation of the same file are not this one's: a
+    // normaliser closed without saving leaves none.
+    std::error_code ec;
+    fs::remove(fileName + ".CTR", ec);
+    fs::remove(fileName + ".TXT", ec);
+    const std::string answer = PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(fileName);
+    if (!fs::exists(answer, ec)) return -1;
+    const std::string ctr = workDir() + "TIRVELO.CTR";
+    if (!cad::CopyFileReplace(answer, ctr)) {
+        ctl.messages().ShowTIRVELO_Warning(caption(), QStringLiteral("При нормализации облика чертежа Детали возникла "
+                                                                     "ошибка.\rвыходной файл: ") +
+                                                          q(answer));
+        return -1;
+    }
+    cad::CtrReadStatus st;
+    cad::LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(fileName + ".TXT", ctr, &st);
+    if (!st.ok()) {
+        ctl.messages().ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(st, fileName + ".TXT")));
+        return -1;
+    }
+    if (!window.offerNormalisedToBoard()) return 0;
+    // The cleared board takes the normalised part; a cone's sides are drawn as such.
+    const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctr);
+    if (!part.status.ok()) {
+        ctl.messages().ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, ctr)));
+        return -1;
+    }
+    std::vector<TCTRline> segments = part.SurfsCTR_ONE_oper_Data;
+    for (TCTRline& s : segments)
+        if (IsSurfCONE_CAT(s.sID) || IsSurfCONE_SPEC(s.sID)) s.sAttr |= attr_CONESIDE;
+    window.normalisedToBoard(segments);
+    return 0;
+}
+
 bool TCadArea::M_RaduVerizClick()
 {
     showPage(indPageSURF);
@@ -1043,23 +1079,8 @@ bool TCadArea::M_RaduVerizClick()
                                                                                "непропорциональных поверхностей?")) !=
         mr::Yes)
         return false;
-    const std::string answer = PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(ltr);
-    std::error_code ec;
-    if (!fs::exists(answer, ec)) return false;
+    if (GeomModel_Scale(ltr) != 0) return false;
     const std::string ctr = workDir() + "TIRVELO.CTR";
-    if (!cad::CopyFileReplace(answer, ctr)) {
-        ctl.messages().ShowTIRVELO_Warning(caption(), QStringLiteral("При нормализации облика чертежа Детали возникла "
-                                                                     "ошибка.\rвыходной файл: ") +
-                                                          q(answer));
-        return false;
-    }
-    cad::CtrReadStatus st;
-    cad::LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(ltr + ".TXT", ctr, &st);
-    if (!st.ok()) {
-        ctl.messages().ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(st, ltr + ".TXT")));
-        return false;
-    }
-    window.offerNormalisedToBoard();
     const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctr);
     if (!part.status.ok()) {
         ctl.messages().ShowTIRVELO_Warning(caption(), q(cad::CtrReadErrorText(part.status, ctr)));
@@ -1070,10 +1091,6 @@ bool TCadArea::M_RaduVerizClick()
         Load_SURF_Coord_Only_from_SurfsCTR_ONE_oper_Data_to_GSURF_GRID(part.SurfsCTR_ONE_oper_Data);
         ctl.setGRIDEDITFLAG_ON();
     }
-    std::vector<TCTRline> segments = part.SurfsCTR_ONE_oper_Data;
-    for (TCTRline& s : segments)
-        if (IsSurfCONE_CAT(s.sID) || IsSurfCONE_SPEC(s.sID)) s.sAttr |= attr_CONESIDE;
-    window.normalisedToBoard(segments);
     return true;
 }
 

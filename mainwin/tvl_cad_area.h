@@ -65,8 +65,9 @@ public:
     /// The loader dialog of the CAD update file: the labels ticked, false when cancelled.
     virtual bool pickExpCAD(const std::vector<std::string>& labels, std::vector<std::string>& chosen) = 0;
     /// The normalised part drawing and the drafting board: the offer to take it there (the board is
-    /// cleared on Yes), then its segments for the board (taken only by a cleared board).
-    virtual void offerNormalisedToBoard() = 0;
+    /// cleared on Yes and linked to the normaliser; true when it was cleared), then its segments
+    /// for the board (taken only by a cleared board).
+    virtual bool offerNormalisedToBoard() = 0;
     virtual void normalisedToBoard(const std::vector<TCTRline>& segments) = 0;
 };
 
@@ -139,9 +140,17 @@ public:
     /// Starts the normaliser on a contour file and waits for it; the name of its contour answer.
     /// A start that fails or a status other than 0 is reported here.
     std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string& fNameCTR);
-    /// The surfaces table through the normaliser: part block written, normaliser run, its answer
-    /// read back into the contour file and, after the user's Yes, into the surfaces grid.
-    /// True when the answer came back.
+    /// Runs the normaliser on a contour file, puts its answer in place of the work folder's
+    /// "TIRVELO.CTR" (the coordinates of its text answer written back into it) and offers the
+    /// normalised drawing to the drafting board, which takes the part's segments when it was
+    /// cleared for them (`GeomModel_Scale`; calculation mode 1 and the command below). 0 when the
+    /// normalised drawing is in place, whether or not the user took it to the board; -1 when the
+    /// normaliser left no answer (an answer of an earlier normalisation is never taken for this
+    /// one's) or it could not be put in place or read (said to the user).
+    int GeomModel_Scale(const std::string& fileName);
+    /// The surfaces table through the normaliser: part block written, `GeomModel_Scale` on it and,
+    /// after the user's Yes, the normalised coordinates into the surfaces grid. True when the
+    /// answer came back.
     bool M_RaduVerizClick();
 
     // --- drawing backups ----------------------------------------------------------------------------

@@ -221,7 +221,12 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 
 // --- calculation area ---------------------------------------------------------------------------
 TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
-    : QObject(&form), board(form.boardWindowPort()), m_form(form), m_parts(parts), m_plan(form.controller().plan())
+    : QObject(&form),
+      board(form.boardWindowPort()),
+      m_form(form),
+      m_parts(parts),
+      m_cad(form.calcCadPort()),
+      m_plan(form.controller().plan())
 {
     setObjectName(QStringLiteral("TCalcWindow"));
     TMainWinController& c = form.controller();
@@ -666,20 +671,24 @@ TPlanGrid& TCalcWindow::planGrid()
 
 void TCalcWindow::planGridChanged()
 {
-    TStringGridModel& g = ctl().gridCells(indTablePLN);
+    // The loaded plan makes no steps of the grid's history: the history starts anew with it as its
+    // first point, so an undo never brings back a plan of before the load.
+    TMainWinController& c = ctl();
+    c.undo().setOffUndoRedoSystemViaIndex(indTablePLN);
+    TStringGridModel& g = c.gridCells(indTablePLN);
     g.setRowCount(std::max<int>(2, int(m_planGrid.size())));
     for (int r = 0; r < int(m_planGrid.size()); ++r)
-        for (int c = 0; c < g.colCount() && c < int(m_planGrid[std::size_t(r)].size()); ++c)
-            g.setCell(c, r, m_planGrid[std::size_t(r)][std::size_t(c)]);
+        for (int col = 0; col < g.colCount() && col < int(m_planGrid[std::size_t(r)].size()); ++col)
+            g.setCell(col, r, m_planGrid[std::size_t(r)][std::size_t(col)]);
+    c.addUndoHistory(indTablePLN);
     m_form.gridModel(indTablePLN)->reload();
 }
 
 void TCalcWindow::showPlanPage() { ShowGridTable(indTablePLN); }
 
-// The stage plan grid is filled without an undo history of its own.
+// The plan is filled into a copy of the grid: the grid's history starts anew when the copy is
+// taken into the grid (planGridChanged), not while the copy is filled.
 PlanGridUndoPort* TCalcWindow::planGridUndo() { return nullptr; }
-
-void TCalcWindow::showSurfacesPage() { ShowGridTable(indTableSURF); }
 
 void TCalcWindow::showStageTemplateError(const QString& text)
 {
@@ -695,53 +704,26 @@ void TCalcWindow::enableMakeDWG() { m_form.commands().updateEnabled(); }
 void TCalcWindow::ClearAllArrays_PLATONVX() {}
 
 // --- CalcDraftingPort -------------------------------------------------------------------------------
-// The normalisation of the drawing from the surfaces table (`M_RaduVerizClick`) and the transfer of
-// the normalised drawing to the drafting board are the CAD module's commands (TCadArea); the steps
-// below are those the calculation commands reach from this window.
+// The drawing normaliser, the drafting board and the stage template are the CAD module's: the
+// commands reach them through the window (GeomModel_Scale, LoadETTtablefromETPString above).
 
 void TCalcWindow::PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords()
 {
-    // Not done from the calculation window: the board reads the contour file as the core wrote it.
+    // The surfaces to which the table gives a segment (the run has just taken the grid into it); a
+    // surface without one (its cells not numbers, or empty, which read as a point) leaves its
+    // segments as the core wrote them.
+    TMainWinController& c = ctl();
+    TTvlModel& m = c.model();
+    m.MakeSurfCoordXYarr(false);
+    const cad::SurfCoordLookup lookup = [&m](std::int32_t sID, float& x1, float& y1, float& x2, float& y2) {
+        return m.GetSurfCoordXY(sID, x1, y1, x2, y2) && x1 != iNO_COORD && y1 != iNO_COORD && x2 != iNO_COORD &&
+               y2 != iNO_COORD && !(x1 == x2 && y1 == y2);
+    };
+    const std::string file = c.calc().TVLxProjectDir() + "TIRVELO.CTR";
+    const cad::CtrReadStatus st =
+        cad::PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords(file, lookup);
+    if (!st.ok()) c.messages().ShowTIRVELO_Warning(kTvlCaption, q(cad::CtrReadErrorText(st, file)));
 }
-
-std::string TCalcWindow::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string& /*fileName*/)
-{
-    // The drawing normaliser is started by the CAD module's command; from a calculation it makes
-    // no output, so the normalisation of mode 1 reports its failure.
-    return {};
-}
-
-void TCalcWindow::LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(
-    const std::string& txtFile, const std::string& ctrFile)
-{
-    cad::LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(txtFile, ctrFile);
-}
-
-// The drafting board is the CAD module's: from the calculation window it is not cleared (so the
-// normalised drawing is not transferred to it) and the board's mode never stands in the way.
-bool TCalcWindow::pupClearAllClick() { return false; }
-void TCalcWindow::setZororaHardLINKfor_OVEK_RaduVeriz() {}
-bool TCalcWindow::_check_mode_for_Abris() { return true; }
-bool TCalcWindow::_check_PLATO_status_to_Prevent_Loose_Data() { return true; }
-void TCalcWindow::AddCTRlineToZororaSet(const TCTRline& /*segment*/) {}
-void TCalcWindow::Prepare_NormalizeCTRviaMinZORORAcell() {}
-void TCalcWindow::RebuildCTRlineToZororaSet(bool /*normalized*/) {}
-
-std::vector<TCTRline> TCalcWindow::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string& ctrFile)
-{
-    cad::CtrDetailPortion portion = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctrFile);
-    if (portion.segSize >= 0 && std::size_t(portion.segSize) < portion.SurfsCTR_ONE_oper_Data.size())
-        portion.SurfsCTR_ONE_oper_Data.resize(std::size_t(portion.segSize));
-    return portion.SurfsCTR_ONE_oper_Data;
-}
-
-// The surfaces table's coordinates are changed by the CAD module's normalisation only.
-void TCalcWindow::copyCoordinatesToSurfacesGrid(const std::vector<TCTRline>& /*segments*/) {}
-int TCalcWindow::ExportSURF_table_To_CTR_file(const std::string& /*fileName*/) { return 0; }
-
-// The stage template is loaded into its table by the CAD module's template window; the run
-// writes the option ETPTABLE as it stands.
-void TCalcWindow::LoadETTtablefromETPString() {}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "exchange/tvl_cancel_hook.h"
 #include "exchange/tvl_planet.h"
 #include "mainwin/tvl_board_window_port.h"
+#include "mainwin/tvl_calc_cad_port.h"
 
 #include <QObject>
 #include <QString>
@@ -116,7 +117,6 @@ public:
     void ShowTKR() override;
     void ShowGridTable(int indTable) override;
     void selectCell(int col, int row) override;
-    void showSurfacesPage() override;
     void markProjectEdited() override;
     bool IsUseProjectXYcoordLOCK() override;
     void LoadDIMnamesIn0columnGTTR(const std::string& dimFile) override;
@@ -128,8 +128,6 @@ public:
     void planGridChanged() override;
     void showPlanPage() override;
     int MakeSurfCoordXYarr() override;
-    void copyCoordinatesToSurfacesGrid(const std::vector<TCTRline>& segments) override;
-    int ExportSURF_table_To_CTR_file(const std::string& fileName) override;
     // --- CalcResultsPort ---------------------------------------------------------------------------
     bool isResultsPageShown() override;
     void showResultsPage() override;
@@ -158,19 +156,12 @@ public:
     void DestroyTirveloKTMplato() override;
     void ClearAllArrays_PLATONVX() override;
     // --- CalcDraftingPort --------------------------------------------------------------------------
+    /// The contour file of the run, its segments without a contour given the coordinates of their
+    /// surfaces in the surfaces table; a file that cannot be repaired is said.
     void PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords() override;
-    std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string& fileName) override;
-    void LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(
-        const std::string& txtFile, const std::string& ctrFile) override;
-    bool pupClearAllClick() override;
-    void setZororaHardLINKfor_OVEK_RaduVeriz() override;
-    bool _check_mode_for_Abris() override;
-    bool _check_PLATO_status_to_Prevent_Loose_Data() override;
-    std::vector<TCTRline> Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string& ctrFile) override;
-    void AddCTRlineToZororaSet(const TCTRline& segment) override;
-    void Prepare_NormalizeCTRviaMinZORORAcell() override;
-    void RebuildCTRlineToZororaSet(bool normalized) override;
-    void LoadETTtablefromETPString() override;
+    /// The CAD module's normalisation and its stage template (see TCalcCadPort).
+    int GeomModel_Scale(const std::string& fileName) override { return m_cad.GeomModel_Scale(fileName); }
+    void LoadETTtablefromETPString() override { m_cad.LoadETTtablefromETPString(); }
     int Check_Detail_Topology(bool withContour, bool withCoords, QString& err) override;
     int Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM() override;
     // --- CalcChainPort -----------------------------------------------------------------------------
@@ -210,6 +201,8 @@ private:
 
     TTVLMainForm& m_form;
     TCalcWindowParts m_parts;
+    /// The CAD module (the main window's, made after this area).
+    TCalcCadPort& m_cad;
     TPlanTable& m_plan;  ///< the project's plan (the controller's)
     TPlanGrid m_planGrid;
     std::unique_ptr<TCalcCommands> m_commands;

@@ -6,6 +6,7 @@
 #include "services/tvl_commands.h"
 #include "mainwin/tvl_cad_area.h"
 #include "mainwin/tvl_board_window_port.h"
+#include "mainwin/tvl_calc_cad_port.h"
 #include "mainwin/tvl_mainwin.h"
 #include "services/tvl_mail.h"
 
@@ -148,7 +149,8 @@ class TTVLMainForm : public QMainWindow,
                      private TCadFilesPort,
                      private TCadBoardPort,
                      private TBoardWindowPort,
-                     private TEditBoardPort {
+                     private TEditBoardPort,
+                     private TCalcCadPort {
     Q_OBJECT
 public:
     /// `systemDir` is the program folder with "/"; `prm` the recent-projects file (may be null).
@@ -240,6 +242,8 @@ public:
     void openPartModel();
     /// The board window as the calculation area and its documents see it.
     TBoardWindowPort& boardWindowPort() { return *this; }
+    /// The CAD module as the calculation area sees it.
+    TCalcCadPort& calcCadPort() { return *this; }
     /// The board window and the drafting board as the grid editing sees them.
     TEditBoardPort& editBoardPort() { return *this; }
     /// The unit state of the grid routines, shared by the four grid views.
@@ -306,6 +310,9 @@ private:
     int writeBoardMetrixFile(int oper) override;
     void blankSurfacesChanged() override;
     void setDraftingBoardDetailType(bool rotation) override;
+    // The CAD module for the calculation area (in tvl_mainform_cad.cpp, beside the CAD module).
+    int GeomModel_Scale(const std::string& fileName) override;
+    void LoadETTtablefromETPString() override;
     void saveGridWidths(TIniFile& ini);
     void restoreGridWidths(const TIniFile& ini);
 

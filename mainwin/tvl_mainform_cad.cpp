@@ -174,17 +174,19 @@ bool TCadModule::pickExpCAD(const std::vector<std::string>&, std::vector<std::st
 }
 
 // The normalised part drawing may be taken to the drafting board.
-void TCadModule::offerNormalisedToBoard()
+bool TCadModule::offerNormalisedToBoard()
 {
     TMainWinController& ctl = form.controller();
     if (ctl.messages().ShowTIRVELO_ConfirmationYesNo(
             kTvlCaption, QStringLiteral("Перенести нормализованный облик чертежа Детали в Чертилку?")) != mr::Yes)
-        return;
+        return false;
     zororaCommands.pupClearAllClick();
-    if (!zororaCommands.ClearAllZorora) return;
-    // The next calculation regenerates the board, stretched to its field.
+    if (!zororaCommands.ClearAllZorora) return false;
+    // The board is linked to the normaliser (the next calculation regenerates it) and stretched to
+    // its field; its panel's boxes show the two options.
     ctl.optionsPort().setOption("ZORORAUPDATEMODE", "1");
     ctl.optionsPort().setOption("ZORORASTRETCH", "1");
+    return true;
 }
 
 void TCadModule::normalisedToBoard(const std::vector<TCTRline>& segments)
@@ -457,6 +459,16 @@ void TCadModule::act_ETtemplateExecute()
     ShowCurrentETPname();
 }
 
+void TCadModule::LoadETTtablefromETPString()
+{
+    TMainWinController& ctl = form.controller();
+    const std::string stored = ctl.optionsPort().option("ETPTABLE");
+    std::string etp = stored;
+    cad::LoadETTtablefromETPString(etp, ETTtable);
+    // A project without a template of its own works with the built-in one and keeps its text.
+    if (etp != stored) ctl.optionsPort().setOption("ETPTABLE", etp);
+}
+
 void TCadModule::ShowCurrentETPname()
 {
     if (m_parts.options) m_parts.options->ShowCurrentETPname();
@@ -544,6 +556,20 @@ void TCadModule::act_Load3DTavrikExecute(const QString& presetFile)
 }
 
 TCadModule* cadModule(TTVLMainForm& form) { return form.modules().cad; }
+
+// --- the CAD module for the calculation area --------------------------------------------------------
+// The calculation area is made before the CAD module: its steps reach the module once it exists (a
+// window always has one by the time a command runs).
+int TTVLMainForm::GeomModel_Scale(const std::string& fileName)
+{
+    TCadModule* cad = m_modules.cad;
+    return cad ? cad->area.GeomModel_Scale(fileName) : -1;
+}
+
+void TTVLMainForm::LoadETTtablefromETPString()
+{
+    if (TCadModule* cad = m_modules.cad) cad->LoadETTtablefromETPString();
+}
 
 // --- commands -----------------------------------------------------------------------------------
 TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modules)

@@ -105,6 +105,9 @@ public:
     std::string ettLibraryFile;
     /// The project's stage template, as the stage board and calculation mode 5 read it.
     cad::TETTtable ETTtable{};
+    /// The option ETPTABLE into `ETTtable` before a stage-board run (calculation mode 5); an empty
+    /// option receives the built-in template's text, so the core reads the template in force.
+    void LoadETTtablefromETPString();
     /// The CAD link ports of the export window's logic.
     cad::TCADinterfacePorts cadInterfacePorts();
 
@@ -119,7 +122,7 @@ private:
     // What the CAD area asks of the module.
     void contourOptionsChanged() override;
     bool pickExpCAD(const std::vector<std::string>& labels, std::vector<std::string>& chosen) override;
-    void offerNormalisedToBoard() override;
+    bool offerNormalisedToBoard() override;
     void normalisedToBoard(const std::vector<TCTRline>& segments) override;
     // What the drafting board asks of the window (its host's port).
     TContourSeqs contourDescriptions() override;

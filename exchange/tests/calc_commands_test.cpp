@@ -235,37 +235,71 @@ TEST_F(CommandsFixture, TopologyCheckAfterClassicIsSilentButReportsErrors)
     EXPECT_EQ(host.gridsShown, std::vector<int>{indTableTKR});
 }
 
-TEST_F(CommandsFixture, NormalisedDrawingReplacesTheContourAndGoesToTheBoard)
+/// The steps of the sketch commands after the core's run, by the switches that ask for them.
+struct SketchStepsCase {
+    const char* name;
+    int mode;
+    int coreStatus;
+    bool xyLock;
+    const char* updateMode;  ///< option ZORORAUPDATEMODE
+    int answer;              ///< to the normalisation question
+    int normaliseResult;     ///< of the normaliser step
+    bool repaired, asked, normalised, warned;
+};
+
+class SketchSteps : public CommandsFixture, public ::testing::WithParamInterface<SketchStepsCase> {};
+
+TEST_P(SketchSteps, TheSketchCommandsRepairTheContourAndNormaliseItWhenAsked)
 {
-    fs::create_directories(work());
-    host.normaliserOutput = dir.dir() + "OUT.CTR";
-    tvl::testing::writeFileBytes(host.normaliserOutput, "normalised");
-    tvl::testing::writeFileBytes(work() + "TIRVELO.CTR", "original");
-    window.answers = {mr::Yes};
-    EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), 0);
-    EXPECT_EQ(tvl::testing::readFileBytes(work() + "TIRVELO.CTR"), "normalised");
-    EXPECT_EQ(options.values["ZORORASTRETCH"], "1") << "the drafting board's stretch box shows the option";
-    EXPECT_EQ(options.values["ZORORASTRETCH"], "1");
-    host.normaliserOutput = dir.dir() + "MISSING.CTR";
-    EXPECT_EQ(commands.GeomModel_Scale(work() + "TIRVELO.CTR"), -1);
+    const SketchStepsCase& c = GetParam();
+    host.xyLock = c.xyLock;
+    options.values["ZORORAUPDATEMODE"] = c.updateMode;
+    window.answers = {c.answer};
+    host.normaliseResult = c.normaliseResult;
+    writeStubCore(dir.path(), {{}, "", c.coreStatus});
+    const int status =
+        c.mode == NVX_MAKE_DETAIL_CONTOUR ? commands.MakeCalc_1_Execute() : commands.MakeCalc_2_Execute();
+    EXPECT_EQ(status, c.coreStatus);
+    EXPECT_EQ(host.contourRepairs, c.repaired ? 1 : 0);
+    EXPECT_EQ(window.anyModalHas(QString::fromUtf8("Провести нормализацию облика чертежа Детали")), c.asked);
+    EXPECT_EQ(host.normalised,
+              c.normalised ? std::vector<std::string>{work() + "TIRVELO.CTR"} : std::vector<std::string>{});
+    EXPECT_EQ(window.anyModalHas(QString::fromUtf8("При нормализации облика чертежа Детали возникла ошибка.")),
+              c.warned);
+    EXPECT_EQ(host.boardBuilt, c.coreStatus == dimsolvRetOK);
 }
 
-TEST_F(CommandsFixture, SurfacesTableNormalisedOntoTheDraftingBoard)
+INSTANTIATE_TEST_SUITE_P(Commands, SketchSteps,
+                         ::testing::Values(SketchStepsCase{"part_normalised", NVX_MAKE_DETAIL_CONTOUR, 0, true, "1",
+                                                           mr::Yes, 0, true, true, true, false},
+                                           SketchStepsCase{"part_normaliser_failed", NVX_MAKE_DETAIL_CONTOUR, 0, true,
+                                                           "1", mr::Yes, -1, true, true, true, true},
+                                           SketchStepsCase{"part_declined", NVX_MAKE_DETAIL_CONTOUR, 0, true, "1",
+                                                           mr::No, 0, true, true, false, false},
+                                           SketchStepsCase{"part_table_coordinates", NVX_MAKE_DETAIL_CONTOUR, 0, false,
+                                                           "1", mr::Yes, 0, true, false, false, false},
+                                           SketchStepsCase{"part_board_not_linked", NVX_MAKE_DETAIL_CONTOUR, 0, true,
+                                                           "0", mr::Yes, 0, true, false, false, false},
+                                           SketchStepsCase{"operations", NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR, 0,
+                                                           true, "1", mr::Yes, 0, true, false, false, false},
+                                           SketchStepsCase{"part_core_error", NVX_MAKE_DETAIL_CONTOUR, dimsolvRetERROR,
+                                                           true, "1", mr::Yes, 0, false, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsFixture, StagesBoardRunLoadsTheStageTemplateBeforeTheCoreRuns)
 {
-    host.exportedLines = 1;
-    commands.M_RaduVerizClick();
-    EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Таблица не содержит достаточно информации")));
-    EXPECT_TRUE(host.added.empty());
-    host.exportedLines = 4;
-    host.normaliserOutput = dir.dir() + "OUT.CTR";
-    tvl::testing::writeFileBytes(host.normaliserOutput, "normalised");
-    window.answers = {mr::Yes, mr::Cancel, mr::Cancel};  // normalise; not to the board; no coordinates
-    commands.M_RaduVerizClick();
-    ASSERT_EQ(host.added.size(), 2u);
-    EXPECT_EQ(host.added[0].sAttr & 256, 0);
-    EXPECT_EQ(host.added[1].sAttr & 256, 256);
-    EXPECT_FALSE(host.coordinatesCopied);
-    EXPECT_EQ(tvl::testing::readFileBytes(work() + "TIRVELO.CTR"), "normalised");
+    host.grid = {std::vector<std::string>(kPlanGridCols), planRow("5"), planRow("6")};
+    int loads = 0;
+    bool beforeRun = false;
+    host.stageTemplateLoaded = [&] {
+        ++loads;
+        beforeRun = !fs::exists(dir.path() / "args.txt");
+    };
+    writeStubCore(dir.path(), {{}, "", 0});
+    EXPECT_EQ(commands.MakeCalc_5_Execute(), dimsolvRetOK);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(beforeRun) << "the options file the core reads carries the template";
+    EXPECT_TRUE(host.boardBuilt);
 }
 
 TEST_F(CommandsFixture, DimensionChainFailureIsShownOnItsCell)

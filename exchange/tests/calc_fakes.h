@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,10 +23,9 @@ public:
     std::vector<int> gridsShown;
     std::vector<std::pair<int, int>> cells;
     bool downloadOk = true, technologyLoaded = false, planShown = false, edited = false;
-    bool xyLock = false, coordinatesCopied = false;
+    bool xyLock = false;
     int errorTable = indTableTTR;
     int surfacesWithCoords = 0;
-    int exportedLines = 0;
 
     void DownLoad_All_Options() override {}
     bool DownLoadGridsAndOptionsToTIRVELOx() override { return downloadOk; }
@@ -33,7 +33,6 @@ public:
     void ShowTKR() override { gridsShown.push_back(indTableTKR); }
     void ShowGridTable(int t) override { gridsShown.push_back(t); }
     void selectCell(int c, int r) override { cells.emplace_back(c, r); }
-    void showSurfacesPage() override { gridsShown.push_back(indTableSURF); }
     void markProjectEdited() override { edited = true; }
     bool IsUseProjectXYcoordLOCK() override { return xyLock; }
     void LoadDIMnamesIn0columnGTTR(const std::string&) override {}
@@ -45,12 +44,6 @@ public:
     void planGridChanged() override {}
     void showPlanPage() override { planShown = true; }
     int MakeSurfCoordXYarr() override { return surfacesWithCoords; }
-    void copyCoordinatesToSurfacesGrid(const std::vector<TCTRline>&) override { coordinatesCopied = true; }
-    int ExportSURF_table_To_CTR_file(const std::string& f) override
-    {
-        writeFileBytes(f, "ltr");
-        return exportedLines;
-    }
 };
 
 class FakeResults : public CalcResultsPort {
@@ -96,36 +89,28 @@ public:
 
 class FakeDrafting : public CalcDraftingPort {
 public:
-    std::string normaliserOutput;
-    bool boardCleared = true;
-    std::vector<TCTRline> added;
+    /// The files handed to the normaliser, and its result.
+    std::vector<std::string> normalised;
+    int normaliseResult = 0;
+    int contourRepairs = 0;
+    /// Called when the stage template is loaded (the test looks at the moment).
+    std::function<void()> stageTemplateLoaded;
     int topologyError = 0;
     int elevationRow = -1;
 
-    void PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords() override {}
-    std::string PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const std::string&) override
+    void PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords() override
     {
-        return normaliserOutput;
+        ++contourRepairs;
     }
-    void LoadSurfacesFrom_OVEK_Topology_Geom_Normalize_TXT_file_and_Reconvert_to_CTR(const std::string&,
-                                                                                     const std::string&) override
+    int GeomModel_Scale(const std::string& fileName) override
     {
+        normalised.push_back(fileName);
+        return normaliseResult;
     }
-    bool pupClearAllClick() override { return boardCleared; }
-    void setZororaHardLINKfor_OVEK_RaduVeriz() override {}
-    bool _check_mode_for_Abris() override { return true; }
-    bool _check_PLATO_status_to_Prevent_Loose_Data() override { return true; }
-    std::vector<TCTRline> Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(const std::string&) override
+    void LoadETTtablefromETPString() override
     {
-        TCTRline a, b;
-        a.sID = 5;
-        b.sID = 1012;  // a cone side
-        return {a, b};
+        if (stageTemplateLoaded) stageTemplateLoaded();
     }
-    void AddCTRlineToZororaSet(const TCTRline& s) override { added.push_back(s); }
-    void Prepare_NormalizeCTRviaMinZORORAcell() override {}
-    void RebuildCTRlineToZororaSet(bool) override {}
-    void LoadETTtablefromETPString() override {}
     int Check_Detail_Topology(bool, bool, QString& err) override
     {
         if (topologyError) err = QStringLiteral("разрыв контура");

@@ -353,7 +353,7 @@ TEST_P(CadAreaBackup, NeedlessBackupGoesOnlyWhenNoCadIsAtWork)
     struct NoWindow : TCadAreaWindowPort {
         void contourOptionsChanged() override {}
         bool pickExpCAD(const std::vector<std::string>&, std::vector<std::string>&) override { return false; }
-        void offerNormalisedToBoard() override {}
+        bool offerNormalisedToBoard() override { return false; }
         void normalisedToBoard(const std::vector<TCTRline>&) override {}
     } window;
     TCadArea area(f.ctl, window, board);

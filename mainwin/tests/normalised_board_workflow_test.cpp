@@ -177,7 +177,8 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
         }
     }
     EXPECT_EQ(w.types(), typesBefore);
-    EXPECT_EQ(numbersOf(w.ctl().optionsPort().option("CONTOUR_SEQ0")), had) << w.ctl().optionsPort().option("CONTOUR_SEQ0");
+    EXPECT_EQ(numbersOf(w.ctl().optionsPort().option("CONTOUR_SEQ0")), had)
+        << w.ctl().optionsPort().option("CONTOUR_SEQ0");
 }
 
 // The drafting board takes the project's part type: when a project opens (the flat plate, then the

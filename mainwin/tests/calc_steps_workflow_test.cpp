@@ -1,0 +1,338 @@
+// mainwin/tests/calc_steps_workflow_test.cpp: the steps the calculation commands take after and
+// before the core's run when started from the main window, with the real core and the real drawing
+// normaliser beside it: the sketch of the part repairs its contour file from the surfaces table,
+// normalises it on request and hands it to the drafting board; the stage-board run loads the
+// project's stage template first.
+#include "mainwin/tests/shipped_projects.h"
+#include "mainwin/tests/workbench.h"
+
+#include "board/tvl_etaps_ktm.h"
+#include "cadlink/tvl_ctr_dim_files.h"
+#include "cadlink/tvl_ettemplate.h"
+#include "drafting/tvl_zorora.h"
+#include "drafting/tvl_zorora_widget.h"
+#include "mainwin/tvl_mainform_cad.h"
+#include "servicebase/tvl_codepage.h"
+#include "testsupport/tvl_test_dialogs.h"
+#include "testsupport/tvl_test_files.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tvl;
+using namespace tvl::testing;
+namespace fs = std::filesystem;
+
+const std::string kBin = TVL_BIN_DIR;
+
+struct StepsBench : BasicWorkbench<RecordingWindow> {
+    explicit StepsBench(const std::string& name) : BasicWorkbench(kBin + "/dimsolv-Q", name) {}
+    /// Runs a command of the window by its name, when it is enabled (the clicks' debounce is the
+    /// edit module's own matter: a second run of a command follows the first at once here).
+    bool press(const char* name) { return form->commands().trigger(QString::fromLatin1(name)); }
+    TCadModule& cad() { return *cadModule(*form); }
+    TStringGridModel& grid(int i) { return ctl().gridCells(std::size_t(i)); }
+
+    /// Stands in for the user of the normaliser's window: the batch runs of the real program write
+    /// the two answers that the window's save writes, under the window's names.
+    void normaliserThatSaves()
+    {
+        const fs::path script = fs::path(programDir) / "Tirvelo_RaduVeriz";
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "[ \"$2\" = \"--SHOW\" ] || exit 9\n"
+                                 "REAL='"
+                              << kBin
+                              << "/Tirvelo_RaduVeriz'\n"
+                                 "\"$REAL\" \"$1\" || exit $?\n"
+                                 "\"$REAL\" \"$1\" --CTR || exit $?\n"
+                                 "mv \"$1.out.txt\" \"$1.TXT\" && mv \"$1.out.ctr\" \"$1.CTR\"\n";
+        fs::permissions(script, fs::perms::owner_all);
+    }
+    /// Opens a shipped sample through its File-menu command.
+    void openShipped(const std::string& file)
+    {
+        std::string action;
+        for (const ShippedProject& p : shippedProjects())
+            if (fs::path(p.file).filename() == file) action = p.action;
+        ASSERT_FALSE(action.empty()) << file;
+        ASSERT_TRUE(trigger(action.c_str()));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(ctl().project().TVLxFileName.empty()) << window.all();
+    }
+    /// A check box of the window's pages by its name, clicked as the user does (on its page).
+    bool tick(const char* name, bool on)
+    {
+        QCheckBox* box = form->findChild<QCheckBox*>(QString::fromLatin1(name));
+        if (!box) return false;
+        QTabWidget* pages = form->pageControl();
+        const int was = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(box)) pages->setCurrentIndex(i);
+        if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        pages->setCurrentIndex(was);
+        return box->isChecked() == on;
+    }
+    /// The surfaces table's coordinates locked (LOCK_XY on) in the model-configuration dialog.
+    bool lockTableCoordinates()
+    {
+        editModule(*form)->execModelConfig = [](Tfrm_ModelConfig& d) {
+            d.FormShow();
+            d.items[9]->setChecked(true);
+            d.bbOk->click();
+            return d.result();
+        };
+        return trigger("ModelConfig") && ctl().locks().IsUseProjectXYcoordLOCK();
+    }
+    /// The drafting board's link to the calculated contour ticked on its panel (option
+    /// ZORORAUPDATEMODE), the board closed again.
+    bool linkDraftingBoard()
+    {
+        if (!trigger("act_ZororaClick")) return false;
+        TZorora* z = cad().zororaWindow();
+        if (!z) return false;
+        QCheckBox* link = z->projectOptionControls().autoLinkPlatoNVX;
+        if (!link->isChecked()) link->click();
+        z->close();
+        QCoreApplication::processEvents();
+        return ctl().optionsPort().option("ZORORAUPDATEMODE") == "1";
+    }
+    /// The segments of the part portion of a contour file, by surface.
+    static std::map<int, std::vector<TCTRline>> partSegments(const std::string& file)
+    {
+        std::map<int, std::vector<TCTRline>> out;
+        const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(file);
+        EXPECT_TRUE(part.status.ok()) << file;
+        for (int i = 0; i < part.segSize && i < int(part.SurfsCTR_ONE_oper_Data.size()); ++i)
+            out[part.SurfsCTR_ONE_oper_Data[std::size_t(i)].sID].push_back(part.SurfsCTR_ONE_oper_Data[std::size_t(i)]);
+        return out;
+    }
+    /// X1, Y1, X2, Y2 of a surface as its table row gives them; empty when it has no row.
+    std::vector<double> tableCoordinates(int surf)
+    {
+        // The grid shows a zero as an empty cell.
+        auto number = [](const std::string& t) { return t.empty() ? 0.0 : std::stod(t); };
+        TStringGridModel& g = grid(indTableSURF);
+        for (int r = 1; r <= g.lastRow(); ++r)
+            if (g.cell(iSURF_ID, r) == std::to_string(surf))
+                return {number(g.cell(iSURF_X1, r)), number(g.cell(iSURF_Y1, r)), number(g.cell(iSURF_X2, r)),
+                        number(g.cell(iSURF_Y2, r))};
+        return {};
+    }
+};
+
+// The engineer leaves the bore's contour out of the sketch: its surface 13 lies on no contour, and
+// the core writes it without a contour and with only its own coordinate. The sketch of the part
+// completes it from the surfaces table, so the drawing places it where the table has it.
+TEST(CalcSteps, SketchOfThePartGivesSurfacesWithoutAContourTheirTableCoordinates)
+{
+    StepsBench w("calcsteps_repair");
+    w.openShipped("TIRVELO.ETC");
+    ASSERT_TRUE(w.tick("CBContour_Seq1", false));
+    w.window.shown.clear();
+    ASSERT_TRUE(w.press("MakeCalc_1")) << w.window.all();
+    const std::string ctr = w.work() + "TIRVELO.CTR";
+    ASSERT_TRUE(fs::exists(ctr + ".BAK")) << "the core's own file is kept\n" << w.window.all();
+    EXPECT_FALSE(w.window.saw("Файл модели")) << w.window.all();
+
+    const auto core = StepsBench::partSegments(ctr + ".BAK");
+    const auto repaired = StepsBench::partSegments(ctr);
+    std::vector<int> completed;
+    for (const auto& [surf, lines] : core) {
+        ASSERT_EQ(repaired.count(surf), 1u) << surf;
+        const std::vector<TCTRline>& now = repaired.at(surf);
+        ASSERT_EQ(now.size(), lines.size()) << surf;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].sContour_ID != cad::kNoContourID) {
+                EXPECT_EQ(now[i].sContour_ID, lines[i].sContour_ID) << "a contour line stays as it was: " << surf;
+                continue;
+            }
+            const std::vector<double> xy = w.tableCoordinates(surf);
+            ASSERT_EQ(xy.size(), 4u) << surf;
+            EXPECT_EQ(now[i].sContour_ID, cad::kNoContourRepairedID) << surf;
+            const double got[4] = {now[i].x1, now[i].y1, now[i].x2, now[i].y2};
+            const double was[4] = {lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2};
+            for (int k = 0; k < 4; ++k) {
+                // What the core gave stays; what it could not give comes from the table.
+                EXPECT_NEAR(got[k], was[k] == cad::kNoContourID ? xy[std::size_t(k)] : was[k], 1e-3)
+                    << "surface " << surf << " value " << k;
+                EXPECT_NE(got[k], double(cad::kNoContourID)) << "surface " << surf << " value " << k;
+            }
+            completed.push_back(surf);
+        }
+    }
+    EXPECT_EQ(completed, std::vector<int>{13}) << "the bore's surface, on no contour now";
+}
+
+/// Whether the part's segments of a contour file carry the coordinates of the normaliser's text
+/// answer (surface, type, x1, y1, x2, y2 per line).
+void expectNormalisedCoordinates(const std::string& ctr, const std::string& answerTxt)
+{
+    std::istringstream answer(readFileBytes(answerTxt));
+    const auto segments = StepsBench::partSegments(ctr);
+    int id = 0, type = 0, checked = 0;
+    double x1, y1, x2, y2;
+    while (answer >> id >> type >> x1 >> y1 >> x2 >> y2) {
+        ASSERT_TRUE(segments.count(id)) << id;
+        bool found = false;
+        for (const TCTRline& s : segments.at(id))
+            found = found || (std::abs(s.x1 - x1) < 1e-2 && std::abs(s.y1 - y1) < 1e-2 && std::abs(s.x2 - x2) < 1e-2 &&
+                              std::abs(s.y2 - y2) < 1e-2);
+        EXPECT_TRUE(found) << "surface " << id;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << answerTxt;
+}
+
+// With the table's coordinates locked and the drafting board linked to the calculated contour, the
+// sketch of the part offers the normalisation: the normaliser's answer becomes the contour file and
+// the drafting board receives the normalised part. Run again without the normaliser, the first
+// run's answer is not taken for a new one: the user reads why the normalisation failed.
+TEST(CalcSteps, SketchOfThePartNormalisesTheDrawingOntoTheDraftingBoard)
+{
+    StepsBench w("calcsteps_normalise");
+    w.normaliserThatSaves();
+    w.openShipped("TIRVELO.ETC");
+    ASSERT_TRUE(w.lockTableCoordinates()) << w.window.all();
+    ASSERT_TRUE(w.linkDraftingBoard()) << w.window.all();
+    ASSERT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 0);
+    w.window.shown.clear();
+
+    ASSERT_TRUE(w.press("MakeCalc_1"));
+    EXPECT_TRUE(w.window.saw("Провести нормализацию облика чертежа Детали")) << w.window.all();
+    EXPECT_FALSE(w.window.saw("При нормализации облика чертежа Детали возникла ошибка")) << w.window.all();
+    EXPECT_FALSE(w.window.saw("Программа нормализации")) << w.window.all();
+    EXPECT_TRUE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
+    const std::string ctr = w.work() + "TIRVELO.CTR";
+    expectNormalisedCoordinates(ctr, ctr + ".TXT");
+    // The drafting board holds the normalised part, stretched to its field and linked.
+    EXPECT_GT(w.cad().zororaModel.nonEmptyPairCount(), 0) << w.window.all();
+    EXPECT_EQ(w.ctl().optionsPort().option("ZORORASTRETCH"), "1");
+    EXPECT_EQ(w.ctl().optionsPort().option("ZORORAUPDATEMODE"), "1");
+
+    // The normaliser is gone; its answer of the first run still lies in the work folder.
+    fs::remove(fs::path(w.programDir) / "Tirvelo_RaduVeriz");
+    ASSERT_TRUE(fs::exists(ctr + ".CTR"));
+    w.window.shown.clear();
+    ASSERT_TRUE(w.press("MakeCalc_1"));
+    EXPECT_TRUE(w.window.saw("Программа нормализации не запущена")) << w.window.all();
+    EXPECT_TRUE(w.window.saw("При нормализации облика чертежа Детали возникла ошибка")) << w.window.all();
+    EXPECT_FALSE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
+}
+
+// A normaliser whose answer does not mark the cone's sides as such: the drafting board still draws
+// them as cone sides, as the surface numbers say.
+TEST(CalcSteps, NormalisedConeSidesAreConeSidesOnTheDraftingBoard)
+{
+    StepsBench w("calcsteps_cone");
+    const fs::path script = fs::path(w.programDir) / "Tirvelo_RaduVeriz";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "awk 'NR == 1 { print; next } { if ($5 == 257) $5 = 1; print }' \"$1\" > \"$1.CTR\"\n"
+                             "awk 'NR > 1 { print $1, $4, $8, $9, $10, $11 }' \"$1\" > \"$1.TXT\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    w.openShipped("TIRVELO.ETCONE");
+    ASSERT_TRUE(w.tick("CBContour_Make", true));
+    ASSERT_TRUE(w.lockTableCoordinates()) << w.window.all();
+    ASSERT_TRUE(w.linkDraftingBoard()) << w.window.all();
+    ASSERT_TRUE(w.press("MakeCalc_1"));
+    ASSERT_TRUE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
+    const std::string answer = readFileBytes(w.work() + "TIRVELO.CTR.CTR");
+    ASSERT_EQ(answer.find(" 257 "), std::string::npos) << answer;
+    TZororaModel& z = w.cad().zororaModel;
+    std::map<int, int> kinds;
+    for (int i = 1; i <= maxNodesPairCount; ++i)
+        if (z.AllNodesPair[std::size_t(i)].surfType != surfType_ERASE)
+            kinds[z.GetsurfIDfromNode(i)] = z.AllNodesPair[std::size_t(i)].surfType;
+    ASSERT_FALSE(kinds.empty()) << w.window.all();
+    for (const int side : {1002, 2002}) {
+        ASSERT_TRUE(kinds.count(side)) << side;
+        EXPECT_EQ(kinds[side], surfType_CONESIDE) << side;
+    }
+    EXPECT_EQ(kinds[1], surfType_NORMAL);
+}
+
+// The stage-board run takes the project's stage template into the program's table before the core
+// runs. A project that uses a template of its own but has none stored gets the built-in one's text:
+// the core reads the template in force and does not report it unreadable.
+TEST(CalcSteps, StageBoardRunLoadsTheStageTemplateOfTheProject)
+{
+    struct Case {
+        const char* name;
+        std::string stored;    ///< option ETPTABLE before the run
+        std::string expected;  ///< after it
+    };
+    std::string own = cad::_default_ETT_template;
+    own.replace(0, own.find(','), "6");  // the blank's lowest grade
+    for (const Case& c : {Case{"empty", "", cad::_default_ETT_template}, Case{"own", own, own}}) {
+        SCOPED_TRACE(c.name);
+        StepsBench w(std::string("calcsteps_etp_") + c.name);
+        w.openSample();
+        QCoreApplication::processEvents();
+        w.ctl().optionsPort().setOption("ETPSYSTEMUSE", "0");
+        w.ctl().optionsPort().setOption("ETPTABLE", c.stored);
+        ASSERT_TRUE(w.press("MakeCalc_3"));
+        ASSERT_GT(w.form->gridModel(indTablePLN)->rowCount(), 1) << w.window.all();
+        w.window.shown.clear();
+        answerNextDialog<TETAPS_KTM>([](TETAPS_KTM* d) { d->reject(); }, 30000);
+        ASSERT_TRUE(w.press("MakeCalc_5"));
+        EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO);
+
+        EXPECT_EQ(w.ctl().optionsPort().option("ETPTABLE"), c.expected);
+        cad::TETTtable expected{};
+        std::string text = c.expected;
+        ASSERT_TRUE(cad::LoadETTtablefromETPString(text, expected));
+        for (int row = 2; row <= 12; ++row) {
+            EXPECT_EQ(cad::GetETT_TEMPLATE_IT(w.cad().ETTtable, row), cad::GetETT_TEMPLATE_IT(expected, row)) << row;
+            EXPECT_EQ(cad::GetETT_TEMPLATE_Zmin(w.cad().ETTtable, row), cad::GetETT_TEMPLATE_Zmin(expected, row))
+                << row;
+        }
+        EXPECT_EQ(w.cad().ETTtable[2].ITmin, c.name == std::string("own") ? 6 : expected[2].ITmin);
+        // The options file of the run carries the template; the core took it.
+        const std::string opt = CP866ToUTF8(readFileBytes(w.work() + "TIRVELO.OPT"));
+        const auto at = opt.find("\nETPTABLE=" + c.expected);
+        ASSERT_NE(at, std::string::npos) << opt;
+        const char after = opt[at + 10 + c.expected.size()];
+        EXPECT_TRUE(after == '\r' || after == '\n') << opt.substr(at, 80);
+        const std::string report =
+            w.results().toStdString() + "\n" + CP866ToUTF8(readFileBytes(w.work() + "TIRVELO.REZ.err"));
+        EXPECT_EQ(report.find("не прочитана или неполна"), std::string::npos) << report;
+    }
+}
+
+// The stage plan the core built is loaded into the plan grid as the grid's new start: an undo right
+// after the load keeps the loaded plan (no edit of a plan of before the load comes back).
+TEST(CalcSteps, LoadedStagePlanStartsThePlanGridsHistory)
+{
+    StepsBench w("calcsteps_plan_undo");
+    w.openSample();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.press("MakeCalc_3"));
+    ASSERT_GT(w.grid(indTablePLN).lastRow(), 1) << w.window.all();
+    // The engineer edits the loaded plan, then has the core build it again and loads it.
+    w.type(indTablePLN, 1, 2, QStringLiteral("11"));
+    w.type(indTablePLN, 2, 2, QStringLiteral("10"));
+    ASSERT_TRUE(w.press("MakeCalc_3"));
+    std::vector<std::string> loaded;
+    for (int r = 1; r <= w.grid(indTablePLN).lastRow(); ++r)
+        for (int c = 1; c < w.grid(indTablePLN).colCount(); ++c) loaded.push_back(w.grid(indTablePLN).cell(c, r));
+    w.form->pageControl()->setCurrentIndex(indPagePLN);
+    w.press("Grid_Undo");
+    std::vector<std::string> now;
+    for (int r = 1; r <= w.grid(indTablePLN).lastRow(); ++r)
+        for (int c = 1; c < w.grid(indTablePLN).colCount(); ++c) now.push_back(w.grid(indTablePLN).cell(c, r));
+    EXPECT_EQ(now, loaded);
+}
+
+}  // namespace
