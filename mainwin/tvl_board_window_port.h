@@ -4,6 +4,8 @@
 
 namespace tvl {
 
+class TZororaModel;
+
 /// What the calculation area and its documents ask of the board window. The main window implements
 /// it and hands it in when it makes them; its board window's module is made after them, and while
 /// there is none no board is built, shown or asked.
@@ -47,6 +49,10 @@ public:
     /// The drafting board takes the part's type, true for a body of revolution
     /// (`SET_DETAIL_3D_TYPE`).
     virtual void setDraftingBoardDetailType(bool rotation) = 0;
+    /// The drafting board's model, none while the CAD module is not made.
+    virtual TZororaModel* draftingBoardModel() = 0;
+    /// The drafting board shows its model anew (after the options loaded one into it).
+    virtual void repaintDraftingBoard() = 0;
 };
 
 }  // namespace tvl

@@ -527,6 +527,13 @@ void TTVLMainForm::setDraftingBoardDetailType(bool rotation)
     if (m_modules.cad) m_modules.cad->zororaModel.SET_DETAIL_3D_TYPE(rotation);
 }
 
+TZororaModel* TTVLMainForm::draftingBoardModel() { return m_modules.cad ? &m_modules.cad->zororaModel : nullptr; }
+
+void TTVLMainForm::repaintDraftingBoard()
+{
+    if (TZorora* board = m_modules.cad ? m_modules.cad->zororaWindow() : nullptr) board->RefreshSemantic();
+}
+
 void TTVLMainForm::tidyDrawingBackup()
 {
     if (m_modules.cad) m_modules.cad->area.LastTryReorganiseDWGfilesBAK();

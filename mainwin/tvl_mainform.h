@@ -310,6 +310,8 @@ private:
     int writeBoardMetrixFile(int oper) override;
     void blankSurfacesChanged() override;
     void setDraftingBoardDetailType(bool rotation) override;
+    TZororaModel* draftingBoardModel() override;
+    void repaintDraftingBoard() override;
     // The CAD module for the calculation area (in tvl_mainform_cad.cpp, beside the CAD module).
     int GeomModel_Scale(const std::string& fileName) override;
     void LoadETTtablefromETPString() override;

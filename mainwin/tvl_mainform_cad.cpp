@@ -77,15 +77,6 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
                       : !ctl.model().TVLxSystemDir().empty()
                           ? ctl.model().TVLxSystemDir()
                           : QCoreApplication::applicationDirPath().toStdString() + "/";
-    // The options load the board's drawing with the project and save it with it; the contour rows
-    // the board or an import wrote show on the options page.
-    if (TOptionPages* pages = m_parts.options) {
-        m_boardOptions = pages;
-        pages->zororaModel = &zororaModel;
-        pages->repaintBoard = [this] {
-            if (m_zorora) m_zorora->RefreshSemantic();
-        };
-    }
     // The CAD choice is kept in the user's settings the program body hands the window (values
     // "CAD-system" and "OpenSCAD"); a window without them keeps none. The window reads the choice
     // again when it is shown, once it holds the settings.
@@ -314,11 +305,6 @@ void TCadModule::bindZororaOptions(bool on)
 TCadModule::~TCadModule()
 {
     bindZororaOptions(false);
-    // The option pages may be gone first when the main window is destroyed.
-    if (TOptionPages* pages = m_boardOptions.data()) {
-        pages->zororaModel = nullptr;
-        pages->repaintBoard = {};
-    }
     if (m_zorora) delete m_zorora.data();
 }
 

@@ -150,7 +150,6 @@ private:
     /// The option pages the drafting board panel's controls are bound to.
     QPointer<TOptionPages> m_zororaOptions;
     /// The option pages that load and save the board's drawing (released when the module goes).
-    QPointer<TOptionPages> m_boardOptions;
     QLabel* m_recentPreview = nullptr;
     TZororaPreview m_preview;
 };

@@ -138,6 +138,8 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
         return form.mNotesMouseWheel(notes, delta, modifiers);
     };
     hooks.SET_DETAIL_3D_TYPE = [this](bool rotation) { m_board.setDraftingBoardDetailType(rotation); };
+    hooks.draftingBoard = [this] { return m_board.draftingBoardModel(); };
+    hooks.repaintBoard = [this] { m_board.repaintDraftingBoard(); };
     pages = new TOptionPages(ctl, m_parts.optionsPage, m_parts.cadOptionsPage,
                              form.gridView(indTableTTR)->horizontalHeader(), std::move(hooks));
     ShowOrHide_TKR_tpov_dir_and_TTR_biens_columns(ctl.options().value(iPRINBIEN) == "1");

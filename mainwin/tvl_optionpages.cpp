@@ -132,7 +132,9 @@ TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* pag
       runoutColumns(std::move(hooks.runoutColumns)),
       notesWheel(std::move(hooks.notesWheel)),
       m_ctl(ctl),
-      m_SET_DETAIL_3D_TYPE(std::move(hooks.SET_DETAIL_3D_TYPE))
+      m_SET_DETAIL_3D_TYPE(std::move(hooks.SET_DETAIL_3D_TYPE)),
+      m_draftingBoard(std::move(hooks.draftingBoard)),
+      m_repaintBoard(std::move(hooks.repaintBoard))
 {
     m_loading = true;
     cbZmin = new QCheckBox(cbZminParent);
@@ -820,12 +822,12 @@ TZororaPort TOptionPages::zorora()
                          return std::int32_t(0);
                      },
                      [this] { return zororaPrnDump; },
-                     repaintBoard,
+                     m_repaintBoard,
                      *m_CBautoLinkPlatoNVX,
                      *m_CBStretchZORORA,
                      *m_CBTryFindGapBandHorizontalZORORA,
                      *m_FSEkulmanScale};
-    if (TZororaModel* board = zororaModel) {
+    if (TZororaModel* board = m_draftingBoard ? m_draftingBoard() : nullptr) {
         port.SaveSemanticToStr = [board] { return board->SaveSemanticToStr(); };
         port.RestoreSemanticFromStr = [board](const std::string& s) { return board->RestoreSemanticFromStr(s); };
         // The picture is drawn at the coefficient stored before this download.

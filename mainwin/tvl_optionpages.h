@@ -60,6 +60,11 @@ struct TOptionPagesHooks {
     /// follows the box "Тело вращения" whenever the box is set from the options (a project opened,
     /// the option changed elsewhere) or clicked.
     std::function<void(bool rotation)> SET_DETAIL_3D_TYPE;
+    /// The drafting board's model while the CAD module holds one (none before it is made): the
+    /// options then load it and save its text and print picture.
+    std::function<TZororaModel*()> draftingBoard;
+    /// Shows a loaded model on the drafting board.
+    std::function<void()> repaintBoard;
 };
 
 class TOptionPages : public QObject {
@@ -100,10 +105,6 @@ public:
     /// The results page layout (`PAGEANDPICTURESLAYOUT`).
     const std::string& pageLayout() const { return m_pageLayout; }
     void setPageLayout(const std::string& layout);
-    /// The drafting board's model once its module has made it: the options then load it and save
-    /// its text and print picture; `repaintBoard` shows a loaded model on the board.
-    TZororaModel* zororaModel = nullptr;
-    std::function<void()> repaintBoard;
     TGapBandSettings gapBand;
     /// The export and file modes of the CAD export window.
     std::int32_t CADEXPORTMODE = 4, CADFILEMODE = 0;
@@ -249,6 +250,8 @@ private:
     TMainWinController& m_ctl;
     /// The drafting board's part-type setter given when the pages were made (may be empty).
     const std::function<void(bool)> m_SET_DETAIL_3D_TYPE;
+    const std::function<TZororaModel*()> m_draftingBoard;
+    const std::function<void()> m_repaintBoard;
     Tfrm_BIEN_DET_ZAG* m_bien = nullptr;
     std::vector<std::unique_ptr<TUIControl>> m_adapters;
     std::map<QWidget*, TUIControl*> m_byWidget;
