@@ -62,7 +62,9 @@ std::string contourFromTheSurfaceTable(const TStringGridModel& g)
         if (axis < 0 && TrimTVL(g.cell(iSURF_TYPE, r)) == "ОСЬ") axis = int(segs.size()) - 1;
     }
     if (axis < 0) return {};
-    auto same = [](double a, double b, double c, double d) { return std::fabs(a - c) < 1e-3 && std::fabs(b - d) < 1e-3; };
+    auto same = [](double a, double b, double c, double d) {
+        return std::fabs(a - c) < 1e-3 && std::fabs(b - d) < 1e-3;
+    };
     std::string out = segs[std::size_t(axis)].id;
     segs[std::size_t(axis)].used = true;
     double x = segs[std::size_t(axis)].x1, y = segs[std::size_t(axis)].y1;
@@ -188,7 +190,8 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                       QLineEdit* seq = pages.control<QLineEdit>(QStringLiteral("EContour_Seq0"));
                       ASSERT_NE(seq, nullptr);
                       if (seq->text().trimmed().isEmpty()) {
-                          const std::string walked = contourFromTheSurfaceTable(form.controller().gridCells[indTableSURF]);
+                          const std::string walked =
+                              contourFromTheSurfaceTable(form.controller().gridCells[indTableSURF]);
                           ASSERT_FALSE(walked.empty()) << "no closed outline from the axis";
                           seq->setText(QString::fromStdString(walked));
                       }
@@ -237,8 +240,7 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                       // No nominal keeps a sign, and the list under the drawing is this sketch's.
                       std::vector<std::string> list;
                       for (const auto& d : o->TvlDimsDC) {
-                          EXPECT_TRUE(nominalLead(d->sdimNOM) != '+' && nominalLead(d->sdimNOM) != '-')
-                              << d->sdimNOM;
+                          EXPECT_TRUE(nominalLead(d->sdimNOM) != '+' && nominalLead(d->sdimNOM) != '-') << d->sdimNOM;
                           if (d->ID) {
                               EXPECT_TRUE(nominalLead(d->ID->text) != '+' && nominalLead(d->ID->text) != '-')
                                   << d->ID->text;
@@ -258,16 +260,19 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                       };
                       auto extent = [&] {
                           QRect e;
-                          for (const auto& s : o->TvlSurfsDC) e = e.united(QRect(QPoint(s->P1().X, s->P1().Y),
-                                                                                 QPoint(s->P2().X, s->P2().Y)).normalized());
+                          for (const auto& s : o->TvlSurfsDC)
+                              e = e.united(
+                                  QRect(QPoint(s->P1().X, s->P1().Y), QPoint(s->P2().X, s->P2().Y)).normalized());
                           for (const auto& d : o->TvlDimsDC)
-                              e = e.united(QRect(QPoint(d->P1().X, d->P1().Y), QPoint(d->P2().X, d->P2().Y)).normalized());
+                              e = e.united(
+                                  QRect(QPoint(d->P1().X, d->P1().Y), QPoint(d->P2().X, d->P2().Y)).normalized());
                           // The part drawing's lines drawn under an operation's sketch.
                           const TKTMFrame& ktm = *board->TvlKTM;
                           if (ktm.ptrExtDrawDETAILlines && ktm.dc.colors.DrawDETAILlinesMode)
                               for (const auto& l : *ktm.ptrExtDrawDETAILlines)
-                                  e = e.united(QRect(QPoint(l.ipnts.p1.X, l.ipnts.p1.Y), QPoint(l.ipnts.p2.X, l.ipnts.p2.Y))
-                                                   .normalized());
+                                  e = e.united(
+                                      QRect(QPoint(l.ipnts.p1.X, l.ipnts.p1.Y), QPoint(l.ipnts.p2.X, l.ipnts.p2.Y))
+                                          .normalized());
                           return e;
                       };
                       const float fitted = o->OperFrameScale;
@@ -290,9 +295,11 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                       // so that all sketches come at one scale): it fills the frame one way.
                       const QRect a = area();
                       const TRectFloat& f = board->TvlKTM->dc.SurfsAndDimsFrame;
-                      const double fw = (f.xMax - f.xMin) * o->OperFrameScale, fh = (f.yMax - f.yMin) * o->OperFrameScale;
+                      const double fw = (f.xMax - f.xMin) * o->OperFrameScale,
+                                   fh = (f.yMax - f.yMin) * o->OperFrameScale;
                       EXPECT_GE(std::max(fw / a.width(), fh / a.height()), 0.5)
-                          << "F9 left the sketches small: " << fw << "x" << fh << " in " << a.width() << "x" << a.height();
+                          << "F9 left the sketches small: " << fw << "x" << fh << " in " << a.width() << "x"
+                          << a.height();
                       EXPECT_EQ(board->TvlKTM->ActiveOperIndex, k) << "F9 changed the sketch";
 
                       // The texts as they stand on the screen: inside the frame, none covering another.
@@ -303,19 +310,19 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                           // A surface number or a dimension text (a sequence number hangs where its line
                           // points it).
                           if (l->tag == _TMAR_) continue;
-                          EXPECT_TRUE(a.contains(boxes.back())) << describe(*l, boxes.back()) << " leaves the frame "
-                                                                << a.width() << "x" << a.height();
+                          EXPECT_TRUE(a.contains(boxes.back()))
+                              << describe(*l, boxes.back()) << " leaves the frame " << a.width() << "x" << a.height();
                       }
                       int overlaps = 0;
                       for (std::size_t i = 0; i < shown.size(); ++i)
                           for (std::size_t j = i + 1; j < shown.size(); ++j)
                               if (boxes[i].intersects(boxes[j])) {
                                   ++overlaps;
-                                  ADD_FAILURE() << describe(*shown[i], boxes[i]) << " and " << describe(*shown[j], boxes[j])
-                                                << " overlap";
+                                  ADD_FAILURE() << describe(*shown[i], boxes[i]) << " and "
+                                                << describe(*shown[j], boxes[j]) << " overlap";
                               }
-                      std::cout << "[ sketch   ] " << sample.name << " " << sketch << ": " << shown.size()
-                                << " texts, " << overlaps << " overlapping pairs\n";
+                      std::cout << "[ sketch   ] " << sample.name << " " << sketch << ": " << shown.size() << " texts, "
+                                << overlaps << " overlapping pairs\n";
                   }
 
                   // The board as the screen shows it, read from the X server by an outside tool.
