@@ -316,12 +316,8 @@ void SpreadOperFrameLabels(TOperFrame& o, bool fromOwnPlaces)
     // What the labels keep clear of but do not move: the sequence numbers in their circles, and the
     // numbers of the part drawing's surfaces the operation has not made yet (centred on their red
     // lines as the painting puts them).
-    for (auto& d : o.TvlDimsDC) {
-        if (!d->TMAR) continue;
-        // At the place and size it is painted with (its circle's size and the point by its line).
-        if (fromOwnPlaces) d->UpDateTMARpoint();
-        choices.push_back({{roomAt(*d->TMAR)}, true});
-    }
+    for (auto& d : o.TvlDimsDC)
+        if (d->TMAR) choices.push_back({{roomAt(*d->TMAR)}, true});
     for (auto& s : o.TvlSurfsDC)
         if (s->TMAR && s->TMAR->visible) choices.push_back({{roomAt(*s->TMAR)}, true});
     if (k.dc.colors.DrawDETAILlinesMode && k.AllOperFramesIDsVisible && k.AllOperFramesRED_SURFS_IDsVisible) {
