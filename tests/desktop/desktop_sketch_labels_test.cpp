@@ -276,12 +276,11 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                           return e;
                       };
                       const float fitted = o->OperFrameScale;
-                      XDesktop::click(centreOf(plus));
-                      for (int i = 1; i < 5; ++i) {
-                          // Each click once the one before has zoomed (the pointer stays on the button).
+                      for (int i = 0; i < 5; ++i) {
+                          // Each click once the one before has zoomed.
                           const float before = o->OperFrameScale;
+                          XDesktop::click(centreOf(plus));
                           waitUntil([&] { return o->OperFrameScale > before * 1.1f; }, 5000);
-                          xtool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
                       }
                       ASSERT_TRUE(waitUntil([&] { return o->OperFrameScale > fitted * 2.0f; }, 5000))
                           << "the zoom button did not zoom: " << fitted << " -> " << o->OperFrameScale;
