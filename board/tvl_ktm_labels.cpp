@@ -1,6 +1,12 @@
 // board/tvl_ktm_labels.cpp: keeping the labels of a sketch off each other (see the header).
 #include "board/tvl_ktm_labels.h"
 
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -35,6 +41,31 @@ struct Pt {
     double x = 0, y = 0;
 };
 
+/// The room a label takes on the screen, from its top left corner: the label paints its frame two
+/// pixels wider than its box, and its text from one pixel in, in the font the board is painted in
+/// (the application's font at the label's pixel height), which may run wider and lower than the box
+/// the board measured. Without a GUI (no fonts to paint in) the frame alone.
+struct Room {
+    int width = 0, height = 0;
+};
+Room roomOf(const TTvlLabel& l)
+{
+    Room r{l.width + 2, l.height};
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QFont f;
+        f.setPixelSize(std::max(1, l.fontHeight));
+        const QFontMetrics fm(f);
+        r.width = std::max(r.width, 1 + fm.horizontalAdvance(QString::fromStdString(l.text)));
+        r.height = std::max(r.height, 1 + fm.height());
+    }
+    return r;
+}
+TLabelRect roomAt(const TTvlLabel& l)
+{
+    const Room r = roomOf(l);
+    return {l.left, l.top, r.width, r.height};
+}
+
 TLabelRect rectAt(double left, double top, int w, int h)
 {
     return {int(std::lround(left)), int(std::lround(top)), w, h};
@@ -67,8 +98,10 @@ TLabelChoices surfacePlaces(const TSurfTvlDC& s)
 {
     TLabelChoices c;
     const TTvlLabel& l = *s.ID;
-    const int w = l.width, h = l.height;
-    const double fw = w, fh = h;
+    // Put by its own box (a corner or a side on the line), kept clear by its room.
+    const Room room = roomOf(l);
+    const int w = room.width, h = room.height;
+    const double fw = l.width, fh = l.height;
     c.places.push_back({l.left, l.top, w, h});
     if (s.IDplacedByUser) {
         c.fixed = true;
@@ -95,7 +128,8 @@ TLabelChoices dimensionPlaces(const TDimTvlDC& d)
 {
     TLabelChoices c;
     const TTvlLabel& l = *d.ID;
-    const int w = l.width, h = l.height;
+    const Room room = roomOf(l);
+    const int w = room.width, h = room.height;
     c.places.push_back({l.left, l.top, w, h});
     if (d.IDplacedByUser) {
         c.fixed = true;
@@ -114,14 +148,27 @@ TLabelChoices dimensionPlaces(const TDimTvlDC& d)
         for (const double side : {1.0, -1.0})
             c.places.push_back(rectAt(p.x + side * nx * reach - w / 2.0, p.y + side * ny * reach - h / 2.0, w, h));
     }
+    // Past either end of the line, on it and beside it, the text's near edge within half a text
+    // line of the end (a short line may have no free place by its side).
+    const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+    const double along = (std::fabs(ux) * w + std::fabs(uy) * h) / 2.0 + kBesideGap;
+    for (const double dist : {along, along + h / 2.0})
+        for (const double end : {1.0, -1.0}) {
+            const Pt e = end > 0 ? b : a;
+            const Pt p{e.x + end * ux * dist, e.y + end * uy * dist};
+            c.places.push_back(rectAt(p.x - w / 2.0, p.y - h / 2.0, w, h));
+            for (const double side : {1.0, -1.0})
+                c.places.push_back(rectAt(p.x + side * nx * reach - w / 2.0, p.y + side * ny * reach - h / 2.0, w, h));
+        }
     return c;
 }
 
 /// Places round the points of the segment a-b, its middle first: a corner or the middle of a side
 /// of the box on the point, the box centred on it first.
-void placesAlong(TLabelChoices& c, TPoint p1, TPoint p2, int w, int h)
+void placesAlong(TLabelChoices& c, TPoint p1, TPoint p2, const TTvlLabel& l, Room room)
 {
-    const double fw = w, fh = h;
+    const double fw = l.width, fh = l.height;
+    const int w = room.width, h = room.height;
     const double offsets[9][2] = {{-fw / 2, -fh / 2}, {-fw, -fh},   {0, -fh},       {-fw, 0},    {0, 0},
                                   {-fw / 2, -fh},     {-fw / 2, 0}, {-fw, -fh / 2}, {0, -fh / 2}};
     const Pt a{double(p1.X), double(p1.Y)}, b{double(p2.X), double(p2.Y)};
@@ -270,7 +317,9 @@ void SpreadOperFrameLabels(TOperFrame& o, bool fromOwnPlaces)
     // numbers of the part drawing's surfaces the operation has not made yet (centred on their red
     // lines as the painting puts them).
     for (auto& d : o.TvlDimsDC)
-        if (d->TMAR) choices.push_back({{{d->TMAR->left, d->TMAR->top, d->TMAR->width, d->TMAR->height}}, true});
+        if (d->TMAR) choices.push_back({{roomAt(*d->TMAR)}, true});
+    for (auto& s : o.TvlSurfsDC)
+        if (s->TMAR && s->TMAR->visible) choices.push_back({{roomAt(*s->TMAR)}, true});
     if (k.dc.colors.DrawDETAILlinesMode && k.AllOperFramesIDsVisible && k.AllOperFramesRED_SURFS_IDsVisible) {
         const TPoint off = o.ScaledGlobalOffset();
         auto onSketch = [&](std::int32_t n) {
@@ -281,15 +330,17 @@ void SpreadOperFrameLabels(TOperFrame& o, bool fromOwnPlaces)
             const TPoint a = k.dc.pix(l.fpnts.p1, o.OperFrameScale, o.OperFrameScale, off);
             const TPoint b = k.dc.pix(l.fpnts.p2, o.OperFrameScale, o.OperFrameScale, off);
             const int w = l.idED->width, h = l.idED->height;
-            choices.push_back({{{(a.X + b.X) / 2 - w / 2, (a.Y + b.Y) / 2 - h / 2, w, h}}, true});
+            const Room room = roomOf(*l.idED);
+            choices.push_back({{{(a.X + b.X) / 2 - w / 2, (a.Y + b.Y) / 2 - h / 2, room.width, room.height}}, true});
         }
     }
     const TLabelRect view{0, 0, k.ScrollClientFrame.X, k.ScrollClientFrame.Y};
     const TLabelRect drawing{0, 0, std::max(k.MaxKTMFrame.X, view.width), std::max(k.MaxKTMFrame.Y, view.height)};
     const std::vector<int> chosen = ChooseLabelPlaces(choices, view, drawing);
     for (std::size_t i = 0; i < owners.size(); ++i) {
+        // The label keeps its own size at the place its room was found.
         const TLabelRect& r = choices[i].places[std::size_t(chosen[i])];
-        owners[i]->ID->setBounds(r.left, r.top, r.width, r.height);
+        owners[i]->ID->setBounds(r.left, r.top, owners[i]->ID->width, owners[i]->ID->height);
         owners[i]->IDcanvasPoint = {r.left, r.top};
     }
 }
@@ -300,15 +351,16 @@ void SpreadRedLineLabels(TOperFrame& o)
     if (!k.ptrExtDrawDETAILlines) return;
     std::vector<TLabelChoices> choices;
     for (const TTvlLabel* l : k.VisibleLabels())
-        if (l->tag != -100) choices.push_back({{{l->left, l->top, l->width, l->height}}, true});
+        if (l->tag != -100) choices.push_back({{roomAt(*l)}, true});
     std::vector<TTvlLabel*> red;
     for (auto& l : *k.ptrExtDrawDETAILlines) {
         if (!l.idED || !l.idED->visible) continue;
         TTvlLabel& e = *l.idED;
         red.push_back(&e);
         TLabelChoices c;
-        c.places.push_back({e.left, e.top, e.width, e.height});
-        placesAlong(c, l.ipnts.p1, l.ipnts.p2, e.width, e.height);
+        const Room room = roomOf(e);
+        c.places.push_back({e.left, e.top, room.width, room.height});
+        placesAlong(c, l.ipnts.p1, l.ipnts.p2, e, room);
         choices.push_back(std::move(c));
     }
     if (red.empty()) return;
@@ -318,7 +370,7 @@ void SpreadRedLineLabels(TOperFrame& o)
     const std::size_t first = choices.size() - red.size();
     for (std::size_t i = 0; i < red.size(); ++i) {
         const TLabelRect& r = choices[first + i].places[std::size_t(chosen[first + i])];
-        red[i]->setBounds(r.left, r.top, r.width, r.height);
+        red[i]->setBounds(r.left, r.top, red[i]->width, red[i]->height);
     }
 }
 

@@ -3,7 +3,9 @@
 // text by the middle of its main line), a label that covers another one moves to the nearest free
 // place by its own line: a dimension text slides along its main line or goes to its other side, a
 // surface number goes to another side of its segment or slides along it. Where no place is free the
-// label takes the one that is covered least. Only the labels' boxes on the canvas move: the places
+// label takes the one that is covered least. A label is kept clear by the room it takes on the
+// screen (its frame and its text in the font it is painted in), which may be more than its box.
+// Only the labels' boxes on the canvas move: the places
 // the engineer gave and everything the tables and files take from a dimension stay as they were.
 #pragma once
 

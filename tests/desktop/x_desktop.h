@@ -200,8 +200,23 @@ public:
         xtool(QStringLiteral("xdotool"),
               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     }
+    /// Where the pointer is on the screen (-1, -1 when unknown).
+    static QPoint pointer()
+    {
+        const QString out =
+            xtool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+        static const QRegularExpression x(QStringLiteral("X=(-?\\d+)")), y(QStringLiteral("Y=(-?\\d+)"));
+        const QRegularExpressionMatch mx = x.match(out), my = y.match(out);
+        return mx.hasMatch() && my.hasMatch() ? QPoint(mx.captured(1).toInt(), my.captured(1).toInt()) : QPoint(-1, -1);
+    }
+    /// A click at `global`. A move with --sync onto the point the pointer is on already waits for a
+    /// motion that never comes: there the button is clicked where the pointer stands.
     static void click(const QPoint& global, int button = 1)
     {
+        if (pointer() == global) {
+            xtool(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(button)});
+            return;
+        }
         xtool(QStringLiteral("xdotool"),
               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
                QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
