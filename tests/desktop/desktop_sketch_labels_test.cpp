@@ -161,7 +161,7 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                   }
                   ASSERT_TRUE(waitUntil(
                       [&] {
-                          return !form.controller().TIRVELOx.TVLxFileName.empty() &&
+                          return !form.controller().project().TVLxFileName.empty() &&
                                  !cellOf(form, indTableSURF, 1, 1).isEmpty();
                       },
                       15000))
@@ -175,10 +175,10 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                   // the option page (a drawing in one direction has nothing to sketch: its board shows
                   // the calculation's model).
                   ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_0")));
-                  ASSERT_TRUE(form.controller().TIRVELOx.WarnErr.errCODE.empty())
-                      << form.controller().TIRVELOx.WarnErr.errCODE << "\n"
+                  ASSERT_TRUE(form.controller().project().WarnErr.errCODE.empty())
+                      << form.controller().project().WarnErr.errCODE << "\n"
                       << q.all();
-                  if (directionsOf(form.controller().gridCells[indTableSURF]) >= 2) {
+                  if (directionsOf(form.controller().gridCells(indTableSURF)) >= 2) {
                       TOptionPages& pages = *editModule(form)->pages;
                       auto tick = [](QCheckBox* b, bool on) {
                           ASSERT_NE(b, nullptr);
@@ -191,7 +191,7 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                       ASSERT_NE(seq, nullptr);
                       if (seq->text().trimmed().isEmpty()) {
                           const std::string walked =
-                              contourFromTheSurfaceTable(form.controller().gridCells[indTableSURF]);
+                              contourFromTheSurfaceTable(form.controller().gridCells(indTableSURF));
                           ASSERT_FALSE(walked.empty()) << "no closed outline from the axis";
                           seq->setText(QString::fromStdString(walked));
                       }
