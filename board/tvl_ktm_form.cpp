@@ -445,6 +445,9 @@ Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmProgr
     _Caption = windowTitle();
     boardPorts.messages = &messages;
     boardPorts.host = this;
+    // Labels are measured in the font they are painted in, so their boxes are what the engineer
+    // sees: a label's frame and its click area hold its whole text.
+    boardPorts.metrics = std::make_shared<TQtTextMetrics>();
     // A surface the surfaces table hides for an operation is not drawn on that operation's sketch.
     if (TTvlModel* model = tables.model)
         boardPorts.boardVisibility = [model](std::int32_t surf, std::int32_t oper) {
