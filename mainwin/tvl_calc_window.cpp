@@ -44,6 +44,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace tvl {
 
 namespace {
@@ -772,40 +774,42 @@ TTPTransferChoice TCalcWindow::askTTPTransfer(const QString& caption, const QStr
 
 void TCalcWindow::RefreshAndCompareRezults()
 {
-    if (TCalcDocuments* d = documents) d->RefreshAndCompareRezults();
+    if (TCalcDocuments* d = documents()) d->RefreshAndCompareRezults();
 }
 
 void TCalcWindow::Save_SURF_TKR_Grids_To_TVLq(const std::string& fileName)
 {
-    if (TCalcDocuments* d = documents) d->Save_SURF_TKR_Grids_To_TVLq(fileName);
+    if (TCalcDocuments* d = documents()) d->Save_SURF_TKR_Grids_To_TVLq(fileName);
 }
 
 int TCalcWindow::MakeDimsChainTIRVELO_TVLQ(const std::string& fileName, QString& text)
 {
-    TCalcDocuments* d = documents;
-    return d ? d->MakeDimsChainTIRVELO_TVLQ(fileName, text) : 0;
+    if (TCalcDocuments* d = documents()) return d->MakeDimsChainTIRVELO_TVLQ(fileName, text);
+    // Without the documents the chain is not calculated: the run fails and says so.
+    text = QStringLiteral("Расчет конструкторских цепей недоступен: документы расчета не подключены.");
+    return std::numeric_limits<int>::min();
 }
 
 void TCalcWindow::MakeDimsChainTIRVELO_ERRORs_File(const std::string& fileName)
 {
-    if (TCalcDocuments* d = documents) d->MakeDimsChainTIRVELO_ERRORs_File(fileName);
+    if (TCalcDocuments* d = documents()) d->MakeDimsChainTIRVELO_ERRORs_File(fileName);
 }
 
 QString TCalcWindow::Get_TIRVELO_DIMSOLV_ERROUT_CODE()
 {
-    TCalcDocuments* d = documents;
+    TCalcDocuments* d = documents();
     return d ? d->Get_TIRVELO_DIMSOLV_ERROUT_CODE() : QString();
 }
 
 QString TCalcWindow::getLAST_ERR_LIST()
 {
-    TCalcDocuments* d = documents;
+    TCalcDocuments* d = documents();
     return d ? d->getLAST_ERR_LIST() : QString();
 }
 
 void TCalcWindow::MakeDimsChainTIRVELO_REZULTs_File(const std::string& fileName, const QString& text)
 {
-    if (TCalcDocuments* d = documents) d->MakeDimsChainTIRVELO_REZULTs_File(fileName, text);
+    if (TCalcDocuments* d = documents()) d->MakeDimsChainTIRVELO_REZULTs_File(fileName, text);
 }
 
 int TCalcWindow::MakeSurfCoordXYarr()

@@ -71,6 +71,10 @@ struct TCalcWindowParts {
     /// The option pages (made with the edit module): they bind to the options model the
     /// commands read (none: the pages are not shown, the model stays as the program set it).
     TOptionPages* options = nullptr;
+    /// The results documents, made right after this area by the same install: the comparison
+    /// after a run and the steps of the design dimension chain go to them (none: the comparison
+    /// is not refreshed and the chain's steps say they are not available).
+    std::function<TCalcDocuments*()> documents;
 };
 
 /// The calculation area of the main window; one per window (child of the window).
@@ -100,11 +104,9 @@ public:
     /// The ports of this window as the commands and the runs take them.
     TCalcCommandPorts ports() { return {*this, *this, *this, *this, *this}; }
 
-    // --- ports set by the modules made after this one, when they are installed ------------------
-    /// The results documents, made right after this area by the same install: the comparison
-    /// after a run and the steps of the design dimension chain go to them (none: the comparison
-    /// is not refreshed, the chain's steps do nothing and answer nothing).
-    TCalcDocuments* documents = nullptr;
+    /// The results documents (see TCalcWindowParts), none before they are made.
+    TCalcDocuments* documents() const { return m_parts.documents ? m_parts.documents() : nullptr; }
+
     /// The board window. Without one the board is not available: the board tab says so and returns
     /// to the previous page.
     TBoardWindowPort& board;

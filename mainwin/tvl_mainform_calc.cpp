@@ -369,12 +369,12 @@ void installCalcCommands(TTVLMainForm& form, TMainFormModules& modules)
     TCalcWindowParts calcParts;
     calcParts.edit = modules.edit;
     calcParts.options = modules.edit ? modules.edit->pages : nullptr;
+    calcParts.documents = [&modules] { return modules.docs; };
     auto* calc = modules.calc = new TCalcWindow(form, calcParts);
     TCalcDocumentsParts docsParts;
     docsParts.options = modules.edit ? modules.edit->pages : nullptr;
     docsParts.calc = calc;
     auto* docs = modules.docs = new TCalcDocuments(form, docsParts);
-    calc->documents = docs;
     TCommandTable& t = form.commands();
     addCalculationCommands(form, calc);
     addResultCommands(form, calc, docs);

@@ -62,7 +62,7 @@ struct LaterModulePort {
 void PrintTo(const LaterModulePort& p, std::ostream* os) { *os << p.name; }
 
 const LaterModulePort kLaterModulePorts[] = {
-    {"CalcReachesItsDocuments", [](const TMainFormModules& m) { return m.calc->documents == m.docs; }},
+    {"CalcReachesItsDocuments", [](const TMainFormModules& m) { return m.calc->documents() == m.docs; }},
 };
 
 class ModuleWiring : public ::testing::TestWithParam<LaterModulePort> {};
