@@ -132,21 +132,8 @@ TEST(CadWorkflow, OutlineModeRefusesTheCadExport)
     EXPECT_TRUE(w.window.saw("Режим  <Абрис> пока не позволяет загрузку CAD-файлов")) << w.window.all();
 }
 
-/// Stands in for the user of the normaliser's window: the batch runs of the real program write
-/// the two answers that the window's save writes, under the window's names.
-void normaliserThatSaves(CadWindow& w)
-{
-    const fs::path script = w.dir.path / "Tirvelo_RaduVeriz";
-    std::ofstream(script) << "#!/bin/sh\n"
-                             "[ \"$2\" = \"--SHOW\" ] || exit 9\n"
-                             "REAL='"
-                          << kBin
-                          << "/Tirvelo_RaduVeriz'\n"
-                             "\"$REAL\" \"$1\" || exit $?\n"
-                             "\"$REAL\" \"$1\" --CTR || exit $?\n"
-                             "mv \"$1.out.txt\" \"$1.TXT\" && mv \"$1.out.ctr\" \"$1.CTR\"\n";
-    fs::permissions(script, fs::perms::owner_all);
-}
+/// Stands in for the user of the normaliser's window (see writeNormaliserThatSaves).
+void normaliserThatSaves(CadWindow& w) { writeNormaliserThatSaves(w.dir.path, kBin); }
 
 TEST(CadWorkflow, NormalisedPartDrawingComesBackIntoTheSurfacesTable)
 {

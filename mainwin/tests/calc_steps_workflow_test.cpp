@@ -46,21 +46,8 @@ struct StepsBench : BasicWorkbench<RecordingWindow> {
     TCadModule& cad() { return *cadModule(*form); }
     TStringGridModel& grid(int i) { return ctl().gridCells(std::size_t(i)); }
 
-    /// Stands in for the user of the normaliser's window: the batch runs of the real program write
-    /// the two answers that the window's save writes, under the window's names.
-    void normaliserThatSaves()
-    {
-        const fs::path script = fs::path(programDir) / "Tirvelo_RaduVeriz";
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "[ \"$2\" = \"--SHOW\" ] || exit 9\n"
-                                 "REAL='"
-                              << kBin
-                              << "/Tirvelo_RaduVeriz'\n"
-                                 "\"$REAL\" \"$1\" || exit $?\n"
-                                 "\"$REAL\" \"$1\" --CTR || exit $?\n"
-                                 "mv \"$1.out.txt\" \"$1.TXT\" && mv \"$1.out.ctr\" \"$1.CTR\"\n";
-        fs::permissions(script, fs::perms::owner_all);
-    }
+    /// Stands in for the user of the normaliser's window (see writeNormaliserThatSaves).
+    void normaliserThatSaves() { writeNormaliserThatSaves(programDir, kBin); }
     /// Opens a shipped sample through its File-menu command.
     void openShipped(const std::string& file)
     {

@@ -50,18 +50,7 @@ public:
 struct NormalisingBench : BasicWorkbench<EngineerAnswers> {
     explicit NormalisingBench(const std::string& name) : BasicWorkbench(kBin + "/dimsolv-Q", name)
     {
-        // Stands in for the user of the normaliser's window: the batch runs of the real program
-        // write the two answers that the window's save writes, under the window's names.
-        const fs::path script = fs::path(programDir) / "Tirvelo_RaduVeriz";
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "[ \"$2\" = \"--SHOW\" ] || exit 9\n"
-                                 "REAL='"
-                              << kBin
-                              << "/Tirvelo_RaduVeriz'\n"
-                                 "\"$REAL\" \"$1\" || exit $?\n"
-                                 "\"$REAL\" \"$1\" --CTR || exit $?\n"
-                                 "mv \"$1.out.txt\" \"$1.TXT\" && mv \"$1.out.ctr\" \"$1.CTR\"\n";
-        fs::permissions(script, fs::perms::owner_all);
+        writeNormaliserThatSaves(programDir, kBin);
     }
     TCadModule& cad() { return *cadModule(*form); }
     TStringGridModel& grid(int i) { return ctl().gridCells(i); }

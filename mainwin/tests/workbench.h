@@ -25,10 +25,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 namespace tvl::testing {
+
+/// Writes into `folder` a "Tirvelo_RaduVeriz" that stands in for the user of the normaliser's
+/// window: the batch runs of the real program in `binDir` write the two answers that the window's
+/// save writes, under the window's names.
+inline void writeNormaliserThatSaves(const std::filesystem::path& folder, const std::string& binDir)
+{
+    const std::filesystem::path script = folder / "Tirvelo_RaduVeriz";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "[ \"$2\" = \"--SHOW\" ] || exit 9\n"
+                             "REAL='"
+                          << binDir
+                          << "/Tirvelo_RaduVeriz'\n"
+                             "\"$REAL\" \"$1\" || exit $?\n"
+                             "\"$REAL\" \"$1\" --CTR || exit $?\n"
+                             "mv \"$1.out.txt\" \"$1.TXT\" && mv \"$1.out.ctr\" \"$1.CTR\"\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+}
 
 /// Records every message, the self-closing ones too; questions take the scripted answers.
 class RecordingWindow : public RecordingMessageWindow {
