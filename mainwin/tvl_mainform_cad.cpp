@@ -175,7 +175,8 @@ bool TCadModule::offerNormalisedToBoard()
     if (!zororaCommands.ClearAllZorora) return false;
     // The board is linked to the normaliser (the next calculation regenerates it) and stretched to
     // its field; its panel's boxes show the two options.
-    ctl.optionsPort().setOption("ZORORAUPDATEMODE", "1");
+    TZororaConfig closedPanel;
+    (m_zorora ? m_zorora->config() : closedPanel).setZororaHardLINKfor_OVEK_RaduVeriz(ctl.options());
     ctl.optionsPort().setOption("ZORORASTRETCH", "1");
     return true;
 }

@@ -166,6 +166,34 @@ TEST(CadWorkflow, NormalisedPartDrawingComesBackIntoTheSurfacesTable)
     EXPECT_TRUE(w.form.controller().projectModified());
 }
 
+// Taking the normalised drawing to an open drafting board links the board to the normaliser and
+// stretches it: its panel's boxes show it, and the project keeps it.
+TEST(CadWorkflow, NormalisedDrawingTakenToTheOpenBoardTicksItsLinkAndStretch)
+{
+    CadWindow w("wf_normalise_link");
+    normaliserThatSaves(w);
+    w.openSample();
+    ASSERT_TRUE(w.press("act_ZororaClick"));
+    TZorora* z = w.cad().zororaWindow();
+    ASSERT_NE(z, nullptr);
+    QCheckBox* link = z->projectOptionControls().autoLinkPlatoNVX;
+    auto* stretch = z->findChild<QCheckBox*>(QStringLiteral("CBStretchZORORA"));
+    ASSERT_TRUE(link && stretch);
+    if (link->isChecked()) link->click();
+    if (stretch->isChecked()) stretch->click();
+    ASSERT_EQ(w.form.controller().optionsPort().option("ZORORAUPDATEMODE"), "0");
+
+    w.window.answers = {mr::Yes, mr::Yes, mr::Yes, mr::No};
+    ASSERT_TRUE(w.press("M_RaduVeriz"));
+    ASSERT_TRUE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
+    EXPECT_TRUE(link->isChecked()) << w.window.all();
+    EXPECT_TRUE(stretch->isChecked());
+    EXPECT_TRUE(z->config().CBautoLinkPlatoNVX);
+    EXPECT_TRUE(z->config().CBStretchZORORA);
+    EXPECT_EQ(w.form.controller().optionsPort().option("ZORORAUPDATEMODE"), "1");
+    EXPECT_EQ(w.form.controller().optionsPort().option("ZORORASTRETCH"), "1");
+}
+
 // The normalised outline is a picture of the part: taken to the drafting board without its
 // coordinates into the table, "Сформировать модель" accepts the outline as a contour, and the
 // surfaces table keeps the part's own coordinates.
