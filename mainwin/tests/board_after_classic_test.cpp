@@ -63,7 +63,7 @@ TEST_P(BoardAfterClassicRun, TheBoardIsShownAsTheSwitchSays)
     Bench w;
     w.openSample("shaft_sketch_1251.TVLq");
     // The surfaces' table coordinates allowed (LOCK_XY off): a classic calculation has a board.
-    ASSERT_TRUE(w.allowTableCoordinates());
+    ASSERT_TRUE(w.lockTableCoordinates(false));
     ASSERT_TRUE(w.tickOption("cbNotShowKTMafterCLASSIC", hidden));
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     ASSERT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);

@@ -59,30 +59,6 @@ struct StepsBench : BasicWorkbench<RecordingWindow> {
         QCoreApplication::processEvents();
         ASSERT_FALSE(ctl().project().TVLxFileName.empty()) << window.all();
     }
-    /// A check box of the window's pages by its name, clicked as the user does (on its page).
-    bool tick(const char* name, bool on)
-    {
-        QCheckBox* box = form->findChild<QCheckBox*>(QString::fromLatin1(name));
-        if (!box) return false;
-        QTabWidget* pages = form->pageControl();
-        const int was = pages->currentIndex();
-        for (int i = 0; i < pages->count(); ++i)
-            if (pages->widget(i)->isAncestorOf(box)) pages->setCurrentIndex(i);
-        if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-        pages->setCurrentIndex(was);
-        return box->isChecked() == on;
-    }
-    /// The surfaces table's coordinates locked (LOCK_XY on) in the model-configuration dialog.
-    bool lockTableCoordinates()
-    {
-        editModule(*form)->execModelConfig = [](Tfrm_ModelConfig& d) {
-            d.FormShow();
-            d.items[9]->setChecked(true);
-            d.bbOk->click();
-            return d.result();
-        };
-        return trigger("ModelConfig") && ctl().locks().IsUseProjectXYcoordLOCK();
-    }
     /// The drafting board's link to the calculated contour ticked on its panel (option
     /// ZORORAUPDATEMODE), the board closed again.
     bool linkDraftingBoard()
@@ -127,7 +103,7 @@ TEST(CalcSteps, SketchOfThePartGivesSurfacesWithoutAContourTheirTableCoordinates
 {
     StepsBench w("calcsteps_repair");
     w.openShipped("TIRVELO.ETC");
-    ASSERT_TRUE(w.tick("CBContour_Seq1", false));
+    ASSERT_TRUE(w.tickOption("CBContour_Seq1", false));
     w.window.shown.clear();
     ASSERT_TRUE(w.press("MakeCalc_1")) << w.window.all();
     const std::string ctr = w.work() + "TIRVELO.CTR";
@@ -192,7 +168,7 @@ TEST(CalcSteps, SketchOfThePartNormalisesTheDrawingOntoTheDraftingBoard)
     StepsBench w("calcsteps_normalise");
     w.normaliserThatSaves();
     w.openShipped("TIRVELO.ETC");
-    ASSERT_TRUE(w.lockTableCoordinates()) << w.window.all();
+    ASSERT_TRUE(w.lockTableCoordinates(true)) << w.window.all();
     ASSERT_TRUE(w.linkDraftingBoard()) << w.window.all();
     ASSERT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 0);
     w.window.shown.clear();
@@ -230,8 +206,8 @@ TEST(CalcSteps, NormalisedConeSidesAreConeSidesOnTheDraftingBoard)
                              "awk 'NR > 1 { print $1, $4, $8, $9, $10, $11 }' \"$1\" > \"$1.TXT\"\n";
     fs::permissions(script, fs::perms::owner_all);
     w.openShipped("TIRVELO.ETCONE");
-    ASSERT_TRUE(w.tick("CBContour_Make", true));
-    ASSERT_TRUE(w.lockTableCoordinates()) << w.window.all();
+    ASSERT_TRUE(w.tickOption("CBContour_Make", true));
+    ASSERT_TRUE(w.lockTableCoordinates(true)) << w.window.all();
     ASSERT_TRUE(w.linkDraftingBoard()) << w.window.all();
     ASSERT_TRUE(w.press("MakeCalc_1"));
     ASSERT_TRUE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();

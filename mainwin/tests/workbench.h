@@ -122,30 +122,32 @@ struct BasicWorkbench {
     {
         return form->pageControl()->widget(indPageTVLOptions)->findChild<QCheckBox*>(QString::fromLatin1(name));
     }
-    /// Ticks or clears a check box of the program's options page as the user does: on its page,
-    /// with a mouse click (nothing when it already is so). False when the page has no such box.
+    /// Ticks or clears a check box of the window's pages as the user does: on its page, with a
+    /// mouse click (nothing when it already is so). False when no page has such a box.
     bool tickOption(const char* name, bool on)
     {
-        QCheckBox* box = optionBox(name);
+        QCheckBox* box = form->findChild<QCheckBox*>(QString::fromLatin1(name));
         if (!box) return false;
-        const int page = form->pageControl()->currentIndex();
-        form->pageControl()->setCurrentIndex(indPageTVLOptions);
+        QTabWidget* pages = form->pageControl();
+        const int was = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(box)) pages->setCurrentIndex(i);
         // On the box's mark: the box may be wider than its mark and caption.
         if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-        form->pageControl()->setCurrentIndex(page);
+        pages->setCurrentIndex(was);
         return box->isChecked() == on;
     }
-    /// Allows the surfaces table's coordinates (LOCK_XY off) in the model-configuration dialog,
-    /// as the user does; true when the lock is off afterwards.
-    bool allowTableCoordinates()
+    /// Locks (LOCK_XY on) or allows (off) the surfaces table's coordinates in the
+    /// model-configuration dialog, as the user does; true when the lock is so afterwards.
+    bool lockTableCoordinates(bool locked)
     {
-        editModule(*form)->execModelConfig = [](Tfrm_ModelConfig& d) {
+        editModule(*form)->execModelConfig = [locked](Tfrm_ModelConfig& d) {
             d.FormShow();
-            d.items[9]->setChecked(false);
+            d.items[9]->setChecked(locked);
             d.bbOk->click();
             return d.result();
         };
-        return trigger("ModelConfig") && !ctl().locks().IsUseProjectXYcoordLOCK();
+        return trigger("ModelConfig") && ctl().locks().IsUseProjectXYcoordLOCK() == locked;
     }
     QString cell(int grid, int row, int col) const
     {

@@ -266,7 +266,7 @@ TEST_F(WorkflowResults, ClassicCalculationDocumentHoldsTheSketchesOfTheBoard)
     w.openSample("shaft_sketch_1251.TVLq");
     w.tickSketches();
     // The surfaces' table coordinates allowed (LOCK_XY off): a classic calculation has a board.
-    ASSERT_TRUE(w.allowTableCoordinates());
+    ASSERT_TRUE(w.lockTableCoordinates(false));
     ASSERT_NE(w.optionBox("cbNotShowKTMafterCLASSIC"), nullptr);
     EXPECT_FALSE(w.optionBox("cbNotShowKTMafterCLASSIC")->isChecked())
         << "the board is built after a classic calculation";

@@ -335,7 +335,7 @@ TEST_F(Workflow, TickedDoNotBuildBoxLeavesNoBoardAfterTheClassicCalculation)
     Workbench w;
     w.openSample("shaft_sketch_1251.TVLq");
     // The surfaces' table coordinates allowed (LOCK_XY off): a classic calculation has a board.
-    ASSERT_TRUE(w.allowTableCoordinates());
+    ASSERT_TRUE(w.lockTableCoordinates(false));
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     QWidget* board = boardWindowOf(*w.form);
