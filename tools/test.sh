@@ -34,7 +34,12 @@ asan_tests() {
         ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 400
 }
 
+# room: the room left on the disk of the build trees (a build stopping on "No space left on
+# device" is read against it).
+room() { echo "== room on the disk ($1): $(df -Pk . | awk 'NR == 2 { printf "%.1f GB free", $4 / 1048576 }')"; }
+
 phase "install" ./tools/install-deps.sh
+room "before the builds"
 
 normal=passed
 if ! phase "build (build/)" normal_build; then
@@ -50,5 +55,6 @@ elif ! phase "tests (build-asan/)" asan_tests; then
     asan="failed"
 fi
 
+room "after the builds"
 echo "== normal suite (build/): $normal; sanitizer suite (build-asan/): $asan"
 [ "$normal" = passed ] && [ "$asan" = passed ]
