@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tvl::reports {
 
@@ -106,8 +107,29 @@ void TDiff::Clear()
 void TDiff::Execute(const std::vector<std::uint32_t>& ints1, const std::vector<std::uint32_t>& ints2)
 {
     Clear();
-    Lcs lcs(ints1, ints2);
-    lcs.run(0, int(ints1.size()), 0, int(ints2.size()));
+    // A line found on one side only can never be matched, so it is taken out before the search and
+    // the search runs over the lines both sides hold: every longest common subsequence consists of
+    // those alone. Without this, a wholly changed report or a one-line side costs the search a pass
+    // over every diagonal (quadratic in the lines); with it, such texts cost a pass over their lines.
+    const std::unordered_set<std::uint32_t> inA(ints1.begin(), ints1.end()), inB(ints2.begin(), ints2.end());
+    Seq keptA, keptB;
+    std::vector<int> fromA, fromB;
+    for (std::size_t i = 0; i < ints1.size(); ++i)
+        if (inB.count(ints1[i])) {
+            keptA.push_back(ints1[i]);
+            fromA.push_back(int(i));
+        }
+    for (std::size_t i = 0; i < ints2.size(); ++i)
+        if (inA.count(ints2[i])) {
+            keptB.push_back(ints2[i]);
+            fromB.push_back(int(i));
+        }
+    Lcs lcs(keptA, keptB);
+    lcs.run(0, int(keptA.size()), 0, int(keptB.size()));
+    for (auto& [ma, mb] : lcs.matches) {
+        ma = fromA[std::size_t(ma)];
+        mb = fromB[std::size_t(mb)];
+    }
     int a = 0, b = 0;
     auto gap = [&](int aEnd, int bEnd) {
         // Lines only in A directly followed by lines only in B: pairs become modifications.
@@ -141,7 +163,9 @@ std::uint32_t HashLine(const QString& line)
     s.remove(QLatin1Char(' '));
     s.remove(QLatin1Char('\t'));
     s = s.toLower();
-    QStringEncoder enc("windows-1251", QStringConverter::Flag::Default);
+    // One converter per thread: making one costs more than hashing a report line.
+    thread_local QStringEncoder enc("windows-1251", QStringConverter::Flag::Default);
+    enc.resetState();
     const QByteArray bytes = enc.encode(s);
     if (bytes.isEmpty()) return 0;
     return std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));

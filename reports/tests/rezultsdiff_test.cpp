@@ -67,6 +67,45 @@ TEST(DiffEngine, MatchesLongestCommonSubsequenceOnRandomInput)
     }
 }
 
+// Texts where most lines stand on one side only (a run that changed most numbers): the lines no
+// side shares are taken out before the search, and what it finds must still be a longest common
+// subsequence, in order, every line of both sides accounted for.
+TEST(DiffEngine, MatchesLongestCommonSubsequenceWhereMostLinesStandOnOneSide)
+{
+    std::mt19937 rng(271828);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::uint32_t> a(rng() % 40), b(rng() % 40);
+        const unsigned alphabet = 20 + rng() % 60;
+        for (auto& v : a) v = rng() % alphabet;
+        for (auto& v : b) v = rng() % 4 == 0 ? rng() % 3 : 100 + rng() % alphabet;
+        TDiff d;
+        d.Execute(a, b);
+        expectWellFormed(d, a.size(), b.size());
+        EXPECT_EQ(d.DiffStats().matches, lcsLength(a, b)) << "round " << round;
+        for (const TCompareRec& r : d.compares())
+            if (r.Kind == TChangeKind::ckNone) {
+                EXPECT_EQ(a[r.oldIndex1], b[r.oldIndex2]);
+            }
+    }
+}
+
+TEST(DiffEngine, OneSharedLineAmongManyOthersIsMatchedWithTheLinesAroundItPaired)
+{
+    // The saved text is one line the current text holds at its middle; every other line of the
+    // current text is one-sided.
+    std::vector<std::uint32_t> a;
+    for (std::uint32_t i = 0; i < 2000; ++i) a.push_back(1000 + i);
+    a[1000] = 7;
+    TDiff d;
+    d.Execute(a, {7});
+    expectWellFormed(d, a.size(), 1);
+    EXPECT_EQ(d.DiffStats().matches, 1);
+    EXPECT_EQ(d.DiffStats().deletes, 1999);
+    ASSERT_EQ(d.Count(), 2000);
+    EXPECT_EQ(d.Compares(1000).Kind, TChangeKind::ckNone);
+    EXPECT_EQ(d.Compares(1000).oldIndex1, 1000);
+}
+
 TEST(DiffEngine, ThreeCurrentLinesReplacingTwoSavedOnes)
 {
     TDiff d;
