@@ -9,7 +9,8 @@
 # (the core's CPU time over that of a fixed gzip job, run alternately with the core: the ratio
 # holds across machines and loads), and, when perf is there, the share of each pipeline step and
 # the routines that take the time. The fixed gzip job: gzip -6 of the numbers 1 to 2000000, one
-# a line (14.9 MB).
+# a line (14.9 MB). The I/O floor: the CPU time of only reading the same inputs and writing files
+# of the sizes the core's run wrote, measured alternately with the core.
 # Usage: tools/bench-core.sh [RUNS]   (default 20)
 set -eu
 cd "$(dirname "$0")/.."
@@ -33,7 +34,7 @@ for variant in plain optimised; do
     cp -R "$folder" "$folder.orig"
     echo "== $variant: $(wc -l <"$folder/TIRVELO.TKR") drawing lines, $(wc -l <"$folder/TIRVELO.TTR") technology lines"
     python3 - "$core" "$folder" "$runs" "$pin" "$work/reference.txt" <<'EOF'
-import resource, shutil, statistics, subprocess, sys, time
+import filecmp, os, resource, shutil, statistics, subprocess, sys, time
 core, folder, runs, pin, reference = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4].split(), sys.argv[5]
 
 def cpu_of(argv, **kw):
@@ -45,7 +46,22 @@ def cpu_of(argv, **kw):
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime), status
 
-times, cpus, gzips = [], [], []
+def floor_run(folder, outputs):
+    """CPU seconds of only reading the core's inputs and writing files of its outputs' sizes."""
+    target = folder + ".floor"
+    shutil.rmtree(target, ignore_errors=True)
+    os.mkdir(target)
+    start = time.process_time()
+    for name in sorted(os.listdir(folder + ".orig")):
+        with open(os.path.join(folder + ".orig", name), "rb") as f:
+            f.read()
+    for name, size in outputs:
+        with open(os.path.join(target, name), "wb") as f:
+            f.write(b"\0" * size)
+    return time.process_time() - start
+
+times, cpus, gzips, floors = [], [], [], []
+outputs = None
 for _ in range(runs):
     shutil.rmtree(folder)
     shutil.copytree(folder + ".orig", folder)
@@ -56,11 +72,21 @@ for _ in range(runs):
     cpus.append(cpu)
     with open(reference, "rb") as src:
         gzips.append(cpu_of(pin + ["gzip", "-6", "-c"], stdin=src, stdout=subprocess.DEVNULL)[1])
+    if outputs is None:
+        # What the run wrote: every file that is new or changed against the inputs.
+        outputs = []
+        for name in sorted(os.listdir(folder)):
+            path, orig = os.path.join(folder, name), os.path.join(folder + ".orig", name)
+            if os.path.isfile(path) and (not os.path.exists(orig) or not filecmp.cmp(path, orig, shallow=False)):
+                outputs.append((name, os.path.getsize(path)))
+    floors.append(floor_run(folder, outputs))
 print(f"   {runs} runs: min {min(times)*1000:.0f} ms, median {statistics.median(times)*1000:.0f} ms, "
       f"max {max(times)*1000:.0f} ms")
-core_cpu, gzip_cpu = statistics.median(cpus), statistics.median(gzips)
+core_cpu, gzip_cpu, floor_cpu = statistics.median(cpus), statistics.median(gzips), statistics.median(floors)
 print(f"   CPU: core median {core_cpu*1000:.0f} ms, gzip reference median {gzip_cpu*1000:.0f} ms, "
       f"reference ratio {core_cpu / gzip_cpu:.3f}")
+print(f"   I/O floor (reading the inputs, writing {len(outputs)} files of the outputs' sizes): median "
+      f"{floor_cpu*1000:.1f} ms CPU, core over its floor {core_cpu / floor_cpu:.1f}x")
 EOF
     if command -v perf >/dev/null 2>&1; then
         rm -rf "$folder" && cp -R "$folder.orig" "$folder"
