@@ -327,6 +327,22 @@ void prepareChains(NormendRun& run)
             ar.upmargin[ch] = std::fabs(e.a6[jk] - BOk) + f;
             run.dnExact[std::size_t(ch)] = -std::fabs(e.a7[jk] - HOk);
             run.upExact[std::size_t(ch)] = std::fabs(e.a6[jk] - BOk);
+            // The closing link's deviations come from the tolerances before the members'
+            // deviations were cut toward the inside of their fields for printing: a chain
+            // summed by the maximum-minimum method spreads only as far as its members' printed
+            // deviations, and the drawing's limits leave its middle value the rest. Without it
+            // a radius of an odd-micrometre grade (D40H8: 0.0195 a side, printed +0.019) gets a
+            // window of one value and the normal size on the drawing's limit is refused.
+            if (run.open[std::size_t(ch)] < ctx.tvl.lgauss) {
+                float spread = 0.0f;
+                for (int d : run.membersOf(ch)) spread += std::fabs(e.a11[d] - e.a12[d]);
+                const float half = (std::fabs(e.a6[jk] - e.a7[jk]) - spread) / 2.0f;
+                if (half > run.upExact[std::size_t(ch)] && half > -run.dnExact[std::size_t(ch)]) {
+                    const float middle = (e.a6[jk] + e.a7[jk]) / 2.0f - (e.a11[jk] + e.a12[jk]) / 2.0f;
+                    run.dnExact[std::size_t(ch)] = std::min(run.dnExact[std::size_t(ch)], middle - half);
+                    run.upExact[std::size_t(ch)] = std::max(run.upExact[std::size_t(ch)], middle + half);
+                }
+            }
         }
         if (run.debug)
             ctx.svc->debug(TextLine() << " NORMEND chain " << ch << " work=" << ar.worknom[ch]
@@ -495,35 +511,56 @@ struct Choice {
     float value = 0.0f;
 };
 
+/// The slack of a window's edge: a value the single-precision bounds put a few units of the
+/// last place outside still lies on the limit they stand for (20.00 on the lower limit of
+/// D40H8 as a radius, whose bound comes out 20.0000019).
+float edgeSlack(float lo, float hi)
+{
+    const float m = std::max(std::fabs(lo), std::fabs(hi));
+    return 3.0f * (std::nextafter(m, std::numeric_limits<float>::infinity()) - m);
+}
+
 Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE)
 {
     const float hardLo = N0 + b.hardDn, hardHi = N0 + b.hardUp;
-    float lo = std::max(N0 + b.dn, hardLo), hi = std::min(N0 + b.up, hardHi);
-    if (lo > hi) lo = hardLo, hi = hardHi;
     Choice c;
-    if (lo > hi) return c;
-    auto inside = [&](float v) { return v >= lo && v <= hi; };
+    if (hardLo > hardHi + edgeSlack(hardLo, hardHi)) return c;
+    // The margins the chains prefer (the drawing's error share, an allowance's growth) inside
+    // the hard limits, and the hard limits alone: a normal size in either is taken before any
+    // other value, then a short decimal.
+    float lo = std::max(N0 + b.dn, hardLo), hi = std::min(N0 + b.up, hardHi);
+    const bool preferred = lo <= hi;
+    auto insideOf = [](float l, float h) {
+        const float slack = edgeSlack(l, h);
+        return [=](float v) { return v >= l - slack && v <= h + slack; };
+    };
+    const auto inHard = insideOf(hardLo, hardHi);
+    const auto inPreferred = preferred ? insideOf(lo, hi) : inHard;
     const float rLE = NomLE - NomR, rGE = NomGE - NomR;
-    const bool fitsLE = inside(NomLE), fitsGE = inside(NomGE);
-    if (fitsLE || fitsGE) {
-        c.found = c.normal = true;
-        c.value = fitsLE && fitsGE ? (std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE) : fitsLE ? NomLE : NomGE;
-        return c;
+    for (const auto& inside : {inPreferred, inHard}) {
+        const bool fitsLE = inside(NomLE), fitsGE = inside(NomGE);
+        if (fitsLE || fitsGE) {
+            c.found = c.normal = true;
+            c.value = fitsLE && fitsGE ? (std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE) : fitsLE ? NomLE : NomGE;
+            return c;
+        }
     }
+    if (!preferred) lo = hardLo, hi = hardHi;
     // A window open upwards (an allowance that may grow) is searched near the computed value
     // first, then near its lower end.
-    float shortDecimal;
-    if (hi - lo <= kOpenWindow) {
-        shortDecimal = roundvalue(lo, hi);
-    } else {
-        const float nearLo = std::max(lo, NomR - kCosmeticSpan), nearHi = std::min(hi, NomR + kCosmeticSpan);
-        shortDecimal =
-            nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
+    auto shortIn = [&](float l, float h) {
+        if (h - l <= kOpenWindow) return roundvalue(l, h);
+        const float nearLo = std::max(l, NomR - kCosmeticSpan), nearHi = std::min(h, NomR + kCosmeticSpan);
+        return nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(l, std::min(h, l + kShortDecimalSpan));
+    };
+    float shortDecimal = shortIn(lo, hi);
+    if (!inHard(shortDecimal) || !hasFourDecimals(shortDecimal)) {
+        shortDecimal = shortIn(std::min(hardLo, hardHi), std::max(hardLo, hardHi));
+        if (!inHard(shortDecimal) || !hasFourDecimals(shortDecimal)) return c;
     }
-    if (!inside(shortDecimal) || !hasFourDecimals(shortDecimal)) return c;
     c.found = true;
     c.value = shortDecimal;
-    if (inside(NomNea) && std::fabs(NomNea - c.value) <= kCosmeticSpan) c.value = NomNea;
+    if (inHard(NomNea) && std::fabs(NomNea - c.value) <= kCosmeticSpan) c.value = NomNea;
     return c;
 }
 
@@ -577,7 +614,8 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             ctx.svc->debug(TextLine() << " NORMEND window N0=" << N0 << " dn=" << direct.dn << " up=" << direct.up
                                       << " hard " << direct.hardDn << " " << direct.hardUp << " later="
                                       << run.laterLimits << " found=" << choice.found << " v=" << choice.value);
-        if (!choice.normal && (!choice.found || decimalsOf(choice.value) > kShortDecimals)) {
+        // A normal size where the chains end is taken before a decimal where they stand.
+        if (!choice.normal) {
             // Every chain as it ends: T + g d, g its final move per unit move of jComp. A chain
             // d does not move sets no bound; a window without any bound is no answer.
             const FinalShift f = finalShifts(run, jComp);
@@ -594,7 +632,8 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
                 ctx.svc->debug(TextLine()
                                << " NORMEND final dn=" << final.dn << " up=" << final.up << " hard " << final.hardDn
                                << " " << final.hardUp << " found=" << other.found << " v=" << other.value);
-            if (other.found && (!choice.found || other.normal || decimalsOf(other.value) <= kShortDecimals))
+            if (other.found && (!choice.found || other.normal ||
+                                (decimalsOf(choice.value) > kShortDecimals && decimalsOf(other.value) <= kShortDecimals)))
                 choice = other;
         }
         return choice;
