@@ -632,8 +632,9 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
                 ctx.svc->debug(TextLine()
                                << " NORMEND final dn=" << final.dn << " up=" << final.up << " hard " << final.hardDn
                                << " " << final.hardUp << " found=" << other.found << " v=" << other.value);
-            if (other.found && (!choice.found || other.normal ||
-                                (decimalsOf(choice.value) > kShortDecimals && decimalsOf(other.value) <= kShortDecimals)))
+            if (other.found &&
+                (!choice.found || other.normal ||
+                 (decimalsOf(choice.value) > kShortDecimals && decimalsOf(other.value) <= kShortDecimals)))
                 choice = other;
         }
         return choice;

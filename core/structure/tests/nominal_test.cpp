@@ -428,15 +428,13 @@ TEST_P(NormendRadius, NormalSizeOnTheDrawingLimitIsTaken)
     EXPECT_LE(ctx.area.texnom[1] + e.a11[1], c.radius + up + 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Normend, NormendRadius,
-                         ::testing::Values(RadiusCase{"D40H8", 20.0f, 0.0195f, true},
-                                           RadiusCase{"D30H7", 15.0f, 0.0105f, true},
-                                           RadiusCase{"D10H6", 5.0f, 0.0045f, true},
-                                           RadiusCase{"D450H8", 225.0f, 0.0485f, true},
-                                           RadiusCase{"D40h8", 20.0f, 0.0195f, false},
-                                           RadiusCase{"D100h7", 50.0f, 0.0175f, false},
-                                           RadiusCase{"D5h9", 2.5f, 0.015f, false}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Normend, NormendRadius,
+    ::testing::Values(RadiusCase{"D40H8", 20.0f, 0.0195f, true}, RadiusCase{"D30H7", 15.0f, 0.0105f, true},
+                      RadiusCase{"D10H6", 5.0f, 0.0045f, true}, RadiusCase{"D450H8", 225.0f, 0.0485f, true},
+                      RadiusCase{"D40h8", 20.0f, 0.0195f, false}, RadiusCase{"D100h7", 50.0f, 0.0175f, false},
+                      RadiusCase{"D5h9", 2.5f, 0.015f, false}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Normend, NoDimensionsLeavesEverythingCleared)
 {
