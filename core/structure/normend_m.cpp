@@ -253,7 +253,12 @@ void allowanceLimits(NormendRun& run, int ch)
     // A limit the tolerances alone overrun still leaves the hundredth a rounding needs; the
     // results then name the allowance.
     auto shiftTo = [&](float zmax) { return std::max(zmax - top, kMinAllowanceMargin); };
-    if (t.wz[f] > 0.0f) run.upGiven[std::size_t(ch)] = shiftTo(t.z[f] + t.wz[f]);
+    // A given largest allowance the tolerances leave room for is held to the last place: the
+    // hundredth would let a finishing cut of "0.3+0.1" end at 0.4095.
+    if (t.wz[f] > 0.0f) {
+        const float room = t.z[f] + t.wz[f] - top;
+        run.upGiven[std::size_t(ch)] = room >= 0.0f ? room : kMinAllowanceMargin;
+    }
     if (run.laterCut[std::size_t(ch)] && t.z[f] > 0.0f)
         run.upLater[std::size_t(ch)] = shiftTo(std::max(kLaterCutFactor * t.z[f], t.z[f] + kLaterCutExtra));
 }

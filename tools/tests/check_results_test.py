@@ -229,18 +229,35 @@ class AlteredCopies(unittest.TestCase):
                       out)
         self.assertEqual(out.count("FAIL"), 1, out)
 
-    def test_a_given_largest_allowance_binds_a_later_cut_only(self):
+    def test_a_given_largest_allowance_binds_every_cut(self):
         # Zmin written "0.1+0.1": at most 0.2 for the grinding (a later cut), which leaves
-        # 0.224..0.289; "0.1+0.2" holds it. The first cut of a face keeps its surplus.
+        # 0.224..0.289; "0.1+0.2" holds it.
         for zmin, ok in (("0.1+0.1", False), ("0.1+0.2", True)):
             with self.subTest(zmin), Scratch(results("treated_coated")) as s:
                 s.replace("TIRVELO.TTR", "0.0000h7  0.1    ", "0.0000h7  " + zmin.ljust(7))
-                s.replace("TIRVELO.TTR", "0.0000h12 0.3    ", "0.0000h12 0.3+0.1")
                 status, out, _ = run(s.work)
             self.assertEqual(status, 0 if ok else 1, out)
             self.assertIn(("PASS" if ok else "FAIL") + "  dir 2  largest   Z405 op 30 (L2.5)      0.2240..0.2890 "
                           "limit " + ("0.300" if ok else "0.200") + " (given)", out)
-            self.assertNotIn("largest   Z1 op 10", out)
+        # The first cut of a face takes the blank's surplus, but not past a largest allowance
+        # given for it: "0.3+0.1" on the facing that leaves 2.45..4.40.
+        with Scratch(results("treated_coated")) as s:
+            s.replace("TIRVELO.TTR", "0.0000h12 0.3    ", "0.0000h12 0.3+0.1")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 1  largest   Z1 op 10 (L1.3)        2.4500..4.4000 limit 0.400 (given)", out)
+        self.assertEqual(out.count("FAIL"), 1, out)
+
+    def test_a_nominal_the_core_left_unrounded_fails(self):
+        with Scratch(results("treated_coated")) as s:
+            s.replace("TIRVELO.REZ", " Допуски размерных цепей рассчитаны",
+                      " W643 Номинал размера L3 (поверхности 3    - 5   , операция 20  ) не округлен:\r\n"
+                      "      размерные цепи не оставляют ему окна в пределах допусков; оставлен\r\n"
+                      "      расчетный номинал 20.0003   .\r\n~\r\n Допуски размерных цепей рассчитаны")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir -  nominal   L3                     left unrounded at 20.0003 (W643)", out)
+        self.assertEqual(out.count("FAIL"), 1, out)
 
     def test_the_sketch_command_is_checked_from_its_report(self):
         status, out, _ = run(results("cmd2_sketches"))
