@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -525,7 +526,17 @@ float edgeSlack(float lo, float hi)
     return 3.0f * (std::nextafter(m, std::numeric_limits<float>::infinity()) - m);
 }
 
-Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE)
+/// The normal sizes a window may take, and which way its later cuts want the nominal to move.
+struct NormalCandidates {
+    /// The normal sizes next below and above a value, in the dimension's units.
+    std::function<std::pair<float, float>(float)> around;
+    /// -1 when a smaller nominal leaves the later cuts of its surfaces less, 1 when a larger one
+    /// does, 0 when they do not depend on it (asked only where two normal sizes fit).
+    std::function<int()> laterSide;
+};
+
+Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE,
+                      const NormalCandidates& normals)
 {
     const float hardLo = N0 + b.hardDn, hardHi = N0 + b.hardUp;
     Choice c;
@@ -541,14 +552,38 @@ Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, fl
     };
     const auto inHard = insideOf(hardLo, hardHi);
     const auto inPreferred = preferred ? insideOf(lo, hi) : inHard;
-    const float rLE = NomLE - NomR, rGE = NomGE - NomR;
+    // The normal sizes next to the computed value and, where that lies outside the hard limits,
+    // next to the limit it passes: a first cut whose blank leaves its computed value far off
+    // still takes the normal size inside its window.
+    std::vector<float> sizes = {NomLE, NomGE};
+    if (NomR < hardLo || NomR > hardHi) {
+        const auto [below, above] = normals.around(std::clamp(NomR, std::min(hardLo, hardHi), hardHi));
+        sizes.push_back(below);
+        sizes.push_back(above);
+        // The one beyond the next, inside a window wider than a step.
+        const auto [below2, above2] = normals.around(NomR < hardLo ? above + kCosmeticSpan : below - kCosmeticSpan);
+        sizes.push_back(NomR < hardLo ? above2 : below2);
+    }
     for (const auto& inside : {inPreferred, inHard}) {
-        const bool fitsLE = inside(NomLE), fitsGE = inside(NomGE);
-        if (fitsLE || fitsGE) {
-            c.found = c.normal = true;
-            c.value = fitsLE && fitsGE ? (std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE) : fitsLE ? NomLE : NomGE;
-            return c;
+        std::vector<float> fit;
+        for (float v : sizes)
+            if (inside(v) && std::find(fit.begin(), fit.end(), v) == fit.end()) fit.push_back(v);
+        if (fit.empty()) continue;
+        // Among the normal sizes that fit, the one that keeps the later cuts nearest their
+        // smallest allowance; where they do not depend on it, the nearest to the computed value
+        // (a tie to the larger one).
+        const int side = fit.size() > 1 ? normals.laterSide() : 0;
+        float best = fit.front();
+        for (float v : fit) {
+            const bool better = side < 0   ? v < best
+                                : side > 0 ? v > best
+                                           : (std::fabs(v - NomR) < std::fabs(best - NomR) ||
+                                              (std::fabs(v - NomR) == std::fabs(best - NomR) && v > best));
+            if (better) best = v;
         }
+        c.found = c.normal = true;
+        c.value = best;
+        return c;
     }
     if (!preferred) lo = hardLo, hi = hardHi;
     // A window open upwards (an allowance that may grow) is searched near the computed value
@@ -606,6 +641,24 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         NomGE /= DCoff;
     }
     const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
+    NormalCandidates normals;
+    normals.around = [&](float v) {
+        const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(v * DCoff), jComp);
+        return eqreal(DCoff, 2.0f) ? std::pair<float, float>(n.lower / DCoff, n.upper / DCoff)
+                                   : std::pair<float, float>(n.lower, n.upper);
+    };
+    int side = 2;  // not yet asked
+    normals.laterSide = [&]() {
+        if (side == 2) {
+            // The final move of every later cut's allowance per unit move of this nominal.
+            const FinalShift f = finalShifts(run, jComp);
+            float g = 0.0f;
+            for (int ch = 1; ch <= run.it; ++ch)
+                if (run.laterCutChain(ch)) g += f.gain[std::size_t(ch)];
+            side = g > 0.5f ? -1 : g < -0.5f ? 1 : 0;
+        }
+        return side;
+    };
     auto window = [&]() {
         // Every chain that contains jComp, its other members where they stand: the closing
         // link moves to T + sign(k) d.
@@ -614,7 +667,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         const auto coefficients = run.coefficientsOf(jComp);
         for (std::size_t i = 0; i < chains.size(); ++i)
             direct.add(run, chains[i], ar.totalpogr[chains[i]], coefficients[i] > 0 ? 1.0f : -1.0f);
-        Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE);
+        Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE, normals);
         if (run.debug)
             ctx.svc->debug(TextLine() << " NORMEND window N0=" << N0 << " dn=" << direct.dn << " up=" << direct.up
                                       << " hard " << direct.hardDn << " " << direct.hardUp << " later="
@@ -632,7 +685,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
                 final.add(run, ch, f.base[std::size_t(ch)], g);
                 bounded = true;
             }
-            const Choice other = bounded ? chooseInWindow(final, N0, NomR, NomLE, NomNea, NomGE) : Choice{};
+            const Choice other = bounded ? chooseInWindow(final, N0, NomR, NomLE, NomNea, NomGE, normals) : Choice{};
             if (run.debug)
                 ctx.svc->debug(TextLine()
                                << " NORMEND final dn=" << final.dn << " up=" << final.up << " hard " << final.hardDn

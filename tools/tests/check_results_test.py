@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Tests of tools/check-results on a committed run of the core (the stepped shaft, whose chains
-were worked by hand: 30 +-0.1 over 30.06 -0.13, 100 0/-0.3 over 99.95 -0.22, the facing
+were worked by hand: 30 +-0.1 over 30.06 -0.13, 100 0/-0.3 over 100.00 -0.22, the facing
 allowance 104 +-0.8 - 100.75 -0.35 = 2.45..4.40) and on copies of it with one number changed;
 and on committed runs of other samples (runouts, the stage plan, a control card, a coating, the
 sketch command) with copies altered where the checker once let a wrong number pass."""
@@ -175,9 +175,9 @@ class AlteredCopies(unittest.TestCase):
         # The finish face's lower deviation widened by 0.01 (still within the drawing): the
         # allowance it removes spreads 0.58, the report prints 0.57.
         with Scratch(results("control_card")) as s:
-            s.replace("TIRVELO.DIM", '("NOM" . "99.95")("BO" . "")("HO" . "-0.220")',
-                      '("NOM" . "99.95")("BO" . "")("HO" . "-0.230")')
-            s.replace("TIRVELO.REZ", "99.95                  -0.220", "99.95                  -0.230")
+            s.replace("TIRVELO.DIM", '("NOM" . "100.00")("BO" . "")("HO" . "-0.220")',
+                      '("NOM" . "100.00")("BO" . "")("HO" . "-0.230")')
+            s.replace("TIRVELO.REZ", "100.00                  -0.220", "100.00                  -0.230")
             status, out, _ = run(s.work)
         self.assertEqual(status, 1, out)
         self.assertIn("FAIL  dir 1  printed   Z3 op 20 (L1.4)        V +0.57 computed 0.5800", out)
@@ -247,6 +247,21 @@ class AlteredCopies(unittest.TestCase):
         self.assertEqual(status, 1, out)
         self.assertIn("FAIL  dir 1  largest   Z1 op 10 (L1.3)        2.4500..4.4000 limit 0.400 (given)", out)
         self.assertEqual(out.count("FAIL"), 1, out)
+
+    def test_a_nominal_off_the_grid_where_a_normal_size_fits_fails(self):
+        # The finish face at 99.95 (as the core once left it): 100.00 keeps every chain.
+        with Scratch(results("control_card")) as s:
+            s.replace("TIRVELO.DIM", '("NOM" . "100.00")', '("NOM" . "99.95")')
+            s.replace("TIRVELO.DIM", '("ZMIN" . "0.40")', '("ZMIN" . "0.45")')
+            s.replace("TIRVELO.REZ", " L4           100.00                  -0.220       11 11   0.40",
+                      " L4            99.95                  -0.220       11 11   0.45")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 1  grid      L1.4                   99.9500 in 99.9200..100.0000: "
+                      "the normal size 100.000 fits", out)
+        self.assertEqual(out.count("FAIL"), 1, out)
+        # Where no normal size fits, a decimal is what it must be.
+        self.assertIn("PASS  dir 1  grid      L1.5                   30.1000 in 30.0300..30.1000", out)
 
     def test_a_nominal_the_core_left_unrounded_fails(self):
         with Scratch(results("treated_coated")) as s:
