@@ -47,6 +47,8 @@ constexpr float kLaterCutFactor = 3.0f;
 constexpr float kLaterCutExtra = 0.5f;
 /// A nominal with more decimals than this, and no normal size, is tried in the wider window.
 constexpr int kShortDecimals = 2;
+/// Passes of the move of the nominals onto normal sizes once all are fixed.
+constexpr int kPolishPasses = 4;
 
 /// v truncated toward zero to d decimals. Formed in double: the worked cases of the short
 /// decimal search (12.0 .. 12.9 gives 12.8) hold only when hi x 10^d is not rounded to single
@@ -753,6 +755,83 @@ void carryComponent(NormendRun& run, int jComp)
     if (run.live) run.live->fix(jComp);
 }
 
+/// Whether v lies on a normal size of dimension d (both in the dimension's units).
+bool onNormalSize(NormendRun& run, int d, float v)
+{
+    StructureContext& ctx = run.ctx;
+    const float DCoff = std::fabs(ctx.ttr.tcoff[d]);
+    const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(v * DCoff), d);
+    const float slack = edgeSlack(v * DCoff, v * DCoff);
+    return std::fabs(n.lower - v * DCoff) <= slack || std::fabs(n.upper - v * DCoff) <= slack;
+}
+
+/// Once every nominal is fixed, a chosen one left off the normal sizes moves onto one where
+/// every chain that holds it stays within its hard limits with the others where they ended: the
+/// sequence of the choice fixes a nominal before the members that later leave it room.
+/// Returns whether a nominal moved.
+bool polishNominals(NormendRun& run)
+{
+    StructureContext& ctx = run.ctx;
+    auto& ar = ctx.area;
+    const auto& t = ctx.ttr;
+    const auto& e = ctx.ttr01;
+    if (!run.rounding) return false;
+    bool moved = false;
+    for (int d = 1; d <= run.it; ++d) {
+        if (ar.normal[d] != 1 || onNormalSize(run, d, ar.texnom[d])) continue;
+        const auto chains = run.chainsOf(d);
+        const auto coefficients = run.coefficientsOf(d);
+        bool open = false;
+        for (int ch : chains) open = open || run.open[std::size_t(ch)] > 0;
+        if (open) continue;  // a chain left unsettled keeps what it has
+        const float DCoff = std::fabs(t.tcoff[d]);
+        auto around = [&](float x) {
+            const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(x * DCoff), d);
+            return std::pair<float, float>(n.lower / DCoff, n.upper / DCoff);
+        };
+        float lo = -e.a12[d] - ar.texnom[d], hi = kShiftBound;
+        int later = 0;
+        for (std::size_t i = 0; i < chains.size(); ++i) {
+            const int ch = chains[i];
+            const float s = coefficients[i] > 0 ? 1.0f : -1.0f, T = ar.totalpogr[ch];
+            const float dn = run.dnExact[std::size_t(ch)], up = run.upHard(ch);
+            lo = std::max(lo, s > 0 ? dn - T : T - up);
+            hi = std::min(hi, s > 0 ? up - T : T - dn);
+            if (run.laterCutChain(ch)) later += coefficients[i] > 0 ? 1 : -1;
+        }
+        const float v = ar.texnom[d], vlo = v + lo, vhi = v + hi;
+        const float slack = edgeSlack(vlo, vhi);
+        if (vlo > vhi + slack) continue;
+        std::vector<float> sizes;
+        for (float x : {v, std::max(vlo, 0.0f), std::min(vhi, v + kOpenWindow)}) {
+            const auto [below, above] = around(x);
+            sizes.push_back(below);
+            sizes.push_back(above);
+        }
+        bool found = false;
+        float best = v;
+        for (float c : sizes) {
+            if (c < vlo - slack || c > vhi + slack || c <= 0.0f) continue;
+            const bool better = !found || (later > 0   ? c < best
+                                           : later < 0 ? c > best
+                                                       : std::fabs(c - v) < std::fabs(best - v));
+            if (better) best = c, found = true;
+        }
+        if (!found) continue;
+        const float delta = best - v;
+        if (run.debug) ctx.svc->debug(TextLine() << " NORMEND normal size " << d << " " << v << " -> " << best);
+        ar.texnom[d] = best;
+        ar.texnommid[d] += delta;
+        for (std::size_t i = 0; i < chains.size(); ++i) {
+            const int ch = chains[i], k = coefficients[i];
+            ar.worknom[ch] -= float(k) * delta;
+            ar.totalpogr[ch] += (k > 0 ? 1.0f : -1.0f) * delta;
+        }
+        moved = true;
+    }
+    return moved;
+}
+
 }  // namespace
 
 void normend(StructureContext& ctx)
@@ -790,10 +869,13 @@ void normend(StructureContext& ctx)
         int jComp = fixGivenComponent(run, first);
         if (jComp == 0) {
             int chosen = 0;
-            if (!chooseComponent(run, chosen, jComp)) return;
+            if (!chooseComponent(run, chosen, jComp)) break;
             if (!settleNominal(run, chosen, jComp)) continue;
         }
         carryComponent(run, jComp);
+    }
+    // A move onto a normal size may leave room for one passed over before it.
+    for (int pass = 0; pass < kPolishPasses && polishNominals(run); ++pass) {
     }
 }
 
