@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -46,6 +47,8 @@ constexpr float kLaterCutFactor = 3.0f;
 constexpr float kLaterCutExtra = 0.5f;
 /// A nominal with more decimals than this, and no normal size, is tried in the wider window.
 constexpr int kShortDecimals = 2;
+/// Passes of the move of the nominals onto normal sizes once all are fixed.
+constexpr int kPolishPasses = 4;
 
 /// v truncated toward zero to d decimals. Formed in double: the worked cases of the short
 /// decimal search (12.0 .. 12.9 gives 12.8) hold only when hi x 10^d is not rounded to single
@@ -253,7 +256,12 @@ void allowanceLimits(NormendRun& run, int ch)
     // A limit the tolerances alone overrun still leaves the hundredth a rounding needs; the
     // results then name the allowance.
     auto shiftTo = [&](float zmax) { return std::max(zmax - top, kMinAllowanceMargin); };
-    if (t.wz[f] > 0.0f) run.upGiven[std::size_t(ch)] = shiftTo(t.z[f] + t.wz[f]);
+    // A given largest allowance the tolerances leave room for is held to the last place: the
+    // hundredth would let a finishing cut of "0.3+0.1" end at 0.4095.
+    if (t.wz[f] > 0.0f) {
+        const float room = t.z[f] + t.wz[f] - top;
+        run.upGiven[std::size_t(ch)] = room >= 0.0f ? room : kMinAllowanceMargin;
+    }
     if (run.laterCut[std::size_t(ch)] && t.z[f] > 0.0f)
         run.upLater[std::size_t(ch)] = shiftTo(std::max(kLaterCutFactor * t.z[f], t.z[f] + kLaterCutExtra));
 }
@@ -327,6 +335,22 @@ void prepareChains(NormendRun& run)
             ar.upmargin[ch] = std::fabs(e.a6[jk] - BOk) + f;
             run.dnExact[std::size_t(ch)] = -std::fabs(e.a7[jk] - HOk);
             run.upExact[std::size_t(ch)] = std::fabs(e.a6[jk] - BOk);
+            // The closing link's deviations come from the tolerances before the members'
+            // deviations were cut toward the inside of their fields for printing: a chain
+            // summed by the maximum-minimum method spreads only as far as its members' printed
+            // deviations, and the drawing's limits leave its middle value the rest. Without it
+            // a radius of an odd-micrometre grade (D40H8: 0.0195 a side, printed +0.019) gets a
+            // window of one value and the normal size on the drawing's limit is refused.
+            if (run.open[std::size_t(ch)] < ctx.tvl.lgauss) {
+                float spread = 0.0f;
+                for (int d : run.membersOf(ch)) spread += std::fabs(e.a11[d] - e.a12[d]);
+                const float half = (std::fabs(e.a6[jk] - e.a7[jk]) - spread) / 2.0f;
+                if (half > run.upExact[std::size_t(ch)] && half > -run.dnExact[std::size_t(ch)]) {
+                    const float middle = (e.a6[jk] + e.a7[jk]) / 2.0f - (e.a11[jk] + e.a12[jk]) / 2.0f;
+                    run.dnExact[std::size_t(ch)] = std::min(run.dnExact[std::size_t(ch)], middle - half);
+                    run.upExact[std::size_t(ch)] = std::max(run.upExact[std::size_t(ch)], middle + half);
+                }
+            }
         }
         if (run.debug)
             ctx.svc->debug(TextLine() << " NORMEND chain " << ch << " work=" << ar.worknom[ch]
@@ -495,35 +519,90 @@ struct Choice {
     float value = 0.0f;
 };
 
-Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE)
+/// The slack of a window's edge: a value the single-precision bounds put a few units of the
+/// last place outside still lies on the limit they stand for (20.00 on the lower limit of
+/// D40H8 as a radius, whose bound comes out 20.0000019).
+float edgeSlack(float lo, float hi)
+{
+    const float m = std::max(std::fabs(lo), std::fabs(hi));
+    return 3.0f * (std::nextafter(m, std::numeric_limits<float>::infinity()) - m);
+}
+
+/// The normal sizes a window may take, and which way its later cuts want the nominal to move.
+struct NormalCandidates {
+    /// The normal sizes next below and above a value, in the dimension's units.
+    std::function<std::pair<float, float>(float)> around;
+    /// -1 when a smaller nominal leaves the later cuts of its surfaces less, 1 when a larger one
+    /// does, 0 when they do not depend on it (asked only where two normal sizes fit).
+    std::function<int()> laterSide;
+};
+
+Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE,
+                      const NormalCandidates& normals)
 {
     const float hardLo = N0 + b.hardDn, hardHi = N0 + b.hardUp;
-    float lo = std::max(N0 + b.dn, hardLo), hi = std::min(N0 + b.up, hardHi);
-    if (lo > hi) lo = hardLo, hi = hardHi;
     Choice c;
-    if (lo > hi) return c;
-    auto inside = [&](float v) { return v >= lo && v <= hi; };
-    const float rLE = NomLE - NomR, rGE = NomGE - NomR;
-    const bool fitsLE = inside(NomLE), fitsGE = inside(NomGE);
-    if (fitsLE || fitsGE) {
+    if (hardLo > hardHi + edgeSlack(hardLo, hardHi)) return c;
+    // The margins the chains prefer (the drawing's error share, an allowance's growth) inside
+    // the hard limits, and the hard limits alone: a normal size in either is taken before any
+    // other value, then a short decimal.
+    float lo = std::max(N0 + b.dn, hardLo), hi = std::min(N0 + b.up, hardHi);
+    const bool preferred = lo <= hi;
+    auto insideOf = [](float l, float h) {
+        const float slack = edgeSlack(l, h);
+        return [=](float v) { return v >= l - slack && v <= h + slack; };
+    };
+    const auto inHard = insideOf(hardLo, hardHi);
+    const auto inPreferred = preferred ? insideOf(lo, hi) : inHard;
+    // The normal sizes next to the computed value and, where that lies outside the hard limits,
+    // next to the limit it passes: a first cut whose blank leaves its computed value far off
+    // still takes the normal size inside its window.
+    std::vector<float> sizes = {NomLE, NomGE};
+    if (NomR < hardLo || NomR > hardHi) {
+        const auto [below, above] = normals.around(std::clamp(NomR, std::min(hardLo, hardHi), hardHi));
+        sizes.push_back(below);
+        sizes.push_back(above);
+        // The one beyond the next, inside a window wider than a step.
+        const auto [below2, above2] = normals.around(NomR < hardLo ? above + kCosmeticSpan : below - kCosmeticSpan);
+        sizes.push_back(NomR < hardLo ? above2 : below2);
+    }
+    for (const auto& inside : {inPreferred, inHard}) {
+        std::vector<float> fit;
+        for (float v : sizes)
+            if (inside(v) && std::find(fit.begin(), fit.end(), v) == fit.end()) fit.push_back(v);
+        if (fit.empty()) continue;
+        // Among the normal sizes that fit, the one that keeps the later cuts nearest their
+        // smallest allowance; where they do not depend on it, the nearest to the computed value
+        // (a tie to the larger one).
+        const int side = fit.size() > 1 ? normals.laterSide() : 0;
+        float best = fit.front();
+        for (float v : fit) {
+            const bool better = side < 0   ? v < best
+                                : side > 0 ? v > best
+                                           : (std::fabs(v - NomR) < std::fabs(best - NomR) ||
+                                              (std::fabs(v - NomR) == std::fabs(best - NomR) && v > best));
+            if (better) best = v;
+        }
         c.found = c.normal = true;
-        c.value = fitsLE && fitsGE ? (std::fabs(rLE) < std::fabs(rGE) ? NomLE : NomGE) : fitsLE ? NomLE : NomGE;
+        c.value = best;
         return c;
     }
+    if (!preferred) lo = hardLo, hi = hardHi;
     // A window open upwards (an allowance that may grow) is searched near the computed value
     // first, then near its lower end.
-    float shortDecimal;
-    if (hi - lo <= kOpenWindow) {
-        shortDecimal = roundvalue(lo, hi);
-    } else {
-        const float nearLo = std::max(lo, NomR - kCosmeticSpan), nearHi = std::min(hi, NomR + kCosmeticSpan);
-        shortDecimal =
-            nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(lo, std::min(hi, lo + kShortDecimalSpan));
+    auto shortIn = [&](float l, float h) {
+        if (h - l <= kOpenWindow) return roundvalue(l, h);
+        const float nearLo = std::max(l, NomR - kCosmeticSpan), nearHi = std::min(h, NomR + kCosmeticSpan);
+        return nearLo <= nearHi ? roundvalue(nearLo, nearHi) : roundvalue(l, std::min(h, l + kShortDecimalSpan));
+    };
+    float shortDecimal = shortIn(lo, hi);
+    if (!inHard(shortDecimal) || !hasFourDecimals(shortDecimal)) {
+        shortDecimal = shortIn(std::min(hardLo, hardHi), std::max(hardLo, hardHi));
+        if (!inHard(shortDecimal) || !hasFourDecimals(shortDecimal)) return c;
     }
-    if (!inside(shortDecimal) || !hasFourDecimals(shortDecimal)) return c;
     c.found = true;
     c.value = shortDecimal;
-    if (inside(NomNea) && std::fabs(NomNea - c.value) <= kCosmeticSpan) c.value = NomNea;
+    if (inHard(NomNea) && std::fabs(NomNea - c.value) <= kCosmeticSpan) c.value = NomNea;
     return c;
 }
 
@@ -564,6 +643,24 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         NomGE /= DCoff;
     }
     const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
+    NormalCandidates normals;
+    normals.around = [&](float v) {
+        const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(v * DCoff), jComp);
+        return eqreal(DCoff, 2.0f) ? std::pair<float, float>(n.lower / DCoff, n.upper / DCoff)
+                                   : std::pair<float, float>(n.lower, n.upper);
+    };
+    int side = 2;  // not yet asked
+    normals.laterSide = [&]() {
+        if (side == 2) {
+            // The final move of every later cut's allowance per unit move of this nominal.
+            const FinalShift f = finalShifts(run, jComp);
+            float g = 0.0f;
+            for (int ch = 1; ch <= run.it; ++ch)
+                if (run.laterCutChain(ch)) g += f.gain[std::size_t(ch)];
+            side = g > 0.5f ? -1 : g < -0.5f ? 1 : 0;
+        }
+        return side;
+    };
     auto window = [&]() {
         // Every chain that contains jComp, its other members where they stand: the closing
         // link moves to T + sign(k) d.
@@ -572,12 +669,13 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         const auto coefficients = run.coefficientsOf(jComp);
         for (std::size_t i = 0; i < chains.size(); ++i)
             direct.add(run, chains[i], ar.totalpogr[chains[i]], coefficients[i] > 0 ? 1.0f : -1.0f);
-        Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE);
+        Choice choice = chooseInWindow(direct, N0, NomR, NomLE, NomNea, NomGE, normals);
         if (run.debug)
             ctx.svc->debug(TextLine() << " NORMEND window N0=" << N0 << " dn=" << direct.dn << " up=" << direct.up
                                       << " hard " << direct.hardDn << " " << direct.hardUp << " later="
                                       << run.laterLimits << " found=" << choice.found << " v=" << choice.value);
-        if (!choice.normal && (!choice.found || decimalsOf(choice.value) > kShortDecimals)) {
+        // A normal size where the chains end is taken before a decimal where they stand.
+        if (!choice.normal) {
             // Every chain as it ends: T + g d, g its final move per unit move of jComp. A chain
             // d does not move sets no bound; a window without any bound is no answer.
             const FinalShift f = finalShifts(run, jComp);
@@ -589,12 +687,14 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
                 final.add(run, ch, f.base[std::size_t(ch)], g);
                 bounded = true;
             }
-            const Choice other = bounded ? chooseInWindow(final, N0, NomR, NomLE, NomNea, NomGE) : Choice{};
+            const Choice other = bounded ? chooseInWindow(final, N0, NomR, NomLE, NomNea, NomGE, normals) : Choice{};
             if (run.debug)
                 ctx.svc->debug(TextLine()
                                << " NORMEND final dn=" << final.dn << " up=" << final.up << " hard " << final.hardDn
                                << " " << final.hardUp << " found=" << other.found << " v=" << other.value);
-            if (other.found && (!choice.found || other.normal || decimalsOf(other.value) <= kShortDecimals))
+            if (other.found &&
+                (!choice.found || other.normal ||
+                 (decimalsOf(choice.value) > kShortDecimals && decimalsOf(other.value) <= kShortDecimals)))
                 choice = other;
         }
         return choice;
@@ -655,6 +755,83 @@ void carryComponent(NormendRun& run, int jComp)
     if (run.live) run.live->fix(jComp);
 }
 
+/// Whether v lies on a normal size of dimension d (both in the dimension's units).
+bool onNormalSize(NormendRun& run, int d, float v)
+{
+    StructureContext& ctx = run.ctx;
+    const float DCoff = std::fabs(ctx.ttr.tcoff[d]);
+    const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(v * DCoff), d);
+    const float slack = edgeSlack(v * DCoff, v * DCoff);
+    return std::fabs(n.lower - v * DCoff) <= slack || std::fabs(n.upper - v * DCoff) <= slack;
+}
+
+/// Once every nominal is fixed, a chosen one left off the normal sizes moves onto one where
+/// every chain that holds it stays within its hard limits with the others where they ended: the
+/// sequence of the choice fixes a nominal before the members that later leave it room.
+/// Returns whether a nominal moved.
+bool polishNominals(NormendRun& run)
+{
+    StructureContext& ctx = run.ctx;
+    auto& ar = ctx.area;
+    const auto& t = ctx.ttr;
+    const auto& e = ctx.ttr01;
+    if (!run.rounding) return false;
+    bool moved = false;
+    for (int d = 1; d <= run.it; ++d) {
+        if (ar.normal[d] != 1 || onNormalSize(run, d, ar.texnom[d])) continue;
+        const auto chains = run.chainsOf(d);
+        const auto coefficients = run.coefficientsOf(d);
+        bool open = false;
+        for (int ch : chains) open = open || run.open[std::size_t(ch)] > 0;
+        if (open) continue;  // a chain left unsettled keeps what it has
+        const float DCoff = std::fabs(t.tcoff[d]);
+        auto around = [&](float x) {
+            const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(x * DCoff), d);
+            return std::pair<float, float>(n.lower / DCoff, n.upper / DCoff);
+        };
+        float lo = -e.a12[d] - ar.texnom[d], hi = kShiftBound;
+        int later = 0;
+        for (std::size_t i = 0; i < chains.size(); ++i) {
+            const int ch = chains[i];
+            const float s = coefficients[i] > 0 ? 1.0f : -1.0f, T = ar.totalpogr[ch];
+            const float dn = run.dnExact[std::size_t(ch)], up = run.upHard(ch);
+            lo = std::max(lo, s > 0 ? dn - T : T - up);
+            hi = std::min(hi, s > 0 ? up - T : T - dn);
+            if (run.laterCutChain(ch)) later += coefficients[i] > 0 ? 1 : -1;
+        }
+        const float v = ar.texnom[d], vlo = v + lo, vhi = v + hi;
+        const float slack = edgeSlack(vlo, vhi);
+        if (vlo > vhi + slack) continue;
+        std::vector<float> sizes;
+        for (float x : {v, std::max(vlo, 0.0f), std::min(vhi, v + kOpenWindow)}) {
+            const auto [below, above] = around(x);
+            sizes.push_back(below);
+            sizes.push_back(above);
+        }
+        bool found = false;
+        float best = v;
+        for (float c : sizes) {
+            if (c < vlo - slack || c > vhi + slack || c <= 0.0f) continue;
+            const bool better = !found || (later > 0   ? c < best
+                                           : later < 0 ? c > best
+                                                       : std::fabs(c - v) < std::fabs(best - v));
+            if (better) best = c, found = true;
+        }
+        if (!found) continue;
+        const float delta = best - v;
+        if (run.debug) ctx.svc->debug(TextLine() << " NORMEND normal size " << d << " " << v << " -> " << best);
+        ar.texnom[d] = best;
+        ar.texnommid[d] += delta;
+        for (std::size_t i = 0; i < chains.size(); ++i) {
+            const int ch = chains[i], k = coefficients[i];
+            ar.worknom[ch] -= float(k) * delta;
+            ar.totalpogr[ch] += (k > 0 ? 1.0f : -1.0f) * delta;
+        }
+        moved = true;
+    }
+    return moved;
+}
+
 }  // namespace
 
 void normend(StructureContext& ctx)
@@ -692,10 +869,13 @@ void normend(StructureContext& ctx)
         int jComp = fixGivenComponent(run, first);
         if (jComp == 0) {
             int chosen = 0;
-            if (!chooseComponent(run, chosen, jComp)) return;
+            if (!chooseComponent(run, chosen, jComp)) break;
             if (!settleNominal(run, chosen, jComp)) continue;
         }
         carryComponent(run, jComp);
+    }
+    // A move onto a normal size may leave room for one passed over before it.
+    for (int pass = 0; pass < kPolishPasses && polishNominals(run); ++pass) {
     }
 }
 

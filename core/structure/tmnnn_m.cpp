@@ -227,6 +227,18 @@ void tdnn03(StructureContext& ctx, int kmin, int i)
                 trg *= 999.0f;
             } else if (last == nci) {
                 ctx.svc->errout("W414", {MsgParam::C(label), MsgParam::I(nci), MsgParam::R(trg)});
+                // Even the finest grade is wider than the chain leaves: tightening the dimension
+                // to it holds nothing and only makes a roughing cut a finishing one (a rough
+                // diameter at IT4 because the bar's own spread exceeds a given largest
+                // allowance). The grade the technology gives stays, and the chain's messages
+                // (W421 with the tolerances that cannot be held, W397 for an allowance, K414
+                // where the drawing dimension is out of reach) say by how much.
+                ar.texdop[i] = std::fabs(atmr);
+                w.lamn[i] = float(i);
+                if (ctx.svc->debugOn())
+                    ctx.svc->debug(TextLine()
+                                   << " TDNN03 " << label << " KMIN=" << kmin << " TR=" << tr << " kept " << atmr);
+                return;
             }
         }
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Tests of tools/check-results on a committed run of the core (the stepped shaft, whose chains
-were worked by hand: 30 +-0.1 over 30.06 -0.13, 100 0/-0.3 over 99.95 -0.22, the facing
+were worked by hand: 30 +-0.1 over 30.06 -0.13, 100 0/-0.3 over 100.00 -0.22, the facing
 allowance 104 +-0.8 - 100.75 -0.35 = 2.45..4.40) and on copies of it with one number changed;
 and on committed runs of other samples (runouts, the stage plan, a control card, a coating, the
 sketch command) with copies altered where the checker once let a wrong number pass."""
@@ -175,9 +175,9 @@ class AlteredCopies(unittest.TestCase):
         # The finish face's lower deviation widened by 0.01 (still within the drawing): the
         # allowance it removes spreads 0.58, the report prints 0.57.
         with Scratch(results("control_card")) as s:
-            s.replace("TIRVELO.DIM", '("NOM" . "99.95")("BO" . "")("HO" . "-0.220")',
-                      '("NOM" . "99.95")("BO" . "")("HO" . "-0.230")')
-            s.replace("TIRVELO.REZ", "99.95                  -0.220", "99.95                  -0.230")
+            s.replace("TIRVELO.DIM", '("NOM" . "100.00")("BO" . "")("HO" . "-0.220")',
+                      '("NOM" . "100.00")("BO" . "")("HO" . "-0.230")')
+            s.replace("TIRVELO.REZ", "100.00                  -0.220", "100.00                  -0.230")
             status, out, _ = run(s.work)
         self.assertEqual(status, 1, out)
         self.assertIn("FAIL  dir 1  printed   Z3 op 20 (L1.4)        V +0.57 computed 0.5800", out)
@@ -229,18 +229,50 @@ class AlteredCopies(unittest.TestCase):
                       out)
         self.assertEqual(out.count("FAIL"), 1, out)
 
-    def test_a_given_largest_allowance_binds_a_later_cut_only(self):
+    def test_a_given_largest_allowance_binds_every_cut(self):
         # Zmin written "0.1+0.1": at most 0.2 for the grinding (a later cut), which leaves
-        # 0.224..0.289; "0.1+0.2" holds it. The first cut of a face keeps its surplus.
+        # 0.224..0.289; "0.1+0.2" holds it.
         for zmin, ok in (("0.1+0.1", False), ("0.1+0.2", True)):
             with self.subTest(zmin), Scratch(results("treated_coated")) as s:
                 s.replace("TIRVELO.TTR", "0.0000h7  0.1    ", "0.0000h7  " + zmin.ljust(7))
-                s.replace("TIRVELO.TTR", "0.0000h12 0.3    ", "0.0000h12 0.3+0.1")
                 status, out, _ = run(s.work)
             self.assertEqual(status, 0 if ok else 1, out)
             self.assertIn(("PASS" if ok else "FAIL") + "  dir 2  largest   Z405 op 30 (L2.5)      0.2240..0.2890 "
                           "limit " + ("0.300" if ok else "0.200") + " (given)", out)
-            self.assertNotIn("largest   Z1 op 10", out)
+        # The first cut of a face takes the blank's surplus, but not past a largest allowance
+        # given for it: "0.3+0.1" on the facing that leaves 2.45..4.40.
+        with Scratch(results("treated_coated")) as s:
+            s.replace("TIRVELO.TTR", "0.0000h12 0.3    ", "0.0000h12 0.3+0.1")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 1  largest   Z1 op 10 (L1.3)        2.4500..4.4000 limit 0.400 (given)", out)
+        self.assertEqual(out.count("FAIL"), 1, out)
+
+    def test_a_nominal_off_the_grid_where_a_normal_size_fits_fails(self):
+        # The finish face at 99.95 (as the core once left it): 100.00 keeps every chain.
+        with Scratch(results("control_card")) as s:
+            s.replace("TIRVELO.DIM", '("NOM" . "100.00")', '("NOM" . "99.95")')
+            s.replace("TIRVELO.DIM", '("ZMIN" . "0.40")', '("ZMIN" . "0.45")')
+            s.replace("TIRVELO.REZ", " L4           100.00                  -0.220       11 11   0.40",
+                      " L4            99.95                  -0.220       11 11   0.45")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir 1  grid      L1.4                   99.9500 in 99.9200..100.0000: "
+                      "the normal size 100.000 fits", out)
+        self.assertEqual(out.count("FAIL"), 1, out)
+        # Where no normal size fits, a decimal is what it must be.
+        self.assertIn("PASS  dir 1  grid      L1.5                   30.1000 in 30.0300..30.1000", out)
+
+    def test_a_nominal_the_core_left_unrounded_fails(self):
+        with Scratch(results("treated_coated")) as s:
+            s.replace("TIRVELO.REZ", " Допуски размерных цепей рассчитаны",
+                      " W643 Номинал размера L3 (поверхности 3    - 5   , операция 20  ) не округлен:\r\n"
+                      "      размерные цепи не оставляют ему окна в пределах допусков; оставлен\r\n"
+                      "      расчетный номинал 20.0003   .\r\n~\r\n Допуски размерных цепей рассчитаны")
+            status, out, _ = run(s.work)
+        self.assertEqual(status, 1, out)
+        self.assertIn("FAIL  dir -  nominal   L3                     left unrounded at 20.0003 (W643)", out)
+        self.assertEqual(out.count("FAIL"), 1, out)
 
     def test_the_sketch_command_is_checked_from_its_report(self):
         status, out, _ = run(results("cmd2_sketches"))

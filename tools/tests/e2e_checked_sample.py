@@ -16,7 +16,8 @@ small test fixture that expects its warning.
 
 --warned is for such a fixture (a project built at the core's limits, not a sample): there a
 failed check passes where the report's coded warning names it: an allowance named by W396, W397,
-W398, W399 or W400 ("Z(  14/  70)"), a chain that holds a dimension W643 names (its nominal left unrounded)."""
+W398, W399 or W400 ("Z(  14/  70)"), a chain that holds a dimension W643 names (its nominal left
+unrounded), and that nominal itself."""
 
 import os
 import re
@@ -46,6 +47,9 @@ def warned(row, report):
         for code in codes:
             if any(name in t for t in messages(report, code)):
                 return f"{code} {name}"
+    m = re.search(r"nominal\s+(\S+)\s+left unrounded", row)
+    if m:
+        return f"W643 {m.group(1)}"
     chain = re.search(r"\[([^\]]*)\]\s*$", row)
     if chain:
         for member in chain.group(1).split("+"):

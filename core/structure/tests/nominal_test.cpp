@@ -387,6 +387,55 @@ TEST(Normend, NoRoundedValueInsideTheClosedChainsIsW643)
     EXPECT_NEAR(ctx.area.texnom[1], 10.36666f, 1e-5f);
 }
 
+/// A bore (H) or a shaft (h) given as a radius whose grade has an odd number of micrometres: the
+/// closing link keeps the half tolerance (D40H8: 0.0195 a side) while the member's deviation is
+/// printed cut toward the inside (+0.019); a second chain carries the neighbouring length.
+struct RadiusCase {
+    const char* name;
+    float radius, tolerance;  ///< the radius and its half tolerance
+    bool hole;
+};
+
+void PrintTo(const RadiusCase& c, std::ostream* os) { *os << c.name; }
+
+class NormendRadius : public ::testing::TestWithParam<RadiusCase> {};
+
+// The window the drawing leaves the radius is the half micrometre the printed deviation gives
+// up; the normal size on the drawing's limit lies in it and is taken, never the unrounded middle.
+TEST_P(NormendRadius, NormalSizeOnTheDrawingLimitIsTaken)
+{
+    const RadiusCase& c = GetParam();
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    ctx.tvl.pogr = 0.5f;
+    ctx.tvl.aproxnom = 1;
+    ctx.tvl.lgauss = 5;
+    f.svc.normalStep = 0.5f;
+    setChains(ctx, {{{1, 0}}, {{-1, 1}}});
+    auto& e = ctx.ttr01;
+    const float printed = std::floor(c.tolerance * 1000.0f) / 1000.0f;
+    const float up = c.hole ? c.tolerance : 0.0f, lo = c.hole ? 0.0f : -c.tolerance;
+    e.a11[1] = c.hole ? printed : 0.0f, e.a12[1] = c.hole ? 0.0f : -printed;
+    e.a11[2] = 0.05f, e.a12[2] = -0.05f;
+    e.a5[3] = c.radius, e.a6[3] = up, e.a7[3] = lo, e.a11[3] = up, e.a12[3] = lo;
+    e.a5[4] = 2.5f, e.a6[4] = 0.1f, e.a7[4] = -0.1f, e.a11[4] = 0.05f + c.tolerance / 2.0f,
+    e.a12[4] = -0.05f - c.tolerance / 2.0f;
+    normend(ctx);
+    EXPECT_FALSE(f.svc.has("W643"));
+    EXPECT_NEAR(ctx.area.texnom[1], c.radius, 1e-5f);
+    // The radius with its printed deviations within the drawing's limits.
+    EXPECT_GE(ctx.area.texnom[1] + e.a12[1], c.radius + lo - 1e-6f);
+    EXPECT_LE(ctx.area.texnom[1] + e.a11[1], c.radius + up + 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Normend, NormendRadius,
+    ::testing::Values(RadiusCase{"D40H8", 20.0f, 0.0195f, true}, RadiusCase{"D30H7", 15.0f, 0.0105f, true},
+                      RadiusCase{"D10H6", 5.0f, 0.0045f, true}, RadiusCase{"D450H8", 225.0f, 0.0485f, true},
+                      RadiusCase{"D40h8", 20.0f, 0.0195f, false}, RadiusCase{"D100h7", 50.0f, 0.0175f, false},
+                      RadiusCase{"D5h9", 2.5f, 0.015f, false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 TEST(Normend, NoDimensionsLeavesEverythingCleared)
 {
     Fixture2 f;

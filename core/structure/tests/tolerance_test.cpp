@@ -331,6 +331,31 @@ TEST(Tdnn06, ClosingToleranceBelowTheFinestGradeIsOutOfReach)
     EXPECT_TRUE(f.svc.has("W419"));
 }
 
+// A rough cut from a bar whose own spread (0.65 a side, given) already exceeds the window a given
+// largest allowance leaves (0.5): no grade of the rough diameter can hold it, so it keeps the
+// grade of the technology table (0.125) instead of being squeezed to the finest grade; the
+// given tolerance is named (W421). A shoulder whose chain the finest grade can still hold is
+// tightened as before (the second chain: 0.1 of the table down to a grade within 0.05).
+TEST(Tmnnn, RoughCutKeepsItsGradeWhereNoGradeHoldsTheChain)
+{
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    defaults(ctx);
+    setChains(ctx, {{{1, -1, 0}, true}, {{0, 0, 0}}, {{0, 0, 1}}});
+    auto& ar = ctx.area;
+    ar.texdop[1] = 0.65f, ar.texnom[1] = -24.0f;  // the bar: given
+    ar.texdop[2] = 0.125f, ar.texnom[2] = 20.5f;  // the rough diameter, h12 of the table
+    ar.texdop[3] = 0.1f, ar.texnom[3] = 15.0f;
+    ar.zamdop[1] = 0.5f;
+    ar.zamdop[3] = 0.05f;
+    tmnnn(ctx);
+    EXPECT_FLOAT_EQ(ar.texdop[2], 0.125f);
+    EXPECT_TRUE(f.svc.has("W421"));
+    EXPECT_FALSE(f.svc.has("T416"));
+    EXPECT_LE(ar.texdop[3], 0.05f * 1.005f);
+    EXPECT_GE(ar.texdop[3], test::gradeTolerance(4));
+}
+
 // ---- the distribution on random systems ---------------------------------------------------
 
 TEST(TmnnnOracle, EveryConstrainedChainMeetsItsToleranceOrIsWarned)
