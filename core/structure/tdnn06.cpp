@@ -91,10 +91,10 @@ void reportOutOfReach(StructureContext& ctx, int k, float z, ChainFit& f)
     // The messages about an allowance point at the chain's last link (its row of the
     // technology table); 0 when the chain has none. T417 of the runout pass too: the allowance's
     // number among the allowances is no technology line, and read as one it named an unrelated
-    // line of the table (or none), so T417 takes the last link as T416 does. The messages about a drawing dimension
-    // point at its line of the drawing table (`tkrline`), as every other drawing message does:
-    // its read index `tkr` counts the lines of the whole file, and from the second direction on
-    // names another dimension's row.
+    // line of the table (or none), so T417 takes the last link as T416 does.
+    // The messages about a drawing dimension point at its line of the drawing table (`tkrline`),
+    // as every other drawing message does: its read index `tkr` counts the lines read after the
+    // direction's root line, and from the second direction on names another dimension's row.
     const int lt = f.last;
     const int ltk = lt > 0 ? t.tk[lt] : 0, lnop = lt > 0 ? t.nop[lt] : 0;
     const int lrow = lt > 0 ? t.ttr[lt] : 0;
