@@ -9,7 +9,8 @@ check of the chains) is read, and each of its rows is held against the heading l
   - no value lies under two headings, and no heading stands over two values of one row.
 
 A value is a run of non-blank characters, but a chain's name ("Z(   1/  10)", "K(  20-  11)") and
-a chain's mark ("?   z+", "??? k") are one value each, as are the texts of a column.
+a chain's mark ("?   z+", "??? k") are one value each, and so is a runout with the mark of where it
+comes from ("+0.080 #").
 
 Usage: report_layout.py BINDIR [NAME...]   (every sample without NAME)"""
 
@@ -21,8 +22,13 @@ sys.dont_write_bytecode = True  # no byte code beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sample_runs  # noqa: E402
 
-VALUE = re.compile(r"[A-Za-z]{1,2}\(\s*\d+\s*[-/]\s*\d+\)|\?{1,3}\s+[zk][+-]?|\S+")
+VALUE = re.compile(r"[A-Za-z]{1,2}\(\s*\d+\s*[-/]\s*\d+\)|\?{1,3}\s+[zk][+-]?|[+-]?\d+\.\d+ [з#^*]|\S+")
 WORD = re.compile(r"\S+")
+
+
+# A row of a table: the line of one dimension or chain (a coded message or its lines between the
+# rows are no row of the table).
+ROW = re.compile(r"^\s+(\d|[A-Za-z]{1,2}\()")
 
 
 class Table:
@@ -41,15 +47,13 @@ TABLES = [
           lambda line: not line.strip()),
     Table("technological dimensions", re.compile(r"^ Технологические размеры"),
           re.compile(r"^\s+Опер\s+Нач\s+Кон\s"), lambda line: not line.strip()),
+    Table("runouts of the technological dimensions", re.compile(r"^ Биения технологических размеров"),
+          re.compile(r"^\s+Опер\s+База\s+Пов\s"), lambda line: not ROW.match(line)),
     Table("results", None, re.compile(r"^ Операция\s+Нач\s+Кон\s+Размер"),
           lambda line: not line.strip() or line.startswith(" Проверка размерных цепей"), (15,)),
     Table("chain check", re.compile(r"^ Проверка размерных цепей"), re.compile(r"^\s+Звено\s"),
           lambda line: not line.strip()),
 ]
-
-# A row of a table: the line of one dimension or chain (a coded message or its lines between the
-# rows are no row of the table).
-ROW = re.compile(r"^\s+(\d|[A-Za-z]{1,2}\()")
 
 
 def spans(pattern, line):
