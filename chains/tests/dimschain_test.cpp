@@ -315,6 +315,38 @@ TEST_F(ChainFixture, ProbabilisticSettingsAndName)
               "Обратная задача. Способ отклонений. ВЕРОЯТНОСТЬ.\rРиск по Лапласу: 0.1.  Равной вероятности 1/3");
 }
 
+// Each risk level's coefficient t is the normal distribution's two-sided quantile of the risk
+// the level shows (P(|X| > t sigma) = risk), to one decimal: the closing tolerance of the
+// probabilistic method is t * sqrt(lambda^2 * S) with S the sum of the links' squared tolerances.
+TEST_F(ChainFixture, EachRiskLevelTakesTheQuantileOfTheRiskItShows)
+{
+    auto quantile = [](double risk) {  // the t with erfc(t / sqrt 2) = risk
+        double lo = 0.0, hi = 10.0;
+        for (int i = 0; i < 100; ++i) {
+            const double mid = (lo + hi) / 2.0;
+            (std::erfc(mid / std::sqrt(2.0)) > risk ? lo : hi) = mid;
+        }
+        return lo;
+    };
+    for (int level = tvl::_32; level <= tvl::_0_1; ++level) {
+        chain.defaultLaplasRisk = tvl::TLaplasRisk(level);
+        chain.defaultLambdaType = tvl::_EQPROBABILITY_;
+        tvl::TKDimsChainRun run(chain);
+        std::string text;
+        ASSERT_EQ(
+            run.MakeDimsChainTIRVELO_TVLQ(writeCopy(kTwoLinks), text, tvl::ReverseTask_DeviationValuesprobability), 0);
+        const std::string name = chain.get_DIMCHAIN_CALC_NAME();
+        const std::string mark = "Риск по Лапласу: ";
+        const std::size_t at = name.find(mark);
+        ASSERT_NE(at, std::string::npos) << name;
+        const double risk = std::stod(name.substr(at + mark.size())) / 100.0;
+        const double t = std::round(quantile(risk) * 10.0) / 10.0;
+        const double AT = t * std::sqrt(0.0125 / 3.0);  // links 0.1 and 0.05: S = 0.0125
+        EXPECT_NEAR(chain.zamDimensionChain.rBO - chain.zamDimensionChain.rHO, AT, 1e-5)
+            << "risk " << risk * 100.0 << " %: t " << t;
+    }
+}
+
 // The direct task shares TΔ = 0.3 out; the inverse task on its result must give TΔ back.
 const std::string kDirect = std::string(kSurfs3) +
                             "[dimsPARAM]\r\n"

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "core/base/fixed_array.h"
+#include "core/base/not_given.h"
 #include "core/base/fixed_text.h"
 
 namespace core {
@@ -99,8 +100,10 @@ struct save_bien_for_import {
     FixedArray<std::string, 1, kZagBienMax> arrzag_bienstrings{"arrzag_bienstrings"};
     FixedArray<std::int16_t, 1, kTtrListMax> arrttpstrings_num{"arrttpstrings_num"};
     std::int16_t arrttrstrings_size = 0;  ///< count of `arrttrstrings`
-    FixedArray<std::int16_t, 1, kTtrListMax> arrttpbien_base{"arrttpbien_base"};
-    FixedArray<float, 1, kTtrListMax> arrttpbien_value{"arrttpbien_value"};
+    /// The calculated runout of each technology line: none until the runout pass records one,
+    /// so that a run without that pass writes every line as one without a runout.
+    FixedArray<std::int16_t, 1, kTtrListMax> arrttpbien_base{"arrttpbien_base", kNoRunoutBaseGiven};
+    FixedArray<float, 1, kTtrListMax> arrttpbien_value{"arrttpbien_value", kNoCoord};
     std::int16_t arrttpbien_size = 0;  ///< number of calculated runouts
 
     /// Blanks the four line-text lists, as the core start does before the run.

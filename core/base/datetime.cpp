@@ -101,9 +101,8 @@ void printdatetime(RunContext& ctx)
     FmtOutput f = format_records("(F5.2)", {static_cast<double>(seconds)});
     std::string t = fit(f.records.empty() ? std::string() : f.records.front(), 10);
     static const std::string kLabel = cp866("Время расчета:");
-    // The elapsed time is in seconds: the record names its unit.
-    static const std::string kUnit = cp866("с");
-    ctx.units.write_record(ctx.filesys.uerr, free_record({kLabel, t, kUnit}));
+    static const std::string kTail = "windows";
+    ctx.units.write_record(ctx.filesys.uerr, free_record({kLabel, t, kTail}));
 }
 
 }  // namespace core

@@ -29,7 +29,7 @@ constexpr long kItemBudget = 2'000'000;
 constexpr std::size_t kMaxRecordLen = 1'000'000;
 
 struct Item {
-    enum Kind { I, F, E, D, A, X, Lit, Group } kind = X;
+    enum Kind { I, F, E, D, A, X, Lit, Group, Slash } kind = X;
     int repeat = 1;
     int w = -1;  ///< field width; -1 for A without a width
     int d = -1;  ///< decimals of F/E/D, minimum digits of I (-1: none)
@@ -113,6 +113,14 @@ private:
             }
             if (s_[pos_] == ',') {
                 ++pos_;
+                continue;
+            }
+            if (s_[pos_] == '/') {
+                // "/" ends the record: a heading of two lines, or a line above a table.
+                ++pos_;
+                Item slash;
+                slash.kind = Item::Slash;
+                out.push_back(slash);
                 continue;
             }
             Item it;
@@ -375,6 +383,7 @@ private:
                 switch (it.kind) {
                 case Item::X: skip_ += static_cast<std::size_t>(it.w); break;
                 case Item::Lit: put(it.lit); break;
+                case Item::Slash: end_record(); break;
                 case Item::Group:
                     if (!items(it.items, 0)) return false;
                     break;
@@ -543,6 +552,13 @@ private:
                 switch (it.kind) {
                 case Item::X: pos_ += static_cast<std::size_t>(it.w); break;
                 case Item::Lit: break;  // literals are written only
+                case Item::Slash:
+                    if (!next_record_(record_)) {
+                        status_ = ReadStatus::end;
+                        return false;
+                    }
+                    pos_ = 0;
+                    break;
                 case Item::Group:
                     if (!items(it.items, 0)) return false;
                     break;

@@ -116,7 +116,11 @@ std::int16_t getiniint(const ini_state& ini, std::string_view section, std::stri
     std::string v = fit(iniValue(ini, section, key, "*"), 20);
     if (trimr(v) == "*") return def;
     std::int32_t n = 0;
-    if (read_record("(I6)", v, {into(n)}) != ReadStatus::ok || n < -32768 || n > 32767) {
+    // The field is the value's first six characters. A number whose digits go on past them
+    // ("-2147483648") is no value the field holds: read as its first six ("-21474") it would pass
+    // for another number, so it counts as unreadable, named as written.
+    const bool cut = v.size() > 6 && v[6] >= '0' && v[6] <= '9';
+    if (cut || read_record("(I6)", v, {into(n)}) != ReadStatus::ok || n < -32768 || n > 32767) {
         ini.unreadable_values.push_back(std::string(trimr(key)) + "=" + std::string(trimr(v)));
         return def;
     }

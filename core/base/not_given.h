@@ -2,8 +2,11 @@
 // result tables and the sketches (written "-11111.0" in their files).
 #pragma once
 
+#include <cstdint>
+
 namespace core {
 
-inline constexpr float kNoCoord = -11111.0f;  ///< coordinate not given
+inline constexpr float kNoCoord = -11111.0f;                ///< coordinate not given
+inline constexpr std::int16_t kNoRunoutBaseGiven = -11111;  ///< a technology line without a calculated runout
 
 }  // namespace core

@@ -54,8 +54,10 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l)
                                             std::int32_t{l.nr}, std::int32_t{l.kr}, std::int32_t{l.dir}, l.nominal,
                                             double{l.bo}, double{l.ho}, std::int32_t{l.line}}));
     count = b.CNTRL_K_ALL;
-    // Every direction reads the whole technology table again; a line the lists already hold
-    // (from an earlier direction's reading) is not appended twice.
+    // Every direction reads the whole technology table again and hands each control-card line
+    // here once per direction; appended every time, the lists would hold each line once per
+    // direction (and every check ran as many times). A line the lists already hold, from an
+    // earlier direction's reading, is therefore not appended again: once per run.
     if (holdsLine(b, l.line)) return;
     if (b.CNTRL_K_ALL >= kControlCardMax) {
         errout(ctx, "T155", {I(1, l.dir), I(2, kControlCardMax)}, l.line, 0);
@@ -68,7 +70,10 @@ void ekvokk(ReaderContext& rc, std::int16_t& count, const ControlLine& l)
 
     // Basing error of the runout pre-pass.
     if (ctx.tvl.prinbien == 1 && l.base >= 1) {
-        if (l.base == l.kr) errout(ctx, "T658", {I(1, l.nop)}, l.line, t.tcol[3]);
+        // T658 is one record for the technology table and the control card: it names the
+        // operation, the base and the surface, so the control card passes all three (with the
+        // operation alone its text printed "ERROUT bad parm" in place of the two surfaces).
+        if (l.base == l.kr) errout(ctx, "T658", {I(1, l.nop), I(2, l.base), I(3, l.kr)}, l.line, t.tcol[3]);
         if (!newEntry(ctx, l)) return;
         const long k = b.CNTRL_K_ALL;
         count = b.CNTRL_K_ALL;

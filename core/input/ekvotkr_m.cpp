@@ -59,7 +59,10 @@ std::string tkrPath(const RunContext& ctx) { return std::string(trimr(ctx.filesy
     ctx.units.close(kUnitTkr);
     fatalmsg1(ctx, cp866(" EKVOTKR_M: Ошибка чтения файла TIRVELO.TKR"));
     errout(ctx, "E101", {ErrArg::C(1, "TIRVELO.TKR")});
-    halt(ctx);  // a drawing table that cannot be read leaves nothing to calculate
+    // The run ends here even where the message's stop is suppressed (the suppression mode lets E
+    // codes go on): a drawing table that cannot be read leaves nothing to calculate, and going on
+    // would take the lines of a half-read file for the direction's drawing.
+    halt(ctx);
 }
 
 /// Reads the next line with the layout (13, 7): 0 read, 1 end of file; a read error stops.
@@ -159,7 +162,10 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
     makegraphviztkr(ctx, cp866("Непроверенный Чертежный граф по направлению: ") + dirDigit, cur);
 }
 
-/// The CAD references of a line, kept by its row in the file.
+/// The CAD references of a line, kept by its row in the file (and read back by a dimension's
+/// `tkrline`). Kept by the read index instead, which restarts after each direction's root line,
+/// they did not match the rows that the coded messages and the error files look them up by: a
+/// message on a drawing line named another line's drawing.
 void keep_cad_references(RunContext& ctx, const TkrLine& l, std::int16_t row)
 {
     ctx.dwg.khandle[row] = fit(l.metric, kHandleLen);
@@ -454,6 +460,9 @@ void ekvotkr(ReaderContext& rc, bool print)
     if (!find_root_line(ctx, rd)) {
         ctx.units.close(kUnitTkr);
         errout(ctx, "K001");
+        // With error stops switched off the reading of this direction ends here with no
+        // dimensions, instead of reading on past the end of the file and running the checks of a
+        // direction without a root (K004 and K115 about a drawing that is not there).
         c.ik = 0;
         return;
     }

@@ -241,6 +241,9 @@ LineStep read_next_line(TtrLoop& lp, TtrLineWork& w)
     }
     w.phys = s.S + s.L;
     w.row = static_cast<std::int16_t>(w.phys);
+    // The CAD references are kept by the line's row in the file (the row the coded messages and
+    // the error files name), not by its count within the section, which names another line of
+    // the file once the root lines or an earlier section come before it.
     if (w.phys <= kDwgTechLineMax) {
         lp.dwg.thandle[w.phys] = fit(l.handle, kHandleLen);
         lp.dwg.ttag[w.phys] = fit(l.tag, kHandleLen);

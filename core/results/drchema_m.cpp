@@ -82,6 +82,9 @@ void drchema(ResultsContext& rc, std::int16_t W, std::int16_t R)
     const int width = std::min<int>(W, int(kBufferLen));
     const int w = width - kLabelLen - kTailLen;
     auto write = [&](const std::string& line) { run.units.write_record(run.filesys.uout, " " + line); };
+    // Every way out of the pictures, W301 and W252 included, ends with the marker "@0": the
+    // report's viewer shows the lines after "$-1" in the scheme's smaller size and returns to the
+    // normal size only at "@0", so a picture left without it would shrink the rest of the report.
     auto close = [&] { changefontsizegraphchemeinrezults(run, 0); };
 
     svc.report(3, 6664, {});

@@ -697,13 +697,21 @@ void markChain(ResultsContext& rc, int k, ChainCheck& cc, bool& w540)
         if (cc.q2 < kQualityLimit) cc.markText = "??? k     ";
         sc.area.klist[k] = 1;
     }
+    const bool belowMargin = sc.area.totalpogr[k] < sc.area.dnmargin[k] - kChainDelta;
+    const bool aboveMargin = sc.area.totalpogr[k] > sc.area.upmargin[k] + kChainDelta;
     if (svc.debugOn()) {
-        svc.debug(first_record("(1x,A,4F8.4)", std::string("TotalPogr(J), DnMargin(J), UpMargin(J), DeltaR:")) +
-                  std::string(std::string_view(TextLine() << " " << sc.area.totalpogr[k] << " " << sc.area.dnmargin[k]
-                                                          << " " << sc.area.upmargin[k] << " " << kChainDelta)));
+        const FmtOutput margins =
+            format_records("(1x,A,4F8.4)", {std::string("TotalPogr(J), DnMargin(J), UpMargin(J), DeltaR:"),
+                                            double(sc.area.totalpogr[k]), double(sc.area.dnmargin[k]),
+                                            double(sc.area.upmargin[k]), double(kChainDelta)});
+        svc.debug(margins.records.empty() ? std::string() : margins.records.front());
+        // The truth values as a free-format record writes them: a blank and T or F.
+        svc.debug(
+            free_record({std::string("TotalPogr(J) < DnMargin(J)-DeltaR:"), std::string(belowMargin ? " T" : " F")}));
+        svc.debug(
+            free_record({std::string("TotalPogr(J) > UpMargin(J)+DeltaR:"), std::string(aboveMargin ? " T" : " F")}));
     }
-    const bool fails = sc.area.totalpogr[k] < sc.area.dnmargin[k] - kChainDelta ||
-                       sc.area.totalpogr[k] > sc.area.upmargin[k] + kChainDelta || cc.q1 < kQualityLimit;
+    const bool fails = belowMargin || aboveMargin || cc.q1 < kQualityLimit;
     if (!fails) return;
     if (cc.lower <= 0.0f) {
         sc.area.numberl[k] = std::int8_t(cc.drawing ? 'K' : 'Z');

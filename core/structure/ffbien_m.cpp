@@ -251,8 +251,10 @@ void kindsAndValues(StructureContext& ctx, int tab, RunoutTable& t, Work& w)
             if (c.lk[i] != at(t.bbkk, ii)) continue;
             const int nbaz1 = posIn(ctx, at(t.bbkh, ii), il);
             if (nbaz1 == 0) {
-                // A base that is no dimensioned surface cannot be valued: say so and leave the
-                // record without a value.
+                // A base that is no dimensioned surface cannot be valued: say so (K054) and leave
+                // the record without a value. Its position 0 would index the dimension lists below
+                // their range, and the run would end at the bounds check with no word on which
+                // base of the drawing is at fault.
                 ctx.svc->errout("K054", {MsgParam::I(at(t.bbkk, ii)), MsgParam::I(at(t.bbkh, ii))}, at(t.ktkr, ii), 0);
                 break;
             }

@@ -39,7 +39,9 @@ void koorddet(StructureContext& ctx)
         if (j < n) {
             t.x[n + 1] = t.x[j + 1] + c.p[n];
         } else {
-            ctx.svc->errout("K261", {MsgParam::I(c.kh[n]), MsgParam::I(c.kk[n])}, c.tkr[n], c.kcol[1]);
+            // Marked at the dimension's line of the drawing table (`tkrline`), not at its read
+            // index `tkr`, which from the second direction on names another dimension's row.
+            ctx.svc->errout("K261", {MsgParam::I(c.kh[n]), MsgParam::I(c.kk[n])}, c.tkrline[n], c.kcol[1]);
             t.x[n + 1] = 0.0f;
         }
     }

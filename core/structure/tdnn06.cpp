@@ -89,7 +89,12 @@ void reportOutOfReach(StructureContext& ctx, int k, float z, ChainFit& f)
     if (!eqreal(ar.totalpogr[k], 0.0f) && ctx.tvl.prinbien == 2)
         ctx.svc->errout("W415", {MsgParam::R(ar.totalpogr[k])});
     // The messages about an allowance point at the chain's last link (its row of the
-    // technology table); 0 when the chain has none.
+    // technology table); 0 when the chain has none. T417 of the runout pass too: the allowance's
+    // number among the allowances is no technology line, and read as one it named an unrelated
+    // line of the table (or none), so T417 takes the last link as T416 does.
+    // The messages about a drawing dimension point at its line of the drawing table (`tkrline`),
+    // as every other drawing message does: its read index `tkr` counts the lines read after the
+    // direction's root line, and from the second direction on names another dimension's row.
     const int lt = f.last;
     const int ltk = lt > 0 ? t.tk[lt] : 0, lnop = lt > 0 ? t.nop[lt] : 0;
     const int lrow = lt > 0 ? t.ttr[lt] : 0;
@@ -98,12 +103,12 @@ void reportOutOfReach(StructureContext& ctx, int k, float z, ChainFit& f)
             ctx.svc->errout("W417", {MsgParam::I(100), MsgParam::R(z), MsgParam::R(z)});
             ctx.svc->errout("T417", {MsgParam::I(ltk), MsgParam::I(lnop)}, lrow, 0);
         } else {
-            ctx.svc->errout("K415", {MsgParam::I(f.wh), MsgParam::I(f.wk)}, c.tkr[f.wIndex], 0);
+            ctx.svc->errout("K415", {MsgParam::I(f.wh), MsgParam::I(f.wk)}, c.tkrline[f.wIndex], 0);
         }
     } else if (f.allowance) {
         ctx.svc->errout("T416", {MsgParam::I(ltk), MsgParam::I(lnop)}, lrow, 11);
     } else {
-        ctx.svc->errout("K414", {MsgParam::I(f.wh), MsgParam::I(f.wk)}, c.tkr[f.wIndex], 0);
+        ctx.svc->errout("K414", {MsgParam::I(f.wh), MsgParam::I(f.wk)}, c.tkrline[f.wIndex], 0);
     }
 }
 

@@ -322,7 +322,8 @@ void schemeColumnsStayInLine(const char* filterStart, const char* suffix)
 TEST(EverydayDocument, SchemeColumnsOfTheRtfLineUpInLibreOffice) { schemeColumnsStayInLine("RTF", "rtf"); }
 TEST(EverydayDocument, SchemeColumnsOfTheDocxLineUpInLibreOffice) { schemeColumnsStayInLine("Microsoft Word", "docx"); }
 
-TEST(EverydayDocument, TheCalculationTimeNamesItsUnit)
+// The protocol's closing line: "Время расчета:", the seconds in a field of ten, "windows".
+TEST(EverydayDocument, TheCalculationTimeShowsItsSeconds)
 {
     Bench w;
     w.calculate();
@@ -331,7 +332,10 @@ TEST(EverydayDocument, TheCalculationTimeNamesItsUnit)
     const QRegularExpression time(QStringLiteral("Время расчета:\\s+([0-9.*]+)\\s+(\\S+)"));
     const QRegularExpressionMatch m = time.match(text);
     ASSERT_TRUE(m.hasMatch()) << text.toStdString();
-    EXPECT_EQ(m.captured(2), QStringLiteral("с")) << "seconds";
+    bool seconds = false;
+    m.captured(1).toDouble(&seconds);
+    EXPECT_TRUE(seconds || m.captured(1) == QStringLiteral("*****")) << m.captured(1).toStdString();
+    EXPECT_EQ(m.captured(2), QStringLiteral("windows"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -74,6 +75,32 @@ TEST(LayoutReversion, RestartsAtTheLastTopLevelGroup)
     EXPECT_EQ(o.records[0], " H 1 2");
     EXPECT_EQ(o.records[1], " 3 4");
     EXPECT_EQ(o.records[2], " 5");
+}
+
+TEST(LayoutRecords, SlashEndsTheRecord)
+{
+    core::FmtOutput o = core::format_records("(1x,'Caption:'/1x,' Op',I4)", {std::int32_t{10}});
+    ASSERT_TRUE(o.ok) << o.error;
+    ASSERT_EQ(o.records.size(), 2u);
+    EXPECT_EQ(o.records[0], " Caption:");
+    EXPECT_EQ(o.records[1], "  Op  10");
+    o = core::format_records("(/1X,'Title')", {});
+    ASSERT_EQ(o.records.size(), 2u);
+    EXPECT_EQ(o.records[0], "");
+    EXPECT_EQ(o.records[1], " Title");
+    // On input the next field is read from the next record.
+    std::vector<std::string> lines = {"  12", "  34"};
+    std::size_t next = 0;
+    std::int16_t a = 0, b = 0;
+    const std::function<bool(std::string&)> nextLine = [&](std::string& r) {
+        if (next >= lines.size()) return false;
+        r = lines[next++];
+        return true;
+    };
+    const std::vector<core::FmtTarget> targets = {core::into(a), core::into(b)};
+    EXPECT_EQ(core::read_records("(I4/I4)", nextLine, targets), core::ReadStatus::ok);
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(b, 34);
 }
 
 TEST(LayoutReversion, RestartsFromTheStartWithoutGroups)

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/base/codepage.h"
 #include "core/base/fixed_text.h"
@@ -153,6 +156,29 @@ TEST(OptionsReaderFiles, ValueAtAWidthIsTheFullValueFitToIt)
         for (std::size_t len : {1u, 130u, 20000u, 20010u})
             EXPECT_EQ(core::getini(ini, "S", key, "dflt", len), core::fit(core::getini(ini, "S", key, "dflt"), len))
                 << key << " " << len;
+}
+
+}  // namespace
+
+namespace {
+
+// A number longer than the six-character field is not read as its first six characters: it is
+// unreadable and named as written (the run then stops and says which value it could not read).
+TEST(OptionsIntField, NumberCutByTheFieldIsUnreadableAndNamedAsWritten)
+{
+    const std::string file = ::testing::TempDir() + "/cut_number.OPT";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "[OPTIONS]\r\nISO_OCT=-2147483648\r\nLONGZERO=00000001\r\nFLAT=-11111.0\r\nSIX=-32768\r\n";
+    }
+    core::ini_state ini;
+    ASSERT_GT(core::loadini(ini, file, "OPTIONS"), 0);
+    EXPECT_EQ(core::getiniint(ini, "OPTIONS", "ISO_OCT", 1), 1);
+    EXPECT_EQ(core::getiniint(ini, "OPTIONS", "LONGZERO", 7), 7);
+    EXPECT_EQ(core::getiniint(ini, "OPTIONS", "FLAT", 0), -11111);  // a real's whole part, as before
+    EXPECT_EQ(core::getiniint(ini, "OPTIONS", "SIX", 0), -32768);
+    EXPECT_EQ(ini.unreadable_values, (std::vector<std::string>{"ISO_OCT=-2147483648", "LONGZERO=00000001"}));
+    std::remove(file.c_str());
 }
 
 }  // namespace

@@ -230,8 +230,7 @@ TEST(DateTime, LongRunShowsAsterisks)
     ctx->clock.tbegin -= 125 * ctx->clock.trate;
     core::printdatetime(*ctx);
     ctx->units.flush(core::kUnitProtocol);
-    EXPECT_EQ(tvl::testing::readFileBytes(dir / "p"),
-              " " + core::cp866("Время расчета:") + "*****     " + core::cp866("с") + "\r\n");
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "p"), " " + core::cp866("Время расчета:") + "*****     windows\r\n");
 }
 
 }  // namespace

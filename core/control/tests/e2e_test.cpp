@@ -321,6 +321,100 @@ TEST(E2eRunout, RunoutLinesComeFirstAndTheAddedRunoutsAreExported)
     EXPECT_FALSE(linesOf(r.file("TIRVELO.RTR")).empty());
 }
 
+// Without a runout pass no technology line has a calculated runout: the dimension file says
+// so with the marker of a value not given, never with a base surface 0.
+TEST(E2eShaft, DimensionFileWithoutRunoutPassNamesNoRunoutBase)
+{
+    SampleRun r("shaft");
+    ASSERT_EQ(r.run().status, 0);
+    int lines = 0;
+    for (const std::string& l : linesOf(r.file("TIRVELO.DIM"))) {
+        if (l.find("(\"BIENBASE\" . ") == std::string::npos) continue;
+        ++lines;
+        EXPECT_NE(l.find("(\"BIENBASE\" . -11111)"), std::string::npos) << l;
+    }
+    EXPECT_GT(lines, 5);
+    // With the runout pass the runout lines carry their base.
+    SampleRun runout("runout");
+    ASSERT_EQ(runout.run().status, 0);
+    const std::string dim = runout.file("TIRVELO.DIM");
+    EXPECT_NE(dim.find("(\"BIENBASE\" . 2)"), std::string::npos) << dim;
+}
+
+// An options value whose number runs past the field is not read as its first six characters:
+// the run stops and names the value as written.
+TEST(E2eShaft, OptionNumberLongerThanItsFieldStopsAndIsNamedAsWritten)
+{
+    SampleRun r("shaft");
+    r.set_option("ISO_OCT", "-2147483648");
+    EXPECT_EQ(r.run().status, kCodedStop);
+    EXPECT_EQ(trailer_code(r.file("TIRVELO.ERR")), "E999");
+    EXPECT_NE(r.file("TIRVELO.REZ").find("ISO_OCT=-2147483648"), std::string::npos) << r.file("TIRVELO.REZ");
+}
+
+// The commented-out lines of the generated technology file: "*", the table line as read, then
+// fifteen blanks, "Опт" and 76 blanks; the main program finds the mark in its columns.
+TEST(E2eShaft, CommentedLinesOfTheGeneratedTechnologyFile)
+{
+    SampleRun r("pin_alternatives");
+    ASSERT_EQ(r.run().status, 0);
+    const std::string tail = std::string(15, ' ') + core::cp866("Опт") + std::string(76, ' ');
+    const std::vector<std::string> ttp = linesOf(r.file("TIRVELO.TTP"));
+    const std::vector<std::string> ttr = linesOf(r.file("TIRVELO.TTR"));
+    int commented = 0;
+    for (const std::string& l : ttp) {
+        if (l.empty() || l[0] != '*') continue;
+        ++commented;
+        ASSERT_GT(l.size(), tail.size()) << l;
+        EXPECT_EQ(l.substr(l.size() - tail.size()), tail) << "[" << l << "]";
+        const std::string body = l.substr(1, l.size() - 1 - tail.size());
+        EXPECT_EQ(body, std::string(core::trimr(body))) << "[" << l << "]";
+        EXPECT_NE(std::find_if(ttr.begin(), ttr.end(),
+                               [&](const std::string& t) { return std::string(core::trimr(t)) == body; }),
+                  ttr.end())
+            << "[" << body << "] is no line of the technology table";
+    }
+    EXPECT_EQ(commented, 2);
+}
+
+// A control-card dimension closed by two technological dimensions: with LGAUSS 2 (two links
+// or more) its deviations are narrowed by the probabilistic sum; with LGAUSS 3 it keeps the
+// max-min sum of its links' tolerances.
+TEST(E2eControlCard, ChainOfLgaussLinksIsNarrowedOneLinkShortIsNot)
+{
+    auto spread = [](const std::string& lgauss, float& links, float& control) {
+        tvl::testing::ScratchDir dir;
+        tvl_fixtures::WorkFolder w = tvl_fixtures::sampleProjects().front().folder;
+        w.ttr.push_back({"25К", "", "", "2", "3", "", "", "", ""});
+        w.options.push_back({"OPTIONS", "LGAUSS", lgauss});
+        ASSERT_FALSE(tvl_fixtures::writeWorkFolder(dir / "work", w));
+        ASSERT_EQ(tvltest::run_program(kCore, {dir / "work/", "TIRVELO.REZ", ""}, dir.path()).status, 0);
+        const std::string rez = tvl::testing::readFileBytes(dir / "work/TIRVELO.REZ");
+        // Results rows: operation (10), start and end surface (4 each), label, nominal, upper
+        // and lower deviation (13 each).
+        links = 0.0f;
+        control = -1.0f;
+        for (std::string l : linesOf(rez)) {
+            l.resize(std::max<std::size_t>(l.size(), 70), ' ');
+            const std::string op(core::trim(l.substr(1, 10)));
+            const std::string th(core::trim(l.substr(11, 4))), tk(core::trim(l.substr(15, 4)));
+            auto dev = [&](std::size_t at) {
+                const std::string t(core::trim(l.substr(at, 13)));
+                return t.empty() ? 0.0f : std::stof(t);
+            };
+            if (op == "20" && th == "1" && (tk == "2" || tk == "3")) links += dev(43) - dev(56);
+            if (op == "25K" && th == "2" && tk == "3") control = dev(43) - dev(56);
+        }
+    };
+    float links2 = 0, control2 = 0, links3 = 0, control3 = 0;
+    spread("2", links2, control2);
+    spread("3", links3, control3);
+    ASSERT_GT(links3, 0.0f);
+    EXPECT_NEAR(control3, links3, 1e-4);  // max-min: the sum of the links' tolerances
+    EXPECT_GT(control2, 0.0f);
+    EXPECT_LT(control2, links2 - 0.005f);  // narrowed
+}
+
 TEST(E2ePlan, PlanLinesHaveTheMainProgramsWidth)
 {
     SampleRun r("cmd3_plan");

@@ -348,7 +348,7 @@ TEST_F(AfterOrdering, BalancedDirectionPrintsItsInputData)
     EXPECT_EQ(errTrailer().code, "");
     EXPECT_EQ(ctx_->ttr.iz, 1);
     const std::string rez = report();
-    EXPECT_NE(rez.find("Технологические размеры."), std::string::npos);
+    EXPECT_NE(rez.find("Технологические размеры:"), std::string::npos);
     EXPECT_NE(rez.find("   10    1    3"), std::string::npos) << rez;
     EXPECT_NE(rez.find(" h12"), std::string::npos);
     EXPECT_NE(rez.find("контроль"), std::string::npos);

@@ -418,6 +418,50 @@ TEST_P(ChainCheck, MarksAndGuarantees)
     }
 }
 
+// With debug printing on, a chain that goes through the marking shows its margins and both
+// comparisons of the failure test.
+TEST(ChainCheckDebug, MarginsAndTheirComparisons)
+{
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    f.svc.debugging = true;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 3;
+    r.common.kh[1] = 1, r.common.kk[1] = 2, r.common.kcoff[1] = 1.0f;
+    core::com_ttr& t = r.ttr;
+    // Two members (the second without tolerance); the second chain closes over a drawing
+    // dimension of its own, away from the test.
+    t.it = 2;
+    r.common.ik = 2;
+    for (int i = 1; i <= 2; ++i) {
+        t.nop[i] = 10, t.subnop[i] = 0, t.th[i] = 1, t.tk[i] = 2, t.ttr[i] = std::int16_t(i);
+        t.z[i] = core::kBlankRowAllowance, t.tcoff[i] = 1.0f;
+        f.sc->tmr03.tmr(1, i) = 1;
+        t.iv[2 * i - 1] = std::int16_t(i), t.iv[2 * i] = std::int16_t(2 + i);
+    }
+    r.common.kh[2] = 1, r.common.kk[2] = 12, r.common.kcoff[2] = 1.0f;
+    f.sc->tmr03.tmr(2, 2) = 1;
+    f.sc->ttr01.a5[4] = 0.0f, f.sc->ttr01.a6[4] = 1.0f, f.sc->ttr01.a7[4] = -1.0f;
+    f.sc->area.texnommid[1] = 9.985f;  // 9.95..10.02 against 9.9..10.0: beyond the upper limit
+    f.sc->ttr01.a11[1] = 0.035f, f.sc->ttr01.a12[1] = -0.035f;
+    f.sc->ttr01.a5[3] = 10.0f, f.sc->ttr01.a6[3] = 0.0f, f.sc->ttr01.a7[3] = -0.1f;
+    f.sc->area.totalpogr[1] = 0.2f;
+    f.sc->area.dnmargin[1] = 0.0f;
+    f.sc->area.upmargin[1] = 0.1f;
+    core::printrez_chain_check(*f.rc);
+    auto index = [&](const std::string& head) {
+        for (std::size_t i = 0; i < f.svc.debugLines.size(); ++i)
+            if (f.svc.debugLines[i].rfind(head, 0) == 0) return long(i);
+        return -1L;
+    };
+    const long margins = index(" TotalPogr(J), DnMargin(J), UpMargin(J), DeltaR:");
+    ASSERT_GE(margins, 0);
+    EXPECT_EQ(f.svc.debugLines[std::size_t(margins)],
+              " TotalPogr(J), DnMargin(J), UpMargin(J), DeltaR:  0.2000  0.0000  0.1000  0.0005");
+    EXPECT_EQ(index(" TotalPogr(J) < DnMargin(J)-DeltaR: F"), margins + 1);
+    EXPECT_EQ(index(" TotalPogr(J) > UpMargin(J)+DeltaR: T"), margins + 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Results, ChainCheck, ::testing::ValuesIn(kChains),
                          [](const auto& i) { return std::string(i.param.name); });
 

@@ -26,6 +26,7 @@ void setDrawing(StructureContext& ctx, const std::vector<Dim>& dims)
         ctx.common.kk[long(i) + 1] = i16(dims[i].kk);
         ctx.common.p[long(i) + 1] = dims[i].p;
         ctx.common.tkr[long(i) + 1] = i16(10 + i);
+        ctx.common.tkrline[long(i) + 1] = i16(30 + i);
     }
 }
 
@@ -134,7 +135,7 @@ TEST(Koord, DimensionFromUnreachedSurfaceIsK261)
     EXPECT_EQ(m.code, "K261");
     EXPECT_EQ(m.params.at(0).i, 3);
     EXPECT_EQ(m.params.at(1).i, 4);
-    EXPECT_EQ(m.row, 11);
+    EXPECT_EQ(m.row, 31);  // the dimension's line of the drawing table, not its read index
 }
 
 TEST(Koord, SmallAllowanceMakesNoState)

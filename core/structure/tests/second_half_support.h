@@ -123,6 +123,7 @@ inline void setChains(StructureContext& ctx, const std::vector<ChainRow>& rows)
             ctx.common.kh[nd] = i16(200 + nd);
             ctx.common.kk[nd] = i16(300 + nd);
             ctx.common.tkr[nd] = i16(50 + nd);
+            ctx.common.tkrline[nd] = i16(70 + nd);
         }
         t.th[k] = i16(9 + k);
         t.tk[k] = i16(10 + k);

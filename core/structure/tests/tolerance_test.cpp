@@ -326,7 +326,7 @@ TEST(Tdnn06, ClosingToleranceBelowTheFinestGradeIsOutOfReach)
         if (m.code == "K414") {
             EXPECT_EQ(m.params.at(0).i, 201);
             EXPECT_EQ(m.params.at(1).i, 301);
-            EXPECT_EQ(m.row, 51);
+            EXPECT_EQ(m.row, 71);  // the dimension's line of the drawing table, not its read index
         }
     EXPECT_TRUE(f.svc.has("W419"));
 }
