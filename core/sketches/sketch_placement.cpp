@@ -447,6 +447,44 @@ bool placeOnSide(Placement& P, DimPlace& d, const Tdim_item& w, const Work& nr, 
     return true;
 }
 
+/// A diameter (a dimension from the axis turned across it by the mirror rule) stands at its own
+/// step: its line runs across the axis inside the length of the round surface it measures, from
+/// the surface to its mirror image, with no extension lines. The side search alone would put it
+/// beyond the end faces of the part (every line across the part inside its length crosses the
+/// axis), one level after another, so that on a long stepped shaft the diameters are strung along
+/// the axis far from their steps. The first free place from the middle of the surface outward is
+/// taken: free means the line overlays no line of its own direction and crosses no line but the
+/// axis. False when the surface has no such place (a bore in the way, a surface too short): the
+/// side search then places the diameter as before.
+bool placeAcrossTheAxis(const Placement& P, DimPlace& d, const Work& nr, const Work& kr)
+{
+    if (d.axispos == 0 || d.dim2linesDir != 2 || d.side == 0) return false;
+    const sketchdefs& cd = P.s.cd;
+    const float lo = std::max(std::min(nr.x1, nr.x2), std::min(kr.x1, kr.x2));
+    const float hi = std::min(std::max(nr.x1, nr.x2), std::max(kr.x1, kr.x2));
+    const float len = hi - lo;
+    if (!(len > 0.0f)) return false;
+    const float mid = lo + len / 2.0f;
+    for (int j = 0; j <= 6; ++j) {
+        const float x = mid + (j % 2 == 0 ? 1.0f : -1.0f) * static_cast<float>((j + 1) / 2) * len / 8.0f;
+        const Line m{x, nr.y1, x, kr.y1};
+        bool hit = false;
+        for (long k = 1; k <= P.obstacles() && !hit; ++k) {
+            const Work& w = P.surfseqset[static_cast<std::size_t>(k)];
+            if (w.CoordDir == d.dimMLineDir)
+                hit = isoverlay2dlines(cd, m.x1, m.y1, m.x2, m.y2, w.x1, w.y1, w.x2, w.y2);
+            else if (!istypeisaxe(w.sType))
+                hit = issegmiintersect(m.x1, m.y1, m.x2, m.y2, w.x1, w.y1, w.x2, w.y2);
+        }
+        if (hit) continue;
+        d.main = m;
+        d.ext1 = {m.x1, m.y1, m.x1, m.y1};
+        d.ext2 = {m.x2, m.y2, m.x2, m.y2};
+        return true;
+    }
+    return false;
+}
+
 /// 15. Placed: the metric, the extension lines shortened where they lie on an axis, and the
 /// three lines added to the working list as obstacles; false when the list is full (E999).
 bool recordPlacement(Placement& P, DimPlace& d, Tdim_item& w)
@@ -554,7 +592,7 @@ bool placeDimension(Placement& P, Tdim_item& item, std::vector<std::int16_t>& EQ
             placed = true;
             break;
         }
-        placed = placeOnSide(P, d, w, nr, kr);
+        placed = (t == 0 && placeAcrossTheAxis(P, d, nr, kr)) || placeOnSide(P, d, w, nr, kr);
         if (!placed) d.side = -d.side;
     }
     // 14. Limit of the dimension zone.

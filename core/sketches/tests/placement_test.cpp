@@ -385,9 +385,48 @@ TEST_F(AxisSection, MirroredContourMakesTheAxisDimensionADiameter)
     items_[3] = item(3, 2, 7, 10, -20, 40, -20, attr_realSurf + attr_MIRROR);
     cd_->contour_SEQ_Attr[1] = -1;
     makedimensions(*s_, items_, 3, dims_, 1, kDetailOper);
+    // It stands at its own surface, across the axis in the middle of the surface's length, with no
+    // extension lines (beyond the end face, as a length is placed, it would leave its step).
+    expectLines(dims_[1], {{25, -20, 25, 20}, {25, -20, 25, -20}, {25, 20, 25, 20}});
+    EXPECT_FLOAT_EQ(dims_[1].METRIX, 15.0f);  // from the smallest x of the diameter and the axis
+    EXPECT_FLOAT_EQ(dims_[1].absMetrix, 25.0f);
+    EXPECT_EQ(dims_[1].dimPREFIXED, 0);
+}
+
+// A stepped shaft: every diameter stands at its own step, however many steps follow one another
+// along the axis, and none beyond the end faces.
+TEST_F(AxisSection, EveryDiameterOfAStepStandsAtItsStep)
+{
+    surface(5, 2, 30.0f, 7);
+    close_items();
+    items_[1] = item(1, 2, 4, 10, 0, 100, 0);
+    items_[2] = item(3, 2, 7, 10, 20, 40, 20);
+    items_[3] = item(3, 2, 7, 10, -20, 40, -20, attr_realSurf + attr_MIRROR);
+    items_[4] = item(5, 2, 7, 40, 30, 100, 30);
+    items_[5] = item(5, 2, 7, 40, -30, 100, -30, attr_realSurf + attr_MIRROR);
+    dims_[2] = dims_[1];
+    dims_[2].KR = 5;
+    dims_[2].rdNom = 60.0f;
+    cd_->contour_SEQ_Attr[1] = -1;
+    makedimensions(*s_, items_, 5, dims_, 2, kDetailOper);
+    expectLines(dims_[1], {{25, -20, 25, 20}, {25, -20, 25, -20}, {25, 20, 25, 20}});
+    expectLines(dims_[2], {{70, -30, 70, 30}, {70, -30, 70, -30}, {70, 30, 70, 30}});
+    EXPECT_FLOAT_EQ(dims_[2].absMetrix, 70.0f);
+}
+
+// A line across the axis that would cut another line of the sketch (a bore inside the diameter)
+// leaves the diameter to the side search: it is placed beyond the end of its surface.
+TEST_F(AxisSection, DiameterWithABoreInsideIsPlacedBesideThePart)
+{
+    surface(7, 2, 10.0f, 2);
+    close_items();
+    items_[3] = item(3, 2, 7, 10, -20, 40, -20, attr_realSurf + attr_MIRROR);
+    items_[4] = item(7, 2, 2, 10, 10, 40, 10);
+    items_[5] = item(7, 2, 2, 10, -10, 40, -10, attr_realSurf + attr_MIRROR);
+    cd_->contour_SEQ_Attr[1] = -1;
+    makedimensions(*s_, items_, 5, dims_, 1, kDetailOper);
     expectLines(dims_[1], {{41, -20, 41, 20}, {40, -20, 41, -20}, {40, 20, 41, 20}});
-    EXPECT_FLOAT_EQ(dims_[1].METRIX, 31.0f);  // from the smallest x of the diameter and the axis
-    EXPECT_FLOAT_EQ(dims_[1].absMetrix, 41.0f);
+    EXPECT_FLOAT_EQ(dims_[1].METRIX, 31.0f);
 }
 
 TEST_F(AxisSection, UnmirroredContourMeasuresFromTheAxis)
