@@ -378,6 +378,17 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                             nom.substr(nom.find('=') == std::string::npos ? 0 : nom.find('=') + 1);
                         EXPECT_NE(value.find_first_of("0123456789"), std::string::npos)
                             << "a dimension without its value: \"" << nom << "\"";
+                        // A diameter stands across the axis within the length of its round surface.
+                        if (d->Is_DimType_Diam_Radius_Simm() && d->dimSurfKR) {
+                            const int lo = std::min(d->dimSurfKR->P1().X, d->dimSurfKR->P2().X),
+                                      hi = std::max(d->dimSurfKR->P1().X, d->dimSurfKR->P2().X);
+                            const int x0 = std::min(d->P1().X, d->P2().X), x1 = std::max(d->P1().X, d->P2().X);
+                            EXPECT_TRUE(x0 >= lo - 2 && x1 <= hi + 2)
+                                << "the diameter " << nom << " stands at x " << x0 << ".." << x1
+                                << ", away from its surface "
+                                << (d->dimSurfKR->ID ? d->dimSurfKR->ID->text : std::string()) << " at x " << lo << ".."
+                                << hi;
+                        }
                         if (!d->ID || !d->ID->visible || d->Is_DimType_XTO_COAT()) continue;
                         const QRect box = seenBox(*d->ID, boxFont);
                         const QPointF a(d->P1().X, d->P1().Y), b(d->P2().X, d->P2().Y);
@@ -426,14 +437,18 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                         << seenInk.y() << " " << seenInk.width() << "x" << seenInk.height()
                         << " where the text alone covers " << cleanInk.x() << "," << cleanInk.y() << " "
                         << cleanInk.width() << "x" << cleanInk.height();
-                    // The drawing (below the caption, inside the dotted frame) fills at least half the
-                    // frame one way.
+                    // The part's drawing (below the caption, inside the dotted frame) fills at least half
+                    // the frame one way. The operations' sketches come at the part sketch's scale (one
+                    // scale for the whole board), so a sketch of fewer dimensions may be smaller.
                     const QRect inner(3, 3 + cbox.bottom() + 1, pic.width() - 6, pic.height() - cbox.bottom() - 8);
                     const QRect drawn = inkBox(pic, inner);
                     ASSERT_FALSE(drawn.isNull()) << "an empty picture";
-                    EXPECT_GE(std::max(double(drawn.width()) / pic.width(), double(drawn.height()) / pic.height()), 0.5)
-                        << "the sketch fills " << drawn.width() << "x" << drawn.height() << " of its " << pic.width()
-                        << "x" << pic.height() << " picture";
+                    if (o.operID == "-1000") {
+                        EXPECT_GE(std::max(double(drawn.width()) / pic.width(), double(drawn.height()) / pic.height()),
+                                  0.5)
+                            << "the sketch fills " << drawn.width() << "x" << drawn.height() << " of its "
+                            << pic.width() << "x" << pic.height() << " picture";
+                    }
                 }
 
                 // The results document with the pictures (the default page layout), and the printed
