@@ -581,6 +581,10 @@ TEST_P(PartModelAgainstDrawing, SolidHasTheDrawnDiametersAndLengths)
     ASSERT_TRUE(e.scad.Is_OpenSCAD_exists());
     const std::string scad = e.scad.MakeOpenSCADfile(1, "TVLs.tmp/part.scad", false);
     ASSERT_FALSE(scad.empty());
+    // The model kept for the reader of the test's report where TVL_SKETCH_PICTURES names a folder.
+    if (const char* keep = std::getenv("TVL_SKETCH_PICTURES"); keep && *keep)
+        std::filesystem::copy_file(scad, std::filesystem::path(keep) / (GetParam() + ".scad"),
+                                   std::filesystem::copy_options::overwrite_existing);
     expectRenders(scad, work);
     const auto t = stlTriangles(work / "part.stl");
     ASSERT_GE(t.size(), 3u);
