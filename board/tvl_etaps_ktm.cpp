@@ -252,7 +252,7 @@ void TETAPS_KTM::Make_etapImages()
     scrollBoxContent->resize(all.isNull() ? QSize(1, 1) : QSize(all.right() + 1, all.bottom() + 1));
 }
 
-void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int /*h*/)
+void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int h)
 {
     const int col = std::min(ecol, imgCount);
     ewidth = R(double(w) / double(col));
@@ -260,6 +260,41 @@ void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int /*h*/)
     ratioWH = ktmWidth / (float(elevation_via_Button) / s + ktmHeight);
     eheight = R(float(ewidth) / ratioWH);
     ImgScale = float(double(s) * 0.9);
+    xshift = 10;
+    yshift = eheight - elevation_via_Button;
+
+    // The drawing by the extent of its own lines: a turned part is drawn on both sides of its axis,
+    // and mapped from model y = 0 upwards its lower half would lie under the stage button and below
+    // the picture. The pictures fill the box's height where their rows leave it free, and the
+    // drawing is scaled to fit its picture both ways, centred above the button strip, which is as
+    // high as the button itself so that no stage name covers the drawing.
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool any = false;
+    for (const auto& list : etaps_lines)
+        for (const auto& l : list)
+            for (const TPointF p : {l.LinePoints.p1, l.LinePoints.p2}) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+                x0 = any ? std::min(x0, p.x) : p.x;
+                x1 = any ? std::max(x1, p.x) : p.x;
+                y0 = any ? std::min(y0, p.y) : p.y;
+                y1 = any ? std::max(y1, p.y) : p.y;
+                any = true;
+            }
+    const int rows = (imgCount + col - 1) / col;
+    const int pad = 2 * _ETAP_FRAME_WIDTH_ + 2;
+    const int strip = std::max(elevation_via_Button, QToolButton().sizeHint().height() + 2);
+    if (rows > 0 && rows <= erow) eheight = std::max(eheight, R(double(h) / double(rows)));
+    const float dw = x1 - x0, dh = y1 - y0;
+    const int availW = ewidth - 3 - 2 * pad, availH = eheight - 3 - strip - 2 * pad;
+    if (any && dw > 0 && availW > 0 && availH > 0) {
+        ImgScale = dh > 0 ? std::min(float(availW) / dw, float(availH) / dh) : float(availW) / dw;
+        // As tall as the drawing needs: a cell that the width scale leaves half empty shrinks.
+        const int need = R(dh * ImgScale) + 3 + strip + 2 * pad;
+        if (need < eheight) eheight = std::max(need, R(float(ewidth) / ratioWH));
+        const int h2 = eheight - 3 - strip - 2 * pad;
+        xshift = pad + R((float(availW) - dw * ImgScale) / 2.0f) - R(x0 * ImgScale);
+        yshift = pad + R((float(h2) - dh * ImgScale) / 2.0f) + R(y1 * ImgScale);
+    }
     arrEtapImagesCoord.clear();
     for (int r = 1; r <= erow && int(arrEtapImagesCoord.size()) < imgCount; ++r)
         for (int c = 1; c <= col && int(arrEtapImagesCoord.size()) < imgCount; ++c)
@@ -267,7 +302,7 @@ void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int /*h*/)
 }
 
 int TETAPS_KTM::_X(float x) const { return R(x * ImgScale) + xshift; }
-int TETAPS_KTM::_Y(float y) const { return eheight - R(y * ImgScale) - elevation_via_Button; }
+int TETAPS_KTM::_Y(float y) const { return yshift - R(y * ImgScale); }
 
 void TETAPS_KTM::Set_etap_Image_place_and_attr(int iImg, int ietap)
 {

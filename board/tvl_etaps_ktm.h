@@ -116,6 +116,8 @@ public:
     float ImgScale = 1;
     int elevation_via_Button = 0;
     int xshift = 10;
+    /// Picture row of model y = 0 (the drawing stands by its own extent above the button strip).
+    int yshift = 0;
     int Selected_ETAP = -65535;
     TEtapsConst etapsConst;
 

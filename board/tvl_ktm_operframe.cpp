@@ -1,6 +1,7 @@
 // board/tvl_ktm_operframe.cpp: the operation sketch: its entity lists, adding and removing
 // surfaces and dimensions, visibility, aliases, its picture, and its scaling with the conversion
 // of the extension geometry and the red part-drawing lines to canvas values.
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -291,9 +292,15 @@ QImage TOperFrame::MakeOperPicture(int cw, int ch, int dy)
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawRect(0, dy, cw - 1, ch - 1);
+        // The caption stands on a white box of its own: drawn straight over the sketch, a line of
+        // the drawing that runs through the corner struck its first letters through ("Чертеж" read
+        // "Уертеж", "0010" read "Ø010").
+        const QString caption = QString::fromStdString(operAlias);
+        const QFontMetrics fm = p.fontMetrics();
+        const QRect box(4, 4, fm.horizontalAdvance(caption) + 2, fm.height() + 2);
+        p.fillRect(box, Qt::white);
         p.setPen(Qt::black);
-        p.setClipRect(0, 0, 100, 30);
-        p.drawText(5, 5 + p.fontMetrics().ascent(), QString::fromStdString(operAlias));
+        p.drawText(5, 5 + fm.ascent(), caption);
     }
     if (!shown) {
         // Back to the sketch that was active, shown as it was.

@@ -38,6 +38,8 @@ struct SolidFeed {
     float dx = 0, dy = 0;
     float lastX = 0, lastY = 0;
     int operID = 0;
+    /// The segment just fed wrote a point of its own (its start point is the model's last line).
+    bool gavePoint = false;
 
     bool on() const { return m.OpenSCAD_STATUS; }
     bool reverse() const { return firstDir == 1; }
@@ -73,6 +75,7 @@ struct SolidFeed {
     }
     void segment(const TCTRline& l, bool machining)
     {
+        gavePoint = false;
         if (!on()) return;
         const bool visible = (l.sAttr & attr_realSurf) != 0 || l.sAttr == 0 || l.sAttr == attr_NON_KTM_VISIBLE;
         if (!(visible && (!inList(surfs, l.sID) || l.stype == iCEN))) return;
@@ -120,10 +123,16 @@ struct SolidFeed {
         if (corrected)
             m.addSegToArrOpenSCAD(modelIndex, lastX, lastY, std::to_string(l.sID) + scadtext::vrenaALGA, l.stype,
                                   machining, reverse(), xc);
+        gavePoint = !corrected;
     }
+    /// Takes back the point of a cone's second leg: the cone then runs straight from the first leg's
+    /// point to the next surface's. Only the leg's own point is taken back: its mirror image and any
+    /// other copy of the leg that gave no point (the surface was already in the contour) leave the
+    /// model alone, or the point of the surface after the cone (its end face) would go instead and
+    /// the solid would end in a point on the axis.
     void coneSide(const TCTRline& l)
     {
-        if (!on()) return;
+        if (!on() || !gavePoint) return;
         if (!((l.sAttr & attr_realSurf) && (l.sAttr & attr_CONESIDE))) return;
         const auto it = std::find(def.CONESIDEsurfList.begin(), def.CONESIDEsurfList.end(), l.sID);
         if (it == def.CONESIDEsurfList.end() || (it - def.CONESIDEsurfList.begin()) % 2 == 0) return;

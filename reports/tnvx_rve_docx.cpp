@@ -37,7 +37,9 @@ namespace tvl::reports {
 
 namespace {
 
-constexpr double kPrintMarginMm = 2.0;
+/// The printed page keeps the document's margins on every side (a margin of 2 mm lies in the part
+/// of the sheet most printers cannot print on).
+constexpr double kPrintMarginMm = kDocMarginInch * 25.4;
 /// The margin the text layout adds on each side of a page it prints a document on (2 cm).
 constexpr double kPrintLayoutMarginInch = 2.0 / 2.54;
 /// Text is measured at this pixel size, so the measure does not depend on the screen's resolution.
@@ -136,9 +138,12 @@ QTextTable* Insert_PNG_SL_in_table(QTextDocument& doc, int TotalTableRows, int T
             ui.message(QStringLiteral("ERROR PNGFileName: ") + PNG_SL.first());
     }
     const int cellWidth = PixtblWidth / TotalTableCols;
-    const int cellHeight = int(std::lround(double(cellWidth) * double(ratio)));
+    // The picture fills its cell inside the cell's padding, so that the row is as wide as the table.
+    const int imgWidth = std::max(1, cellWidth - 2 * 2 - 2);
+    const int cellHeight = int(std::lround(double(imgWidth) * double(ratio)));
 
     QTextTableFormat tf;
+    tf.setAlignment(Qt::AlignHCenter);
     tf.setBackground(QColor(0xFF, 0xFF, 0xFF));
     tf.setBorder(2);
     tf.setCellPadding(2);
@@ -162,7 +167,7 @@ QTextTable* Insert_PNG_SL_in_table(QTextDocument& doc, int TotalTableRows, int T
             cell.setFormat(cf);
             if (k < PNG_SL.size()) {
                 QTextCursor cc = cell.firstCursorPosition();
-                InsertPictureFromFile(doc, cc, PNG_SL[k], cellWidth, cellHeight);
+                InsertPictureFromFile(doc, cc, PNG_SL[k], imgWidth, cellHeight);
             }
         }
     }
@@ -185,7 +190,8 @@ QString RVE_plato_FormCreate(QTextDocument& doc, const QString& rtfFileName, QSt
     double pageHeight = 0, pageWidth = 0;
     if (!Get_Inch_Height_Width_via_Page_Orientation_And_Size(LayOutS, pageHeight, pageWidth))
         ui.message(QStringLiteral("Error LaytOutStr: ") + LayOutS);
-    const int pageWidthPx = int(std::lround(pageWidth * kDocPixelsPerInch));
+    // The pictures stand between the page margins (the page's own width would run them over the right one).
+    const int pageWidthPx = int(std::lround((pageWidth - 2.0 * kDocMarginInch) * kDocPixelsPerInch));
 
     // A report that cannot be read gives no document: a DOCX without the report would be reported
     // as made.

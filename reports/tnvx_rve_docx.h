@@ -18,9 +18,10 @@ namespace tvl::reports {
 
 /// Pixels per inch of the document's pixel unit.
 constexpr double kDocPixelsPerInch = 96.0;
-/// The picture table is this many pixels narrower than the page.
-constexpr int kPictureTableInset = 100;
-/// Document margins in inches.
+/// The picture table is this many pixels narrower than the space between the page margins (its
+/// borders, cell padding and spacing).
+constexpr int kPictureTableInset = 12;
+/// Document margins in inches, on paper and in the DOCX alike: every printer prints inside them.
 constexpr double kDocMarginInch = 0.4;
 
 /// Height and width of a picture file in pixels; false (both 0) when it cannot be read.

@@ -70,7 +70,8 @@ struct DocxTable {
     int borderEighthsPt = 4;  ///< border width in eighths of a point
     QColor borderColor = Qt::black;
     int cellMarginTw = 30;
-    QColor shading;  ///< table background; invalid: none
+    QColor shading;        ///< table background; invalid: none
+    bool centred = false;  ///< the table stands in the middle between the page margins
     QVector<QVector<DocxCell>> rows;
 };
 struct DocxStyle {

@@ -71,6 +71,10 @@ public:
         w.writeEmptyElement("w:tblW");
         w.writeAttribute("w:w", QString::number(t.widthTw));
         w.writeAttribute("w:type", t.widthTw > 0 ? "dxa" : "auto");
+        if (t.centred) {
+            w.writeEmptyElement("w:jc");
+            w.writeAttribute("w:val", "center");
+        }
         w.writeEmptyElement("w:tblLayout");
         w.writeAttribute("w:type", "fixed");
         w.writeStartElement("w:tblBorders");
@@ -535,6 +539,7 @@ QVector<DocxBlock> DocxBlocksFromTextDocument(const QTextDocument& doc)
             dt.borderEighthsPt = qMax(2, qRound(tf.border() * 6));  // 1 px = 0.75 pt = 6 eighths
             dt.cellMarginTw = qRound(tf.cellPadding() * kTwipsPerPixel);
             if (tf.background().style() != Qt::NoBrush) dt.shading = tf.background().color();
+            dt.centred = (tf.alignment() & Qt::AlignHCenter) != 0;
             for (int r = 0; r < t->rows(); ++r) {
                 QVector<DocxCell> row;
                 for (int c = 0; c < t->columns(); ++c) {

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
+#include <cstdlib>
+#include <cstdint>
 
 #include "testsupport/tvl_qt_app.h"
 
@@ -170,6 +172,58 @@ TEST_F(StageBoard, PicturesShowFrameDrawingAndStageLines)
     EXPECT_EQ(b->text(), "MO.1");
     EXPECT_EQ(b->geometry().right(), w.arrEtapImages[1]->geometry().right());
     EXPECT_EQ(b->geometry().bottom(), w.arrEtapImages[1]->geometry().bottom());
+}
+
+/// A long stepped shaft drawn on both sides of its axis (240 long, radius 25), as the board hands
+/// a turned part to the stage board, with four stages.
+struct LongShaftStages : StageBoard {
+    LongShaftStages()
+    {
+        w.Clear_etaps_plato_and_set_ratio(240, 50);
+        for (auto& l : w.etaps_lines) l.clear();
+        w.Add_etap_line_to_plato(-1, {{0, 0}, {240, 0}}, false, true);
+        for (float y : {25.0f, -25.0f}) {
+            w.Add_etap_line_to_plato(-1, {{0, y * 0.5f}, {30, y * 0.5f}}, false, false);
+            w.Add_etap_line_to_plato(-1, {{30, y}, {210, y}}, false, false);
+            w.Add_etap_line_to_plato(-1, {{210, y * 0.5f}, {240, y * 0.5f}}, false, false);
+            for (int st : {0, 1, 2, 3}) w.Add_etap_line_to_plato(st, {{30, y}, {210, y}}, st == 3, false);
+        }
+        w.Clear_checkedArr();
+        check({0, 1, 2, 3});
+        w.ReOrganaize_etaps_plato();
+    }
+};
+
+// Each picture shows the whole drawing, both sides of the axis, above its stage button and
+// inside its frame, at a size that fills the picture's width, and the pictures take the box's
+// height where their rows leave it free.
+TEST_F(LongShaftStages, DrawingFillsItsPictureAndStandsClearOfTheStageButton)
+{
+    ASSERT_EQ(w.imgCount, 4);
+    // The box as the engineer sees it, kept where TVL_SKETCH_PICTURES asks for the pictures.
+    if (const char* dir = std::getenv("TVL_SKETCH_PICTURES"); dir && *dir)
+        w.scrollBoxEtaps->grab().save(QString::fromUtf8(dir) + QStringLiteral("/stage_board_long_shaft.png"));
+    for (int i = 0; i < w.imgCount; ++i) {
+        const auto* img = w.arrEtapImages[std::size_t(i)];
+        const QImage& b = img->bitmap;
+        const QRect button = img->stageButton->geometry().translated(-img->geometry().topLeft());
+        // Everything drawn in grey or in the stage's colour, inside the frame (3 px).
+        int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+        for (int y = 4; y < b.height() - 4; ++y)
+            for (int x = 4; x < b.width() - 4; ++x)
+                if (QColor(b.pixel(x, y)) != QColor(Qt::white)) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                    EXPECT_FALSE(button.contains(x, y))
+                        << "picture " << i << ": the stage button covers the drawing at " << x << "," << y;
+                }
+        ASSERT_GE(x1, 0) << "picture " << i << " is blank";
+        // Both sides of the axis: the drawing is twice as high as the radius at the picture's scale.
+        EXPECT_NEAR(double(y1 - y0), 50.0 * w.ImgScale, 6.0) << "picture " << i;
+        EXPECT_GE(double(x1 - x0 + 1) / b.width(), 0.5)
+            << "picture " << i << ": the drawing is " << x1 - x0 + 1 << " of " << b.width() << " px wide";
+        EXPECT_GE(w._Y(-25), 0);
+        EXPECT_LT(w._Y(-25), button.top()) << "the lower side of the part runs under the stage button";
+    }
 }
 
 TEST_F(StageBoard, ButtonOfAStagePicksIt)

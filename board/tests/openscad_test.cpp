@@ -4,6 +4,10 @@
 #include <QThread>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +18,7 @@
 #include "board/tvl_openscad.h"
 #include "testsupport/tvl_scoped_env.h"
 #include "core/sketches/contour_files.h"
+#include "ctrfile/tvl_ctrfile.h"
 #include "servicebase/tvl_codepage.h"
 
 namespace {
@@ -441,6 +446,189 @@ TEST_P(SampleModels, EveryModelIsASolidForOpenSCAD)
 
 INSTANTIATE_TEST_SUITE_P(OpenSCADExport, SampleModels, ::testing::ValuesIn(kSamples),
                          [](const auto& i) { return std::string(i.param.sample); });
+
+// --- the part's model against its drawing: the solid OpenSCAD computes, measured ----------------
+
+/// The vertices of the triangles of an ASCII STL file, three per facet.
+std::vector<std::array<double, 3>> stlTriangles(const std::filesystem::path& stl)
+{
+    std::vector<std::array<double, 3>> v;
+    std::ifstream in(stl);
+    for (std::string w; in >> w;)
+        if (w == "vertex") {
+            std::array<double, 3> p{};
+            in >> p[0] >> p[1] >> p[2];
+            v.push_back(p);
+        }
+    return v;
+}
+
+/// The radii (distance from the X axis) at which the solid's surface meets the plane x = c: where
+/// each triangle edge that spans the plane crosses it, and the vertices lying on it.
+std::vector<double> sectionRadii(const std::vector<std::array<double, 3>>& t, double c)
+{
+    std::vector<double> r;
+    auto radius = [](const std::array<double, 3>& p) { return std::hypot(p[1], p[2]); };
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            const auto& a = t[i + std::size_t(k)];
+            const auto& b = t[i + std::size_t((k + 1) % 3)];
+            if (std::fabs(a[0] - c) < 1e-4) r.push_back(radius(a));
+            if ((a[0] - c) * (b[0] - c) < 0) {
+                const double u = (c - a[0]) / (b[0] - a[0]);
+                r.push_back(std::hypot(a[1] + u * (b[1] - a[1]), a[2] + u * (b[2] - a[2])));
+            }
+        }
+    return r;
+}
+
+/// A radius of the section lies on the drawn radius `want`: a round surface of the solid is a polygon of
+/// $fn sides whose corners stand on the drawn circle, so a section cuts it between want x cos(pi/$fn)
+/// and want.
+bool holdsRadius(const std::vector<double>& radii, double want, int fn)
+{
+    const double low = want * std::cos(3.14159265358979 / fn) - 2e-3;
+    return std::any_of(radii.begin(), radii.end(), [&](double r) { return r >= low && r <= want + 2e-3; });
+}
+
+/// The segments of the part's main contour as the core drew them (the upper half, no mirror image,
+/// no extension line), read from the contour file.
+std::vector<tvl::TCTRline> partMainContour(const std::filesystem::path& ctrFile)
+{
+    std::ifstream in(ctrFile, std::ios::binary);
+    std::vector<tvl::TCTRline> out;
+    std::int32_t oper = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto f = tvl::ctr::FreeFields(line);
+        if (f.size() == 4) {
+            tvl::ctr::ReadFreeInt(f[2], oper);
+            continue;
+        }
+        if (f.size() < 11 || oper != -1000) continue;
+        tvl::TCTRline l;
+        std::int32_t* ints[] = {&l.sID, &l.coordDir, &l.sContour_ID, &l.stype, &l.sAttr, &l.sOwnerID, &l.sExtAxeLineID};
+        for (int k = 0; k < 7; ++k) tvl::ctr::ReadFreeInt(f[std::size_t(k)], *ints[k]);
+        double* reals[] = {&l.x1, &l.y1, &l.x2, &l.y2};
+        for (int k = 0; k < 4; ++k) tvl::ctr::ReadFreeReal(f[std::size_t(7 + k)], *reals[k]);
+        if (l.sContour_ID == 1 && (l.sAttr & 1) && !(l.sAttr & (2 | 4))) out.push_back(l);
+    }
+    return out;
+}
+
+/// Every sample work folder whose part the core draws as a body of rotation: its options give the
+/// part's contour (a sequence of its surfaces), and the part is not flat.
+std::vector<std::string> turnedSamples()
+{
+    std::vector<std::string> out;
+    for (const auto& d : std::filesystem::directory_iterator(std::filesystem::path(TVL_TESTDATA_DIR) / "samples")) {
+        if (!d.is_directory() || d.path().filename() == "plate") continue;
+        std::ifstream in(d.path() / "TIRVELO.OPT", std::ios::binary);
+        bool contour = false;
+        for (std::string line; std::getline(in, line);)
+            contour = contour || (line.rfind("CONTOUR_SEQ0=", 0) == 0 &&
+                                  line.find_first_of("0123456789", 13) != std::string::npos);
+        if (contour) out.push_back(d.path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class PartModelAgainstDrawing : public ::testing::TestWithParam<std::string> {};
+
+/// The part sketch of the sample (command 1, contours on), its model exported and computed by
+/// openscad: the solid is as long and as thick as the drawn contour, and at every face and in the
+/// middle of every round surface of the contour its section has the drawn radii. A cone given by
+/// its two sides (a face-like and a round leg, both marked as cone sides) is a straight slope from
+/// the first leg to the next surface, so its legs are not sections of their own; the faces next to
+/// it are.
+TEST_P(PartModelAgainstDrawing, SolidHasTheDrawnDiametersAndLengths)
+{
+    Export e;
+    const auto work = e.dir.path / "TVLs.tmp";
+    std::filesystem::create_directories(work);
+    for (const auto& f :
+         std::filesystem::directory_iterator(std::filesystem::path(TVL_TESTDATA_DIR) / "samples" / GetParam())) {
+        if (f.path().filename() == "TIRVELO.PLN") continue;
+        std::filesystem::copy_file(f.path(), work / f.path().filename());
+    }
+    {
+        std::ifstream in(work / "TIRVELO.OPT", std::ios::binary);
+        std::string opt((std::istreambuf_iterator<char>(in)), {});
+        auto set = [&opt](const std::string& key, const std::string& value) {
+            const auto at = opt.find("\n" + key + "=");
+            ASSERT_NE(at, std::string::npos) << key;
+            const auto end = opt.find_first_of("\r\n", at + 1);
+            opt.replace(at + 1, end - at - 1, key + "=" + value);
+        };
+        set("NORLITH-VX_cmd", "1");
+        set("CONTOUR_MAKE", "1");
+        std::ofstream(work / "TIRVELO.OPT", std::ios::binary) << opt;
+    }
+    QProcess core;
+    core.setProcessChannelMode(QProcess::MergedChannels);
+    core.setWorkingDirectory(QString::fromStdString(work.string()));
+    core.start(QStringLiteral(TVL_BIN_DIR "/dimsolv-Q"),
+               {QString::fromStdString(work.string() + "/"), QStringLiteral("TIRVELO.REZ"), QString()});
+    ASSERT_TRUE(core.waitForFinished(60000));
+    ASSERT_EQ(core.exitCode(), 0) << core.readAll().toStdString();
+    const auto contour = partMainContour(work / "TIRVELO.CTR");
+    ASSERT_FALSE(contour.empty());
+
+    e.settings.contourFile = work / "TIRVELO.CTR";
+    ASSERT_GT(e.model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, tvl::TKTM_EDIT_MODE::ktm_Opers_ReadWrite,
+                                                                  e.settings, e.ports),
+              0);
+    ASSERT_TRUE(e.scad.Is_OpenSCAD_exists());
+    const std::string scad = e.scad.MakeOpenSCADfile(1, "TVLs.tmp/part.scad", false);
+    ASSERT_FALSE(scad.empty());
+    // The model kept for the reader of the test's report where TVL_SKETCH_PICTURES names a folder.
+    if (const char* keep = std::getenv("TVL_SKETCH_PICTURES"); keep && *keep)
+        std::filesystem::copy_file(scad, std::filesystem::path(keep) / (GetParam() + ".scad"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    expectRenders(scad, work);
+    const auto t = stlTriangles(work / "part.stl");
+    ASSERT_GE(t.size(), 3u);
+
+    // The drawn extent: along the axis and across it.
+    double x0 = 1e30, x1 = -1e30, r = 0;
+    for (const auto& l : contour) {
+        x0 = std::min({x0, l.x1, l.x2});
+        x1 = std::max({x1, l.x1, l.x2});
+        r = std::max({r, std::fabs(l.y1), std::fabs(l.y2)});
+    }
+    double sx0 = 1e30, sx1 = -1e30, sr = 0;
+    for (const auto& p : t) {
+        sx0 = std::min(sx0, p[0]);
+        sx1 = std::max(sx1, p[0]);
+        sr = std::max(sr, std::hypot(p[1], p[2]));
+    }
+    EXPECT_NEAR(sx1 - sx0, x1 - x0, 1e-3) << "length of the solid";
+    EXPECT_NEAR(sr, r, 1e-3) << "largest radius of the solid";
+
+    const int fn = 72;
+    for (const auto& l : contour) {
+        if (l.sAttr & 256) continue;                                  // a cone leg
+        if (l.stype == 4 || l.stype == 5 || l.stype == 11) continue;  // an axis
+        const double lo = std::min(l.x1, l.x2) - x0 + sx0, hi = std::max(l.x1, l.x2) - x0 + sx0;
+        if (l.coordDir == 1 && hi - lo > 1e-3) {
+            // A round surface: in its middle the section holds its radius.
+            const auto radii = sectionRadii(t, (lo + hi) / 2);
+            EXPECT_TRUE(holdsRadius(radii, std::fabs(l.y1), fn))
+                << "surface " << l.sID << ": no radius " << std::fabs(l.y1) << " at x=" << (lo + hi) / 2;
+        } else if (l.coordDir == 0) {
+            // A face: the solid reaches both of its radii at its place.
+            const auto radii = sectionRadii(t, lo);
+            for (double y : {std::fabs(l.y1), std::fabs(l.y2)}) {
+                if (y > 1e-3) {
+                    EXPECT_TRUE(holdsRadius(radii, y, fn)) << "face " << l.sID << ": no radius " << y << " at x=" << lo;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenSCADExport, PartModelAgainstDrawing, ::testing::ValuesIn(turnedSamples()),
+                         [](const auto& i) { return i.param; });
 
 TEST(OpenSCADExport, ModelFileIsUtf8)
 {

@@ -280,6 +280,7 @@ struct DimPlace {
     int side = -1;
     std::int32_t limitflag = 0;
     Line main, ext1, ext2;
+    bool acrossTheAxis = false;  ///< placed by `placeAcrossTheAxis`
 };
 
 /// 3.-4. Look-up of the measured surfaces (a coated surface also as its base surface); false
@@ -447,6 +448,55 @@ bool placeOnSide(Placement& P, DimPlace& d, const Tdim_item& w, const Work& nr, 
     return true;
 }
 
+/// A diameter (a dimension from the axis, turned across it by the mirror rule on a mirrored
+/// contour) stands at its own step: its line runs inside the length of the round surface it
+/// measures, from the surface to its mirror image (or to the axis), with no extension lines. The side search alone would put it
+/// beyond the end faces of the part (every line across the part inside its length crosses the
+/// axis), one level after another, so that on a long stepped shaft the diameters are strung along
+/// the axis far from their steps. The first free place from the middle of the surface outward is
+/// taken: free means the line overlays no line of its own direction and crosses no line but the
+/// axis. False when the surface has no such place (a bore in the way, a surface too short): the
+/// side search then places the diameter as before.
+bool placeAcrossTheAxis(const Placement& P, DimPlace& d, const Work& nr, const Work& kr)
+{
+    if (d.dim2linesDir != 2 || d.side == 0) return false;
+    // A diameter of a mirrored contour (from the surface's mirror image), or one measured from the
+    // axis on a contour drawn on one side only.
+    if (d.axispos == 0 && !isitaxe(P.s.ctx, P.s.pr, d.NRsurf)) return false;
+    const sketchdefs& cd = P.s.cd;
+    // The surface's own length: on a mirrored contour its mirror image runs along the same length;
+    // measured from the axis, the axis runs along all of it. Anything else keeps the side search.
+    const float klo = std::min(kr.x1, kr.x2), khi = std::max(kr.x1, kr.x2);
+    const float nlo = std::min(nr.x1, nr.x2), nhi = std::max(nr.x1, nr.x2);
+    const float tol = 1e-3f * std::max(1.0f, khi - klo);
+    if (d.axispos != 0 ? (std::fabs(nlo - klo) > tol || std::fabs(nhi - khi) > tol)
+                       : (nlo > klo + tol || nhi < khi - tol))
+        return false;
+    const float lo = klo, hi = khi;
+    const float len = hi - lo;
+    if (!(len > 0.0f)) return false;
+    const float mid = lo + len / 2.0f;
+    for (int j = 0; j <= 6; ++j) {
+        const float x = mid + (j % 2 == 0 ? 1.0f : -1.0f) * static_cast<float>((j + 1) / 2) * len / 8.0f;
+        const Line m{x, nr.y1, x, kr.y1};
+        bool hit = false;
+        for (long k = 1; k <= P.obstacles() && !hit; ++k) {
+            const Work& w = P.surfseqset[static_cast<std::size_t>(k)];
+            if (w.CoordDir == d.dimMLineDir)
+                hit = isoverlay2dlines(cd, m.x1, m.y1, m.x2, m.y2, w.x1, w.y1, w.x2, w.y2);
+            else if (w.sID < 0)  // the lines of the dimensions placed before
+                hit = issegmiintersect(m.x1, m.y1, m.x2, m.y2, w.x1, w.y1, w.x2, w.y2);
+        }
+        if (hit) continue;
+        d.main = m;
+        d.ext1 = {m.x1, m.y1, m.x1, m.y1};
+        d.ext2 = {m.x2, m.y2, m.x2, m.y2};
+        d.acrossTheAxis = true;
+        return true;
+    }
+    return false;
+}
+
 /// 15. Placed: the metric, the extension lines shortened where they lie on an axis, and the
 /// three lines added to the working list as obstacles; false when the list is full (E999).
 bool recordPlacement(Placement& P, DimPlace& d, Tdim_item& w)
@@ -458,6 +508,16 @@ bool recordPlacement(Placement& P, DimPlace& d, Tdim_item& w)
         const Work& rk = P.realat(d.axispos != 0 ? d.axispos : d.indkr);
         w.METRIX = d.dim2linesDir == 2 ? calcdimmetrix(rn.x1, rn.x2, rk.x1, rk.x2, d.main.x1)
                                        : calcdimmetrix(rn.y1, rn.y2, rk.y1, rk.y2, d.main.y1);
+        if (d.acrossTheAxis) {
+            // The readers of the dimension file find the axis by its number, as its first segment of
+            // the sketch (the part's main contour): the metric of a diameter on a sub-contour counts
+            // from that segment too, so that they draw it where it was placed.
+            const Work* axis = nullptr;
+            for (std::size_t k = 1; k < P.surfrealseqset.size() && !axis; ++k)
+                if (P.surfrealseqset[k].sID == w.NR) axis = &P.surfrealseqset[k];
+            const Work& rs = P.realat(d.axispos != 0 ? d.indnr : d.indkr);
+            if (axis) w.METRIX = calcdimmetrix(rs.x1, rs.x2, axis->x1, axis->x2, d.main.x1);
+        }
     }
     const Line& main = d.main;
     for (long k = 1; k <= P.surfseqsetsize; ++k) {
@@ -554,7 +614,7 @@ bool placeDimension(Placement& P, Tdim_item& item, std::vector<std::int16_t>& EQ
             placed = true;
             break;
         }
-        placed = placeOnSide(P, d, w, nr, kr);
+        placed = (t == 0 && placeAcrossTheAxis(P, d, nr, kr)) || placeOnSide(P, d, w, nr, kr);
         if (!placed) d.side = -d.side;
     }
     // 14. Limit of the dimension zone.

@@ -603,11 +603,12 @@ TEST_F(Workflow, MetricsOfTheRunGoIntoTheTables)
     EXPECT_TRUE(w.cell(indTableTKR, 1, 8).isEmpty());
     EXPECT_TRUE(w.ctl().projectModified());
     EXPECT_FALSE(w.messages.checkBoxes().cbTKR.visible) << "the boxes are hidden again";
-    // Both ticked: the drawing row 1-3 takes its measured value; the others are listed.
+    // Both ticked: the drawing row 1-3 takes its measured value (its line above the part, where the
+    // diameters standing at their steps leave room); the others are listed.
     w.messages.checkBoxes().cbTKR.checked = true;
     w.messages.checkBoxes().cbTTR.checked = true;
     w.calc().resultsPage().BtLoadDimMetrix->click();
-    EXPECT_EQ(w.cell(indTableTKR, 1, 8), QStringLiteral("-44.9"));
+    EXPECT_EQ(w.cell(indTableTKR, 1, 8), QStringLiteral("67.3"));
     EXPECT_TRUE(w.window.saw(
         "При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   Конец   Метрика\r"));
 }

@@ -164,7 +164,9 @@ TEST_F(ResultsDocument, FivePicturesTwoPerRowAndCellShapeFromFirstPicture)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->columns(), 2);
     EXPECT_EQ(t->rows(), 3);
-    const int cellWidth = (794 - 100) / 2;
+    // The table stands between the page margins of 0.4 in (717 of the page's 794 px), 12 px
+    // narrower for its borders; each picture fills its cell inside the padding (6 px).
+    const int cellWidth = (717 - 12) / 2 - 6;
     QTextBlock last = t->cellAt(2, 1).firstCursorPosition().block();
     EXPECT_TRUE(last.text().isEmpty());
     QTextBlock first = t->cellAt(0, 0).firstCursorPosition().block();
@@ -196,7 +198,7 @@ TEST_F(ResultsDocument, LandscapeLayoutWidensTableAndPage)
     EXPECT_EQ(t->rows(), 1);
     const QTextImageFormat im =
         t->cellAt(0, 0).firstCursorPosition().block().begin().fragment().charFormat().toImageFormat();
-    EXPECT_EQ(qRound(im.width()), (1123 - 100) / 3);
+    EXPECT_EQ(qRound(im.width()), (1046 - 12) / 3 - 6);  // between the margins of the landscape page
     const QString pdf = ConvertWithLibreOffice(docx, QStringLiteral("pdf"), dir.path());
     ASSERT_FALSE(pdf.isEmpty());
     QProcess p;

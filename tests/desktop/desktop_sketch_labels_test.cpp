@@ -6,6 +6,9 @@
 // drawing area, its texts (measured in the font they are painted in) cover none of each other, no
 // nominal keeps a sign, and the list under the drawing is the sketch's own.
 #include "board/tvl_ktm_form.h"
+#include "reports/tnvx_reports_ports.h"
+#include "reports/tnvx_rezultspagesetting.h"
+#include "reports/tnvx_rve_docx.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "mainwin/tests/shipped_projects.h"
 #include "mainwin/tests/surface_table_walk.h"
@@ -14,12 +17,17 @@
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
 #include "servicebase/tvl_utils.h"
+#include "testsupport/tvl_office.h"
 #include "tests/desktop/desktop_program.h"
 #include "tests/desktop/desktop_watch.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTextDocument>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -29,6 +37,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -68,6 +79,103 @@ std::string describe(const TTvlLabel& l, const QRect& r)
     return s.str();
 }
 
+/// Distance in pixels between a box and a segment: 0 when the segment runs through the box.
+double boxToSegment(const QRect& r, QPointF a, QPointF b)
+{
+    const QRectF f(r);
+    auto pointToSegment = [](QPointF p, QPointF u, QPointF v) {
+        const QPointF d = v - u;
+        const double l2 = d.x() * d.x() + d.y() * d.y();
+        const double t = l2 > 0 ? std::clamp(((p - u).x() * d.x() + (p - u).y() * d.y()) / l2, 0.0, 1.0) : 0.0;
+        const QPointF q = u + t * d - p;
+        return std::hypot(q.x(), q.y());
+    };
+    for (int i = 0; i <= 64; ++i)
+        if (f.contains(a + (b - a) * (i / 64.0))) return 0;
+    double best = 1e9;
+    for (QPointF c : {f.topLeft(), f.topRight(), f.bottomLeft(), f.bottomRight()})
+        best = std::min(best, pointToSegment(c, a, b));
+    for (QPointF p : {a, b}) {
+        const double dx = std::max({f.left() - p.x(), 0.0, p.x() - f.right()});
+        const double dy = std::max({f.top() - p.y(), 0.0, p.y() - f.bottom()});
+        best = std::min(best, std::hypot(dx, dy));
+    }
+    return best;
+}
+
+/// The box of the picture's non-white pixels inside `area` (darker than 200 in every channel, or
+/// coloured), empty when there is none.
+QRect inkBox(const QImage& img, const QRect& area)
+{
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+    const QRect a = area.intersected(img.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 235 && c.green() > 235 && c.blue() > 235) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+/// The results document's messages and questions in the test: files may be written.
+struct PagesUi : tvl::reports::ReportsUiPort {
+    std::vector<std::string> said;
+    void message(const QString& t) override { said.push_back(t.toStdString()); }
+    void information(const QString&, const QString& t) override { said.push_back(t.toStdString()); }
+    void warning(const QString&, const QString& t) override { said.push_back(t.toStdString()); }
+    int confirmation(const QString&, const QString&) override { return 6; }
+    std::string checkFileIsWriteAble(const std::string& f, const QString&) override { return f; }
+    bool isFileReadyToRewrite(const std::string&) override { return true; }
+    void openDocument(const QString&) override {}
+    void fileRewriteError(const std::string& f) override { said.push_back(f); }
+};
+
+/// The pages of a PDF file as pictures (pdftoppm, `dpi` dots per inch), in page order.
+std::vector<QImage> pdfPages(const std::string& pdf, const std::string& prefix, int dpi)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                         QString::fromStdString(pdf), QString::fromStdString(prefix)});
+    std::vector<QImage> out;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return out;
+    std::vector<std::string> names;
+    const fs::path dir = fs::path(prefix).parent_path();
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string n = e.path().string();
+        if (n.rfind(prefix + "-", 0) == 0 && e.path().extension() == ".png") names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) out.emplace_back(QString::fromStdString(n));
+    return out;
+}
+
+/// A page with the sketch pictures as the paper shows it: what is printed lies inside the printable
+/// area (at least 5 mm from every edge) with margins equal on the left and the right.
+void expectSketchPageLaidOut(const QImage& page, int dpi, const std::string& what)
+{
+    const QRect ink = inkBox(page, page.rect());
+    ASSERT_FALSE(ink.isNull()) << what << ": a blank page";
+    const double mm = dpi / 25.4;
+    const double left = ink.left() / mm, right = (page.width() - 1 - ink.right()) / mm, top = ink.top() / mm;
+    std::cout << "[ page     ] " << what << ": margins left " << left << " mm, right " << right << " mm, top " << top
+              << " mm\n";
+    EXPECT_GE(left, 5.0) << what << ": the frame starts " << left << " mm from the left edge of the paper";
+    EXPECT_GE(top, 5.0) << what << ": the frame starts " << top << " mm from the top edge of the paper";
+    EXPECT_GE(right, 5.0) << what;
+    EXPECT_NEAR(left, right, 2.0) << what << ": margins left " << left << " mm and right " << right << " mm";
+}
+
+/// Where a picture of the board should be saved for the reader of the test's report
+/// (TVL_SKETCH_PICTURES names a folder); empty when none is asked for.
+std::string keepPictureAs(const std::string& name)
+{
+    const char* dir = std::getenv("TVL_SKETCH_PICTURES");
+    if (!dir || !*dir) return {};
+    fs::create_directories(dir);
+    return (fs::path(dir) / name).string();
+}
+
 /// The projects the test walks: every shipped one and the reference fixture of the window tests.
 std::vector<ShippedProject> projects()
 {
@@ -94,188 +202,315 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
     const std::string shot = p.dir.file("screen.png");
     int sketches = 0;
     ASSERT_EQ(
-        p.run(args,
-              [&](TTVLMainForm& form, QuestionWatch& q) {
-                  if (!sample.action.empty()) {
-                      ASSERT_TRUE(form.commands().trigger(QString::fromStdString(sample.action))) << sample.action;
-                  }
-                  ASSERT_TRUE(waitUntil(
-                      [&] {
-                          return !form.controller().project().TVLxFileName.empty() &&
-                                 !cellOf(form, indTableSURF, 1, 1).isEmpty();
-                      },
-                      15000))
-                      << "the project did not open\n"
-                      << q.all();
-                  // The sample's notes may have come up on top: the user comes back to the main window.
-                  XDesktop::click(centreOf(form.statusBar()));
-                  ASSERT_TRUE(onTopAndFocused(&form, "the main window with the project"));
+        p.run(
+            args,
+            [&](TTVLMainForm& form, QuestionWatch& q) {
+                if (!sample.action.empty()) {
+                    ASSERT_TRUE(form.commands().trigger(QString::fromStdString(sample.action))) << sample.action;
+                }
+                ASSERT_TRUE(waitUntil(
+                    [&] {
+                        return !form.controller().project().TVLxFileName.empty() &&
+                               !cellOf(form, indTableSURF, 1, 1).isEmpty();
+                    },
+                    15000))
+                    << "the project did not open\n"
+                    << q.all();
+                // The sample's notes may have come up on top: the user comes back to the main window.
+                XDesktop::click(centreOf(form.statusBar()));
+                ASSERT_TRUE(onTopAndFocused(&form, "the main window with the project"));
 
-                  // The calculation, then the part's and the operations' sketches, switched on through
-                  // the option page (a drawing in one direction has nothing to sketch: its board shows
-                  // the calculation's model).
-                  ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_0")));
-                  ASSERT_TRUE(form.controller().project().WarnErr.errCODE.empty())
-                      << form.controller().project().WarnErr.errCODE << "\n"
-                      << q.all();
-                  if (directionsOf(form.controller().gridCells(indTableSURF)) >= 2) {
-                      TOptionPages& pages = *editModule(form)->pages;
-                      auto tick = [](QCheckBox* b, bool on) {
-                          ASSERT_NE(b, nullptr);
-                          if (b->isChecked() != on) b->click();
-                      };
-                      tick(pages.control<QCheckBox>(QStringLiteral("CBContourAsList")), false);
-                      tick(pages.control<QCheckBox>(QStringLiteral("CBContour_Make")), true);
-                      tick(pages.control<QCheckBox>(QStringLiteral("CBDim_Make")), true);
-                      QLineEdit* seq = pages.control<QLineEdit>(QStringLiteral("EContour_Seq0"));
-                      ASSERT_NE(seq, nullptr);
-                      if (seq->text().trimmed().isEmpty()) {
-                          const std::string walked =
-                              contourFromTheSurfaceTable(form.controller().gridCells(indTableSURF));
-                          ASSERT_FALSE(walked.empty()) << "no closed outline from the axis";
-                          seq->setText(QString::fromStdString(walked));
-                      }
-                      tick(pages.control<QCheckBox>(QStringLiteral("CBContour_Seq0")), true);
-                      // A sketch the core cannot draw is left out with its message; the others come.
-                      for (const char* c : {"MakeCalc_1", "MakeCalc_2"})
-                          ASSERT_TRUE(form.commands().trigger(QString::fromLatin1(c))) << c;
-                  }
+                // The calculation, then the part's and the operations' sketches, switched on through
+                // the option page (a drawing in one direction has nothing to sketch: its board shows
+                // the calculation's model).
+                ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_0")));
+                ASSERT_TRUE(form.controller().project().WarnErr.errCODE.empty())
+                    << form.controller().project().WarnErr.errCODE << "\n"
+                    << q.all();
+                if (directionsOf(form.controller().gridCells(indTableSURF)) >= 2) {
+                    TOptionPages& pages = *editModule(form)->pages;
+                    auto tick = [](QCheckBox* b, bool on) {
+                        ASSERT_NE(b, nullptr);
+                        if (b->isChecked() != on) b->click();
+                    };
+                    tick(pages.control<QCheckBox>(QStringLiteral("CBContourAsList")), false);
+                    tick(pages.control<QCheckBox>(QStringLiteral("CBContour_Make")), true);
+                    tick(pages.control<QCheckBox>(QStringLiteral("CBDim_Make")), true);
+                    QLineEdit* seq = pages.control<QLineEdit>(QStringLiteral("EContour_Seq0"));
+                    ASSERT_NE(seq, nullptr);
+                    if (seq->text().trimmed().isEmpty()) {
+                        const std::string walked =
+                            contourFromTheSurfaceTable(form.controller().gridCells(indTableSURF));
+                        ASSERT_FALSE(walked.empty()) << "no closed outline from the axis";
+                        seq->setText(QString::fromStdString(walked));
+                    }
+                    tick(pages.control<QCheckBox>(QStringLiteral("CBContour_Seq0")), true);
+                    // A sketch the core cannot draw is left out with its message; the others come.
+                    for (const char* c : {"MakeCalc_1", "MakeCalc_2"})
+                        ASSERT_TRUE(form.commands().trigger(QString::fromLatin1(c))) << c;
+                }
 
-                  // The board, opened from its tab with a click.
-                  XDesktop::activate(form.winId());
-                  QTabBar* tabs = form.pageControl()->tabBar();
-                  XDesktop::click(onScreen(tabs, tabs->tabRect(indPagePlato).center()));
-                  Ttvl_KTMplatoForm* board = nullptr;
-                  ASSERT_TRUE(waitUntil(
-                      [&] {
-                          board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
-                          return board && board->isVisible() && board->TvlKTM;
-                      },
-                      30000))
-                      << "the board did not open\n"
-                      << q.all();
-                  ASSERT_TRUE(onTopAndFocused(board, "the board"));
-                  ASSERT_TRUE(seenWhole(board, "the board"));
+                // The board, opened from its tab with a click.
+                XDesktop::activate(form.winId());
+                QTabBar* tabs = form.pageControl()->tabBar();
+                XDesktop::click(onScreen(tabs, tabs->tabRect(indPagePlato).center()));
+                Ttvl_KTMplatoForm* board = nullptr;
+                ASSERT_TRUE(waitUntil(
+                    [&] {
+                        board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
+                        return board && board->isVisible() && board->TvlKTM;
+                    },
+                    30000))
+                    << "the board did not open\n"
+                    << q.all();
+                ASSERT_TRUE(onTopAndFocused(board, "the board"));
+                ASSERT_TRUE(seenWhole(board, "the board"));
 
-                  // The board's "+" button, which zooms the sketch in.
-                  QWidget* plus = nullptr;
-                  for (QToolBar* bar : board->findChildren<QToolBar*>())
-                      if (QWidget* w = bar->widgetForAction(board->actScalePlus); w && w->isVisible()) plus = w;
-                  ASSERT_NE(plus, nullptr) << "the board shows no zoom button";
+                // The board's "+" button, which zooms the sketch in.
+                QWidget* plus = nullptr;
+                for (QToolBar* bar : board->findChildren<QToolBar*>())
+                    if (QWidget* w = bar->widgetForAction(board->actScalePlus); w && w->isVisible()) plus = w;
+                ASSERT_NE(plus, nullptr) << "the board shows no zoom button";
 
-                  const QFont boxFont = board->TVLScrollBox->font();
-                  sketches = board->rgOpersCount();
-                  ASSERT_GT(sketches, 0);
-                  for (int k = 0; k < sketches; ++k) {
-                      QRadioButton* item = board->rgOpersItems[std::size_t(k)];
-                      // On the button's circle (the button may stretch wider than what answers a click).
-                      XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2)));
-                      ASSERT_TRUE(waitUntil([&] { return board->TvlKTM->ActiveOperIndex == k; }, 5000))
-                          << "a click on " << item->text().toStdString() << " did not select its sketch";
-                      const TOperFrame* o = board->activeOper();
-                      ASSERT_NE(o, nullptr);
-                      const std::string sketch = o->operAlias;
-                      SCOPED_TRACE(sample.name + " " + sketch);
+                const QFont boxFont = board->TVLScrollBox->font();
+                sketches = board->rgOpersCount();
+                ASSERT_GT(sketches, 0);
+                for (int k = 0; k < sketches; ++k) {
+                    QRadioButton* item = board->rgOpersItems[std::size_t(k)];
+                    // On the button's circle (the button may stretch wider than what answers a click).
+                    XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2)));
+                    ASSERT_TRUE(waitUntil([&] { return board->TvlKTM->ActiveOperIndex == k; }, 5000))
+                        << "a click on " << item->text().toStdString() << " did not select its sketch";
+                    const TOperFrame* o = board->activeOper();
+                    ASSERT_NE(o, nullptr);
+                    const std::string sketch = o->operAlias;
+                    SCOPED_TRACE(sample.name + " " + sketch);
 
-                      // No nominal keeps a sign, and the list under the drawing is this sketch's.
-                      std::vector<std::string> list;
-                      for (const auto& d : o->TvlDimsDC) {
-                          EXPECT_TRUE(nominalLead(d->sdimNOM) != '+' && nominalLead(d->sdimNOM) != '-') << d->sdimNOM;
-                          if (d->ID) {
-                              EXPECT_TRUE(nominalLead(d->ID->text) != '+' && nominalLead(d->ID->text) != '-')
-                                  << d->ID->text;
-                          }
-                          list.insert(list.end(), {d->sdimNOM, d->sdimBO, d->sdimHO});
-                      }
-                      EXPECT_EQ(board->arrNOM_BO_HO, list);
-                      if (!o->TvlDimsDC.empty()) {
-                          EXPECT_TRUE(board->pnlDimsInfo->isVisible()) << "the list under the drawing is hidden";
-                      }
+                    // No nominal keeps a sign, and the list under the drawing is this sketch's.
+                    std::vector<std::string> list;
+                    for (const auto& d : o->TvlDimsDC) {
+                        EXPECT_TRUE(nominalLead(d->sdimNOM) != '+' && nominalLead(d->sdimNOM) != '-') << d->sdimNOM;
+                        if (d->ID) {
+                            EXPECT_TRUE(nominalLead(d->ID->text) != '+' && nominalLead(d->ID->text) != '-')
+                                << d->ID->text;
+                        }
+                        list.insert(list.end(), {d->sdimNOM, d->sdimBO, d->sdimHO});
+                    }
+                    EXPECT_EQ(board->arrNOM_BO_HO, list);
+                    if (!o->TvlDimsDC.empty()) {
+                        EXPECT_TRUE(board->pnlDimsInfo->isVisible()) << "the list under the drawing is hidden";
+                    }
 
-                      // Zoomed in until the sketch leaves its frame, then fitted again with F9.
-                      QWidget* box = board->TVLScrollBox;
-                      auto area = [&] {
-                          const int bottom = board->pnlDimsInfo->isVisible() ? board->pnlDimsInfo->y() : box->height();
-                          return QRect(0, 0, box->width(), bottom);
-                      };
-                      auto extent = [&] {
-                          QRect e;
-                          for (const auto& s : o->TvlSurfsDC)
-                              e = e.united(
-                                  QRect(QPoint(s->P1().X, s->P1().Y), QPoint(s->P2().X, s->P2().Y)).normalized());
-                          for (const auto& d : o->TvlDimsDC)
-                              e = e.united(
-                                  QRect(QPoint(d->P1().X, d->P1().Y), QPoint(d->P2().X, d->P2().Y)).normalized());
-                          // The part drawing's lines drawn under an operation's sketch.
-                          const TKTMFrame& ktm = *board->TvlKTM;
-                          if (ktm.ptrExtDrawDETAILlines && ktm.dc.colors.DrawDETAILlinesMode)
-                              for (const auto& l : *ktm.ptrExtDrawDETAILlines)
-                                  e = e.united(
-                                      QRect(QPoint(l.ipnts.p1.X, l.ipnts.p1.Y), QPoint(l.ipnts.p2.X, l.ipnts.p2.Y))
-                                          .normalized());
-                          return e;
-                      };
-                      const float fitted = o->OperFrameScale;
-                      for (int i = 0; i < 5; ++i) {
-                          // Each click once the one before has zoomed.
-                          const float before = o->OperFrameScale;
-                          XDesktop::click(centreOf(plus));
-                          waitUntil([&] { return o->OperFrameScale > before * 1.1f; }, 5000);
-                      }
-                      ASSERT_TRUE(waitUntil([&] { return o->OperFrameScale > fitted * 2.0f; }, 5000))
-                          << "the zoom button did not zoom: " << fitted << " -> " << o->OperFrameScale;
-                      ASSERT_FALSE(area().contains(extent())) << "zoomed in, the sketch still lies in its frame";
-                      XDesktop::key(QStringLiteral("F9"));
-                      EXPECT_TRUE(waitUntil([&] { return area().contains(extent()); }, 5000))
-                          << "F9 did not fit the sketch into the frame: the sketch " << extent().x() << ","
-                          << extent().y() << " " << extent().width() << "x" << extent().height() << ", the frame "
-                          << area().width() << "x" << area().height();
-                      // F9 fits the board's extent (the part drawing's frame, which holds every sketch,
-                      // so that all sketches come at one scale): it fills the frame one way.
-                      const QRect a = area();
-                      const TRectFloat& f = board->TvlKTM->dc.SurfsAndDimsFrame;
-                      const double fw = (f.xMax - f.xMin) * o->OperFrameScale,
-                                   fh = (f.yMax - f.yMin) * o->OperFrameScale;
-                      EXPECT_GE(std::max(fw / a.width(), fh / a.height()), 0.5)
-                          << "F9 left the sketches small: " << fw << "x" << fh << " in " << a.width() << "x"
-                          << a.height();
-                      EXPECT_EQ(board->TvlKTM->ActiveOperIndex, k) << "F9 changed the sketch";
+                    // Zoomed in until the sketch leaves its frame, then fitted again with F9.
+                    QWidget* box = board->TVLScrollBox;
+                    auto area = [&] {
+                        const int bottom = board->pnlDimsInfo->isVisible() ? board->pnlDimsInfo->y() : box->height();
+                        return QRect(0, 0, box->width(), bottom);
+                    };
+                    auto extent = [&] {
+                        QRect e;
+                        for (const auto& s : o->TvlSurfsDC)
+                            e = e.united(
+                                QRect(QPoint(s->P1().X, s->P1().Y), QPoint(s->P2().X, s->P2().Y)).normalized());
+                        for (const auto& d : o->TvlDimsDC)
+                            e = e.united(
+                                QRect(QPoint(d->P1().X, d->P1().Y), QPoint(d->P2().X, d->P2().Y)).normalized());
+                        // The part drawing's lines drawn under an operation's sketch.
+                        const TKTMFrame& ktm = *board->TvlKTM;
+                        if (ktm.ptrExtDrawDETAILlines && ktm.dc.colors.DrawDETAILlinesMode)
+                            for (const auto& l : *ktm.ptrExtDrawDETAILlines)
+                                e = e.united(
+                                    QRect(QPoint(l.ipnts.p1.X, l.ipnts.p1.Y), QPoint(l.ipnts.p2.X, l.ipnts.p2.Y))
+                                        .normalized());
+                        return e;
+                    };
+                    const float fitted = o->OperFrameScale;
+                    for (int i = 0; i < 5; ++i) {
+                        // Each click once the one before has zoomed.
+                        const float before = o->OperFrameScale;
+                        XDesktop::click(centreOf(plus));
+                        waitUntil([&] { return o->OperFrameScale > before * 1.1f; }, 5000);
+                    }
+                    ASSERT_TRUE(waitUntil([&] { return o->OperFrameScale > fitted * 2.0f; }, 5000))
+                        << "the zoom button did not zoom: " << fitted << " -> " << o->OperFrameScale;
+                    ASSERT_FALSE(area().contains(extent())) << "zoomed in, the sketch still lies in its frame";
+                    XDesktop::key(QStringLiteral("F9"));
+                    EXPECT_TRUE(waitUntil([&] { return area().contains(extent()); }, 5000))
+                        << "F9 did not fit the sketch into the frame: the sketch " << extent().x() << ","
+                        << extent().y() << " " << extent().width() << "x" << extent().height() << ", the frame "
+                        << area().width() << "x" << area().height();
+                    // F9 fits the board's extent (the part drawing's frame, which holds every sketch,
+                    // so that all sketches come at one scale): it fills the frame one way.
+                    const QRect a = area();
+                    const TRectFloat& f = board->TvlKTM->dc.SurfsAndDimsFrame;
+                    const double fw = (f.xMax - f.xMin) * o->OperFrameScale, fh = (f.yMax - f.yMin) * o->OperFrameScale;
+                    EXPECT_GE(std::max(fw / a.width(), fh / a.height()), 0.5)
+                        << "F9 left the sketches small: " << fw << "x" << fh << " in " << a.width() << "x"
+                        << a.height();
+                    EXPECT_EQ(board->TvlKTM->ActiveOperIndex, k) << "F9 changed the sketch";
 
-                      // The texts as they stand on the screen: inside the frame, none covering another.
-                      std::vector<const TTvlLabel*> shown = board->TvlKTM->VisibleLabels();
-                      std::vector<QRect> boxes;
-                      for (const TTvlLabel* l : shown) {
-                          boxes.push_back(seenBox(*l, boxFont));
-                          // A surface number or a dimension text (a sequence number hangs where its line
-                          // points it).
-                          if (l->tag == _TMAR_) continue;
-                          EXPECT_TRUE(a.contains(boxes.back()))
-                              << describe(*l, boxes.back()) << " leaves the frame " << a.width() << "x" << a.height();
-                      }
-                      int overlaps = 0;
-                      for (std::size_t i = 0; i < shown.size(); ++i)
-                          for (std::size_t j = i + 1; j < shown.size(); ++j)
-                              if (boxes[i].intersects(boxes[j])) {
-                                  ++overlaps;
-                                  ADD_FAILURE() << describe(*shown[i], boxes[i]) << " and "
-                                                << describe(*shown[j], boxes[j]) << " overlap";
-                              }
-                      std::cout << "[ sketch   ] " << sample.name << " " << sketch << ": " << shown.size() << " texts, "
-                                << overlaps << " overlapping pairs\n";
-                  }
+                    // The texts as they stand on the screen: inside the frame, none covering another.
+                    std::vector<const TTvlLabel*> shown = board->TvlKTM->VisibleLabels();
+                    std::vector<QRect> boxes;
+                    for (const TTvlLabel* l : shown) {
+                        boxes.push_back(seenBox(*l, boxFont));
+                        // A surface number or a dimension text (a sequence number hangs where its line
+                        // points it).
+                        if (l->tag == _TMAR_) continue;
+                        EXPECT_TRUE(a.contains(boxes.back()))
+                            << describe(*l, boxes.back()) << " leaves the frame " << a.width() << "x" << a.height();
+                    }
+                    int overlaps = 0;
+                    for (std::size_t i = 0; i < shown.size(); ++i)
+                        for (std::size_t j = i + 1; j < shown.size(); ++j)
+                            if (boxes[i].intersects(boxes[j])) {
+                                ++overlaps;
+                                ADD_FAILURE() << describe(*shown[i], boxes[i]) << " and "
+                                              << describe(*shown[j], boxes[j]) << " overlap";
+                            }
+                    std::cout << "[ sketch   ] " << sample.name << " " << sketch << ": " << shown.size() << " texts, "
+                              << overlaps << " overlapping pairs\n";
 
-                  // The board as the screen shows it, read from the X server by an outside tool.
-                  fs::remove(shot);
-                  int rc = -1;
-                  xtool(QStringLiteral("import"),
-                        {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(shot)}, &rc);
-                  ASSERT_EQ(rc, 0) << "import could not read the screen";
-                  const QImage screen(QString::fromStdString(shot));
-                  ASSERT_FALSE(screen.isNull());
-                  const QRect drawing(onScreen(board->TVLScrollBox, QPoint(0, 0)), board->TVLScrollBox->size());
-                  EXPECT_TRUE(XDesktop::notBlank(screen.copy(drawing))) << "the sketch on the screen is blank";
-                  board->close();
-              }),
+                    // Every dimension says what it measures: a value, and its text at its own line.
+                    for (const auto& d : o->TvlDimsDC) {
+                        const std::string nom = d->sdimNOM;
+                        const std::string value =
+                            nom.substr(nom.find('=') == std::string::npos ? 0 : nom.find('=') + 1);
+                        EXPECT_NE(value.find_first_of("0123456789"), std::string::npos)
+                            << "a dimension without its value: \"" << nom << "\"";
+                        // A diameter stands across the axis within the length of its round surface.
+                        if (d->Is_DimType_Diam_Radius_Simm() && d->dimSurfKR) {
+                            const int lo = std::min(d->dimSurfKR->P1().X, d->dimSurfKR->P2().X),
+                                      hi = std::max(d->dimSurfKR->P1().X, d->dimSurfKR->P2().X);
+                            const int x0 = std::min(d->P1().X, d->P2().X), x1 = std::max(d->P1().X, d->P2().X);
+                            EXPECT_TRUE(x0 >= lo - 2 && x1 <= hi + 2)
+                                << "the diameter " << nom << " stands at x " << x0 << ".." << x1
+                                << ", away from its surface "
+                                << (d->dimSurfKR->ID ? d->dimSurfKR->ID->text : std::string()) << " at x " << lo << ".."
+                                << hi;
+                        }
+                        if (!d->ID || !d->ID->visible || d->Is_DimType_XTO_COAT()) continue;
+                        const QRect box = seenBox(*d->ID, boxFont);
+                        const QPointF a(d->P1().X, d->P1().Y), b(d->P2().X, d->P2().Y);
+                        const double own = boxToSegment(box, a, b);
+                        EXPECT_LE(own, 1.5 * d->ID->fontHeight + 2)
+                            << describe(*d->ID, box) << " stands " << own << " px from its dimension line " << a.x()
+                            << "," << a.y() << " - " << b.x() << "," << b.y();
+                        for (const auto& e : o->TvlDimsDC) {
+                            if (e.get() == d.get() || e->Is_DimType_XTO_COAT()) continue;
+                            const double other =
+                                boxToSegment(box, QPointF(e->P1().X, e->P1().Y), QPointF(e->P2().X, e->P2().Y));
+                            EXPECT_FALSE(other + 2 < own) << describe(*d->ID, box) << " stands nearer the line of "
+                                                          << (e->ID ? e->ID->text : std::string("?")) << " (" << other
+                                                          << " px) than its own (" << own << " px)";
+                        }
+                    }
+                }
+
+                // The sketches' pictures as the board exports them for the results document.
+                board->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
+                const std::vector<std::string> pictures = board->TvlKTM->OperImageFileNames;
+                ASSERT_EQ(int(pictures.size()), sketches);
+                for (int k = 0; k < sketches; ++k) {
+                    const TOperFrame& o = *board->TvlKTM->OperFramesList[std::size_t(k)];
+                    SCOPED_TRACE(sample.name + " picture " + o.operAlias);
+                    const QImage pic(QString::fromStdString(pictures[std::size_t(k)]));
+                    ASSERT_FALSE(pic.isNull()) << pictures[std::size_t(k)];
+                    if (const std::string keep = keepPictureAs(sample.name + "_" + o.operAlias + ".png"); !keep.empty())
+                        pic.save(QString::fromStdString(keep));
+                    // The caption as its own font writes it on white: nothing of the drawing in its box.
+                    const QFont f;  // a painter on a picture writes in the program's font
+                    const QFontMetrics fm(f);
+                    const QString caption = QString::fromStdString(o.operAlias);
+                    const QRect cbox(4, 4, fm.horizontalAdvance(caption) + 2, fm.height() + 2);
+                    QImage clean(pic.size(), QImage::Format_RGB32);
+                    clean.fill(Qt::white);
+                    {
+                        QPainter cp(&clean);
+                        cp.setFont(f);
+                        cp.setPen(Qt::black);
+                        cp.drawText(5, 5 + cp.fontMetrics().ascent(), caption);
+                    }
+                    const QRect cleanInk = inkBox(clean, cbox), seenInk = inkBox(pic, cbox);
+                    EXPECT_EQ(seenInk, cleanInk)
+                        << "the caption \"" << o.operAlias << "\" is struck through: ink at " << seenInk.x() << ","
+                        << seenInk.y() << " " << seenInk.width() << "x" << seenInk.height()
+                        << " where the text alone covers " << cleanInk.x() << "," << cleanInk.y() << " "
+                        << cleanInk.width() << "x" << cleanInk.height();
+                    // The part's drawing (below the caption, inside the dotted frame) fills at least half
+                    // the frame one way. The operations' sketches come at the part sketch's scale (one
+                    // scale for the whole board), so a sketch of fewer dimensions may be smaller.
+                    const QRect inner(3, 3 + cbox.bottom() + 1, pic.width() - 6, pic.height() - cbox.bottom() - 8);
+                    const QRect drawn = inkBox(pic, inner);
+                    ASSERT_FALSE(drawn.isNull()) << "an empty picture";
+                    if (o.operID == "-1000") {
+                        EXPECT_GE(std::max(double(drawn.width()) / pic.width(), double(drawn.height()) / pic.height()),
+                                  0.5)
+                            << "the sketch fills " << drawn.width() << "x" << drawn.height() << " of its "
+                            << pic.width() << "x" << pic.height() << " picture";
+                    }
+                }
+
+                // The results document with the pictures (the default page layout), and the printed
+                // pages of the same document, rendered by outside programs.
+                const std::string rtf = p.dir.file("pages.rtf");
+                {
+                    std::ofstream(rtf) << "{\\rtf1\\ansi .\\par}";
+                }
+                PagesUi ui;
+                tvl::reports::TRezultsPageSetting layout;
+                QStringList list;
+                for (const auto& n : pictures) list << QString::fromStdString(n);
+                QTextDocument doc;
+                const QString docx = tvl::reports::RVE_plato_FormCreate(
+                    doc, QString::fromStdString(rtf), QString::fromStdString(p.dir.file("pages.docx")), list,
+                    QStringLiteral("A4P11"), layout, ui);
+                ASSERT_FALSE(docx.isEmpty()) << (ui.said.empty() ? std::string() : ui.said.front());
+                fs::create_directories(p.dir.file("pdf"));
+                const tvl::testing::OfficeConversion lo = tvl::testing::convertWithLibreOffice(
+                    docx, QStringLiteral("pdf"), QString::fromStdString(p.dir.file("pdf")));
+                ASSERT_TRUE(lo.ok()) << lo;
+                const std::string docxPdf = lo.file.toStdString();
+                const int dpi = 50;
+                const auto docxPages = pdfPages(docxPdf, p.dir.file("pdf/docx"), dpi);
+                ASSERT_FALSE(docxPages.empty());
+                for (std::size_t i = 0; i < docxPages.size(); ++i) {
+                    const QImage& pg = docxPages[i];
+                    if (i == 0) {
+                        if (const std::string keep = keepPictureAs(sample.name + "_docx_page.png"); !keep.empty())
+                            pg.save(QString::fromStdString(keep));
+                    }
+                    expectSketchPageLaidOut(pg, dpi, sample.name + " DOCX page " + std::to_string(i + 1));
+                }
+                {
+                    QPrinter printer(QPrinter::HighResolution);
+                    printer.setOutputFormat(QPrinter::PdfFormat);
+                    printer.setOutputFileName(QString::fromStdString(p.dir.file("printed.pdf")));
+                    printer.setPageSize(QPageSize(QPageSize::A4));
+                    ASSERT_GT(tvl::reports::PrintDocument(doc, printer), 0);
+                }
+                const auto printed = pdfPages(p.dir.file("printed.pdf"), p.dir.file("pdf/printed"), dpi);
+                ASSERT_FALSE(printed.empty());
+                for (std::size_t i = 0; i < printed.size(); ++i) {
+                    if (i == 0) {
+                        if (const std::string keep = keepPictureAs(sample.name + "_printed_page.png"); !keep.empty())
+                            printed[i].save(QString::fromStdString(keep));
+                    }
+                    expectSketchPageLaidOut(printed[i], dpi, sample.name + " printed page " + std::to_string(i + 1));
+                }
+
+                // The board as the screen shows it, read from the X server by an outside tool.
+                fs::remove(shot);
+                int rc = -1;
+                xtool(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(shot)}, &rc);
+                ASSERT_EQ(rc, 0) << "import could not read the screen";
+                const QImage screen(QString::fromStdString(shot));
+                ASSERT_FALSE(screen.isNull());
+                const QRect drawing(onScreen(board->TVLScrollBox, QPoint(0, 0)), board->TVLScrollBox->size());
+                EXPECT_TRUE(XDesktop::notBlank(screen.copy(drawing))) << "the sketch on the screen is blank";
+                board->close();
+            }),
         0);
     EXPECT_GT(sketches, 0);
 }

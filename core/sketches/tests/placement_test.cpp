@@ -370,11 +370,13 @@ protected:
     FixedArray<Tdim_item, 1, kDimDetailMax> dims_{"dims"};
 };
 
-// The end of a main line on the axis gets an extension line of zero length there.
+// The end of a main line on the axis gets an extension line of zero length there (a dimension
+// line between the axis and the surface sends the dimension beside the part).
 TEST_F(AxisSection, LineEndOnTheAxisHasAZeroLengthExtension)
 {
     items_[1] = item(1, 2, 4, 0, 0, 50, 0);  // the axis reaches past the diameter's ends
-    makedimensions(*s_, items_, 2, dims_, 1, kDetailOper);
+    items_[3] = item(-10003, 2, 0, 10, 10, 40, 10, attr_DIMline);
+    makedimensions(*s_, items_, 3, dims_, 1, kDetailOper);
     expectLines(dims_[1], {{41, 0, 41, 20}, {41, 0, 41, 0}, {40, 20, 41, 20}});
 }
 
@@ -385,16 +387,75 @@ TEST_F(AxisSection, MirroredContourMakesTheAxisDimensionADiameter)
     items_[3] = item(3, 2, 7, 10, -20, 40, -20, attr_realSurf + attr_MIRROR);
     cd_->contour_SEQ_Attr[1] = -1;
     makedimensions(*s_, items_, 3, dims_, 1, kDetailOper);
-    expectLines(dims_[1], {{41, -20, 41, 20}, {40, -20, 41, -20}, {40, 20, 41, 20}});
-    EXPECT_FLOAT_EQ(dims_[1].METRIX, 31.0f);  // from the smallest x of the diameter and the axis
-    EXPECT_FLOAT_EQ(dims_[1].absMetrix, 41.0f);
+    // It stands at its own surface, across the axis in the middle of the surface's length, with no
+    // extension lines (beyond the end face, as a length is placed, it would leave its step).
+    expectLines(dims_[1], {{25, -20, 25, 20}, {25, -20, 25, -20}, {25, 20, 25, 20}});
+    EXPECT_FLOAT_EQ(dims_[1].METRIX, 15.0f);  // from the smallest x of the diameter and the axis
+    EXPECT_FLOAT_EQ(dims_[1].absMetrix, 25.0f);
+    EXPECT_EQ(dims_[1].dimPREFIXED, 0);
+}
+
+// A stepped shaft: every diameter stands at its own step, however many steps follow one another
+// along the axis, and none beyond the end faces.
+TEST_F(AxisSection, EveryDiameterOfAStepStandsAtItsStep)
+{
+    surface(5, 2, 30.0f, 7);
+    close_items();
+    items_[1] = item(1, 2, 4, 10, 0, 100, 0);
+    items_[2] = item(3, 2, 7, 10, 20, 40, 20);
+    items_[3] = item(3, 2, 7, 10, -20, 40, -20, attr_realSurf + attr_MIRROR);
+    items_[4] = item(5, 2, 7, 40, 30, 100, 30);
+    items_[5] = item(5, 2, 7, 40, -30, 100, -30, attr_realSurf + attr_MIRROR);
+    dims_[2] = dims_[1];
+    dims_[2].KR = 5;
+    dims_[2].rdNom = 60.0f;
+    cd_->contour_SEQ_Attr[1] = -1;
+    makedimensions(*s_, items_, 5, dims_, 2, kDetailOper);
+    expectLines(dims_[1], {{25, -20, 25, 20}, {25, -20, 25, -20}, {25, 20, 25, 20}});
+    expectLines(dims_[2], {{70, -30, 70, 30}, {70, -30, 70, -30}, {70, 30, 70, 30}});
+    EXPECT_FLOAT_EQ(dims_[2].absMetrix, 70.0f);
+}
+
+// A bore of a sub-contour with an axis segment of its own: its diameter stands at the bore, and
+// its metric counts from the part's axis as the readers of the dimension file find it (the axis's
+// first segment, of the main contour).
+TEST_F(AxisSection, DiameterOfASubContourCountsFromThePartsAxis)
+{
+    surface(7, 2, 8.0f, 2);
+    close_items();
+    items_[1] = item(1, 2, 4, 0, 0, 60, 0);
+    items_[2] = item(3, 2, 7, 0, 20, 60, 20);
+    items_[3] = item(1, 2, 4, 40, 0, 60, 0);
+    items_[4] = item(7, 2, 2, 40, 8, 60, 8);
+    items_[5] = item(7, 2, 2, 40, -8, 60, -8, attr_realSurf + attr_MIRROR);
+    for (long k : {3, 4, 5}) items_[k].sContour_ID = 2;
+    dims_[1].KR = 7;
+    dims_[1].rdNom = 16.0f;
+    cd_->contour_SEQ_Attr[1] = cd_->contour_SEQ_Attr[2] = -1;
+    makedimensions(*s_, items_, 5, dims_, 1, kDetailOper);
+    expectLines(dims_[1], {{50, -8, 50, 8}, {50, -8, 50, -8}, {50, 8, 50, 8}});
+    EXPECT_FLOAT_EQ(dims_[1].METRIX, 50.0f);
+}
+
+// A diameter over a bore crosses the bore, as in a section; a line across the axis that would cut
+// a dimension line placed before leaves the diameter to the side search, beside the part.
+TEST_F(AxisSection, DiameterCrossesABoreButNoDimensionLine)
+{
+    surface(7, 2, 10.0f, 2);
+    close_items();
+    items_[3] = item(3, 2, 7, 10, -20, 40, -20, attr_realSurf + attr_MIRROR);
+    items_[4] = item(7, 2, 2, 10, 10, 40, 10);
+    items_[5] = item(7, 2, 2, 10, -10, 40, -10, attr_realSurf + attr_MIRROR);
+    cd_->contour_SEQ_Attr[1] = -1;
+    makedimensions(*s_, items_, 5, dims_, 1, kDetailOper);
+    expectLines(dims_[1], {{25, -20, 25, 20}, {25, -20, 25, -20}, {25, 20, 25, 20}});
 }
 
 TEST_F(AxisSection, UnmirroredContourMeasuresFromTheAxis)
 {
     items_[3] = item(3, 2, 7, 10, -20, 40, -20, attr_realSurf + attr_MIRROR);
     makedimensions(*s_, items_, 3, dims_, 1, kDetailOper);
-    expectLines(dims_[1], {{41, 0, 41, 20}, {40, 0, 41, 0}, {40, 20, 41, 20}});
+    expectLines(dims_[1], {{25, 0, 25, 20}, {25, 0, 25, 0}, {25, 20, 25, 20}});
 }
 
 }  // namespace
