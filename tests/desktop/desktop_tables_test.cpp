@@ -367,11 +367,14 @@ TEST(DesktopTables, DraftingBoardNumbersEverySurfaceAnewAndCountsItsQuestionDown
                 inTable.erase(QString());
                 EXPECT_EQ(inTable.size(), 4u) << "four surfaces, four numbers";
                 // The drawing rows the board added carry the added-row mark with their number.
+                int added = 0;
                 for (int r = 1; r <= form.gridModel(indTableTKR)->rowCount(); ++r) {
                     const QString mark = cellOf(form, indTableTKR, r, 0);
                     if (cellOf(form, indTableTKR, r, iTKR_KK).isEmpty()) continue;
+                    ++added;
                     EXPECT_EQ(mark, QStringLiteral("+") + QString::number(r)) << "drawing row " << r;
                 }
+                EXPECT_GT(added, 0) << "the board added its dimensions to the drawing";
             }
             z->close();
             EXPECT_TRUE(waitUntil([&] { return !z->isVisible(); }, 5000));
