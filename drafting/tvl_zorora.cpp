@@ -255,10 +255,25 @@ std::int32_t TZororaModel::GetsurfIDfromNode(int i) const
     return readInt32(*AllNodesPairEdits[i]).value_or(0);
 }
 
+bool TZororaModel::surfNumberInUse(std::int32_t pure) const
+{
+    for (int i = 1; i <= maxNodesPairCount; ++i)
+        if (AllNodesPairEdits[i] && GetPuresurfID(readInt32(*AllNodesPairEdits[i]).value_or(0)) == pure) return true;
+    return false;
+}
+
 std::string TZororaModel::Get_surf_ID_fromNodeLinks(std::int32_t surfID) const
 {
-    if (surfID == kNoFieldSurfID) return _getMaxSurfID_NoMainAxe();
-    return std::to_string(surfID);
+    // The number proposed from the segment drawn on (its number plus the step) may be taken
+    // already: a segment drawn from the first end of a face gets the face's number plus one, which
+    // the segment after the face holds. Two surfaces of one number would merge in the tables, so
+    // an automatic number is always new on the board: a taken proposal gives way to the next free
+    // number, and that one steps on past a number still taken (a main axis numbered 100).
+    std::int32_t n = surfID;
+    if (n == kNoFieldSurfID || surfNumberInUse(GetPuresurfID(n))) n = readInt32(_getMaxSurfID_NoMainAxe()).value_or(1);
+    const std::int32_t step = std::max<std::int32_t>(ZororaSurfIDstep, 1);
+    for (int guard = 0; surfNumberInUse(GetPuresurfID(n)) && guard <= maxNodesPairCount; ++guard) n += step;
+    return std::to_string(n);
 }
 
 int TZororaModel::MakeLinkViaNodes(const TNodesLink& pair)

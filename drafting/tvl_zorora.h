@@ -238,7 +238,11 @@ public:
     int FindOneNode_and_ContactPoint(int& x, int& y) const;
     TNodesLink GetNodeP(int i) const;
     std::int32_t GetsurfIDfromNode(int i) const;
+    /// The number of a new segment: the proposal `surfID` (-777: none) when no field on the board
+    /// holds its pure number, else the next free number; never a pure number the board holds.
     std::string Get_surf_ID_fromNodeLinks(std::int32_t surfID) const;
+    /// True when a number field of the board holds the pure surface number `pure`.
+    bool surfNumberInUse(std::int32_t pure) const;
     /// Stores the pair in its slot or the first empty one; 0 (after the warning) when the table is full.
     int MakeLinkViaNodes(const TNodesLink& pair);
     /// The next free surface number as text.

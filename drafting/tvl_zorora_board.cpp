@@ -380,8 +380,7 @@ void TZororaBoard::pZororaMouseUp(ZororaButton b, ZororaKeys k, int X, int Y)
                 m_model.ZororaError("pZororaMouseUp ALT1");
                 return;
             }
-            if (currSurfID == kNoFieldSurfID)
-                currSurfID = readInt32(m_model.Get_surf_ID_fromNodeLinks(kNoFieldSurfID)).value_or(1);
+            currSurfID = readInt32(m_model.Get_surf_ID_fromNodeLinks(currSurfID)).value_or(1);
             m_model.MakeEditField(i1, std::to_string(currSurfID + 1000), surfType_CONESIDE, NOVAL, NOVAL);
             const int i2 = m_model.MakeLinkViaNodes(side2);
             if (i2 == 0) {

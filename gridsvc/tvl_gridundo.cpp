@@ -118,15 +118,31 @@ void TGridUndoRedo::CreateGridControlPoint()
         for (int c = 0; c < cells.colCount(); ++c) row.push_back(cells.cell(c, r));
         point.push_back(toCommaText(row));
     }
-    U.push_back(std::move(point));
-    m_CurrentIndex = int(U.size()) - 1;
+    TCheckCellsCopy copy;
     if (m_id != -1) {
-        TCheckCellsCopy copy(std::size_t(kMarkCols) * kMarkRows);
+        copy.resize(std::size_t(kMarkCols) * kMarkRows);
         for (int c = 1; c <= kMarkCols; ++c)
             for (int r = 1; r <= kMarkRows; ++r)
                 copy[std::size_t(c - 1) * kMarkRows + std::size_t(r - 1)] = m_marks->get(m_id, c, r);
-        Ucheck.push_back(std::move(copy));
     }
+    const bool shown = m_CurrentIndex >= 0 && m_CurrentIndex < int(U.size());
+    // A point equal to the one shown is no change (a sort that kept the order, a cleared empty
+    // row): it would only make an undo step that shows nothing.
+    if (shown && U[std::size_t(m_CurrentIndex)] == point &&
+        (m_id == -1 || Ucheck[std::size_t(m_CurrentIndex)] == copy)) {
+        EnableUndoRedoActions();
+        return;
+    }
+    // A change made after undo steps starts a new branch: the undone points go, so that the next
+    // undo shows the table the change was made on. Kept after the new point, an undo would bring
+    // back a table the user had left (a deleted row vanishing again with the new edit undone).
+    if (shown) {
+        U.resize(std::size_t(m_CurrentIndex) + 1);
+        if (m_id != -1) Ucheck.resize(std::size_t(m_CurrentIndex) + 1);
+    }
+    U.push_back(std::move(point));
+    m_CurrentIndex = int(U.size()) - 1;
+    if (m_id != -1) Ucheck.push_back(std::move(copy));
     EnableUndoRedoActions();
 }
 

@@ -1,7 +1,8 @@
 // gridsvc/tvl_gridundo.h: undo and redo of the main window's table grids. Each grid has a history
 // of control points, each a full copy of the grid's texts (one comma text per row) and of the
 // grid's cell error marks. The history takes over the grid's edit, row-delete and row-insert events
-// so that every change adds a point; undone points are kept and reached again by further undos.
+// so that every change adds a point. A change made after undo steps drops the undone points, so
+// undo and redo walk exactly the tables the user made, in order.
 #pragma once
 
 #include "gridsvc/componentscommfunc.h"

@@ -36,6 +36,8 @@ public:
 class TEditBoardPort {
 public:
     virtual ~TEditBoardPort() = default;
+    /// The window holds a built board (the same question as the calculation area's).
+    virtual bool holdsBoard() = 0;
     /// The board's search of a dimension by the row key (`FindOperFrameAndDimViaIDTTRRAW`); false
     /// while the window holds no board.
     virtual bool findGridRowOnBoard(int gridIndex, int rowKey) = 0;

@@ -270,16 +270,7 @@ void TGridCommands::_SwithComment(TStringGrid& grid, int col, int row)
 
 void TGridCommands::GridNumeringFirstColsRow(TStringGrid& grid)
 {
-    const bool technology = grid.name == kGridNames[indTableTTR];
-    TStringGridModel& g = grid.cells;
-    for (int r = 1; r < g.rowCount(); ++r) {
-        const std::string mark = trimmed(g.cell(0, r));
-        if (mark == "*") continue;
-        if (mark.find(addNewRowSimbol_PLUS) != std::string::npos)
-            g.setCell(0, r, std::string(1, addNewRowSimbol_PLUS) + std::to_string(r));
-        else if (!technology)
-            g.setCell(0, r, std::to_string(r));
-    }
+    tvl::GridNumeringFirstColsRow(grid.cells, grid.name == kGridNames[indTableTTR]);
 }
 
 void TGridCommands::GridNumeringRows(TStringGrid& grid, bool isColumn)

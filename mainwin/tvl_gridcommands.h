@@ -136,8 +136,7 @@ public:
     bool MoveGridRow(int gridIndex, int fromRow, int toRow);
     /// After a row or column of the grid moved: its history takes a point.
     void GridColRowMoved(int gridIndex);
-    /// Renumbers column 0: "*" stays, a "+" row gets "+" and its index, other rows their index
-    /// (the technology grid keeps their text).
+    /// Renumbers column 0 through the one numbering of the grids (`tvl::GridNumeringFirstColsRow`).
     static void GridNumeringFirstColsRow(TStringGrid& grid);
 
     // --- error marks -----------------------------------------------------------------------------

@@ -440,6 +440,7 @@ void TEditModule::wireViews()
         if (!v) continue;
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
+        v->horizontalHeader()->viewport()->installEventFilter(this);
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(v, &QWidget::customContextMenuRequested, this, [this, i, v](const QPoint& p) {
             v->syncToGrid();
@@ -605,18 +606,20 @@ int TEditModule::AltClickRow(int gridIndex, int row)
 {
     TMainWinController& ctl = form.controller();
     const TStringGridModel& g = ctl.gridCells(gridIndex);
-    if (row < 1 || row >= g.rowCount()) return -1;
-    {
-        // The row key counts the rows as the core does: commented and empty rows above are left out.
+    // The header row (row 0) counts too: with a board it brings the board window up.
+    if (row < 0 || row >= g.rowCount()) return -1;
+    if (m_board.holdsBoard()) {
+        // With a board the row is sought there only, whether the board holds its dimension or
+        // not; the board window comes up when the button is released. The row key counts the
+        // rows as the core does: commented and empty rows above are left out.
         const TTKR_TTR& table = gridIndex == indTableTKR ? ctl.model().aTKR() : ctl.model().aTTR();
         const int key = row - HowManyCommentsAndEmptyLinesAboveCurrentLine(table, row);
-        if (m_board.findGridRowOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key)) {
-            _ALT_MOUSE_DOWN_ = true;
-            return -1;
-        }
+        m_board.findGridRowOnBoard(gridIndex, gridIndex == indTableTKR ? -key : key);
+        _ALT_MOUSE_DOWN_ = true;
+        return -1;
     }
     QTextEdit* results = m_parts.results;
-    if (!results) return -1;
+    if (!results || row < 1) return -1;
     const QStringList lines = results->toPlainText().split(QLatin1Char('\n'));
     int line = -1;
     if (gridIndex == indTableTKR) {
@@ -841,6 +844,23 @@ bool TEditModule::eventFilter(QObject* watched, QEvent* event)
                 }
             }
             if (FormKeyDown(k->key(), k->modifiers())) return true;
+        }
+        // The header row is the view's horizontal header: an Alt+click on the title of column 0
+        // is the Alt+click on the number cell of row 0, and its release brings the board up.
+        if (watched == v->horizontalHeader()->viewport() && (i == indTableTKR || i == indTableTTR)) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            if (event->type() == QEvent::MouseButtonPress) {
+                _ALT_MOUSE_DOWN_ = _CTRL_MOUSE_DOWN_ = false;
+                if ((m->modifiers() & Qt::AltModifier) &&
+                    v->horizontalHeader()->logicalIndexAt(m->position().toPoint()) == 0) {
+                    AltClickRow(i, 0);
+                    return true;
+                }
+            } else if (event->type() == QEvent::MouseButtonRelease && _ALT_MOUSE_DOWN_) {
+                _ALT_MOUSE_DOWN_ = _CTRL_MOUSE_DOWN_ = false;
+                m_board.raiseBoardWindow();
+                return true;
+            }
         }
         if (watched == v->viewport() && event->type() == QEvent::MouseButtonPress) {
             auto* m = static_cast<QMouseEvent*>(event);

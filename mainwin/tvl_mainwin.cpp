@@ -281,12 +281,18 @@ int getUndoRedoIndexViaGrid(std::string_view gridName)
     return -1;
 }
 
-void GridNumeringFirstColsRow(TStringGridModel& grid)
+void GridNumeringFirstColsRow(TStringGridModel& grid, bool technology)
 {
     for (int r = 1; r < grid.rowCount(); ++r) {
         const std::string mark = trimmed(grid.cell(0, r));
-        if (mark == "*" || mark == "+") continue;
-        grid.setCell(0, r, std::to_string(r));
+        if (mark == "*") continue;
+        if (mark.find('+') != std::string::npos) grid.setCell(0, r, "+" + std::to_string(r));
+        // A technology row keeps the text of its number cell; a row inserted there has none (or
+        // the exchange's empty-row mark) and gets its index like the rows of the other grids, so
+        // no row header stays empty.
+        else if (!technology ||
+                 std::all_of(mark.begin(), mark.end(), [](char ch) { return static_cast<unsigned char>(ch) <= ' '; }))
+            grid.setCell(0, r, std::to_string(r));
     }
 }
 
@@ -615,7 +621,7 @@ void TMainWinController::LoadTABLEtoGrid(TStringGrid& TABLEGrid, const TTKR_TTR&
         }
     }
     g.deleteRow(g.lastRow());
-    GridNumeringFirstColsRow(g);
+    GridNumeringFirstColsRow(g, k == indTableTTR);
     if (k != -1) {
         if (!FreezeGridUndoRedo) {
             m_undo.AddTIRVELOGridToUndoRedoSystemContainer(k, TABLEGrid, actionUndo, actionRedo);

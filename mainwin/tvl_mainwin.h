@@ -70,8 +70,11 @@ constexpr int kAnswerCancel = mr::Cancel, kAnswerYes = mr::Yes, kAnswerNo = mr::
 std::string ReplaceDigitalZerrobyBlank(std::string_view sVal);
 /// The undo/redo slot of a grid by its name: GSURF 0, GTKR 1, GTTR 2, GPLN 3, else -1.
 int getUndoRedoIndexViaGrid(std::string_view gridName);
-/// Gives every data row its number in column 0; a row mark ("*" or "+") stays.
-void GridNumeringFirstColsRow(TStringGridModel& grid);
+/// The one numbering of column 0, after a load and after rows were inserted or deleted: a
+/// commented row ("*") keeps its mark, a row marked as added ("+" in the cell) gets "+" and its
+/// index, any other row its index; in the technology grid (`technology`) such a row keeps its
+/// text unless the cell is empty.
+void GridNumeringFirstColsRow(TStringGridModel& grid, bool technology = false);
 
 // --- recent projects -------------------------------------------------------------------------------
 /// Puts the name at key 1 of the list and moves the others down (a listed name moves to the top).

@@ -380,7 +380,10 @@ void TTvlModel::SaveDetailDims_TVLq(TIniFile& ini)
         std::vector<std::string> f;
         for (int c : {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13})
             f.push_back(escapeCell(FromInternalCP866toModelCodePage(m_aTKR.at(c, r))));
-        entries.emplace_back(std::to_string(n) + (commented ? "*" : ""), joinFields(f));
+        // A row the user marked as added keeps its "+" in the key; readers that know only the
+        // comment mark read the key as before (they look for "*" alone).
+        const bool added = !commented && m_aTKR.at(0, r).find('+') != std::string::npos;
+        entries.emplace_back((added ? "+" : "") + std::to_string(n) + (commented ? "*" : ""), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM", entries);
     // The roots read from the file are kept after those typed into the grid as rows without a start.
@@ -403,6 +406,8 @@ int TTvlModel::LoadTechDims_TVLq()
                     [this](int, TModelRow& row, const std::string& key, const std::string& value0) {
                         const std::string value = fromModelCodePageToInternalCP866(value0);
                         if (!key.empty() && key[0] == '*') row[0] = "*";
+                        // A row the user marked as added: the row numbering gives it its number.
+                        if (!key.empty() && key[0] == '+') row[0] = "+";
                         // Two commas in a row give no field here: the writer never produces them.
                         std::vector<std::string> f;
                         std::size_t start = 0;
@@ -456,7 +461,9 @@ void TTvlModel::SaveTechDims_TVLq(TIniFile& ini)
             f.push_back(escapeCell(v));
         }
         const bool commented = TrimTVL(m_aTTR.at(0, r)) == "*";
-        entries.emplace_back((commented ? "*" : "") + std::to_string(r), joinFields(f));
+        // The added-row mark goes before the number, where the comment mark stands.
+        const bool added = !commented && m_aTTR.at(0, r).find('+') != std::string::npos;
+        entries.emplace_back((commented ? "*" : added ? "+" : "") + std::to_string(r), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM.T", entries);
 }

@@ -77,6 +77,13 @@ QString timerCaption(const QString& currCaption, int seconds)
     return currCaption + QStringLiteral(" (") + QString::number(seconds) + QStringLiteral(")");
 }
 
+QString cancelCaption(const MessagePresentation& p, bool counting, int seconds)
+{
+    const QString plain = QStringLiteral("Отмена");
+    if (!counting || !p.cancelVisible || p.msecClose <= 0) return plain;
+    return timerCaption(plain, seconds);
+}
+
 QString MessageCountdown::start(const MessagePresentation& p)
 {
     m_caption = p.currCaption;

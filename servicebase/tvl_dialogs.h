@@ -73,6 +73,11 @@ MessagePresentation presentMessage(const QString& dlgCaption, const QString& sMs
 /// The countdown caption: currCaption + " (" + seconds + ")".
 QString timerCaption(const QString& currCaption, int seconds);
 
+/// The caption of the Cancel button: "Отмена"; while a timed question with that button counts
+/// down, its seconds follow ("Отмена (5)"). A time-out answers as Cancel does, so the seconds
+/// stand on the button the user reads for that answer, not only in the window's title.
+QString cancelCaption(const MessagePresentation& p, bool counting, int seconds);
+
 /// The countdown of a timed message, one tick a second.
 class MessageCountdown {
 public:

@@ -143,6 +143,7 @@ Tfrm_dialogs::Tfrm_dialogs(const MessagePresentation& p, QWidget* parent) : QDia
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &Tfrm_dialogs::onTick);
     setWindowTitle(m_countdown.start(p));
+    m_cancel->setText(cancelCaption(p, m_countdown.running(), m_countdown.secondsLeft()));
     if (m_countdown.running()) m_timer->start();
     applyLayout();
     active->setFocus();
@@ -223,12 +224,14 @@ void Tfrm_dialogs::stopCountdown()
     if (!m_countdown.running()) return;
     m_timer->stop();
     setWindowTitle(m_countdown.stop());
+    m_cancel->setText(cancelCaption(m_p, false, 0));
 }
 
 void Tfrm_dialogs::onTick()
 {
     const MessageCountdown::Tick t = m_countdown.tick();
     setWindowTitle(t.caption);
+    m_cancel->setText(cancelCaption(m_p, m_countdown.running(), m_countdown.secondsLeft()));
     if (t.expired) {
         m_timer->stop();
         done(mr::TimeOut);

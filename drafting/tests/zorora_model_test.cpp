@@ -163,6 +163,47 @@ TEST(ZororaModel, NextFreeNumberLeavesOutTheMainAxis)
     EXPECT_EQ(m.Get_surf_ID_fromNodeLinks(42), "42");
 }
 
+// An automatic number is never one the board holds: a proposal taken already (the number of the
+// segment drawn on plus the step) gives way to the next free number, which steps past a taken one.
+struct AutoNumberCase {
+    const char* name;
+    std::vector<std::pair<std::string, int>> fields;  // number and kind of the pairs on the board
+    int step;
+    std::int32_t proposal;
+    const char* expected;
+};
+
+class AutoNumber : public ::testing::TestWithParam<AutoNumberCase> {};
+
+TEST_P(AutoNumber, IsNewOnTheBoard)
+{
+    const AutoNumberCase& c = GetParam();
+    RecordingZororaHost host;
+    TZororaModel m(host);
+    for (std::size_t i = 0; i < c.fields.size(); ++i)
+        addPair(m, int(i) + 1, {int(i), 10}, {int(i), 20}, c.fields[i].first, c.fields[i].second);
+    m.ZororaSurfIDstep = c.step;
+    EXPECT_EQ(m.Get_surf_ID_fromNodeLinks(c.proposal), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZororaModel, AutoNumber,
+    ::testing::Values(
+        AutoNumberCase{"free_proposal_is_kept", {{"1", surfType_NORMAL}}, 1, 2, "2"},
+        AutoNumberCase{
+            "taken_proposal_gives_the_next_free", {{"1", surfType_NORMAL}, {"2", surfType_NORMAL}}, 1, 2, "3"},
+        AutoNumberCase{
+            "cone_sides_hold_their_pure_number", {{"1005", surfType_CONESIDE}, {"2005", surfType_CONESIDE}}, 1, 5, "6"},
+        AutoNumberCase{"next_free_steps_past_the_main_axis",
+                       {{"99", surfType_NORMAL}, {"100", surfType_AXE}},
+                       1,
+                       kNoFieldSurfID,
+                       "101"},
+        AutoNumberCase{"no_proposal_on_an_empty_board", {}, 1, kNoFieldSurfID, "1"},
+        AutoNumberCase{
+            "taken_proposal_with_step_five", {{"5", surfType_NORMAL}, {"10", surfType_NORMAL}}, 5, 10, "15"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 TEST(ZororaModel, LookupsByNode)
 {
     RecordingZororaHost host;

@@ -652,7 +652,8 @@ TEST(CadArea, FlatPartFromTheBoardGetsFlatTypesAndHalvedDiameters)
     EXPECT_EQ(w.rowWith(0, iSURF_ID, "201"), 0) << "heat-treatment twins stay off the surfaces table";
     EXPECT_EQ(w.grid(1).cell(iTKR_NOM, w.rowWith(1, iTKR_KK, "2")), "20.00");
     EXPECT_EQ(w.grid(1).cell(iTKR_NOM, w.rowWith(1, iTKR_KK, "7")), "R15") << "surface 7 is in no converted contour";
-    EXPECT_EQ(w.grid(1).cell(0, w.rowWith(1, iTKR_KK, "2")).rfind("+", 0), 0u) << "added rows carry +";
+    EXPECT_EQ(w.grid(1).cell(0, w.rowWith(1, iTKR_KK, "2")), "+" + std::to_string(w.rowWith(1, iTKR_KK, "2")))
+        << "added rows carry + and their number";
     EXPECT_GT(w.rowWith(1, iTKR_NOM, "Б0.05"), 0) << "the runout row stays";
     EXPECT_TRUE(w.form.controller().projectModified());
 }
