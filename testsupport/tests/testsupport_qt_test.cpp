@@ -3,8 +3,10 @@
 // that hold for root too, and LibreOffice as an outside judge.
 #include "testsupport/tvl_file_permissions.h"
 #include "testsupport/tvl_office.h"
+#include "testsupport/tvl_outside_locale.h"
 #include "testsupport/tvl_qt_app.h"
 #include "testsupport/tvl_qt_files.h"
+#include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
 
@@ -105,6 +107,51 @@ TEST(LibreOffice, FailureSaysWhatLibreOfficeDid)
     EXPECT_TRUE(c.file.isEmpty());
     EXPECT_TRUE(c.failure.startsWith("LibreOffice ")) << c;
     EXPECT_TRUE(c.failure.contains("missing.rtf")) << c;
+}
+
+// In the POSIX locale (LANG unset) LibreOffice still writes a Cyrillic name and text: it runs in a
+// UTF-8 locale whatever the test run's.
+TEST(LibreOffice, WritesCyrillicNamesInThePosixLocaleToo)
+{
+    ScopedEnv env;
+    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"}) env.unset(name);
+    const ScratchDir dir("office_posix");
+    const QString out = QString::fromStdString(dir.path().string());
+    const QString rtf = out + QStringLiteral("/Эскиз детали.rtf");
+    ASSERT_TRUE(writeFileData(rtf, "{\\rtf1\\ansi\\ansicpg1251 \\'c2\\'e0\\'eb \\par}"));
+    const OfficeConversion c = convertWithLibreOffice(rtf, "txt", out, "Text (encoded):UTF8");
+    ASSERT_TRUE(c.ok()) << c;
+    EXPECT_EQ(c.file, out + QStringLiteral("/Эскиз детали.txt"));
+    EXPECT_TRUE(QString::fromUtf8(readFileData(c.file)).contains(QStringLiteral("Вал"))) << c;
+}
+
+struct LocaleCase {
+    const char* lcAll;
+    const char* lcCtype;
+    const char* lang;
+    const char* given;  ///< LC_ALL the outside program gets ("" for none)
+};
+
+TEST(OutsideLocale, UnlessTheRunsIsUtf8TheOutsideProgramsGetCUtf8)
+{
+    const LocaleCase cases[] = {
+        {"", "", "", "C.UTF-8"},                  // the POSIX locale of a fresh container
+        {"", "", "C", "C.UTF-8"},                 //
+        {"", "", "ru_RU.UTF-8", ""},              // the run's own UTF-8 locale stays
+        {"", "de_DE.utf8", "C", ""},              // the character set is LC_CTYPE's
+        {"POSIX", "", "ru_RU.UTF-8", "C.UTF-8"},  // LC_ALL overrides LANG
+        {"", "ru_RU.KOI8-R", "ru_RU.UTF-8", "C.UTF-8"},
+    };
+    for (const LocaleCase& c : cases) {
+        QProcessEnvironment env;
+        if (*c.lcAll) env.insert("LC_ALL", c.lcAll);
+        if (*c.lcCtype) env.insert("LC_CTYPE", c.lcCtype);
+        if (*c.lang) env.insert("LANG", c.lang);
+        const QProcessEnvironment given = withUtf8Locale(env);
+        EXPECT_EQ(given.value("LC_ALL"), QString::fromLatin1(*c.given ? c.given : c.lcAll))
+            << c.lcAll << "|" << c.lcCtype << "|" << c.lang;
+        EXPECT_EQ(given.value("LANG"), QString::fromLatin1(c.lang));
+    }
 }
 
 }  // namespace
