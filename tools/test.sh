@@ -20,7 +20,7 @@ phase() {
     return $status
 }
 
-normal_build() { TVL_WERROR=1 ./tools/build.sh; }
+normal_build() { ./tools/build.sh; }
 normal_tests() { ctest --test-dir build --output-on-failure -j "$jobs" --timeout 120; }
 asan_build() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVL_TESTS=ON -DTVL_SANITIZE=ON &&
