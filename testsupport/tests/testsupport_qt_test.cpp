@@ -109,20 +109,31 @@ TEST(LibreOffice, FailureSaysWhatLibreOfficeDid)
     EXPECT_TRUE(c.failure.contains("missing.rtf")) << c;
 }
 
-// In the POSIX locale (LANG unset) LibreOffice still writes a Cyrillic name and text: it runs in a
-// UTF-8 locale whatever the test run's.
-TEST(LibreOffice, WritesCyrillicNamesInThePosixLocaleToo)
+// In the POSIX locale (LANG unset) LibreOffice still writes the files it names itself: a workbook
+// exported sheet by sheet gives one file per sheet named by the sheet ("book-Технология.csv"),
+// which LibreOffice in the POSIX locale cannot write ("book-??????????.csv", nothing written).
+TEST(LibreOffice, WritesCyrillicSheetNamesInThePosixLocaleToo)
 {
     ScopedEnv env;
     for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"}) env.unset(name);
     const ScratchDir dir("office_posix");
     const QString out = QString::fromStdString(dir.path().string());
-    const QString rtf = out + QStringLiteral("/Эскиз детали.rtf");
-    ASSERT_TRUE(writeFileData(rtf, "{\\rtf1\\ansi\\ansicpg1251 \\'c2\\'e0\\'eb \\par}"));
-    const OfficeConversion c = convertWithLibreOffice(rtf, "txt", out, "Text (encoded):UTF8");
+    ASSERT_TRUE(writeFileData(
+        out + "/book.fods",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+        "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body><office:spreadsheet>"
+        "<table:table table:name=\"Технология\"><table:table-row><table:table-cell office:value-type=\"string\">"
+        "<text:p>Вал</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+        "</office:document>\n"));
+    const OfficeConversion c = convertWithLibreOffice(
+        out + "/book.fods", "csv", out, "Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1");
     ASSERT_TRUE(c.ok()) << c;
-    EXPECT_EQ(c.file, out + QStringLiteral("/Эскиз детали.txt"));
-    EXPECT_TRUE(QString::fromUtf8(readFileData(c.file)).contains(QStringLiteral("Вал"))) << c;
+    EXPECT_EQ(c.files, QStringList{out + QStringLiteral("/book-Технология.csv")});
+    EXPECT_TRUE(
+        QString::fromUtf8(readFileData(out + QStringLiteral("/book-Технология.csv"))).contains(QStringLiteral("Вал")));
 }
 
 struct LocaleCase {
