@@ -235,7 +235,7 @@ def ninja_graph(build_dir):
         lm = re.search(r"CMakeFiles/([^/]+)\.dir/", obj)
         if lm:
             lib_of_obj[obj] = lm.group(1)
-    for m in re.finditer(r"^build (tests/[^:\s]+): CXX_EXECUTABLE_LINKER__\S+ ([^\n]*)", text, re.M):
+    for m in re.finditer(r"^build (tests/[^:\s]+)[^:\n]*: CXX_EXECUTABLE_LINKER__\S+ ([^\n]*)", text, re.M):
         libs = set(re.findall(r"lib([A-Za-z0-9_]+)\.a", m.group(2)))
         links[m.group(1)] = libs
     return obj_of, lib_of_obj, links
