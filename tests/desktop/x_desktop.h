@@ -504,7 +504,10 @@ protected:
         auto* w = qobject_cast<QWidget*>(o);
         if (!w) return false;
         switch (e->type()) {
-        case QEvent::KeyPress: m_keys.insert(static_cast<QKeyEvent*>(e)->key()); break;
+        // A key that is a shortcut reaches the focused widget as ShortcutOverride only (the
+        // shortcut takes it, no KeyPress follows).
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride: m_keys.insert(static_cast<QKeyEvent*>(e)->key()); break;
         case QEvent::MouseButtonPress: m_pressed.push_back(w); break;
         case QEvent::Close: m_closed.insert(w); break;
         default: break;
