@@ -292,6 +292,23 @@ def run_tests(build_dir, programs, jobs, timeout):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
+def run_label(build_dir, label, programs, jobs, timeout):
+    """The CTest tests of `label` in the mutants' tree (after building `programs`): the failing
+    one's name, or None when all passed."""
+    ok, log = build(build_dir, programs, jobs, 1800)
+    if not ok:
+        return f"build of {','.join(programs)}"
+    try:
+        r = subprocess.run(["nice", "ctest", "--test-dir", str(build_dir), "-L", label, "-j", str(jobs),
+                            "--timeout", str(timeout), "--stop-on-failure"], capture_output=True, timeout=3600)
+    except subprocess.TimeoutExpired:
+        return f"ctest -L {label} (timeout)"
+    if r.returncode == 0:
+        return None
+    failed = re.findall(r"\d+ - (\S+) \(", r.stdout.decode(errors="replace"))
+    return f"ctest -L {label}: {failed[0] if failed else 'failed'}"
+
+
 # --- the run ---------------------------------------------------------------------------------------
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -303,6 +320,10 @@ def main():
     ap.add_argument("--build", default=str(ROOT / "build-mutation"), help="the build tree of the mutants")
     ap.add_argument("--timeout", type=int, default=300, help="seconds a test program may run")
     ap.add_argument("--list", action="store_true", help="list the sampled mutants, run nothing")
+    ap.add_argument("--ctest-label", default="",
+                    help="a CTest label also run for a mutant the test programs let pass (e2e: the core's "
+                         "end-to-end runs checked by tools/check-results; the programs are built first)")
+    ap.add_argument("--programs", default="dimsolv-Q", help="targets built before the label's tests run")
     args = ap.parse_args()
 
     build_dir = Path(args.build).resolve()
@@ -355,6 +376,8 @@ def main():
         print("the unchanged sources do not build:\n" + log, file=sys.stderr)
         return 2
     bad = run_tests(build_dir, all_progs, args.jobs, args.timeout)
+    if not bad and args.ctest_label:
+        bad = run_label(build_dir, args.ctest_label, args.programs.split(","), args.jobs, args.timeout)
     if bad:
         print(f"the unchanged sources fail their tests: {bad}", file=sys.stderr)
         return 2
@@ -396,6 +419,9 @@ def main():
                     verdict = "stillborn"
                 else:
                     bad = run_tests(build_dir, progs, args.jobs, args.timeout)
+                    if not bad and args.ctest_label:
+                        bad = run_label(build_dir, args.ctest_label, args.programs.split(","), args.jobs,
+                                        args.timeout)
                     if bad:
                         killed += 1
                         verdict = "killed by " + bad
