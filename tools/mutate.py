@@ -292,6 +292,9 @@ def run_tests(build_dir, programs, jobs, timeout):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
+EXCLUDE_LABELS = "install"
+
+
 def run_label(build_dir, label, programs, jobs, timeout):
     """The CTest tests of `label` in the mutants' tree (after building `programs`): the failing
     one's name, or None when all passed."""
@@ -299,7 +302,8 @@ def run_label(build_dir, label, programs, jobs, timeout):
     if not ok:
         return f"build of {','.join(programs)}"
     try:
-        r = subprocess.run(["nice", "ctest", "--test-dir", str(build_dir), "-L", label, "-j", str(jobs),
+        exclude = ["-LE", EXCLUDE_LABELS] if EXCLUDE_LABELS else []
+        r = subprocess.run(["nice", "ctest", "--test-dir", str(build_dir), "-L", label, *exclude, "-j", str(jobs),
                             "--timeout", str(timeout), "--stop-on-failure"], capture_output=True, timeout=3600)
     except subprocess.TimeoutExpired:
         return f"ctest -L {label} (timeout)"
@@ -324,7 +328,13 @@ def main():
                     help="a CTest label also run for a mutant the test programs let pass (e2e: the core's "
                          "end-to-end runs checked by tools/check-results; the programs are built first)")
     ap.add_argument("--programs", default="dimsolv-Q", help="targets built before the label's tests run")
+    ap.add_argument("--ctest-exclude", default="install", help="labels left out of --ctest-label's run")
+    ap.add_argument("--only", default="",
+                    help="FILE:LINE,... : of the sampled mutants, run only these (the survivors of an earlier run)")
     args = ap.parse_args()
+    global EXCLUDE_LABELS
+    EXCLUDE_LABELS = args.ctest_exclude
+    only = {o.strip() for o in args.only.split(",") if o.strip()}
 
     build_dir = Path(args.build).resolve()
     journal = build_dir / "restore.txt"
@@ -343,7 +353,10 @@ def main():
     for folder, muts in by_folder.items():
         muts.sort(key=lambda m: (str(m.path), m.start, m.replacement))
         rng.shuffle(muts)
-        plan[folder] = (len(muts), muts[: args.sample])
+        sampled = muts[: args.sample]
+        if only:
+            sampled = [m for m in sampled if f"{m.path.relative_to(ROOT)}:{m.line}" in only]
+        plan[folder] = (len(muts), sampled)
     if args.list:
         for folder, (total, muts) in plan.items():
             print(f"{folder}: {total} candidates, {len(muts)} sampled")
