@@ -14,7 +14,7 @@ build: it shares the compiler cache with build-rel/ of the same flags), and thos
 A mutant whose tests all pass survived; one that does not compile is stillborn (not counted). The
 source is restored after every mutant whatever happens (also on Ctrl+C or a kill: the original is
 kept in build-mutation/restore.txt until it is back, and the next start puts it back). Do not
-build another tree of the checkout while it runs.
+build another tree of the checkout, nor commit all changes (git commit -a), while it runs.
 
 The mutants are sampled: every candidate of the chosen sources is listed, shuffled with the seed,
 and the first --sample of each folder are run, so a run with the same seed over the same code runs
