@@ -291,13 +291,17 @@ void TKTMFrame::buildOperFrame(int k, std::int32_t id)
     const bool partOnStageBoard = stageMode && id == -1000;
     int stageIndex = -1;
     if (stageMode && id != -1000) {
-        stageIndex = std::abs(id) - 1;
-        ident = std::to_string(std::abs(id));
-        // The stage board holds stages 1..13 only.
-        if (stageIndex < 0 || stageIndex > 12) {
+        // The stage board holds stages 1..13: an operation id of the stage plan is the stage's
+        // number, negative for a stage that is not done. Told by ranges of the id itself, not by
+        // "std::abs(id) - 1" checked afterwards: g++ 12 at -O3 (path splitting with partial
+        // redundancy elimination) compiled that form so that a done stage (a positive id) was
+        // refused and every sketch kept the signed id as its name.
+        const int stage = id >= 1 && id <= 13 ? id : id <= -1 && id >= -13 ? -id : 0;
+        ident = std::to_string(stage == 0 ? std::abs(id) : stage);
+        if (stage == 0) {
             msg().errorBox(capKTM, "Номер этапа " + std::to_string(id) + " вне допустимого диапазона 1..13.");
-            stageIndex = -1;
         } else {
+            stageIndex = stage - 1;
             stages().Load_etap_to_checkedArr(stageIndex, id >= 1);
         }
     }

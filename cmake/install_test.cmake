@@ -48,6 +48,33 @@ if(GUI)
         if(NOT rc EQUAL 0 OR NOT globs MATCHES "application/x-tirvelo-project:\\*\\.tvlq")
             message(FATAL_ERROR "the project file type is not registered:\n${globs}")
         endif()
+        # Every kind of project the program opens (the list of its --help) is a project file to
+        # the desktop: xdg-mime, as a file manager asks, names the type for a file of each.
+        execute_process(COMMAND "${dir}/Tirvelo-Q" --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
+        string(REGEX MATCHALL "\\.TVL[A-Za-z]" kinds "${help}")
+        list(REMOVE_DUPLICATES kinds)
+        list(LENGTH kinds n)
+        if(NOT rc EQUAL 0 OR n LESS 3)
+            message(FATAL_ERROR "Tirvelo-Q --help names no project kinds (${rc}):\n${help}")
+        endif()
+        find_program(XDG_MIME xdg-mime)
+        if(NOT XDG_MIME)
+            message(FATAL_ERROR "xdg-mime is not installed (tools/install-deps.sh installs xdg-utils)")
+        endif()
+        set(files "${PREFIX}/mime-check")
+        file(MAKE_DIRECTORY "${files}")
+        foreach(kind IN LISTS kinds)
+            set(f "${files}/project${kind}")
+            file(WRITE "${f}" "[COMMONDATA]\n")
+            execute_process(COMMAND env -u XDG_CURRENT_DESKTOP -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID
+                                    "XDG_DATA_HOME=${PREFIX}/share" "XDG_DATA_DIRS=${PREFIX}/share:/usr/share"
+                                    ${XDG_MIME} query filetype "${f}"
+                            OUTPUT_VARIABLE type OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+            if(NOT rc EQUAL 0 OR NOT type STREQUAL "application/x-tirvelo-project")
+                message(FATAL_ERROR "xdg-mime names \"${type}\" (${rc}) for a ${kind} project, not "
+                                    "application/x-tirvelo-project")
+            endif()
+        endforeach()
     endif()
 endif()
 

@@ -65,7 +65,7 @@ function(tvl_add_test_hygiene)
     set_tests_properties(test_hygiene.nothing_left PROPERTIES FIXTURES_CLEANUP tvl_test_tmp)
 endfunction()
 
-# tvl_add_tests(<name> SOURCES ... [LIBS ...] [DEPENDS ...] [LABELS ...])
+# tvl_add_tests(<name> SOURCES ... [LIBS ...] [DEPENDS ...] [LABELS ...] [TIMEOUT <s>])
 # A GoogleTest executable of a folder's tests/, registered with CTest. Tests know where the
 # built programs and the shared fixtures are through TVL_BIN_DIR and TVL_TESTDATA_DIR; DEPENDS
 # names the programs the tests run, LABELS the CTest labels of every test of the executable.
@@ -73,7 +73,7 @@ function(tvl_add_tests name)
     if(NOT TVL_TESTS)
         return()
     endif()
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
+    cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -82,7 +82,11 @@ function(tvl_add_tests name)
         TVL_BIN_DIR="${TVL_BIN_DIR}" TVL_TESTDATA_DIR="${TVL_TESTDATA_DIR}"
         TVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_dependencies(${name} ext_data ${A_DEPENDS})
-    tvl_discover_tests(${name} LABELS ${A_LABELS})
+    set(timeout)
+    if(A_TIMEOUT)
+        set(timeout TIMEOUT ${A_TIMEOUT})
+    endif()
+    tvl_discover_tests(${name} ${timeout} LABELS ${A_LABELS})
 endfunction()
 
 # tvl_discover_tests(<target> [TIMEOUT <s>] [LABELS ...]): registers the GoogleTest cases of a
@@ -269,6 +273,9 @@ function(tvl_add_fuzz_target name)
     set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT ${TVL_TEST_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${TVL_TEST_TMP}" FIXTURES_REQUIRED tvl_test_tmp)
     tvl_test_environment(fuzz_replay.${name})
+    add_test(NAME fuzz_replay.${name}.corpus COMMAND ${CMAKE_COMMAND} -DCORPUS=${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}
+             -DMIN=3 -P ${CMAKE_SOURCE_DIR}/cmake/fuzz_corpus_check.cmake)
+    set_tests_properties(fuzz_replay.${name}.corpus PROPERTIES LABELS fuzz-replay TIMEOUT 60)
 endfunction()
 
 # tvl_check_std_only(<target> ...): a library of the standard library only links nothing, so every

@@ -25,13 +25,66 @@ foreach(lang C CXX)
     endif()
 endforeach()
 
+# The cache's folder must be one the build may write: by default ccache keeps it in HOME
+# (~/.cache/ccache), and where HOME is not writable (the user nobody, a read-only home of a CI
+# runner) every compile through it fails. Unless CCACHE_DIR is given, a cache folder that cannot be
+# written is replaced by one in the build tree (TVL_CCACHE_DIR), which the build can always write.
+set(TVL_CCACHE_DIR "" CACHE PATH "ccache's folder when its own (in HOME) is not writable; empty: decided at configure")
+function(_tvl_ccache_folder launcher out)
+    set(${out} "" PARENT_SCOPE)
+    if(DEFINED ENV{CCACHE_DIR} AND NOT "$ENV{CCACHE_DIR}" STREQUAL "")
+        return()
+    endif()
+    if(TVL_CCACHE_DIR)
+        set(${out} "${TVL_CCACHE_DIR}" PARENT_SCOPE)
+        return()
+    endif()
+    execute_process(COMMAND ${launcher} --get-config cache_dir OUTPUT_VARIABLE dir
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE rc)
+    if(rc EQUAL 0 AND NOT dir STREQUAL "")
+        # Writable: the folder, or the first of its parents that exists, may be written.
+        execute_process(COMMAND sh -c "mkdir -p \"$1\" 2>/dev/null && test -w \"$1\"" sh "${dir}"
+                        RESULT_VARIABLE writable)
+        if(writable EQUAL 0)
+            return()
+        endif()
+    endif()
+    message(STATUS "ccache's folder ${dir} cannot be written: the cache is kept in ${CMAKE_BINARY_DIR}/ccache")
+    set(${out} "${CMAKE_BINARY_DIR}/ccache" PARENT_SCOPE)
+endfunction()
+foreach(lang C CXX)
+    set(launcher "${CMAKE_${lang}_COMPILER_LAUNCHER}")
+    list(LENGTH launcher n)
+    if(NOT n EQUAL 1)
+        continue()
+    endif()
+    get_filename_component(name "${launcher}" NAME)
+    if(NOT name STREQUAL "ccache")
+        continue()
+    endif()
+    _tvl_ccache_folder(${launcher} folder)
+    if(folder)
+        # A normal variable over the cache entry, as below: configuring again starts from the given one.
+        set(CMAKE_${lang}_COMPILER_LAUNCHER env "CCACHE_DIR=${folder}" ${launcher})
+    endif()
+endforeach()
+
 # With precompiled headers, a ccache launcher (ours or the one given) runs with the sloppiness
 # those need added to what it is configured with; without it every such source would miss.
 if(TVL_PCH)
     foreach(lang C CXX)
         set(launcher "${CMAKE_${lang}_COMPILER_LAUNCHER}")
+        # ccache alone, or with the cache folder set above (env CCACHE_DIR=... ccache).
+        set(prefix)
         list(LENGTH launcher n)
-        if(NOT n EQUAL 1)
+        if(n EQUAL 3)
+            list(GET launcher 0 first)
+            list(GET launcher 1 prefix)
+            list(GET launcher 2 launcher)
+            if(NOT first STREQUAL "env" OR NOT prefix MATCHES "^CCACHE_DIR=")
+                continue()
+            endif()
+        elseif(NOT n EQUAL 1)
             continue()
         endif()
         get_filename_component(name "${launcher}" NAME)
@@ -50,7 +103,7 @@ if(TVL_PCH)
         list(JOIN have "," have)
         # A normal variable over the cache entry: configuring again wraps the given launcher again,
         # never the wrapped one.
-        set(CMAKE_${lang}_COMPILER_LAUNCHER env "CCACHE_SLOPPINESS=${have}" ${launcher})
+        set(CMAKE_${lang}_COMPILER_LAUNCHER env ${prefix} "CCACHE_SLOPPINESS=${have}" ${launcher})
     endforeach()
 endif()
 

@@ -4,6 +4,7 @@
 // status and the converted file checked, and a failure that says what LibreOffice did.
 #pragma once
 
+#include "testsupport/tvl_outside_locale.h"
 #include "testsupport/tvl_scratch.h"
 
 #include <QDir>
@@ -41,7 +42,8 @@ inline OfficeConversion convertWithLibreOffice(const QString& file, const QStrin
     p.setProcessChannelMode(QProcess::MergedChannels);
     // Its home and settings backend are in the profile's folder too: nothing of it stays behind.
     const QString home = QString::fromStdString(profile.path().string());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // In a UTF-8 locale whatever the run's: in the POSIX one it cannot write Cyrillic names or texts.
+    QProcessEnvironment env = withUtf8Locale(QProcessEnvironment::systemEnvironment());
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));

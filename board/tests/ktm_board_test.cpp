@@ -416,6 +416,40 @@ TEST(KtmBuild, StageSketchesAreNamedByTheirStages)
     EXPECT_EQ(stages.lines, (std::map<int, int>{{_ETAPS_DETAIL_PREF_, 6}, {0, 6}, {2, 6}}));
 }
 
+// The stage board's pictures are stages 1..13, done (a positive id) or not (negative); any other
+// number is refused with its message and pictures nothing.
+TEST(KtmBuild, StageNumbersOfTheBoardAndBeyondIt)
+{
+    struct Case {
+        int id;
+        const char* name;
+        int position;  ///< the picture's position on the board, -2 for none
+        bool done;
+    };
+    const Case cases[] = {{1, "1", 0, true},      {13, "13", 12, true},  {-1, "1", 0, false},
+                          {-13, "13", 12, false}, {14, "14", -2, false}, {-14, "14", -2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        struct Stages : TKTMNoStages {
+            std::vector<std::pair<int, bool>> loaded;
+            void Load_etap_to_checkedArr(int i, bool done) override { loaded.push_back({i, done}); }
+        } stages;
+        TKTMSettings s;
+        s.mode = TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW;
+        Built b(Def::shaft({-1000, c.id}), s, &stages);
+        ASSERT_EQ(b.k->OperCount(), 2);
+        EXPECT_EQ(b.k->OperFramesList[1]->operID, c.name);
+        if (c.position >= 0) {
+            EXPECT_EQ(stages.loaded, (std::vector<std::pair<int, bool>>{{c.position, c.done}}));
+            EXPECT_TRUE(b.msgs.all.empty());
+        } else {
+            EXPECT_TRUE(stages.loaded.empty());
+            ASSERT_EQ(b.msgs.all.size(), 1u);
+            EXPECT_EQ(b.msgs.all[0].text, "Номер этапа " + std::to_string(c.id) + " вне допустимого диапазона 1..13.");
+        }
+    }
+}
+
 TEST(KtmBuild, DimensionsWithTheirTextsAndMissingSurfaces)
 {
     Def d = Def::shaft({-1000, 0, 10});

@@ -87,7 +87,13 @@ TEST_F(Fixture, NoCadLinkedRefusesTheWindow)
 {
     cad.currCADsystem = TsetOfCAD::emptyCAD;
     EXPECT_EQ(ui->PrepareCADexport_importForm(ModelExportMODE), -1);
+    // The engineer is told what is missing and where to set it; nothing is prepared nor started.
     ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "CAD-система не задана. Используйте меню:\rКонфигурация->Конфигурация CAD-системы");
+    EXPECT_TRUE(nvx->nvxOperationArr.empty());
+    EXPECT_EQ(startedProgram, "");
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(popups.empty());
 }
 
 TEST_F(Fixture, ExportOfAnOperationWithoutDrawingCopiesTheTemplateAndStartsTheCad)

@@ -157,6 +157,31 @@ INSTANTIATE_TEST_SUITE_P(Flags, SaveTtrZFlag,
                                            ZCase{"shortOne", "1", true, true}, ZCase{"empty", "", false, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The two approximation boxes of the calculation page are saved each into its own option, and
+// come back from them.
+TEST(CalcControls, ApproximationBoxesAreSavedEachIntoItsOption)
+{
+    for (const bool dop : {false, true})
+        for (const bool nom : {false, true}) {
+            SCOPED_TRACE(std::to_string(dop) + std::to_string(nom));
+            TOptionsTable opt;
+            Ctl gauss("TSpinEdit"), pogr("TFloatSpinEdit"), zkpr("TFloatSpinEdit"), d("TCheckBox"), n("TCheckBox"),
+                fmt("TSpinEdit"), keep("TCheckBox"), zmin("TCheckBox");
+            TCalcControls c{gauss, pogr, zkpr, d, n, fmt, keep, zmin};
+            d.setChecked(dop);
+            n.setChecked(nom);
+            DownLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(opt, c);
+            EXPECT_EQ(opt.value(iAPROXDOP), dop ? "1" : "0");
+            EXPECT_EQ(opt.value(iAPROXNOM), nom ? "1" : "0");
+            Ctl gauss2("TSpinEdit"), pogr2("TFloatSpinEdit"), zkpr2("TFloatSpinEdit"), d2("TCheckBox"), n2("TCheckBox"),
+                fmt2("TSpinEdit"), keep2("TCheckBox"), zmin2("TCheckBox");
+            TCalcControls back{gauss2, pogr2, zkpr2, d2, n2, fmt2, keep2, zmin2};
+            UpLoad_opt_LGAUSS_POGR_ZKPR_APROXDOP(opt, back);
+            EXPECT_EQ(d2.checked(), dop);
+            EXPECT_EQ(n2.checked(), nom);
+        }
+}
+
 TEST_F(OptionGroups, PrintGroupAndWarningLevels)
 {
     Ctl cg("TCheckGroup", numbered(7)), se("TSpinEdit"), warn("TCheckGroup", numbered(4));

@@ -239,6 +239,20 @@ TEST(Transfers, TechnologyOperationJoinsItsSubOperation)
     EXPECT_EQ(m.aTTR().at(1, 2), "10");
 }
 
+// Every field of a technology row reaches the core's technology table, each in its column (the
+// base, the surfaces, the nominal and deviations, the allowance, the CAD fields).
+TEST(Transfers, TechnologyRowGoesWholeToTheCoresTable)
+{
+    TTvlModel m;
+    TTvlModelTestAccess::techDims(m).append();
+    TTvlModelTestAccess::techDims(m)[1][indoperID] = "20";
+    for (int c = iTTR_TBase; c <= iTTR_CADid; ++c)
+        TTvlModelTestAccess::techDims(m)[1][std::size_t(c + 1)] = "v" + std::to_string(c);
+    ASSERT_EQ(m.TransferModelToTTRarrViaNOP(m.aTTR()), 1);
+    EXPECT_EQ(m.aTTR().at(iTTR_NOP, 1), "20");
+    for (int c = iTTR_TBase; c <= iTTR_CADid; ++c) EXPECT_EQ(m.aTTR().at(c, 1), "v" + std::to_string(c)) << c;
+}
+
 TEST(Transfers, EmptyModelGivesOneBlankRow)
 {
     TTvlModel m;

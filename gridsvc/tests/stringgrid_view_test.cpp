@@ -51,6 +51,15 @@ TEST_F(ViewFixture, EditThroughTheModelMakesAnUndoPoint)
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("10"));
 }
 
+// With the cell hints switched on a cell still shows and edits its value: the hint is its tooltip only.
+TEST_F(ViewFixture, CellHintsLeaveTheCellsValues)
+{
+    model.cellHints = true;
+    for (int role : {int(Qt::DisplayRole), int(Qt::EditRole)})
+        EXPECT_EQ(model.data(model.index(1, 1), role).toString(), QStringLiteral("20")) << role;
+    EXPECT_NE(model.data(model.index(1, 1), Qt::ToolTipRole).toString(), QStringLiteral("20"));
+}
+
 TEST_F(ViewFixture, CtrlCMarksTheCellAndCopiesIt)
 {
     view.show();

@@ -78,6 +78,8 @@ TEST_F(ExtGeom, ModifierLimits)
     EXPECT_EQ(r->penStyle, TPenStyle::solid);
     EXPECT_EQ(r->penWidth, 4);
     EXPECT_EQ(r->penColor, (TRGB{0, 0, 0}));
+    // Values past the lists' ends are taken as their first entries, not refused.
+    EXPECT_TRUE(codes().empty());
 }
 
 TEST_F(ExtGeom, UnknownKeyRejectsTheList)

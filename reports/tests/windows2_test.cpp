@@ -28,6 +28,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <QFontDatabase>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,11 +39,18 @@ using namespace tvl::reports::test;
 
 namespace {
 
-/// Whether a font shows every letter of a note (Latin, Cyrillic, digits, signs; the glyphs the font
-/// lacks come from the fonts that stand in for it) in one width, so the columns of a fixed-pitch
-/// text line up on the screen whatever fonts the system has.
+/// Whether a font is the system's fixed-pitch font (the one the user's desktop names for fixed-pitch
+/// texts, not a family the program names: a named family such as "Courier New" is a fontconfig
+/// stand-in on one machine and a proportional font on another) and shows every letter of a note
+/// (Latin, Cyrillic, digits, signs; the glyphs the font lacks come from the fonts that stand in for
+/// it) in one width, so the columns of a fixed-pitch text line up on the screen whatever fonts the
+/// system has.
 ::testing::AssertionResult ShowsInEvenColumns(const QFont& font)
 {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (font.family() != fixed.family())
+        return ::testing::AssertionFailure() << "the font asked for is " << font.family().toStdString()
+                                             << ", not the system's fixed-pitch font " << fixed.family().toStdString();
     const QFontMetricsF m(font);
     const QString sample = QStringLiteral("iIlW.m 0|вариант: ШЩЖыю");
     const qreal width = m.horizontalAdvance(sample.at(0));

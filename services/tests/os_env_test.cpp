@@ -7,6 +7,8 @@
 #include "services/tests/tvl_platform_test_env.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -52,8 +54,9 @@ TEST_F(Links, ShellExecuteStartsTheLinksProgramWithItsArguments)
 {
     const QString out = root + "/out.txt";
     const QString prog = root + "/rec.sh";
-    ASSERT_TRUE(tvl::testing::writeFileData(
-        prog, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + out.toUtf8() + "'\n"));
+    ASSERT_TRUE(tvl::testing::writeFileData(prog, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" +
+                                                      out.toUtf8() + ".part' && mv '" + out.toUtf8() + ".part' '" +
+                                                      out.toUtf8() + "'\n"));
     QFile::setPermissions(prog, QFile::permissions(prog) | QFileDevice::ExeOwner);
     QDir().mkpath(root + "/wd");
     const QString lnk = root + "/rec.desktop";
@@ -61,7 +64,10 @@ TEST_F(Links, ShellExecuteStartsTheLinksProgramWithItsArguments)
         lnk, "[Desktop Entry]\nExec=" + prog.toUtf8() + " first\nPath=" + root.toUtf8() + "/wd\n"));
     test::MessageRecorder messages;
     ASSERT_TRUE(RunShellExecuteLnk(lnk, "\"second arg\"", "", messages.port()));
-    for (int i = 0; i < 100 && tvl::testing::readFileData(out).isEmpty(); ++i) QThread::msleep(50);
+    // The program writes its lines into a side file and renames it when all are written: the file
+    // appears whole, so the first sight of it is its content (it starts on its own, so it is waited for).
+    const QDeadlineTimer deadline(30000);
+    while (!QFileInfo::exists(out) && !deadline.hasExpired()) QThread::msleep(20);
     EXPECT_EQ(tvl::testing::readFileData(out), (root + "/wd\nfirst\nsecond arg\n").toUtf8());
     EXPECT_TRUE(messages.shown.empty());
 }

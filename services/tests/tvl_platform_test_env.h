@@ -48,8 +48,7 @@ protected:
         data = root + "/home/.local/share";
         temp = root + "/tmp";
         for (const QString& d : {home, temp}) QDir().mkpath(d);
-        // Qt's runtime folder: without one it would make its own in the system's temporary
-        // folder (TMPDIR is unset below), outside the test's.
+        // Qt's runtime folder: without one it would make its own in the temporary folder.
         const QString runtime = root + "/runtime";
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -58,7 +57,9 @@ protected:
         env.set("XDG_CONFIG_HOME", config);
         env.set("XDG_DATA_HOME", data);
         env.set("TEMP", temp);
-        for (const char* name : {"TMP", "TMPDIR", "APPDATA", "LOCALAPPDATA", "PUBLIC", "ALLUSERSPROFILE", "PROGRAMDATA",
+        // Qt's temporary files go to TMPDIR: the test's, never the system's shared one.
+        env.set("TMPDIR", temp);
+        for (const char* name : {"TMP", "APPDATA", "LOCALAPPDATA", "PUBLIC", "ALLUSERSPROFILE", "PROGRAMDATA",
                                  "USERPROFILE", "TVLxREZULT", "TVLxPROJECTS", "TVLxUSETMPDIRFORNEW"})
             env.unset(name);
     }

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -47,14 +48,16 @@ namespace fs = std::filesystem;
 void typeIntoCell(TTVLMainForm& form, int page, int row, int col, const QString& text)
 {
     QTabBar* tabs = form.pageControl()->tabBar();
-    XDesktop::click(onScreen(tabs, tabs->tabRect(page).center()));
-    waitUntil([&] { return form.pageControl()->currentIndex() == page; }, 5000);
+    // Each click is played again until it is seen to have done its part (input a loaded server lost).
+    EXPECT_TRUE(XDesktop::inputUntil([&] { XDesktop::click(onScreen(tabs, tabs->tabRect(page).center())); },
+                                     [&] { return form.pageControl()->currentIndex() == page; }))
+        << "the click on the page's tab did not arrive";
     QTableView* v = form.gridView(page);
     const QModelIndex i = v->model()->index(row - 1, col);
     v->scrollTo(i);
-    const QRect r = v->visualRect(i);
-    XDesktop::click(onScreen(v->viewport(), r.center()));
-    waitUntil([&] { return v->currentIndex() == i; }, 5000);
+    EXPECT_TRUE(XDesktop::inputUntil([&] { XDesktop::click(onScreen(v->viewport(), v->visualRect(i).center())); },
+                                     [&] { return v->currentIndex() == i; }))
+        << "the click on the cell did not arrive";
     XDesktop::key(QStringLiteral("F2"));
     XDesktop::key(QStringLiteral("ctrl+a"));
     XDesktop::type(text);
@@ -83,11 +86,14 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
                       << q.all();
                   project = form.controller().project().TVLxFileName;
                   // The window may have put the sample's notes on top; the user comes back to the main window.
-                  XDesktop::click(centreOf(form.statusBar()));
+                  XDesktop::clickUntil(form.statusBar(), [&] { return XDesktop::activeWindow() == form.winId(); });
                   ASSERT_TRUE(onTopAndFocused(&form, "the main window with the sample"));
 
-                  // Calculate with F9: the results page comes with the nominals.
-                  XDesktop::key(QStringLiteral("F9"));
+                  // Calculate with F9: the results page comes with the nominals. The key is played
+                  // until it reached the program; the calculation may then take its time.
+                  InputSeen input;
+                  ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("F9"), [&] { return input.key(Qt::Key_F9); }))
+                      << "F9 never reached the program";
                   ASSERT_TRUE(waitUntil(
                       [&] {
                           return form.pageControl()->currentIndex() == indPageREZ &&
@@ -131,7 +137,13 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
                   ASSERT_NE(bar, nullptr);
                   QAction* print = viewer->findChild<QAction*>(QStringLiteral("tbtnPrint"));
                   ASSERT_NE(print, nullptr);
-                  XDesktop::click(centreOf(bar->widgetForAction(print)));
+                  // The click on the print button is played until the button took it (the viewer
+                  // may still lie under the board going off the screen).
+                  bool printed = false;
+                  QObject::connect(print, &QAction::triggered, viewer, [&] { printed = true; });
+                  ASSERT_TRUE(XDesktop::clickUntil(bar->widgetForAction(print), [&] { return printed; }))
+                      << "the click on the print button never arrived\n"
+                      << q.all();
                   if (noPrinter) {
                       EXPECT_TRUE(waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 1000; }, 30000))
                           << q.all();
@@ -145,10 +157,15 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
                   typeIntoCell(form, indTableTKR, 2, iTKR_BO, QStringLiteral("0.25"));
                   ASSERT_TRUE(
                       waitUntil([&] { return cellOf(form, indTableTKR, 2, iTKR_BO) == QStringLiteral("0.25"); }, 5000));
-                  XDesktop::key(QStringLiteral("ctrl+s"));
+                  input.clear();
+                  ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+s"), [&] { return input.key(Qt::Key_S); }))
+                      << "Ctrl+S never reached the program";
                   EXPECT_TRUE(waitUntil([&] { return !form.controller().projectModified(); }, 10000)) << q.all();
-                  // Closed as a user closes a window: through the window manager.
-                  XDesktop::key(QStringLiteral("alt+F4"));
+                  // Closed as a user closes a window: through the window manager (played until the
+                  // window was asked to close, then the program may take its time).
+                  ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("alt+F4"), [&] { return input.closeAsked(&form); }))
+                      << "Alt+F4 never reached the main window\n"
+                      << q.all();
                   EXPECT_TRUE(waitUntil([&] { return !form.isVisible(); }, 10000)) << q.all();
               }),
         0);
@@ -309,7 +326,11 @@ TEST(Desktop, CadChoiceComesUpOnTopInsideTheScreen)
                             shown = true;
                             EXPECT_TRUE(onTopAndFocused(d, "the CAD choice"));
                             EXPECT_TRUE(seenWhole(d, "the CAD choice"));
-                            XDesktop::key(QStringLiteral("Escape"));
+                            // Escape is played until the window has gone.
+                            const QPointer<QWidget> choice(d);
+                            EXPECT_TRUE(XDesktop::keyUntil(QStringLiteral("Escape"), [&] {
+                                return !choice || !choice->isVisible();
+                            })) << "Escape did not close the CAD choice";
                         });
                         poll.start();
                         ASSERT_TRUE(form.commands().trigger(QStringLiteral("ChangeCADcfg")));

@@ -217,7 +217,7 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                     << "the project did not open\n"
                     << q.all();
                 // The sample's notes may have come up on top: the user comes back to the main window.
-                XDesktop::click(centreOf(form.statusBar()));
+                XDesktop::clickUntil(form.statusBar(), [&] { return XDesktop::activeWindow() == form.winId(); });
                 ASSERT_TRUE(onTopAndFocused(&form, "the main window with the project"));
 
                 // The calculation, then the part's and the operations' sketches, switched on through
@@ -278,8 +278,9 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                 for (int k = 0; k < sketches; ++k) {
                     QRadioButton* item = board->rgOpersItems[std::size_t(k)];
                     // On the button's circle (the button may stretch wider than what answers a click).
-                    XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2)));
-                    ASSERT_TRUE(waitUntil([&] { return board->TvlKTM->ActiveOperIndex == k; }, 5000))
+                    ASSERT_TRUE(XDesktop::inputUntil(
+                        [&] { XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2))); },
+                        [&] { return board->TvlKTM->ActiveOperIndex == k; }, 5000))
                         << "a click on " << item->text().toStdString() << " did not select its sketch";
                     const TOperFrame* o = board->activeOper();
                     ASSERT_NE(o, nullptr);
@@ -334,8 +335,8 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                     ASSERT_TRUE(waitUntil([&] { return o->OperFrameScale > fitted * 2.0f; }, 5000))
                         << "the zoom button did not zoom: " << fitted << " -> " << o->OperFrameScale;
                     ASSERT_FALSE(area().contains(extent())) << "zoomed in, the sketch still lies in its frame";
-                    XDesktop::key(QStringLiteral("F9"));
-                    EXPECT_TRUE(waitUntil([&] { return area().contains(extent()); }, 5000))
+                    EXPECT_TRUE(XDesktop::keyUntil(
+                        QStringLiteral("F9"), [&] { return area().contains(extent()); }, 5000))
                         << "F9 did not fit the sketch into the frame: the sketch " << extent().x() << ","
                         << extent().y() << " " << extent().width() << "x" << extent().height() << ", the frame "
                         << area().width() << "x" << area().height();

@@ -44,8 +44,15 @@ void checkProgramWindow(const std::string& program, const QStringList& args, con
                         << f.x() << "," << f.y() << " " << f.width() << "x" << f.height()
                         << ", not inside the 1366x768 screen";
     EXPECT_TRUE(XDesktop::notBlank(XDesktop::grab(f.intersected(XDesktop::screen())))) << what << " shows nothing";
-    XDesktop::key(QStringLiteral("alt+F4"));
-    EXPECT_TRUE(p.waitForFinished(10000)) << what << " did not close with Alt+F4";
+    // Alt+F4 goes to the focused window: played (the window brought up first when it lost the
+    // focus) until the program has ended.
+    EXPECT_TRUE(XDesktop::inputUntil(
+        [&] {
+            if (XDesktop::activeWindow() != id) XDesktop::activate(id);
+            XDesktop::key(QStringLiteral("alt+F4"));
+        },
+        [&] { return p.state() == QProcess::NotRunning; }, 10000))
+        << what << " did not close with Alt+F4";
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(5000);

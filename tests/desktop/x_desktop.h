@@ -12,7 +12,9 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -25,9 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
@@ -42,10 +45,25 @@ namespace tvl::desktop {
 
 inline constexpr int kScreenWidth = 1366, kScreenHeight = 768;
 
-/// Waits (handling events, never sleeping the thread) until `ready` is true or `ms` have passed.
+/// How many times longer than on a quiet machine the desktop may take here: 1 + the load per core
+/// of the last minute (the waiting processes per core), from 1 on a quiet machine to 3 at twice its
+/// cores' load, at most 5. The X server, the window manager and the program share the cores with
+/// everything else: a deadline that holds on a quiet machine holds at that load when scaled by it.
+inline double loadFactor()
+{
+    double load = 0;
+    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (::getloadavg(&load, 1) != 1 || cores <= 0) return 1.0;
+    return std::clamp(1.0 + load / double(cores), 1.0, 5.0);
+}
+/// `ms` of a quiet machine, as many as this machine's load needs.
+inline int underLoad(int ms) { return int(ms * loadFactor()); }
+
+/// Waits (handling events, never sleeping the thread) until `ready` is true or the deadline has
+/// passed: `ms` on a quiet machine, longer under load (underLoad).
 inline bool waitUntil(const std::function<bool()>& ready, int ms = 10000)
 {
-    const QDeadlineTimer deadline(ms);
+    const QDeadlineTimer deadline(underLoad(ms));
     while (!ready()) {
         if (deadline.hasExpired()) return false;
         QEventLoop loop;
@@ -235,6 +253,30 @@ public:
                QString::number(global.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
     }
     static void release() { xtool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}); }
+
+    // --- input whose arrival is confirmed -------------------------------------------------------------
+    /// Input that may be lost on a loaded machine (a click on a window the server has not mapped
+    /// yet or on one still being taken off the screen, a key before the focus moved) sent until
+    /// it is seen to have arrived: `send` is played, and when `arrived` has not come true within
+    /// `ms` (scaled by the load) it is played again, `tries` times in all. The deadline of each
+    /// try is long enough that an input that did arrive is never played twice.
+    static bool inputUntil(const std::function<void()>& send, const std::function<bool()>& arrived, int ms = 8000,
+                           int tries = 3)
+    {
+        for (int i = 0; i < tries; ++i) {
+            send();
+            if (waitUntil(arrived, ms)) return true;
+        }
+        return false;
+    }
+    /// `keys` (see key) until `arrived`.
+    static bool keyUntil(const QString& keys, const std::function<bool()>& arrived, int ms = 8000, int tries = 3)
+    {
+        return inputUntil([&] { key(keys); }, arrived, ms, tries);
+    }
+    /// A click on `w`'s centre (where the server has put its window, asked anew for each try) until `arrived`.
+    static bool clickUntil(const QWidget* w, const std::function<bool()>& arrived, int ms = 8000, int tries = 3,
+                           int button = 1);
     /// A drag with the left button from `a` to `b`, with `modifier` ("ctrl") held when given.
     static void drag(const QPoint& a, const QPoint& b, const QString& modifier = {})
     {
@@ -429,5 +471,59 @@ inline QPoint onScreen(const QWidget* w, const QPoint& local)
 }
 /// The centre of a widget on the screen, where a click reaches it.
 inline QPoint centreOf(const QWidget* w) { return onScreen(w, w->rect().center()); }
+
+/// What of the real input reached this program's widgets (from the X server, through Qt): key
+/// presses, button presses by widget, close requests by window. While it lives it watches every
+/// event of the application; a test confirms with it that its input arrived before it waits for
+/// what the input does (which may take long), so lost input is told from a slow program.
+class InputSeen : public QObject {
+public:
+    InputSeen() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputSeen() override { QCoreApplication::instance()->removeEventFilter(this); }
+    void clear()
+    {
+        m_keys.clear();
+        m_pressed.clear();
+        m_closed.clear();
+    }
+    /// A press of `key` (Qt::Key_F9) reached a widget.
+    bool key(int key) const { return m_keys.contains(key); }
+    /// A button press reached `w` or a widget inside it.
+    bool pressedOn(const QWidget* w) const
+    {
+        for (const QPointer<QWidget>& p : m_pressed)
+            if (p && (p == w || w->isAncestorOf(p))) return true;
+        return false;
+    }
+    /// The window manager asked `w` to close (Alt+F4, the frame's close button).
+    bool closeAsked(const QWidget* w) const { return m_closed.contains(w); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w) return false;
+        switch (e->type()) {
+        // A key that is a shortcut reaches the focused widget as ShortcutOverride only (the
+        // shortcut takes it, no KeyPress follows).
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride: m_keys.insert(static_cast<QKeyEvent*>(e)->key()); break;
+        case QEvent::MouseButtonPress: m_pressed.push_back(w); break;
+        case QEvent::Close: m_closed.insert(w); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QSet<int> m_keys;
+    std::vector<QPointer<QWidget>> m_pressed;
+    QSet<const QWidget*> m_closed;
+};
+
+inline bool XDesktop::clickUntil(const QWidget* w, const std::function<bool()>& arrived, int ms, int tries, int button)
+{
+    return inputUntil([&] { click(centreOf(w), button); }, arrived, ms, tries);
+}
 
 }  // namespace tvl::desktop

@@ -3,8 +3,10 @@
 // that hold for root too, and LibreOffice as an outside judge.
 #include "testsupport/tvl_file_permissions.h"
 #include "testsupport/tvl_office.h"
+#include "testsupport/tvl_outside_locale.h"
 #include "testsupport/tvl_qt_app.h"
 #include "testsupport/tvl_qt_files.h"
+#include "testsupport/tvl_scoped_env.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
 
@@ -105,6 +107,62 @@ TEST(LibreOffice, FailureSaysWhatLibreOfficeDid)
     EXPECT_TRUE(c.file.isEmpty());
     EXPECT_TRUE(c.failure.startsWith("LibreOffice ")) << c;
     EXPECT_TRUE(c.failure.contains("missing.rtf")) << c;
+}
+
+// In the POSIX locale (LANG unset) LibreOffice still writes the files it names itself: a workbook
+// exported sheet by sheet gives one file per sheet named by the sheet ("book-Технология.csv"),
+// which LibreOffice in the POSIX locale cannot write ("book-??????????.csv", nothing written).
+TEST(LibreOffice, WritesCyrillicSheetNamesInThePosixLocaleToo)
+{
+    ScopedEnv env;
+    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"}) env.unset(name);
+    const ScratchDir dir("office_posix");
+    const QString out = QString::fromStdString(dir.path().string());
+    ASSERT_TRUE(writeFileData(
+        out + "/book.fods",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+        "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body><office:spreadsheet>"
+        "<table:table table:name=\"Технология\"><table:table-row><table:table-cell office:value-type=\"string\">"
+        "<text:p>Вал</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+        "</office:document>\n"));
+    const OfficeConversion c = convertWithLibreOffice(
+        out + "/book.fods", "csv", out, "Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1");
+    ASSERT_TRUE(c.ok()) << c;
+    EXPECT_EQ(c.files, QStringList{out + QStringLiteral("/book-Технология.csv")});
+    EXPECT_TRUE(
+        QString::fromUtf8(readFileData(out + QStringLiteral("/book-Технология.csv"))).contains(QStringLiteral("Вал")));
+}
+
+struct LocaleCase {
+    const char* lcAll;
+    const char* lcCtype;
+    const char* lang;
+    const char* given;  ///< LC_ALL the outside program gets ("" for none)
+};
+
+TEST(OutsideLocale, UnlessTheRunsIsUtf8TheOutsideProgramsGetCUtf8)
+{
+    const LocaleCase cases[] = {
+        {"", "", "", "C.UTF-8"},                  // the POSIX locale of a fresh container
+        {"", "", "C", "C.UTF-8"},                 //
+        {"", "", "ru_RU.UTF-8", ""},              // the run's own UTF-8 locale stays
+        {"", "de_DE.utf8", "C", ""},              // the character set is LC_CTYPE's
+        {"POSIX", "", "ru_RU.UTF-8", "C.UTF-8"},  // LC_ALL overrides LANG
+        {"", "ru_RU.KOI8-R", "ru_RU.UTF-8", "C.UTF-8"},
+    };
+    for (const LocaleCase& c : cases) {
+        QProcessEnvironment env;
+        if (*c.lcAll) env.insert("LC_ALL", c.lcAll);
+        if (*c.lcCtype) env.insert("LC_CTYPE", c.lcCtype);
+        if (*c.lang) env.insert("LANG", c.lang);
+        const QProcessEnvironment given = withUtf8Locale(env);
+        EXPECT_EQ(given.value("LC_ALL"), QString::fromLatin1(*c.given ? c.given : c.lcAll))
+            << c.lcAll << "|" << c.lcCtype << "|" << c.lang;
+        EXPECT_EQ(given.value("LANG"), QString::fromLatin1(c.lang));
+    }
 }
 
 }  // namespace

@@ -237,6 +237,17 @@ TEST(E2eShaft, ReportHoldsTheTitleTheChainsAndTheResults)
     EXPECT_NE(rez.find(core::cp866(" Расчет по координатному направлению    1 завершен.")), std::string::npos);
     EXPECT_NE(rez.find("K(   1-   2)=+L5"), std::string::npos);
     EXPECT_NE(rez.find(" W124 "), std::string::npos);
+    // The results the engineer takes to the shop floor: each technological dimension's row
+    // (operation, its surfaces, nominal, upper and lower deviation, grade, smallest and mean
+    // allowance), as tools/check-results re-derives them from the closing links (e2e.checked.shaft).
+    const char* rows[] = {
+        "   10         3   1 L3           100.75                  -0.350       12 12   2.45        +1.95",
+        "   20         1   3 L4            99.95                  -0.220       11 11   0.45        +0.57",
+        "   20         1   2 L5            30.10                  -0.130      +10 11   1.00        +3.08",
+        "   20         4   5 L3            20.00                  -0.025       +7 9    1.75        +0.53",
+        "   20         4   6 L4            15.00                  -0.026       -8 9    1.75        +0.53",
+    };
+    for (const char* row : rows) EXPECT_NE(rez.find(std::string("\r\n") + row), std::string::npos) << row;
     // Every part-drawing dimension of the dimension file carries its guarantee values.
     for (const std::string& l : linesOf(r.file("TIRVELO.DIM"))) {
         if (l.find("(\"NOP\" . -1000)") == std::string::npos || l.find("EKVOTKR") == std::string::npos) continue;

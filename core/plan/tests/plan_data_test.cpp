@@ -165,6 +165,26 @@ TEST_F(PlanTest, CutitstepOutOfRangeBecomesFour)
     EXPECT_NE(report().find("WP04"), std::string::npos);
 }
 
+// The plan options of the options file reach the plan: the printed plan among them (PLANDRAW),
+// the stage table and the bases.
+TEST_F(PlanTest, PlanOptionsReachThePlan)
+{
+    core::nvx_options o;
+    o.plan.plan_draw = 1;
+    o.plan.plan_usettrzag = 1;
+    o.plan.plan_cutitstep = 3;
+    o.plan.plan_leftside = 1;
+    o.plan.addbases = 1;
+    o.plan.etpsystemuse = 1;
+    core::take_plan_options(*pl_, o);
+    EXPECT_EQ(pl_->plan_draw, 1);
+    EXPECT_EQ(pl_->plan_usettrzag, 1);
+    EXPECT_EQ(pl_->plan_cutitstep, 3);
+    EXPECT_EQ(pl_->plan_leftside, 1);
+    EXPECT_EQ(pl_->addbases, 1);
+    EXPECT_EQ(pl_->etpsystemuse, 1);
+}
+
 TEST_F(PlanTest, TwelveStageNumbersKeepTheFinalStagesNumber)
 {
     core::nvx_options o;
