@@ -13,6 +13,7 @@
 #include "tests/desktop/desktop_program.h"
 #include "tests/desktop/desktop_watch.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -38,6 +39,23 @@ namespace fs = std::filesystem;
 /// How often each path is walked.
 constexpr int kRounds = 5;
 
+/// The pause of a user between two commands: the window drops the same command given again within
+/// a second of the last one (a double click on a tool button runs it once).
+QElapsedTimer& lastCommand()
+{
+    static QElapsedTimer t;
+    return t;
+}
+void userPause()
+{
+    const qint64 left = lastCommand().isValid() ? 1100 - lastCommand().elapsed() : 0;
+    if (left > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(int(left), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
 /// Opens the stepped shaft sample from the menu and comes back to the main window.
 ::testing::AssertionResult openSample(ProgramOnDesktop& p, TTVLMainForm& form, QuestionWatch& q)
 {
@@ -60,6 +78,8 @@ constexpr int kRounds = 5;
 ::testing::AssertionResult calculate(TTVLMainForm& form, QuestionWatch& q, const QString& keys = QStringLiteral("F9"))
 {
     form.resultsView()->clear();
+    userPause();
+    lastCommand().start();
     XDesktop::key(keys);
     if (!waitUntil(
             [&] {
@@ -69,15 +89,6 @@ constexpr int kRounds = 5;
             60000))
         return ::testing::AssertionFailure() << "the calculation gave no results\n" << q.all();
     return ::testing::AssertionSuccess();
-}
-
-/// The pause of a user between two commands: the window drops the same command given again within
-/// a second (a double click on a tool button runs it once).
-void userPause()
-{
-    QEventLoop loop;
-    QTimer::singleShot(1200, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 /// The frame of a window as the X server has it, once the window manager has framed it.
@@ -102,6 +113,8 @@ struct WindowPath {
     std::function<void(TTVLMainForm&)> open;
     std::function<QWidget*(TTVLMainForm&)> find;
     QString closeKeys = QStringLiteral("alt+F4");
+    /// The board window that the document command brings up with the document: the user closes it too.
+    bool alsoTheBoard = false;
 };
 
 ::testing::AssertionResult walk(TTVLMainForm& form, QuestionWatch& q, const WindowPath& path, QRect* frame = nullptr)
@@ -125,17 +138,24 @@ struct WindowPath {
         XDesktop::key(path.closeKeys);
     });
     poll.start();
+    userPause();
+    lastCommand().start();
     path.open(form);
     if (!waitUntil([&] { return checked && (!seen || !seen->isVisible()); }, 30000))
         return ::testing::AssertionFailure() << path.what << (checked ? " did not close" : " did not come up") << "\n"
                                              << q.all();
     if (!failure.empty()) return ::testing::AssertionFailure() << failure << q.all();
+    if (QWidget* b = boardWindowOf(form); path.alsoTheBoard && b && b->isVisible()) {
+        if (auto r = onTopAndFocused(b, "the board window under the document"); !r) return r;
+        XDesktop::key(QStringLiteral("alt+F4"));
+        if (!waitUntil([&] { return !b->isVisible(); }, 10000))
+            return ::testing::AssertionFailure() << "the board window did not close";
+    }
     if (auto r = onTopAndFocused(&form, "the main window after the window closed"); !r)
         return ::testing::AssertionFailure() << path.what << ": " << r.message();
     // The Alt of Alt+F4 goes up in the main window, whose menu bar takes it as the key that
     // selects the menus: Esc leaves that, as a user's next key does.
     XDesktop::key(QStringLiteral("Escape"));
-    userPause();
     return ::testing::AssertionSuccess();
 }
 
@@ -222,7 +242,8 @@ TEST(DesktopWindows, EveryWindowOpenedAndClosedFiveTimesStaysOnTopInsideTheScree
                   const QStringList rez{QStringLiteral("Результаты")};
                   const std::vector<WindowPath> windows = {
                       {"the results viewer", menu(rez, QStringLiteral("OpenRezAsRTF")),
-                       [docs](TTVLMainForm&) -> QWidget* { return docs->resultsViewer(); }},
+                       [docs](TTVLMainForm&) -> QWidget* { return docs->resultsViewer(); }, QStringLiteral("alt+F4"),
+                       true},
                       {"the comparison of results", menu(rez, QStringLiteral("act_CompareRezults")),
                        [docs](TTVLMainForm&) -> QWidget* { return docs->compareWindow(); }},
                       {"the repository of tables", menu(rez, QStringLiteral("sbTableVariiants")),
@@ -265,6 +286,8 @@ void documentComesUp(TTVLMainForm& form, QuestionWatch& q, const char* after, in
 {
     TCalcDocuments* docs = calcDocumentsOf(form);
     QPointer<reports::Tfrm_Results_view> old = docs->resultsViewer();
+    userPause();
+    lastCommand().start();
     ASSERT_TRUE(clickMenu(form, {QStringLiteral("Результаты")}, QStringLiteral("OpenRezAsRTF")));
     reports::Tfrm_Results_view* v = nullptr;
     ASSERT_TRUE(waitUntil(
@@ -296,41 +319,51 @@ TEST(DesktopWindows, ResultsDocumentComesUpOnTopAtItsFirstPageAfterEveryKindOfRu
 {
     TVL_REQUIRE_DESKTOP();
     ProgramOnDesktop p;
-    ASSERT_EQ(p.run({},
+    // A shipped project whose part contour is described for sketches.
+    const std::string project = p.dir.file("sketch_sample.TVLq");
+    fs::copy_file(std::string(TVL_BIN_DIR) + "/EXT/TIRVELO.ETC", project);
+    ASSERT_EQ(p.run({QString::fromStdString(project)},
                     [&](TTVLMainForm& form, QuestionWatch& q) {
-                        ASSERT_TRUE(openSample(p, form, q));
+                        XDesktop::click(centreOf(form.statusBar()));
+                        ASSERT_TRUE(onTopAndFocused(&form, "the main window with the project"));
                         if (TEnvironmentRegistry* env = form.shell.environment)
                             env->SetTIRELORegistryValueUTF8(registerOFFICESETTINGS,
                                                             OfficeKindNames[TIRVELOINTERNALkind]);
                         for (int round = 1; round <= 3; ++round) {
                             ASSERT_TRUE(calculate(form, q)) << "round " << round;
                             documentComesUp(form, q, "the calculation", round);
+                            userPause();
                         }
-                        // The sketches of the technology: the document goes through the board too.
+                        // The sketch of the part: the document goes through the board too.
                         for (int round = 1; round <= 3; ++round) {
-                            XDesktop::activate(form.winId());
-                            ASSERT_TRUE(form.commands().action(QStringLiteral("MakeCalc_2"))->isEnabled());
+                            ASSERT_TRUE(form.commands().action(QStringLiteral("MakeCalc_1"))->isEnabled());
                             form.controller().calc().Last_TVL_CALC_MODE = -1;
                             ASSERT_TRUE(
-                                clickMenu(form, {QStringLiteral("Расчет")}, QStringLiteral("MakeCalc_2")));
+                                clickMenu(form, {QStringLiteral("Расчет")}, QStringLiteral("MakeCalc_1")));
                             ASSERT_TRUE(waitUntil(
                                 [&] {
-                                    return form.controller().calc().Last_TVL_CALC_MODE ==
-                                               NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR &&
+                                    return form.controller().calc().Last_TVL_CALC_MODE == NVX_MAKE_DETAIL_CONTOUR &&
                                            !QApplication::activeModalWidget();
                                 },
                                 60000))
                                 << q.all();
-                            waitUntil([&] { return form.commands().action(QStringLiteral("OpenRezAsRTF"))->isEnabled(); },
-                                      5000);
+                            EXPECT_TRUE(waitUntil(
+                                [&] {
+                                    form.commands().updateEnabled();
+                                    return form.commands().action(QStringLiteral("OpenRezAsRTF"))->isEnabled();
+                                },
+                                5000))
+                                << "no results document is offered after the sketch";
                             if (QWidget* b = boardWindowOf(form); b && b->isVisible()) {
                                 XDesktop::activate(b->winId());
                                 XDesktop::key(QStringLiteral("alt+F4"));
                                 waitUntil([&] { return !b->isVisible(); }, 10000);
                             }
                             XDesktop::activate(form.winId());
-                            ASSERT_TRUE(onTopAndFocused(&form, "the main window after the sketches"));
-                            documentComesUp(form, q, "the sketches", round);
+                            ASSERT_TRUE(onTopAndFocused(&form, "the main window after the sketch"));
+                            XDesktop::key(QStringLiteral("Escape"));
+                            documentComesUp(form, q, "the sketch", round);
+                            userPause();
                         }
                     }),
               0);
