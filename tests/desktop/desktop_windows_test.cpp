@@ -10,6 +10,7 @@
 #include "mainwin/tvl_mainform_cad.h"
 #include "reports/tnvx_results_view.h"
 #include "services/tvl_environment_registry.h"
+#include "services/tvl_program_wait.h"
 #include "tests/desktop/desktop_program.h"
 #include "tests/desktop/desktop_watch.h"
 
@@ -519,6 +520,13 @@ TEST(DesktopWindows, ErrorWhileAProjectLoadsAnswersTheFirstClick)
             ASSERT_NE(button, nullptr);
             XDesktop::click(centreOf(button));
             answered = waitUntil([&] { return !guard || !guard->isVisible(); }, 3000);
+            if (!answered) {
+                // As the user found out: the loading notice closed by its own x frees the box.
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->inherits("QProgressDialog")) top->hide();
+                if (guard && button) XDesktop::click(centreOf(button));
+                waitUntil([&] { return !guard || !guard->isVisible(); }, 3000);
+            }
         });
         poll.start();
         ASSERT_EQ(runAnsweringMyself(p, {QString::fromStdString(project)},
@@ -531,6 +539,76 @@ TEST(DesktopWindows, ErrorWhileAProjectLoadsAnswersTheFirstClick)
                         }),
                   0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --- the CAD link's normaliser ---------------------------------------------------------------------
+/// The normaliser's window on the screen (its own program), 0 while it is not shown.
+unsigned long normaliserWindow()
+{
+    const QString out = xtool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                         QStringLiteral("--name"), QStringLiteral("frm_ovek_raduverizForm")});
+    const QStringList ids = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return ids.isEmpty() ? 0 : ids.last().trimmed().toULong();
+}
+
+// While the user works in the normaliser, the main window waits with its notice; a click on the
+// main window shows the notice over everything, and the normaliser comes back to finish. The
+// normaliser is never ended by the main program; closed by the user, the main window has the focus
+// again. Walked three times.
+TEST(DesktopWindows, NormaliserWorkedInAndClosedThreeTimes)
+{
+    TVL_REQUIRE_DESKTOP();
+    ProgramOnDesktop p;
+    ASSERT_EQ(
+        p.run({},
+              [&](TTVLMainForm& form, QuestionWatch& q) {
+                  ASSERT_TRUE(openSample(p, form, q));
+                  for (int round = 1; round <= 3; ++round) {
+                      bool checked = false;
+                      std::string failure;
+                      QTimer poll;
+                      poll.setInterval(50);
+                      QObject::connect(&poll, &QTimer::timeout, [&] {
+                          auto* wait = qobject_cast<TProgramWaitWindow*>(QApplication::activeModalWidget());
+                          if (!wait || checked) return;
+                          unsigned long n = 0;
+                          if (!waitUntil([&] { return (n = normaliserWindow()) != 0 && XDesktop::framed(n); }, 20000))
+                              return;
+                          checked = true;
+                          poll.stop();
+                          // The normaliser has the focus and lies inside the screen.
+                          if (!waitUntil([&] { return XDesktop::activeWindow() == n; }, 5000))
+                              failure += "the normaliser does not have the focus\n";
+                          if (!XDesktop::screen().contains(XDesktop::frameOf(n))) failure += "the normaliser lies off the screen\n";
+                          // The user clicks on the main window: the wait notice comes up over the normaliser.
+                          XDesktop::activate(form.winId());
+                          if (!waitUntil([&] { return XDesktop::above(wait->winId(), n); }, 5000))
+                              failure += "the main window's wait notice lies under the normaliser\n";
+                          if (auto r = seenWhole(wait, "the wait notice"); !r) failure += std::string(r.message()) + "\n";
+                          // Back to the normaliser, closed by the user.
+                          XDesktop::activate(n);
+                          XDesktop::key(QStringLiteral("alt+F4"));
+                      });
+                      poll.start();
+                      q.answer(QStringLiteral("Провести нормализацию"), QStringLiteral("Да"));
+                      userPause();
+                      lastCommand().start();
+                      ASSERT_TRUE(clickMenu(form, {QStringLiteral("CAD")}, QStringLiteral("M_RaduVeriz")));
+                      ASSERT_TRUE(waitUntil([&] { return checked && !QApplication::activeModalWidget(); }, 60000))
+                          << "round " << round << "\n"
+                          << failure << q.all();
+                      EXPECT_TRUE(failure.empty()) << "round " << round << ": " << failure;
+                      EXPECT_TRUE(waitUntil([] { return normaliserWindow() == 0; }, 10000));
+                      EXPECT_FALSE(q.saw(QStringLiteral("не завершилась"))) << q.all();
+                      ASSERT_TRUE(onTopAndFocused(&form, "the main window after the normaliser")) << round;
+                      XDesktop::key(QStringLiteral("Escape"));
+                  }
+              }),
+        0);
 }
 
 }  // namespace
