@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -609,6 +610,46 @@ TEST(DesktopWindows, NormaliserWorkedInAndClosedThreeTimes)
                   }
               }),
         0);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings dialog shows each folder from its beginning and whole where the screen allows (a
+// long folder was shown as its tail, "nts/A'TIRVELO-Q/Results"); opened, read and closed three
+// times.
+TEST(DesktopWindows, SettingsDialogShowsItsFoldersWhole)
+{
+    TVL_REQUIRE_DESKTOP();
+    ProgramOnDesktop p;
+    ASSERT_EQ(p.run({},
+                    [&](TTVLMainForm& form, QuestionWatch& q) {
+                        std::string failure;
+                        const WindowPath settings{
+                            "the settings dialog", menu({QStringLiteral("Конфигурация")}, QStringLiteral("ChangeTVLcfg")),
+                            [&failure](TTVLMainForm&) -> QWidget* {
+                                QWidget* d = QApplication::activeModalWidget();
+                                if (!d || !d->inherits("tvl::Tfrm_config")) return nullptr;
+                                for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
+                                    if (!e->objectName().startsWith(QStringLiteral("Ed_")) || e->text().isEmpty())
+                                        continue;
+                                    const int need = e->fontMetrics().horizontalAdvance(e->text());
+                                    const bool whole = need <= e->width() - 8;
+                                    if (e->cursorPosition() != 0 || (!whole && e->width() < kScreenWidth / 3 - 2))
+                                        failure += e->objectName().toStdString() + " shows \"" +
+                                                   e->text().toStdString() + "\" cut\n";
+                                }
+                                return d;
+                            },
+                            QStringLiteral("Escape")};
+                        for (int round = 1; round <= 3; ++round) {
+                            ASSERT_TRUE(walk(form, q, settings)) << round;
+                            EXPECT_TRUE(failure.empty()) << failure;
+                            failure.clear();
+                        }
+                    }),
+              0);
 }
 
 }  // namespace
