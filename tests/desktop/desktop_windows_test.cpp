@@ -85,8 +85,8 @@ void userPause()
     XDesktop::key(keys);
     if (!waitUntil(
             [&] {
-                return form.pageControl()->currentIndex() == indPageREZ && !form.resultsView()->toPlainText().isEmpty() &&
-                       !QApplication::activeModalWidget();
+                return form.pageControl()->currentIndex() == indPageREZ &&
+                       !form.resultsView()->toPlainText().isEmpty() && !QApplication::activeModalWidget();
             },
             60000))
         return ::testing::AssertionFailure() << "the calculation gave no results\n" << q.all();
@@ -163,9 +163,7 @@ struct WindowPath {
 
 std::function<void(TTVLMainForm&)> menu(const QStringList& path, const QString& command)
 {
-    return [path, command](TTVLMainForm& form) {
-        EXPECT_TRUE(clickMenu(form, path, command));
-    };
+    return [path, command](TTVLMainForm& form) { EXPECT_TRUE(clickMenu(form, path, command)); };
 }
 
 std::function<QWidget*(TTVLMainForm&)> modalOf(const char* className)
@@ -201,8 +199,8 @@ TEST(DesktopWindows, BoardWindowOpensWhereItWasLeftEveryTime)
                             last = f;
                             if (round == 2) {
                                 // The user moves it before closing it: the next opening is there.
-                                ASSERT_TRUE(clickMenu(form, {QStringLiteral("Визуализация")},
-                                                      QStringLiteral("M_SURF_Abris")));
+                                ASSERT_TRUE(
+                                    clickMenu(form, {QStringLiteral("Визуализация")}, QStringLiteral("M_SURF_Abris")));
                                 QWidget* w = boardWindowOf(form);
                                 ASSERT_TRUE(waitUntil([&] { return w && w->isVisible(); }, 20000));
                                 ASSERT_TRUE(onTopAndFocused(w, "the board window"));
@@ -300,11 +298,9 @@ void documentComesUp(TTVLMainForm& form, QuestionWatch& q, const char* after, in
         30000))
         << "no document after " << after << ", round " << round << "\n"
         << q.all();
-    EXPECT_TRUE(onTopAndFocused(v, "the results document", boardWindowOf(form)))
-        << after << ", round " << round;
+    EXPECT_TRUE(onTopAndFocused(v, "the results document", boardWindowOf(form))) << after << ", round " << round;
     EXPECT_TRUE(seenWhole(v, "the results document")) << after << ", round " << round;
-    EXPECT_TRUE(atFirstPage(v)) << "the document is not shown at its first page after " << after << ", round "
-                                << round;
+    EXPECT_TRUE(atFirstPage(v)) << "the document is not shown at its first page after " << after << ", round " << round;
     XDesktop::key(QStringLiteral("alt+F4"));
     ASSERT_TRUE(waitUntil([&] { return !v || !v->isVisible(); }, 10000));
     if (QWidget* b = boardWindowOf(form); b && b->isVisible()) {
@@ -340,8 +336,7 @@ TEST(DesktopWindows, ResultsDocumentComesUpOnTopAtItsFirstPageAfterEveryKindOfRu
                         for (int round = 1; round <= 3; ++round) {
                             ASSERT_TRUE(form.commands().action(QStringLiteral("MakeCalc_1"))->isEnabled());
                             form.controller().calc().Last_TVL_CALC_MODE = -1;
-                            ASSERT_TRUE(
-                                clickMenu(form, {QStringLiteral("Расчет")}, QStringLiteral("MakeCalc_1")));
+                            ASSERT_TRUE(clickMenu(form, {QStringLiteral("Расчет")}, QStringLiteral("MakeCalc_1")));
                             ASSERT_TRUE(waitUntil(
                                 [&] {
                                     return form.controller().calc().Last_TVL_CALC_MODE == NVX_MAKE_DETAIL_CONTOUR &&
@@ -530,14 +525,15 @@ TEST(DesktopWindows, ErrorWhileAProjectLoadsAnswersTheFirstClick)
             }
         });
         poll.start();
-        ASSERT_EQ(runAnsweringMyself(p, {QString::fromStdString(project)},
-                        [&](TTVLMainForm& form) {
-                            EXPECT_TRUE(handled) << "no error about the notes picture";
-                            EXPECT_TRUE(text.contains(QStringLiteral("Ошибка открытия графики"))) << text.toStdString();
-                            EXPECT_TRUE(answered) << "the error box did not take the click, round " << round;
-                            EXPECT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }, 5000));
-                            EXPECT_FALSE(cellOf(form, indTableSURF, 1, 1).isEmpty());
-                        }),
+        ASSERT_EQ(runAnsweringMyself(
+                      p, {QString::fromStdString(project)},
+                      [&](TTVLMainForm& form) {
+                          EXPECT_TRUE(handled) << "no error about the notes picture";
+                          EXPECT_TRUE(text.contains(QStringLiteral("Ошибка открытия графики"))) << text.toStdString();
+                          EXPECT_TRUE(answered) << "the error box did not take the click, round " << round;
+                          EXPECT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }, 5000));
+                          EXPECT_FALSE(cellOf(form, indTableSURF, 1, 1).isEmpty());
+                      }),
                   0);
     }
 }
@@ -550,8 +546,9 @@ namespace {
 /// The normaliser's window on the screen (its own program), 0 while it is not shown.
 unsigned long normaliserWindow()
 {
-    const QString out = xtool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                         QStringLiteral("--name"), QStringLiteral("frm_ovek_raduverizForm")});
+    const QString out =
+        xtool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral("frm_ovek_raduverizForm")});
     const QStringList ids = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return ids.isEmpty() ? 0 : ids.last().trimmed().toULong();
 }
@@ -584,12 +581,14 @@ TEST(DesktopWindows, NormaliserWorkedInAndClosedThreeTimes)
                           // The normaliser has the focus and lies inside the screen.
                           if (!waitUntil([&] { return XDesktop::activeWindow() == n; }, 5000))
                               failure += "the normaliser does not have the focus\n";
-                          if (!XDesktop::screen().contains(XDesktop::frameOf(n))) failure += "the normaliser lies off the screen\n";
+                          if (!XDesktop::screen().contains(XDesktop::frameOf(n)))
+                              failure += "the normaliser lies off the screen\n";
                           // The user clicks on the main window: the wait notice comes up over the normaliser.
                           XDesktop::activate(form.winId());
                           if (!waitUntil([&] { return XDesktop::above(wait->winId(), n); }, 5000))
                               failure += "the main window's wait notice lies under the normaliser\n";
-                          if (auto r = seenWhole(wait, "the wait notice"); !r) failure += std::string(r.message()) + "\n";
+                          if (auto r = seenWhole(wait, "the wait notice"); !r)
+                              failure += std::string(r.message()) + "\n";
                           // Back to the normaliser, closed by the user.
                           XDesktop::activate(n);
                           XDesktop::key(QStringLiteral("alt+F4"));
@@ -627,7 +626,8 @@ TEST(DesktopWindows, SettingsDialogShowsItsFoldersWhole)
                     [&](TTVLMainForm& form, QuestionWatch& q) {
                         std::string failure;
                         const WindowPath settings{
-                            "the settings dialog", menu({QStringLiteral("Конфигурация")}, QStringLiteral("ChangeTVLcfg")),
+                            "the settings dialog",
+                            menu({QStringLiteral("Конфигурация")}, QStringLiteral("ChangeTVLcfg")),
                             [&failure](TTVLMainForm&) -> QWidget* {
                                 QWidget* d = QApplication::activeModalWidget();
                                 if (!d || !d->inherits("tvl::Tfrm_config")) return nullptr;
