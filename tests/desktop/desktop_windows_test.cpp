@@ -50,7 +50,7 @@ QElapsedTimer& lastCommand()
 }
 void userPause()
 {
-    const qint64 left = lastCommand().isValid() ? 1100 - lastCommand().elapsed() : 0;
+    const qint64 left = lastCommand().isValid() ? 1500 - lastCommand().elapsed() : 0;
     if (left > 0) {
         QEventLoop loop;
         QTimer::singleShot(int(left), &loop, &QEventLoop::quit);
@@ -90,18 +90,28 @@ void userPause()
             },
             60000))
         return ::testing::AssertionFailure() << "the calculation gave no results\n" << q.all();
+    lastCommand().start();  // the command has run by now
     return ::testing::AssertionSuccess();
 }
 
 /// The frame of a window as the X server has it, once the window manager has framed it.
 QRect frameNow(QWidget* w)
 {
-    QRect f;
+    // Read until two looks a little apart agree: the window manager places a window after it has
+    // framed it, and a loaded machine shows the steps between.
+    QRect f, before;
     waitUntil(
         [&] {
             if (!XDesktop::framed(w->winId())) return false;
+            before = f;
             f = XDesktop::frameOf(w->winId());
-            return !f.isEmpty();
+            if (f.isEmpty() || f != before) {
+                QEventLoop pause;
+                QTimer::singleShot(150, &pause, &QEventLoop::quit);
+                pause.exec();
+                return false;
+            }
+            return true;
         },
         5000);
     return f;
@@ -133,6 +143,7 @@ struct WindowPath {
         if (!w || !w->isVisible() || checked) return;
         checked = true;
         poll.stop();
+        lastCommand().start();  // the command has run by now
         seen = w;
         if (auto r = onTopAndFocused(w, path.what); !r) failure += std::string(r.message()) + "\n";
         if (auto r = seenWhole(w, path.what); !r) failure += std::string(r.message()) + "\n";
@@ -199,6 +210,8 @@ TEST(DesktopWindows, BoardWindowOpensWhereItWasLeftEveryTime)
                             last = f;
                             if (round == 2) {
                                 // The user moves it before closing it: the next opening is there.
+                                userPause();
+                                lastCommand().start();
                                 ASSERT_TRUE(
                                     clickMenu(form, {QStringLiteral("Визуализация")}, QStringLiteral("M_SURF_Abris")));
                                 QWidget* w = boardWindowOf(form);
@@ -299,6 +312,9 @@ void documentComesUp(TTVLMainForm& form, QuestionWatch& q, const char* after, in
         << "no document after " << after << ", round " << round << "\n"
         << q.all();
     EXPECT_TRUE(onTopAndFocused(v, "the results document", boardWindowOf(form))) << after << ", round " << round;
+    lastCommand().start();
+    // Painted once the machine gets to it: the picture is judged when the window shows something.
+    waitUntil([&] { return XDesktop::notBlank(XDesktop::grab(frameNow(v).intersected(XDesktop::screen()))); }, 5000);
     EXPECT_TRUE(seenWhole(v, "the results document")) << after << ", round " << round;
     EXPECT_TRUE(atFirstPage(v)) << "the document is not shown at its first page after " << after << ", round " << round;
     XDesktop::key(QStringLiteral("alt+F4"));
@@ -393,6 +409,8 @@ TEST(DesktopWindows, ResultsViewerStaysAfterSaveAsAndSavesInTheProjectFolder)
                       << q.all();
                   if (QWidget* b = boardWindowOf(form); b && b->isVisible()) XDesktop::activate(v->winId());
                   ASSERT_TRUE(onTopAndFocused(v, "the results document"));
+                  waitUntil([&] { return XDesktop::notBlank(XDesktop::grab(frameNow(v))); }, 5000);
+                  EXPECT_TRUE(seenWhole(v, "the results document"));
                   const std::string folder = fs::path(form.controller().project().TVLxFileName).parent_path().string();
                   for (int round = 1; round <= 3; ++round) {
                       const std::string name = "saved_" + std::to_string(round) + ".rtf";
@@ -413,6 +431,7 @@ TEST(DesktopWindows, ResultsViewerStaysAfterSaveAsAndSavesInTheProjectFolder)
                       auto* bar = v->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
                       QAction* save = v->findChild<QAction*>(QStringLiteral("tbtnSaveAs"));
                       ASSERT_TRUE(bar && save);
+                      frameNow(v);  // the viewer has its place: the click lands on the button
                       XDesktop::click(centreOf(bar->widgetForAction(save)));
                       ASSERT_TRUE(waitUntil([&] { return fs::exists(folder + "/" + name); }, 20000)) << q.all();
                       poll.stop();
