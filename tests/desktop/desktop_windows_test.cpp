@@ -343,15 +343,13 @@ TEST(DesktopWindows, ResultsDocumentComesUpOnTopAtItsFirstPageAfterEveryKindOfRu
                         if (TEnvironmentRegistry* env = form.shell.environment)
                             env->SetTIRELORegistryValueUTF8(registerOFFICESETTINGS,
                                                             OfficeKindNames[TIRVELOINTERNALkind]);
-                        for (int round = 1; round <= 3; ++round) {
-                            ASSERT_TRUE(calculate(form, q)) << "round " << round;
-                            documentComesUp(form, q, "the calculation", round);
-                            userPause();
-                        }
-                        // The sketch of the part: the document goes through the board too.
+                        // The sketch of the part on the freshly opened project (no report yet): the document goes
+                        // through the board.
                         for (int round = 1; round <= 3; ++round) {
                             ASSERT_TRUE(form.commands().action(QStringLiteral("MakeCalc_1"))->isEnabled());
                             form.controller().calc().Last_TVL_CALC_MODE = -1;
+                            userPause();
+                            lastCommand().start();
                             ASSERT_TRUE(clickMenu(form, {QStringLiteral("Расчет")}, QStringLiteral("MakeCalc_1")));
                             ASSERT_TRUE(waitUntil(
                                 [&] {
@@ -367,7 +365,8 @@ TEST(DesktopWindows, ResultsDocumentComesUpOnTopAtItsFirstPageAfterEveryKindOfRu
                                 },
                                 5000))
                                 << "no results document is offered after the sketch";
-                            if (QWidget* b = boardWindowOf(form); b && b->isVisible()) {
+                            // The board of the sketch: closed by the user, or left open in the second round.
+                            if (QWidget* b = boardWindowOf(form); b && b->isVisible() && round != 2) {
                                 XDesktop::activate(b->winId());
                                 XDesktop::key(QStringLiteral("alt+F4"));
                                 waitUntil([&] { return !b->isVisible(); }, 10000);
@@ -376,6 +375,12 @@ TEST(DesktopWindows, ResultsDocumentComesUpOnTopAtItsFirstPageAfterEveryKindOfRu
                             ASSERT_TRUE(onTopAndFocused(&form, "the main window after the sketch"));
                             XDesktop::key(QStringLiteral("Escape"));
                             documentComesUp(form, q, "the sketch", round);
+                            userPause();
+                        }
+                        // Then the calculation.
+                        for (int round = 1; round <= 3; ++round) {
+                            ASSERT_TRUE(calculate(form, q)) << "round " << round;
+                            documentComesUp(form, q, "the calculation", round);
                             userPause();
                         }
                     }),
