@@ -1195,7 +1195,11 @@ void Ttvl_KTMplatoForm::FormShowResize()
 {
     if (!TvlKTM || !TvlKTM->ReSizeKTMOnShow) return;
     TvlKTM->ReSizeKTMOnShow = false;
-    if (prevWidth != 0) setGeometry(prevLeft, prevTop, prevWidth, prevHeight);
+    // The window's own area (inside the frame) comes back where it was: the frame follows it.
+    if (prevWidth != 0) {
+        setGeometry(prevLeft, prevTop, prevWidth, prevHeight);
+        FitWindowIntoScreen(*this);
+    }
     // The window is laid out before the sketch is fitted into its drawing area.
     if (QLayout* l = layout()) l->activate();
     actKTMScaleToFrameClickExecute();
@@ -1210,8 +1214,10 @@ void Ttvl_KTMplatoForm::FormShowResize()
 
 void Ttvl_KTMplatoForm::closeEvent(QCloseEvent* e)
 {
-    prevLeft = x();
-    prevTop = y();
+    // The area inside the frame, as setGeometry takes it back: the frame's top left corner (x(),
+    // y()) given to setGeometry would move the window up by its title bar at every opening.
+    prevLeft = geometry().x();
+    prevTop = geometry().y();
     prevWidth = width();
     prevHeight = height();
     gapBandSettingForm->close();

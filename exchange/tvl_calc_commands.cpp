@@ -24,7 +24,9 @@ TCalcCommands::TCalcCommands(const TCalcCommandPorts& ports, TCalcRun& run, TMes
 
 bool TCalcCommands::boardGuard(int number)
 {
-    if (!m_ports.board.IsTirveloKTMplatoExists()) return true;
+    // Asked only where the user may lose something: a board built after a run that nobody opened
+    // holds nothing the next run does not make again.
+    if (!m_ports.board.boardHoldsUsersWork()) return true;
     const QString text = QStringLiteral(
                              "Плато активно и содержит информацию. При выполнении расчета номер %1\rранее "
                              "созданная, но несохраненная на плато информация будет сброшена.")

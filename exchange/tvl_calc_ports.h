@@ -93,6 +93,9 @@ class CalcBoardPort {
 public:
     virtual ~CalcBoardPort() = default;
     virtual bool IsTirveloKTMplatoExists() = 0;
+    /// The board holds work of the user in this project that a run would drop: the user has had
+    /// it open since it was built. A board nobody opened holds only what the run remakes.
+    virtual bool boardHoldsUsersWork() = 0;
     /// Builds the board from the models of the run; false when that failed.
     virtual bool LoadAllModelsAndMakePlatoKTM(bool withContour, TKtmMode mode) = 0;
     virtual void DestroyTirveloKTMplato() = 0;

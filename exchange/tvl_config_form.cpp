@@ -10,11 +10,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tvl {
 
@@ -160,6 +163,16 @@ void Tfrm_config::toWidgets()
         folderEdits[i]->setEnabled(m_model.folderEdits[i]->enabled());
         folderButtons[i]->setEnabled(m_model.folderEdits[i]->enabled());
         folderRegEdits[i]->setText(QString::fromStdString(m_model.folderRegEdits[i]->text()));
+        // A folder is read from its beginning, and the field is as wide as its folder (within a
+        // third of the screen each, the two fields of a row side by side): a long path was shown
+        // cut to its tail, "nts/A'TIRVELO-Q/Results".
+        for (QLineEdit* e : {folderEdits[i], folderRegEdits[i]}) {
+            e->setCursorPosition(0);
+            e->setToolTip(e->text());
+            const QScreen* screen = this->screen();
+            const int most = screen ? screen->availableGeometry().width() / 3 : 450;
+            e->setMinimumWidth(std::min(most, e->fontMetrics().horizontalAdvance(e->text()) + 16));
+        }
     }
     for (std::size_t i = 0; i < 2; ++i) {
         const QSignalBlocker block(rbOfficeses[i]);

@@ -20,6 +20,9 @@ public:
     virtual bool boardShown() = 0;
     /// The window holds a built board.
     virtual bool holdsBoard() = 0;
+    /// The window holds a board of this project that the user has had open since it was built
+    /// (where the user may have edited it).
+    virtual bool boardHoldsUsersWork() = 0;
     /// The board the window holds is dropped: the next opening builds the board of the new run.
     virtual void dropBoard() = 0;
     /// The window's document command writes through the results viewer of the window's

@@ -1002,11 +1002,10 @@ std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const
         p.start(q(program), {q(fNameCTR), QStringLiteral("--SHOW")});
         if (!p.waitForStarted(10000)) {
             status = -1;
-        } else if (!WaitForStartedProgram(p, normaliserWaitLimitMs, caption(), kNormaliserWaitText)) {
-            p.kill();
-            p.waitForFinished(5000);
-            status = -2;
         } else {
+            // Waited for to its end, however long: the normaliser is a window the user works in,
+            // and ending it would lose a normalisation not yet saved.
+            WaitForStartedProgram(p, -1, caption(), kNormaliserWaitText);
             status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
         }
         output = QString::fromUtf8(p.readAll()).trimmed().toStdString();
@@ -1014,9 +1013,6 @@ std::string TCadArea::PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(const
     QString why;
     if (status == -1)
         why = QStringLiteral("Программа нормализации не запущена:\r") + q(program);
-    else if (status == -2)
-        why = QStringLiteral("Программа нормализации не завершилась за ") +
-              QString::number(normaliserWaitLimitMs / 60000) + QStringLiteral(" мин. и была остановлена.");
     else if (status != 0)
         why = QStringLiteral("Программа нормализации завершилась с кодом ") + QString::number(status) +
               QStringLiteral(":\r") + q(output);

@@ -84,8 +84,6 @@ public:
 
     /// The folder of the other programs (tavrix, Tirvelo_RaduVeriz), with "/".
     std::string programDir;
-    /// How long the main window waits for the drawing normaliser (the user works in it).
-    int normaliserWaitLimitMs = 60 * 60 * 1000;
 
     /// The CAD choice and the CAD link of the open project.
     cad::TCadSelect cadSelect;

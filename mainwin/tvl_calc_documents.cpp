@@ -205,11 +205,15 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     // The office kind of the settings: the program's own viewer shows the document, the system's
     // office suite opens it.
     const bool ownViewer = documentOfficeKind() == int(reports::TofficeKind::TIRVELOINTERNALkind);
+    m_viewer->saveFolder = q(c.project().TVLxProjectDir);
     const QString docx = m_viewer->InitMode_Names_and_Prepare_RVplato(ownViewer, rtf, QStringList{QString()},
                                                                       m_layout.GetPageAndPicturesLayOutStr());
     if (docx.isEmpty()) return {};
     m_viewer->FormShow();
-    if (!ownViewer) m_ui->openDocument(docx);
+    if (ownViewer) return docx;
+    // The office program shows the document: the main window makes way for it. With the
+    // program's own viewer it stays, as lowering it would take its viewer down with it.
+    m_ui->openDocument(docx);
     m_form.lower();
     return docx;
 }
@@ -257,6 +261,7 @@ void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
         if (m_viewer) m_viewer->deleteLater();
         m_viewer = new reports::Tfrm_Results_view(m_layout, *m_ui, &m_form);
         m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+        m_viewer->saveFolder = q(m_form.controller().project().TVLxProjectDir);
         m_boardDocx = m_viewer->InitMode_Names_and_Prepare_RVplato(viewMode, q(rtfFile), pngs,
                                                                    m_layout.GetPageAndPicturesLayOutStr());
         return m_boardDocx.toStdString();
@@ -286,7 +291,9 @@ QString TCalcDocuments::makeDocumentThroughBoard()
     m_boardDocx.clear();
     board.makeBoardDocument();
     if (m_boardDocx.isEmpty()) return {};
-    m_form.lower();
+    // The board window comes up to picture its sketches; the document the user asked for goes on
+    // top of it (the program's own viewer; the office program opens its own window).
+    if (m_viewer && m_viewer->isVisible()) m_viewer->FormShow();
     return m_boardDocx;
 }
 

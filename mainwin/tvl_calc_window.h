@@ -151,6 +151,7 @@ public:
     void letWindowAnswer() override;
     // --- CalcBoardPort -----------------------------------------------------------------------------
     bool IsTirveloKTMplatoExists() override { return board.boardFilesExist(); }
+    bool boardHoldsUsersWork() override { return board.boardHoldsUsersWork(); }
     bool LoadAllModelsAndMakePlatoKTM(bool withContour, TKtmMode mode) override;
     /// A classic calculation with the switch that keeps the board hidden after it drops the board
     /// the window holds (its window closes); any other run keeps it, for the window to show the

@@ -56,6 +56,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <limits>
+
 namespace tvl {
 
 // --- splash ---------------------------------------------------------------------------------------
@@ -479,6 +481,7 @@ void TTVLMainForm::saveWithProject(TIniFile& ini)
 void TTVLMainForm::readWithProject(const TIniFile& ini)
 {
     restoreGridWidths(ini);
+    boardProjectChanged();
     if (m_modules.docs) m_modules.docs->projectRead(m_ctl->project().TVLxFileName);
 }
 
@@ -562,6 +565,7 @@ void TTVLMainForm::showLoadProgress(int done, int total, const QString& what)
     if (total <= 0) {
         statusBar()->clearMessage();
         if (m_loadProgress) m_loadProgress->reset();
+        m_loadClock.invalidate();
         return;
     }
     const QString text = QStringLiteral("Загрузка проекта: %1 (%2 из %3)").arg(what).arg(done).arg(total);
@@ -572,15 +576,22 @@ void TTVLMainForm::showLoadProgress(int done, int total, const QString& what)
         m_loadProgress->setWindowTitle(kTvlCaption);
         m_loadProgress->setCancelButton(nullptr);
         m_loadProgress->setWindowModality(Qt::WindowModal);
-        // Shown only when the reading goes on for a while: a small project opens without it.
-        m_loadProgress->setMinimumDuration(700);
+        // Never shown by the dialog's own timer: it would come up, modal, over a question the
+        // reading asks meanwhile (a table cut at its limit, a broken notes picture) and keep
+        // that question from taking any click or key. It is shown below, from the reading's
+        // own steps, once the reading has gone on for a while.
+        m_loadProgress->setMinimumDuration(std::numeric_limits<int>::max());
         m_loadProgress->setAutoClose(true);
         m_loadProgress->reset();
     }
+    if (!m_loadClock.isValid()) m_loadClock.start();
     m_loadProgress->setRange(0, total);
     m_loadProgress->setLabelText(text);
     if (m_loadProgress->value() < 0) m_loadProgress->setValue(0);
     m_loadProgress->setValue(std::min(done, total - 1));
+    // A small project opens without the notice; none comes while a question is on the screen.
+    if (!m_loadProgress->isVisible() && m_loadClock.elapsed() >= 700 && !QApplication::activeModalWidget())
+        m_loadProgress->show();
 }
 
 void TTVLMainForm::addProjectPreview(QFileDialog& d)

@@ -11,6 +11,7 @@
 #include "services/tvl_mail.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSize>
 #include <QWidget>
@@ -301,6 +302,9 @@ private:
     void showBoard() override;
     bool boardShown() override;
     bool holdsBoard() override;
+    bool boardHoldsUsersWork() override;
+    /// A project was read: the board window's board is no longer its work.
+    void boardProjectChanged();
     void dropBoard() override;
     void linkBoardDocuments() override;
     void makeBoardDocument() override;
@@ -334,6 +338,7 @@ private:
     std::array<TGridItemModel*, kMainGridCount> m_models{};
     bool m_exiting = false;
     QProgressDialog* m_loadProgress = nullptr;
+    QElapsedTimer m_loadClock;  ///< since the reading began (the notice comes only after a while)
     Tfrm_config* m_config = nullptr;
     Tfrm_abouttirvelo* m_about = nullptr;
     std::unique_ptr<HelpViewerPort> m_helpViewer;

@@ -154,7 +154,10 @@ public:
         refreshSurfaceCoordinates();
         std::string reason;
         const bool shown = m_host->show(request(), reason);
-        if (shown) return true;
+        if (shown) {
+            m_openedByUser = true;
+            return true;
+        }
         m_form.controller().messages().ShowTIRVELO_PopUp(kTvlCaption, QString::fromStdString(reason), popUp_period);
         return false;
     }
@@ -163,8 +166,15 @@ public:
     bool showStages()
     {
         refreshSurfaceCoordinates();
-        return m_host->showStages(request());
+        const bool shown = m_host->showStages(request());
+        if (shown) m_openedByUser = true;
+        return shown;
     }
+
+    /// The window holds a board the user has had open since it was built, in this project.
+    bool holdsUsersWork() const { return m_openedByUser && m_host->hasBoard(); }
+    /// Another project is in the main window: a board still held is not its work.
+    void projectChanged() { m_openedByUser = false; }
 
     TKtmBoardHost& host() { return *m_host; }
 
@@ -219,6 +229,7 @@ public:
     /// The window (when made) drops its board, links its documents to `docs`, makes its document.
     void dropBoard()
     {
+        m_openedByUser = false;
         if (Ttvl_KTMplatoForm* w = m_host->window()) w->DestroyBoard();
     }
     void linkDocuments(TCalcDocuments* docs)
@@ -246,6 +257,7 @@ private:
     TEditModule* m_edit;
     TCadModule* m_cad;
     std::unique_ptr<TKtmBoardHost> m_host;
+    bool m_openedByUser = false;  ///< shown since the board was built, in this project
 };
 
 TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& modules)
@@ -267,6 +279,11 @@ void TTVLMainForm::showBoard()
 
 bool TTVLMainForm::boardShown() { return m_modules.board && m_modules.board->shown(); }
 bool TTVLMainForm::holdsBoard() { return m_modules.board && m_modules.board->host().hasBoard(); }
+bool TTVLMainForm::boardHoldsUsersWork() { return m_modules.board && m_modules.board->holdsUsersWork(); }
+void TTVLMainForm::boardProjectChanged()
+{
+    if (m_modules.board) m_modules.board->projectChanged();
+}
 
 void TTVLMainForm::dropBoard()
 {

@@ -154,6 +154,19 @@ const QString kMenuHelp = QStringLiteral("Справка");
 const QString kMenuFile = QStringLiteral("Файл");
 const QString kToolBar = QStringLiteral("TVLToolBar");
 
+/// Whether the last run has a results document: the report of a calculation, or the sketches of
+/// a sketch run or of the stage board (they show no report, yet their document goes through the
+/// board). The outline boards and the other modes have none.
+bool resultsDocumentOffered(TTVLMainForm& form)
+{
+    switch (form.controller().calc().Last_TVL_CALC_MODE) {
+    case NVX_MAKE_DETAIL_CONTOUR:
+    case NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR:
+    case NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO: return true;
+    default: return !form.resultsView()->document()->isEmpty();
+    }
+}
+
 /// Whether a project is open: most commands need one.
 std::function<bool()> projectOpen(TMainWinController& c)
 {
@@ -209,8 +222,7 @@ void addResultCommands(TTVLMainForm& form, TCalcWindow* calc, TCalcDocuments* do
     TCommandTable& t = form.commands();
     const auto hasProject = projectOpen(form.controller());
     t.add({QStringLiteral("OpenRezAsRTF"), QStringLiteral("Загрузить результаты в текстовый редактор"),
-           [docs] { docs->OpenRezAsRTFExecute(); }, [&form] { return !form.resultsView()->document()->isEmpty(); },
-           kMenuRez});
+           [docs] { docs->OpenRezAsRTFExecute(); }, [&form] { return resultsDocumentOffered(form); }, kMenuRez});
     t.add({QStringLiteral("PrintPagecfg"),
            QStringLiteral("Параметры графической раскладки протокола"),
            [docs] { docs->PrintPagecfgExecute(); },

@@ -1,6 +1,7 @@
 // mainwin/tvl_program.cpp: the program body of Tirvelo-Q.
 #include "mainwin/tvl_program.h"
 
+#include "drafting/tvl_screen_fit.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
 #include "services/os_win_env.h"
@@ -13,7 +14,9 @@
 #include "services/tvl_settings_store.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QVariant>
 
 #include <exception>
 #include <memory>
@@ -23,6 +26,44 @@ namespace tvl {
 namespace {
 /// Tries of the INI-write test before the warning.
 constexpr int kIniProbeTries = 100;
+
+/// Keeps every window of the program, frame included, inside the screen each time it is shown:
+/// a window placed by the program (centred over another, or where it was last closed) may reach
+/// past an edge by its frame, whose size the window manager and its fonts decide.
+class TWindowsInsideTheScreen : public QObject {
+public:
+    TWindowsInsideTheScreen() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || e->spontaneous() || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
+        switch (w->windowType()) {
+        case Qt::Window:
+        case Qt::Dialog:
+        case Qt::Sheet:
+        case Qt::Tool: break;
+        default: return false;  // menus, tool tips, the splash window
+        }
+        static const char* const kInner = "tvlInnerGeometryWhenHidden";
+        if (e->type() == QEvent::Hide) {
+            // Where the window's own area was: shown again, the window manager would put the
+            // window's frame corner there, a title bar lower each time.
+            if (w->isMaximized() || w->isFullScreen())
+                w->setProperty(kInner, QVariant());
+            else
+                w->setProperty(kInner, w->geometry());
+            return false;
+        }
+        if (const QVariant inner = w->property(kInner); inner.isValid()) {
+            w->setProperty(kInner, QVariant());
+            w->setGeometry(QRect(inner.toRect().topLeft(), w->size()));
+        }
+        FitWindowIntoScreen(*w);
+        return false;
+    }
+};
 }  // namespace
 
 bool CreateProgramForm(std::string_view name, TTVLMainForm& form)
@@ -128,6 +169,7 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     }
     if (!written) ShowKasperskyWarinig(ports.showMessage);
 
+    const TWindowsInsideTheScreen windowsInside;
     std::unique_ptr<QtMessageWindowPort> qtWindow;
     MessageWindowPort* window = options.messageWindow;
     if (!window) {

@@ -121,6 +121,11 @@ bool TNotesImgRtf::Set_PNG_IMG_from_X_string(const QString& X_PNG_string)
     return true;
 }
 
+QString TNotesImgRtf::projectFolder() const
+{
+    return m_currentTVLq.isEmpty() ? QString() : QFileInfo(m_currentTVLq).absolutePath();
+}
+
 bool TNotesImgRtf::Set_PNG_IMG_X_string_from_INI(const std::string& INIfileName, const std::string& section,
                                                  const std::string& valueID)
 {

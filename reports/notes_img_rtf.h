@@ -65,6 +65,9 @@ public:
     const QImage& picture() const { return m_source; }
     const QString& xString() const { return _imgOut_X_String; }
     bool modifyImg() const { return Modify_IMG; }
+    /// The folder of the project whose notes these are (empty before a project was read): the
+    /// notes' file dialogs open there.
+    QString projectFolder() const;
 
 private:
     bool _Load_PNG_file(const QString& fileName, bool fromProject);

@@ -105,14 +105,16 @@ Tfrm_Notes_IMG_RTF::Tfrm_Notes_IMG_RTF(TNotesImgRtf& notes, ReportsUiPort& ui, Q
     resize(700, 600);
 
     openPictureFiles = [this] {
-        return QFileDialog::getOpenFileNames(this, QString(), QString(),
+        return QFileDialog::getOpenFileNames(this, QString(), m_notes.projectFolder(),
                                              QStringLiteral("Картинки (*.png *.jpg *.jpeg *.bmp *.gif)"));
     };
     savePictureFile = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("PNG (*.png);;JPEG (*.jpg)"));
+        return QFileDialog::getSaveFileName(this, QString(), m_notes.projectFolder(),
+                                            QStringLiteral("PNG (*.png);;JPEG (*.jpg)"));
     };
     openRtfFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("RTF (*.rtf *.RTF)"));
+        return QFileDialog::getOpenFileName(this, QString(), m_notes.projectFolder(),
+                                            QStringLiteral("RTF (*.rtf *.RTF)"));
     };
 }
 

@@ -3,6 +3,8 @@
 
 #include "reports/tnvx_preview.h"
 
+#include "drafting/tvl_screen_fit.h"
+
 #include "reports/tnvx_rve_docx.h"
 #include "reports/tnvx_office_utils.h"
 #include "reports/tvl_docio.h"
@@ -120,12 +122,34 @@ QString Tfrm_Results_view::InitMode_Names_and_Prepare_RVplato(bool _viewMode, co
 
 void Tfrm_Results_view::FormShow()
 {
-    if (MakeAndViewMode) {
-        setWindowState(Qt::WindowNoState);
-        show();
-    } else {
+    if (!MakeAndViewMode) {
         close();
+        return;
     }
+    setWindowState(Qt::WindowNoState);
+    // The assembly leaves the caret at the end of the document: the reader starts at the top.
+    QTextCursor start(&m_doc);
+    start.movePosition(QTextCursor::Start);
+    RichViewEdit1->setTextCursor(start);
+    show();
+    RichViewEdit1->verticalScrollBar()->setValue(0);
+    RichViewEdit1->horizontalScrollBar()->setValue(0);
+    // The document the user asked for comes up over the windows that made it (the board).
+    raise();
+    activateWindow();
+    RichViewEdit1->setFocus();
+}
+
+void Tfrm_Results_view::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FitWindowIntoScreen(*this);
+}
+
+QString Tfrm_Results_view::dialogFolder() const
+{
+    if (!saveFolder.isEmpty()) return saveFolder;
+    return RezultRTFfileName.isEmpty() ? QString() : QFileInfo(RezultRTFfileName).absolutePath();
 }
 
 bool Tfrm_Results_view::SaveAsFile(const QString& fileName, int filterIndex)
@@ -137,8 +161,9 @@ bool Tfrm_Results_view::SaveAsFile(const QString& fileName, int filterIndex)
         m_ui.warning(QStringLiteral("Сохранение"), QStringLiteral("Ошибка сохранения файла: ") + fileName);
         return false;
     }
+    // The saved file goes to the system's program; the viewer stays, so the document the user
+    // reads does not vanish when that program cannot show it (or is slow to come up).
     m_ui.openDocument(fileName);
-    close();
     return true;
 }
 
@@ -149,6 +174,7 @@ void Tfrm_Results_view::SaveAs()
     SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1.setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1.setNameFilters(kSaveAsFilter.split(QStringLiteral(";;")));
+    SaveDialog1.setDirectory(dialogFolder());
     if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) return;
     const QString filter = SaveDialog1.selectedNameFilter();
     // A name typed without an extension takes the one of the chosen format, so an RTF is never
@@ -182,7 +208,8 @@ int Tfrm_Results_view::printToPdfFile()
 {
     QString suggested = RezultRTFfileName.isEmpty() ? windowTitle() : RezultRTFfileName;
     const QFileInfo fi(suggested);
-    suggested = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".pdf");
+    const QString folder = dialogFolder().isEmpty() ? fi.path() : dialogFolder();
+    suggested = folder + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".pdf");
     const QString file = pdfFileDialog ? pdfFileDialog(suggested) : QString();
     if (file.isEmpty()) return 0;
     m_printer->setOutputFileName(file);

@@ -39,10 +39,11 @@ public:
     /// Assembles the document and writes the DOCX; the DOCX name or empty (after "MAKE DOCx ERROR!: ").
     QString InitMode_Names_and_Prepare_RVplato(bool _viewMode, const QString& rtfFileName, const QStringList& pngFiles,
                                                const QString& layoutStr);
-    /// View mode: shown; make-only mode: closed.
+    /// View mode: shown on top with the focus, at the document's first page; make-only mode: closed.
     void FormShow();
     QTextDocument& document() { return m_doc; }
-    /// Saves in the format of the filter index (1..6); on success opens the file and closes.
+    /// Saves in the format of the filter index (1..6); on success opens the file with the system's
+    /// program and stays open.
     bool SaveAsFile(const QString& fileName, int filterIndex);
     /// The printer to use; none makes print and preview do nothing. Without a printer installed
     /// the viewer prints into a PDF file.
@@ -56,6 +57,8 @@ public:
     /// Asks the name of the PDF file to print into (the suggested name given); empty cancels.
     /// Defaults to the program's save dialog.
     std::function<QString(const QString& suggested)> pdfFileDialog;
+    /// The folder the save and PDF dialogs open in: the project's (empty: the results file's).
+    QString saveFolder;
     /// Prints without the dialog (the dialog's confirmation is the caller's); pages printed.
     int PrintConfirmed();
     void tbtnPrintClick();
@@ -63,7 +66,12 @@ public:
     void tbtnPrinterConfigClick();
     void SaveAs();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    /// The folder the file dialogs open in.
+    QString dialogFolder() const;
     TRezultsPageSetting& m_layout;
     ReportsUiPort& m_ui;
     QTextDocument m_doc;

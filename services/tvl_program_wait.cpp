@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTimer>
@@ -55,12 +57,25 @@ bool WaitForProgramEnd(QProcess& p, int limitMs, const QString& caption, const Q
     });
     if (limitMs >= 0) limit.start(limitMs);
 
-    // The wait window belongs to the window the user worked in, so it shows above it.
-    TProgramWaitWindow wait(caption, text, QApplication::activeWindow());
+    // The wait window belongs to the window the user worked in, so it shows above it. With no
+    // window of ours active (the started program took the focus already) it belongs to the main
+    // window: a wait window of no window would stay under the started program's window, out of
+    // sight, while the blocked main window takes no click.
+    QPointer<QWidget> owner = QApplication::activeWindow();
+    if (!owner)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<QMainWindow*>(w)) owner = w;
+    TProgramWaitWindow wait(caption, text, owner);
     wait.show();
     // The program may have ended before the connections were made.
     if (p.state() != QProcess::NotRunning) loop.exec();
     wait.hide();
+    // The program's window is gone: the window the user worked in takes the focus back, so the
+    // questions that follow come up over it, focused.
+    if (owner && owner->isVisible()) {
+        owner->raise();
+        owner->activateWindow();
+    }
     return !timedOut || p.state() == QProcess::NotRunning;
 }
 

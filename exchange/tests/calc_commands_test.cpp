@@ -212,6 +212,18 @@ TEST_F(CommandsFixture, BoardGuardDeclinedRunsNothing)
     EXPECT_FALSE(fs::exists(dir.path() / "args.txt"));
 }
 
+// The board's files are there, yet nobody opened the board: nothing of the user's is lost, so the
+// calculations run without the question.
+TEST_F(CommandsFixture, BoardNobodyOpenedIsNotAskedAbout)
+{
+    host.boardExists = true;
+    host.boardOpened = false;
+    writeStubCore(dir.path(), {{}, "", 0});
+    EXPECT_EQ(commands.MakeCalc_0_Execute(), dimsolvRetOK);
+    EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Плато активно"))) << window.all();
+    EXPECT_TRUE(fs::exists(dir.path() / "args.txt"));
+}
+
 TEST_F(CommandsFixture, TopologyCheckFromTheMenuAnnouncesAndSums)
 {
     host.surfacesWithCoords = 3;

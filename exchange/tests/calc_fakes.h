@@ -81,7 +81,10 @@ public:
 class FakeBoard : public CalcBoardPort {
 public:
     bool boardExists = false, boardBuilt = false;
+    /// The user has had the board open (its work is at stake) while it exists.
+    bool boardOpened = true;
     bool IsTirveloKTMplatoExists() override { return boardExists; }
+    bool boardHoldsUsersWork() override { return boardExists && boardOpened; }
     bool LoadAllModelsAndMakePlatoKTM(bool, TKtmMode) override { return boardBuilt = true; }
     void DestroyTirveloKTMplato() override {}
     void ClearAllArrays_PLATONVX() override {}

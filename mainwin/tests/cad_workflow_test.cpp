@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -265,7 +266,6 @@ TEST(CadWorkflow, NormaliserWithoutItsInputEndsWithAStatusTheWindowReports)
     CadWindow w("wf_normalise_missing");
     besideTheProgram(w, "Tirvelo_RaduVeriz");
     w.openSample();
-    w.cad().area.normaliserWaitLimitMs = 30000;
     const std::string missing = w.dir.project("none.LTR");
     EXPECT_EQ(w.cad().area.PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(missing), missing + ".CTR");
     // Ended by itself (no message box waited for a user): its status and its line reach the user.
@@ -273,16 +273,24 @@ TEST(CadWorkflow, NormaliserWithoutItsInputEndsWithAStatusTheWindowReports)
     EXPECT_TRUE(w.window.saw("Not Find")) << w.window.all();
 }
 
-TEST(CadWorkflow, NormaliserThatNeverEndsIsStoppedAtTheLimit)
+// The normaliser is a window the user works in: it is waited for as long as the user keeps it open,
+// never ended by the main program, and what it saves at the end comes back.
+TEST(CadWorkflow, NormaliserTheUserKeepsOpenIsWaitedForToItsEnd)
 {
-    CadWindow w("wf_normalise_hang");
+    CadWindow w("wf_normalise_long");
     const fs::path script = w.dir.path / "Tirvelo_RaduVeriz";
-    std::ofstream(script) << "#!/bin/sh\nexec sleep 60\n";
+    // The user works a while, then saves (the answer beside the input) and closes the window.
+    std::ofstream(script) << "#!/bin/sh\nsleep 3\necho saved > \"$1.CTR\"\nexit 0\n";
     fs::permissions(script, fs::perms::owner_all);
     w.openSample();
-    w.cad().area.normaliserWaitLimitMs = 500;
-    w.cad().area.PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(w.dir.project("x.LTR"));
-    EXPECT_TRUE(w.window.saw("не завершилась")) << w.window.all();
+    const std::string input = w.dir.project("x.LTR");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(w.cad().area.PreProcess_CTR_via_Call_OVEK_Topology_Geom_Normalize(input), input + ".CTR");
+    EXPECT_GE(clock.elapsed(), 2500) << "the wait ended before the normaliser did";
+    EXPECT_TRUE(fs::exists(input + ".CTR")) << "the normaliser was ended before it saved";
+    EXPECT_FALSE(w.window.saw("не завершилась")) << w.window.all();
+    EXPECT_FALSE(w.window.saw("завершилась с кодом")) << w.window.all();
 }
 
 /// Draws one segment on the drafting board with the mouse (Ctrl held), grid nodes a -> b.

@@ -22,8 +22,6 @@ TEST(NormaliserWait, WindowPaintsAndRefusesGridInputUntilTheNormaliserEnds)
     CadWindow w("wf_normalise_wait");
     HeldProgram normaliser(w.dir.path, "Tirvelo_RaduVeriz");
     w.openSample();
-    // Bounds a wait that would block the window (then nothing lets the program end).
-    w.cad().area.normaliserWaitLimitMs = 60000;
     w.form.resize(1000, 700);
     w.form.show();
     w.form.activateWindow();

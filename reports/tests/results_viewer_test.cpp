@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +76,8 @@ TEST_P(ResultsViewerSave, TheChosenFormatIsWrittenUnderItsExtensionAndOpened)
         EXPECT_EQ(d->objectName(), QStringLiteral("SaveDialog1"));
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Сохранение/экспорт"));
         EXPECT_EQ(d->nameFilters().size(), 6);
-        d->setDirectory(v.dir.path());
+        // The dialog opens in the folder of the results, not in the program's start folder.
+        EXPECT_EQ(QDir(d->directory()).canonicalPath(), QDir(v.dir.path()).canonicalPath());
         d->selectNameFilter(QString::fromUtf8(c.filter));
         auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
@@ -88,7 +90,8 @@ TEST_P(ResultsViewerSave, TheChosenFormatIsWrittenUnderItsExtensionAndOpened)
     EXPECT_TRUE(tvl::testing::readFileData(written).startsWith(c.head))
         << tvl::testing::readFileData(written).left(40).toStdString();
     EXPECT_EQ(v.ui.opened, QStringList{written});
-    EXPECT_FALSE(v.view.isVisible()) << "a successful save closes the viewer";
+    // The document stays in front of the user: the system's program may not show the saved file.
+    EXPECT_TRUE(v.view.isVisible()) << "a successful save closed the viewer";
     if (QString::fromUtf8(c.written).endsWith(QStringLiteral(".rtf"))) {
         // An office suite reads the report back from the file.
         const QString pdf = ConvertWithLibreOffice(written, QStringLiteral("pdf"), v.dir.path());
