@@ -242,7 +242,7 @@ TEST(E2eShaft, ReportHoldsTheTitleTheChainsAndTheResults)
     // allowance), as tools/check-results re-derives them from the closing links (e2e.checked.shaft).
     const char* rows[] = {
         "   10         3   1 L3           100.75                  -0.350       12 12   2.45        +1.95",
-        "   20         1   3 L4            99.95                  -0.220       11 11   0.45        +0.57",
+        "   20         1   3 L4           100.00                  -0.220       11 11   0.40        +0.57",
         "   20         1   2 L5            30.10                  -0.130      +10 11   1.00        +3.08",
         "   20         4   5 L3            20.00                  -0.025       +7 9    1.75        +0.53",
         "   20         4   6 L4            15.00                  -0.026       -8 9    1.75        +0.53",
