@@ -552,12 +552,16 @@ int TNvxPlato::LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool
     std::error_code ec;
     const auto tCtr = std::filesystem::last_write_time(settings.contourFile, ec);
     if (ec) return -1;
-    // A definition emptied by a clear is read again even when the file has not changed.
-    if (!LastDateTimeCTR_LTR || *LastDateTimeCTR_LTR != tCtr || m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
+    // A definition emptied by a clear is read again even when the file has not changed, and so is
+    // one read in the other edit mode: the stages mode reads the stages file, the operations mode
+    // the contour file itself, and the time of the contour file alone cannot tell them apart.
+    if (!LastDateTimeCTR_LTR || *LastDateTimeCTR_LTR != tCtr || m_model.SurfAndCTRdef.AllLinesViaOperations.empty() ||
+        LastLoadMode != mode) {
         const int r = m_model.LoadSurfaceseAndContourListFromCTRorLTRFile(CheckTIRVELO_CTR, mode, settings, ports);
+        LastLoadMode = mode;
         if (m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
-            m_messages.error("Dariz AZO <Препроцессор>",
-                             "Файл контуров не содержит ни одной линии.\rФормирование графики отключено.");
+            LastDateTimeCTR_LTR.reset();
+            m_messages.errorBox("A'TIRVELO-Q", "ERROR-LoadCTRorLTRandDIMfilesAndSetCoordParams");
             return -1;
         }
         if (r <= 0) return -1;

@@ -302,6 +302,7 @@ private:
     bool boardShown() override;
     bool holdsBoard() override;
     void dropBoard() override;
+    void clearPlato() override;
     void linkBoardDocuments() override;
     void makeBoardDocument() override;
     bool showStageBoard() override;
