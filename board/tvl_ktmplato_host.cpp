@@ -192,6 +192,8 @@ TNvxPlato& TKtmBoardHost::plato() { return d->plato; }
 void TKtmBoardHost::ClearAllArrays_PLATONVX()
 {
     d->plato.ClearAllArrays_PLATONVX();
+    // The page's lists follow the emptied model.
+    d->plato.fillLists();
     if (d->platoLoaded) d->platoLoaded();
 }
 

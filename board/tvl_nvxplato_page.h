@@ -28,6 +28,8 @@ public:
     /// operations), the contour list ("Все" and the contours) and the part's surfaces; the first
     /// operation is shown.
     void refresh();
+    /// The plato the page shows.
+    TNvxPlato& plato() { return m_plato; }
     /// Shows the operation of that row of the operation list.
     void showOperation(int row);
 

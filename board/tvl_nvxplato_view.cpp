@@ -348,7 +348,10 @@ int TNvxPlato::MakeAll_SURF_Shapes(int idOPER)
         TNVXShape s = Make_SHAPE(std::to_string(l.sID) + " " + GetSURFliteralType(l.stype), TShapeKind::rectangle);
         s.Color = 0;
         s.brushClear = false;
-        s.DirXY = l.coordDir;
+        // The contour files number a segment's direction as the tables do: 0 for a face (a line
+        // of constant X), 1 for a cylinder (constant Y); the shape's thickness widens across the
+        // line: the width for a face (1), the height for a cylinder (2).
+        s.DirXY = l.coordDir + 1;
         s.Tag = l.sID;
         s.Number = int(shpSURFarr.size()) + 1;
         TsurfLineType t = (l.stype == iCEN || l.stype == iDCEN || l.stype == iCENN) ? TsurfLineType::sltAXEsurf
