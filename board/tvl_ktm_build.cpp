@@ -144,6 +144,12 @@ TRectFloat TKTMFrame::GetSurfsAndDimsFrame()
     }
     std::string corrected;
     for (const TDimensionSet& ds : ktmDimensionSet) {
+        // A dimension of an operation that has no sketch on the board (a heat-treatment row "ТО1"
+        // has no operation number and is written with -10000) is drawn nowhere: its surfaces are
+        // not looked for, so no error names a sketch that does not exist ("10000K").
+        if (std::find(def.OperationsUnicList.begin(), def.OperationsUnicList.end(), ds.iNOP) ==
+            def.OperationsUnicList.end())
+            continue;
         const std::int32_t nr = GetNativeSurfIDfromXTOorCOATorClearID(ds.iNR);
         const std::int32_t kr = GetNativeSurfIDfromXTOorCOATorClearID(ds.iKR);
         const int i1 = surfIndexOnOper(def, nr, ds.iNOP);

@@ -162,3 +162,27 @@ TEST(PlatoPage, TabShowsThePlatoAndAMovedMarkerChangesTheMetric)
 }
 
 }  // namespace
+
+namespace {
+
+// The reference sample calculated with F9, then "Абрис технологии механообработки": its heat
+// treatment "ТО1" has no sketch, and the board says nothing false of it (twice "Ошибка поиска
+// опорной поверхности размера на операции 10000K" before).
+TEST(PlatoPage, TechnologyOutlineOfTheReferenceSampleHasNoFalseError)
+{
+    Bench w;
+    ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
+    for (int walk = 1; walk <= 2; ++walk) {
+        ASSERT_TRUE(w.trigger("MakeCalc_0"));
+        w.window.shown.clear();
+        ASSERT_TRUE(w.trigger("M_TTR_Abris"));
+        EXPECT_FALSE(w.window.saw("Ошибка поиска опорной поверхности")) << w.window.all();
+        EXPECT_TRUE(w.window.saw("Модель dariz AZO обновлена данными из таблиц.")) << w.window.all();
+        auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
+        ASSERT_NE(board, nullptr);
+        EXPECT_TRUE(board->TvlKTM) << "the outline's board is built";
+        board->close();
+    }
+}
+
+}  // namespace
