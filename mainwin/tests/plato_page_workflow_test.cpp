@@ -186,3 +186,28 @@ TEST(PlatoPage, TechnologyOutlineOfTheReferenceSampleHasNoFalseError)
 }
 
 }  // namespace
+
+namespace {
+
+// The topology check on the stage sample, whose contour (a list of surfaces, contour making off)
+// holds every surface: the summary says the part is whole and the report agrees (no WGR2 naming
+// every surface as lying on no contour).
+TEST(PlatoPage, TopologyCheckAndItsReportAgree)
+{
+    Bench w;
+    ASSERT_TRUE(w.trigger("LoadEtalonPTVLx"));
+    ASSERT_NE(w.ctl().optionsPort().option("CONTOUR_MAKE"), "1");
+    for (int walk = 1; walk <= 2; ++walk) {
+        w.window.shown.clear();
+        ASSERT_TRUE(w.trigger("MakeCalc_6"));
+        // The summary of a check that repeats the last one word for word is not shown again.
+        if (walk == 1) {
+            EXPECT_TRUE(w.window.saw("Ошибок общей связности и расположения нет.")) << w.window.all();
+        }
+        std::string rez = readAll(w.work() + "TIRVELO.REZ");
+        EXPECT_EQ(rez.find("WGR2"), std::string::npos) << "the report names surfaces outside the contour";
+        EXPECT_NE(w.ctl().optionsPort().option("CONTOUR_MAKE"), "1") << "the option is set back after the check";
+    }
+}
+
+}  // namespace
