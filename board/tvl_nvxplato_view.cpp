@@ -386,9 +386,11 @@ void TNvxPlato::DrawAll_SURF_Shapes(int idOPER)
         ReCalculateRealToIntcoords(l.x1, l.y1, l.x2, l.y2, x1, y1, x2, y2);
         Draw_SHAPE(x1, y1, x2, y2, s, No_Wide, No_Color, No_Color);
         if (s.ConeSide == 1) {
-            cL = x1, cT = y1, cW = std::abs(x2 - x1), cH = std::abs(y2 - y1);
+            CalculateShapeCONESIDECords(x1, y1, x2, y2, cL, cT, cW, cH);
         } else if (s.ConeSide == 2) {
-            Draw_CONESIDEsSHAPE(s.Number, cL, cT, cW, cH, x1, y1, std::abs(x2 - x1), std::abs(y2 - y1));
+            int L2, T2, W2, H2;
+            CalculateShapeCONESIDECords(x1, y1, x2, y2, L2, T2, W2, H2);
+            Draw_CONESIDEsSHAPE(s.Number, cL, cT, cW, cH, L2, T2, W2, H2);
         }
     }
 }

@@ -378,6 +378,28 @@ TEST(PlatoBoard, ClassicRunWithTheBoxCheckedBuildsWithoutShowing)
     EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "build"}));
 }
 
+// One model for both boards: after the operations board the stage board reads its stages file,
+// though the contour file it is made from has not changed, and the operations board then reads
+// the contour file again.
+TEST(PlatoBoard, EachEditModeReadsItsOwnFileOnTheSameContourFile)
+{
+    BoardRun r;
+    r.dir.write("TIRVELO.CTR", kCtr);
+    r.board.writeStages = [&](const auto&, const auto&, int) {
+        r.dir.write("TIRVELO.ETR", coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0}}));
+    };
+    r.board.pickedStage = 3;
+    ASSERT_TRUE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
+    EXPECT_EQ(r.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 9);
+    ASSERT_TRUE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, r.settings, r.ports, r.board));
+    EXPECT_EQ(r.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 1) << "the stages file is read";
+    ASSERT_TRUE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
+    EXPECT_EQ(r.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 9) << "the contour file is read again";
+}
+
 TEST(PlatoBoard, StagesModeReadsTheStagesFileAndShowsThePickedStage)
 {
     BoardRun r;
