@@ -4,7 +4,6 @@
 #include "model/tvl_const.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_qstr.h"
-#include "servicebase/tvl_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -251,18 +250,8 @@ int TCalcCommands::MakeCalc_6_Execute(bool announce)
     // The dimension graphics are made for the check and set back as they were after it.
     const std::string dimMake = m_options.option("DIM_MAKE");
     m_options.setOption("DIM_MAKE", "1");
-    // The core's contour step runs in the check whatever the option says: with contour making off
-    // it builds no contour and reports every surface of the drawing as lying on no contour (WGR2),
-    // while the summary below says the part is whole. The project's contour sequence (kept as a
-    // list of surfaces, as the stage samples keep it) is handed to the check's run, as the
-    // dimension graphics are, so that the report names only the surfaces the contour leaves out.
-    const std::string contourMake = m_options.option("CONTOUR_MAKE");
-    const std::string seq0(tvl::trimWhitespace(m_options.option("CONTOUR_SEQ0")));
-    const bool forceContour = !contour && !seq0.empty() && seq0.front() != '*' && seq0.front() != '@';
-    if (forceContour) m_options.setOption("CONTOUR_MAKE", "1");
     const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
     m_options.setOption("DIM_MAKE", dimMake);
-    if (forceContour) m_options.setOption("CONTOUR_MAKE", contourMake);
     if (status != dimsolvRetOK) {
         m_msg.ShowTIRVELO_Error(QStringLiteral("BAD CALC!!! in 6"));
         return status;
