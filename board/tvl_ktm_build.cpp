@@ -48,20 +48,6 @@ std::string trim(const std::string& s)
     return s.substr(a, b - a + 1);
 }
 
-/// Index (1-based) of the first segment of the surface on the operation that is not an axis
-/// extension; -65535 when absent.
-int surfIndexOnOper(const TSurfAndCTRdef& def, std::int32_t surf, std::int32_t oper)
-{
-    if (std::find(def.OperationsUnicList.begin(), def.OperationsUnicList.end(), oper) == def.OperationsUnicList.end())
-        return -65535;
-    int a = 0, b = 0;
-    getAllLinesViaOperationsLimits(def, oper, a, b);
-    if (a == 0) return -65535;
-    for (int i = a; i <= b; ++i)
-        if (def.line(i).sID == surf && !(def.line(i).sAttr & attr_extAXE)) return i;
-    return -65535;
-}
-
 /// A coordinate through a break band [s, s + h]: above the band it moves down by h, inside the
 /// band it goes to the band's lower edge, below it stays. Applied to every end point, so that
 /// segments joined at an end stay joined whatever side of the band the joint lies on.
@@ -144,10 +130,16 @@ TRectFloat TKTMFrame::GetSurfsAndDimsFrame()
     }
     std::string corrected;
     for (const TDimensionSet& ds : ktmDimensionSet) {
+        // A dimension of an operation that has no sketch on the board (a heat-treatment row "ТО1"
+        // has no operation number and is written with -10000) is drawn nowhere: its surfaces are
+        // not looked for, so no error names a sketch that does not exist ("10000K").
+        if (std::find(def.OperationsUnicList.begin(), def.OperationsUnicList.end(), ds.iNOP) ==
+            def.OperationsUnicList.end())
+            continue;
         const std::int32_t nr = GetNativeSurfIDfromXTOorCOATorClearID(ds.iNR);
         const std::int32_t kr = GetNativeSurfIDfromXTOorCOATorClearID(ds.iKR);
-        const int i1 = surfIndexOnOper(def, nr, ds.iNOP);
-        const int i2 = i1 == -65535 ? -65535 : surfIndexOnOper(def, kr, ds.iNOP);
+        const int i1 = GetSurfIndexFromDimOperSet(def, nr, ds.iNOP);
+        const int i2 = i1 == -65535 ? -65535 : GetSurfIndexFromDimOperSet(def, kr, ds.iNOP);
         if (i1 == -65535 || i2 == -65535) {
             msg().errorBox(capKTM,
                            fmt2("Ошибка поиска опорной поверхности размера на операции %s. Номер "

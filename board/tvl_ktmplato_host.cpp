@@ -101,6 +101,47 @@ struct TKtmBoardHost::Impl : TKtmStagePlan {
         return plan.getZAG_IT(surf);
     }
 
+    /// The one model of the program's contour and dimension files, kept between loads with their
+    /// file times, and the plato of the main window over it.
+    TNvxPlatoModel platoModel;
+    TNvxPlato plato{platoModel, messages};
+    /// Told after every load of the model files (the main window's plato page refills its lists).
+    std::function<void()> platoLoaded;
+
+    /// The board's load sequence for both edit modes (OpenKtmPlatoWindow). True when the board
+    /// was built.
+    bool load(const TKtmHostRequest& r, TKTM_EDIT_MODE mode)
+    {
+        Ttvl_KTMplatoForm& w = make();
+        TKtmOpenRequest o;
+        o.projectDir = r.projectDir;
+        o.rootFileName = r.rootFileName;
+        o.lastCalcMode = r.lastCalcMode;
+        o.contourMakeOption = r.contourMakeOption;
+        o.useProjectXYcoordLock = r.useProjectXYcoordLock;
+        o.rotationDetail = mainWindow.option("DETAIL_3D_TYPE") != "0";
+        o.mode = mode;
+        o.boardHiddenAfterClassicRun = r.boardHiddenAfterClassicRun;
+        o.surfCoord = surfCoord();
+        o.saveBackup = [this] { mainWindow.saveBackup(); };
+        o.makeStagesFile = [this](const std::string& from, const std::string& etr, int last, std::string& reason) {
+            return stageFiles.makeStagesFile(from, etr, last, reason);
+        };
+        o.pickStage = [this] {
+            stages->ReOrganaize_etaps_plato();
+            stages->exec();
+            return stages->Selected_ETAP;
+        };
+        if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
+            // The sketches take their grades and allowances from the plan and the template as they are now.
+            loadPlan();
+            loadTemplate();
+        }
+        const bool ok = OpenKtmPlatoWindow(w, plato, platoModel, o);
+        if (platoLoaded) platoLoaded();
+        return ok;
+    }
+
     Ttvl_KTMplatoForm& make()
     {
         if (form) return *form;
@@ -140,87 +181,23 @@ bool TKtmBoardHost::modelFilesExist(const TKtmHostRequest& r)
 
 bool TKtmBoardHost::show(const TKtmHostRequest& r, std::string& reason)
 {
-    Ttvl_KTMplatoForm& w = d->make();
-    TKtmOpenRequest o;
-    o.projectDir = r.projectDir;
-    o.rootFileName = r.rootFileName;
-    o.lastCalcMode = r.lastCalcMode;
-    o.contourMakeOption = r.contourMakeOption;
-    o.useProjectXYcoordLock = r.useProjectXYcoordLock;
-    o.rotationDetail = d->mainWindow.option("DETAIL_3D_TYPE") != "0";
-    o.surfCoord = d->surfCoord();
-    if (!OpenKtmPlatoWindow(w, o, reason)) return false;
-    w.show();
-    w.raise();
-    w.activateWindow();
-    return true;
+    reason.clear();
+    return d->load(r, TKTM_EDIT_MODE::ktm_Opers_ReadWrite);
 }
 
-bool TKtmBoardHost::showStages(const TKtmHostRequest& r)
+bool TKtmBoardHost::showStages(const TKtmHostRequest& r) { return d->load(r, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW); }
+
+TNvxPlato& TKtmBoardHost::plato() { return d->plato; }
+
+void TKtmBoardHost::ClearAllArrays_PLATONVX()
 {
-    namespace fs = std::filesystem;
-    Ttvl_KTMplatoForm& w = d->make();
-    TPlatoLoadSettings settings =
-        KtmRunLoadSettings(r.projectDir, r.lastCalcMode, r.contourMakeOption, r.useProjectXYcoordLock);
-    TPartTypePort partType(d->mainWindow.option("DETAIL_3D_TYPE") != "0");
-    TPlatoPorts ports;
-    ports.messages = &d->messages;
-    ports.zorora = &partType;
-    ports.surfCoord = d->surfCoord();
-    ports.boardVisibility = w.boardPorts.boardVisibility;
-
-    // The sketches take their grades and allowances from the plan and the template as they are now.
-    d->loadPlan();
-    d->loadTemplate();
-    // Each stage board reads its files afresh: the stages file is new after every run.
-    TNvxPlatoModel model;
-    TNvxPlato plato(model, d->messages);
-    // The stage board's build: the window is built from the model read, the stage board shows the
-    // stages and the window opens on the stage picked there.
-    struct StageBuild : TBoardBuildPorts {
-        Impl& d;
-        Ttvl_KTMplatoForm& w;
-        const TKtmHostRequest& r;
-        TNvxPlatoModel& model;
-        bool built = false;
-        StageBuild(Impl& d_, Ttvl_KTMplatoForm& w_, const TKtmHostRequest& r_, TNvxPlatoModel& m)
-            : d(d_), w(w_), r(r_), model(m)
-        {
-        }
-        void Save_BACKUP_Project() override { d.mainWindow.saveBackup(); }
-        void PreProcess_CTR_LTR_file_to_ETR_added_file(const fs::path& from, const fs::path& etr, int lastETAP) override
-        {
-            std::string reason;
-            if (!d.stageFiles.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
-                d.messages.warning("Dariz AZO <Препроцессор>",
-                                   "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
-        }
-        void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TKTM_EDIT_MODE mode) override
-        {
-            w.lastCalcMode = r.lastCalcMode;
-            w.useProjectXYcoordLock = r.useProjectXYcoordLock;
-            w.boardSettings.projectDir = r.projectDir;
-            w.boardSettings.rootFileName = r.rootFileName;
-            built = w.BuildBoard(model.SurfAndCTRdef, model.arrDimensionSet, mode);
-        }
-        int REORGANAIZE_ETAPS_PLATO() override
-        {
-            if (!built) return 0;
-            d.stages->ReOrganaize_etaps_plato();
-            d.stages->exec();
-            return d.stages->Selected_ETAP;
-        }
-        void ShowKTMplatoForm(int stage) override
-        {
-            w.TvlKTM->ShowKTMplatoForm(stage, false);
-            w.show();
-            w.raise();
-            w.activateWindow();
-        }
-        bool boardHiddenAfterClassicRun() override { return r.boardHiddenAfterClassicRun; }
-    } b(*d, w, r, model);
-    return plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, settings, ports, b) && b.built;
+    d->plato.ClearAllArrays_PLATONVX();
+    // The page's lists follow the emptied model.
+    d->plato.fillLists();
+    if (d->platoLoaded) d->platoLoaded();
 }
+
+void TKtmBoardHost::setPlatoLoaded(std::function<void()> loaded) { d->platoLoaded = std::move(loaded); }
 
 Ttvl_KTMplatoForm* TKtmBoardHost::window() const { return d->form.get(); }
 

@@ -3,6 +3,7 @@
 // main window's units can include it beside the model's headers.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@ class QWidget;
 namespace tvl {
 
 class TMessageService;
+class TNvxPlato;
 class TOpenSCADView;
 class TStringGridModel;
 class TTvlModel;
@@ -56,8 +58,10 @@ public:
 
     /// True when the last run left the contour file its mode names (a board can be built).
     static bool modelFilesExist(const TKtmHostRequest& request);
-    /// Builds the board of the work folder and shows the window; false with the reason (shown to
-    /// the user by the caller) when there is no board model.
+    /// The board's load sequence in the operations mode: the contour and dimension files that
+    /// changed since the last load are read into the program's one model, the board is built and
+    /// the window shown. False when no board was built; the load has told the user why (`reason`
+    /// is left empty, for the callers that show a reason of their own).
     bool show(const TKtmHostRequest& request, std::string& reason);
     /// The stage board of the last run (calculation mode 5): the stages file is made from the
     /// run's contour file, the board is built in stage mode, the stage board is shown modally
@@ -65,6 +69,14 @@ public:
     /// classic run with the switch `boardHiddenAfterClassicRun` on, the board is built and neither
     /// board is shown. False when no board was built; the reason was shown to the user.
     bool showStages(const TKtmHostRequest& request);
+    /// The plato of the main window over the program's one model of the contour and dimension
+    /// files (the model the board is built from).
+    TNvxPlato& plato();
+    /// Before a calculation run: the plato's shapes and the model are emptied (the file times
+    /// stay, an emptied model is read again at the next load).
+    void ClearAllArrays_PLATONVX();
+    /// Called after every load of the model files and after a clear.
+    void setPlatoLoaded(std::function<void()> loaded);
     /// The window once it was made (null before).
     Ttvl_KTMplatoForm* window() const;
     QWidget* widget() const;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "board/tvl_ktm_form.h"
+#include "board/tvl_nvxplato_view.h"
 #include "exchange/tvl_planet.h"
 #include "model/tvl_data_grid.h"
 
@@ -47,41 +48,63 @@ TPlatoLoadSettings KtmRunLoadSettings(const std::string& projectDir, int lastCal
     return settings;
 }
 
-bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& r, std::string& reason)
+bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, TNvxPlato& plato, TNvxPlatoModel& model, const TKtmOpenRequest& r)
 {
     namespace fs = std::filesystem;
-    const TPlatoLoadSettings settings =
+    TPlatoLoadSettings settings =
         KtmRunLoadSettings(r.projectDir, r.lastCalcMode, r.contourMakeOption, r.useProjectXYcoordLock);
-    if (settings.contourFile.empty() || !fs::exists(settings.contourFile)) {
-        reason = kNoBoardModelText;
-        return false;
-    }
-    TNvxPlatoModel model;
+    // A mode that names no contour file: the file looked for is the sketch runs' one, and its
+    // absence is what the load tells the user.
+    if (settings.contourFile.empty()) settings.contourFile = fs::path(r.projectDir) / "TVLs.tmp" / "TIRVELO.CTR";
     TPartTypePort partType(r.rotationDetail);
     TPlatoPorts ports;
     ports.messages = &window.messages;
     ports.zorora = &partType;
     ports.surfCoord = r.surfCoord;
     ports.boardVisibility = window.boardPorts.boardVisibility;
-    if (model.LoadSurfaceseAndContourListFromCTRorLTRFile(true, r.mode, settings, ports) <= 0) {
-        reason = kNoBoardModelText;
-        return false;
-    }
-    if (fs::exists(settings.dimensionFile)) model.LoadDimensionsFromFileDIM(settings, ports);
-    if (!model.undrawableDirs.empty()) {
-        reason = model.UndrawableDirsText();
-        return false;
-    }
-    window.lastCalcMode = r.lastCalcMode;
-    window.useProjectXYcoordLock = r.useProjectXYcoordLock;
-    window.boardSettings.projectDir = r.projectDir;
-    window.boardSettings.rootFileName = r.rootFileName;
-    if (!window.BuildBoard(model.SurfAndCTRdef, model.arrDimensionSet, r.mode)) {
-        reason = kNoBoardModelText;
-        return false;
-    }
-    window.TvlKTM->ShowKTMplatoForm(-1, false);
-    return true;
+
+    struct Build : TBoardBuildPorts {
+        Ttvl_KTMplatoForm& w;
+        TNvxPlatoModel& model;
+        const TKtmOpenRequest& r;
+        bool built = false;
+        Build(Ttvl_KTMplatoForm& w_, TNvxPlatoModel& m, const TKtmOpenRequest& r_) : w(w_), model(m), r(r_) {}
+        void Save_BACKUP_Project() override
+        {
+            if (r.saveBackup) r.saveBackup();
+        }
+        void PreProcess_CTR_LTR_file_to_ETR_added_file(const fs::path& from, const fs::path& etr, int lastETAP) override
+        {
+            std::string reason = "Файл этапов обработки не формируется в этом окне.";
+            if (!r.makeStagesFile || !r.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
+                w.messages.warning("Dariz AZO <Препроцессор>",
+                                   "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
+        }
+        void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TKTM_EDIT_MODE mode) override
+        {
+            w.lastCalcMode = r.lastCalcMode;
+            w.useProjectXYcoordLock = r.useProjectXYcoordLock;
+            w.boardSettings.projectDir = r.projectDir;
+            w.boardSettings.rootFileName = r.rootFileName;
+            built = w.BuildBoard(model.SurfAndCTRdef, model.arrDimensionSet, mode);
+            if (!built) w.messages.popUp("«A'TIRVELO-Норлит ВХ»", kNoBoardModelText, 3333);
+        }
+        int REORGANAIZE_ETAPS_PLATO() override { return built && r.pickStage ? r.pickStage() : 0; }
+        void ShowKTMplatoForm(int stage) override
+        {
+            if (!built) return;
+            w.TvlKTM->ShowKTMplatoForm(stage, false);
+            w.show();
+            w.raise();
+            w.activateWindow();
+        }
+        bool boardHiddenAfterClassicRun() override { return r.boardHiddenAfterClassicRun; }
+    } build(window, model, r);
+    // The operations board takes the contour file as a sketch run left it; the stages board lets
+    // the reader bring it to the surfaces table first.
+    const bool ok =
+        plato.LoadAllModelsAndMakePlatoKTM(r.mode != TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, r.mode, settings, ports, build);
+    return ok && build.built;
 }
 
 std::function<bool(int, const std::vector<std::tuple<int, int, float>>&, bool)> KtmStageColumnExport(

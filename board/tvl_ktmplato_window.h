@@ -12,12 +12,14 @@
 
 namespace tvl {
 
+class TNvxPlato;
 class Ttvl_KTMplatoForm;
 class TKtmMessages;
 class TPlanTable;
 class TStringGridModel;
 
-/// What the main window knows of the project and its last calculation.
+/// What the main window knows of the project and its last calculation, and the steps of the
+/// board's load that belong to the rest of the program.
 struct TKtmOpenRequest {
     std::string projectDir;          ///< TVLxProjectDir, with a trailing "/"
     std::string rootFileName;        ///< TVLxRootFileName (the results files are named by it)
@@ -26,8 +28,18 @@ struct TKtmOpenRequest {
     bool useProjectXYcoordLock = true;
     bool rotationDetail = true;  ///< a body of rotation: option DETAIL_3D_TYPE is not "0"
     TKTM_EDIT_MODE mode = TKTM_EDIT_MODE::ktm_Opers_ReadWrite;
+    /// After a classic run (mode 0) the board is built but the window not shown.
+    bool boardHiddenAfterClassicRun = false;
     /// The surfaces table's segment of a surface, read when the table coordinates are allowed.
     std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord;
+    /// The autosave copy of the project (none: no copy).
+    std::function<void()> saveBackup;
+    /// Stages mode: writes the stages file from the contour file up to the stage; false with the
+    /// reason when it could not.
+    std::function<bool(const std::string& from, const std::string& etr, int lastStage, std::string& reason)>
+        makeStagesFile;
+    /// Stages mode: the stage board rebuilt and shown modally; the stage picked, 0 or less for none.
+    std::function<int()> pickStage;
 };
 
 /// Stands in for the drafting board where the board is read without one: it answers the part's
@@ -44,9 +56,12 @@ private:
 /// The text the main window shows when there is no board model to open.
 extern const char* const kNoBoardModelText;
 
-/// Builds the board of the project's work folder into the window and shows it. False, with the
-/// reason (kNoBoardModelText, or the reader's own complaint), when no board model exists.
-bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, const TKtmOpenRequest& request, std::string& reason);
+/// The board's load sequence over the window: the contour and dimension files of the project's
+/// work folder that changed since the plato's last load are read into its model, the board is
+/// built from that model and the window shown (in stages mode on the stage picked). Every failure
+/// is told to the user through the window's messages. True when the board was built.
+bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, TNvxPlato& plato, TNvxPlatoModel& model,
+                        const TKtmOpenRequest& request);
 
 /// The contour file the last calculation mode names ("TIRVELO.LTR", "TIRVELO.CTR"); empty for
 /// a mode with none.

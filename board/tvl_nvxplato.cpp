@@ -184,15 +184,20 @@ int getAllCTRLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t Op
     return iFirst;
 }
 
-int TNvxPlatoModel::GetSurfIndexFromDimOperSet(std::int32_t SurfID, std::int32_t OperID) const
+int GetSurfIndexFromDimOperSet(const TSurfAndCTRdef& def, std::int32_t SurfID, std::int32_t OperID)
 {
-    if (!inList(SurfAndCTRdef.OperationsUnicList, OperID)) return -65535;
+    if (!inList(def.OperationsUnicList, OperID)) return -65535;
     int a, b;
-    getAllLinesViaOperationsLimits(SurfAndCTRdef, OperID, a, b);
+    getAllLinesViaOperationsLimits(def, OperID, a, b);
     if (a == 0) return -65535;
     for (int i = a; i <= b; ++i)
-        if (SurfAndCTRdef.line(i).sID == SurfID && !(SurfAndCTRdef.line(i).sAttr & attr_extAXE)) return i;
+        if (def.line(i).sID == SurfID && !(def.line(i).sAttr & attr_extAXE)) return i;
     return -65535;
+}
+
+int TNvxPlatoModel::GetSurfIndexFromDimOperSet(std::int32_t SurfID, std::int32_t OperID) const
+{
+    return tvl::GetSurfIndexFromDimOperSet(SurfAndCTRdef, SurfID, OperID);
 }
 
 bool IsIsSetValue(float Value) { return double(Value) - 0.1 > -11111.0; }

@@ -184,6 +184,9 @@ private:
     bool rewrite(const std::filesystem::path& file);
 };
 
+/// Index (1-based) of the first segment of the surface in the operation's block that is not an
+/// axis extension; -65535 when the operation or the surface is absent.
+int GetSurfIndexFromDimOperSet(const TSurfAndCTRdef& def, std::int32_t SurfID, std::int32_t OperID);
 /// Segment range (1-based, both 0 when none) of the operation; compares absolute identifiers.
 int getAllLinesViaOperationsLimits(const TSurfAndCTRdef& def, std::int32_t OperNumber, int& iFirst, int& iLast);
 /// The same, counting only segments of the contour.

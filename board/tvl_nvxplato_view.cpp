@@ -348,7 +348,10 @@ int TNvxPlato::MakeAll_SURF_Shapes(int idOPER)
         TNVXShape s = Make_SHAPE(std::to_string(l.sID) + " " + GetSURFliteralType(l.stype), TShapeKind::rectangle);
         s.Color = 0;
         s.brushClear = false;
-        s.DirXY = l.coordDir;
+        // The contour files number a segment's direction as the tables do: 0 for a face (a line
+        // of constant X), 1 for a cylinder (constant Y); the shape's thickness widens across the
+        // line: the width for a face (1), the height for a cylinder (2).
+        s.DirXY = l.coordDir + 1;
         s.Tag = l.sID;
         s.Number = int(shpSURFarr.size()) + 1;
         TsurfLineType t = (l.stype == iCEN || l.stype == iDCEN || l.stype == iCENN) ? TsurfLineType::sltAXEsurf
@@ -383,9 +386,11 @@ void TNvxPlato::DrawAll_SURF_Shapes(int idOPER)
         ReCalculateRealToIntcoords(l.x1, l.y1, l.x2, l.y2, x1, y1, x2, y2);
         Draw_SHAPE(x1, y1, x2, y2, s, No_Wide, No_Color, No_Color);
         if (s.ConeSide == 1) {
-            cL = x1, cT = y1, cW = std::abs(x2 - x1), cH = std::abs(y2 - y1);
+            CalculateShapeCONESIDECords(x1, y1, x2, y2, cL, cT, cW, cH);
         } else if (s.ConeSide == 2) {
-            Draw_CONESIDEsSHAPE(s.Number, cL, cT, cW, cH, x1, y1, std::abs(x2 - x1), std::abs(y2 - y1));
+            int L2, T2, W2, H2;
+            CalculateShapeCONESIDECords(x1, y1, x2, y2, L2, T2, W2, H2);
+            Draw_CONESIDEsSHAPE(s.Number, cL, cT, cW, cH, L2, T2, W2, H2);
         }
     }
 }
@@ -552,12 +557,16 @@ int TNvxPlato::LoadCTRorLTRandDIMfilesAndSetCoordParams(bool& allReadyLoad, bool
     std::error_code ec;
     const auto tCtr = std::filesystem::last_write_time(settings.contourFile, ec);
     if (ec) return -1;
-    // A definition emptied by a clear is read again even when the file has not changed.
-    if (!LastDateTimeCTR_LTR || *LastDateTimeCTR_LTR != tCtr || m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
+    // A definition emptied by a clear is read again even when the file has not changed, and so is
+    // one read in the other edit mode: the stages mode reads the stages file, the operations mode
+    // the contour file itself, and the time of the contour file alone cannot tell them apart.
+    if (!LastDateTimeCTR_LTR || *LastDateTimeCTR_LTR != tCtr || m_model.SurfAndCTRdef.AllLinesViaOperations.empty() ||
+        LastLoadMode != mode) {
         const int r = m_model.LoadSurfaceseAndContourListFromCTRorLTRFile(CheckTIRVELO_CTR, mode, settings, ports);
+        LastLoadMode = mode;
         if (m_model.SurfAndCTRdef.AllLinesViaOperations.empty()) {
-            m_messages.error("Dariz AZO <Препроцессор>",
-                             "Файл контуров не содержит ни одной линии.\rФормирование графики отключено.");
+            LastDateTimeCTR_LTR.reset();
+            m_messages.errorBox("A'TIRVELO-Q", "ERROR-LoadCTRorLTRandDIMfilesAndSetCoordParams");
             return -1;
         }
         if (r <= 0) return -1;

@@ -180,6 +180,7 @@ private:
     TNvxPlatoModel& m_model;
     TPlatoMessages& m_messages;
     std::optional<std::filesystem::file_time_type> LastDateTimeCTR_LTR, LastDateTimeDIM;
+    std::optional<TKTM_EDIT_MODE> LastLoadMode;
 };
 
 /// "12.500" -> "12.5", "12.000" -> "12", "0.0" -> "0"; a text without "." unchanged.

@@ -1,8 +1,10 @@
 // board/tvl_nvxplato_widget.cpp: the plato panel.
 #include "board/tvl_nvxplato_widget.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace tvl {
 
@@ -10,6 +12,30 @@ TNvxPlatoWidget::TNvxPlatoWidget(TNvxPlato& plato, QWidget* parent) : QWidget(pa
 {
     setAutoFillBackground(true);
     setMouseTracking(false);
+}
+
+bool TNvxPlatoWidget::event(QEvent* e)
+{
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    auto* h = static_cast<QHelpEvent*>(e);
+    const QPoint pt = h->pos();
+    auto within = [&](const TNVXShape& s) {
+        // A line shape is thin: the pointer counts within two pixels of it.
+        return pt.x() >= s.Left - 2 && pt.x() <= s.Left + s.Width + 2 && pt.y() >= s.Top - 2 &&
+               pt.y() <= s.Top + s.Height + 2;
+    };
+    const TNVXShape* hit = nullptr;
+    if (const int m = m_plato.dimMarkerAt(pt.x(), pt.y()); m >= 0) hit = &m_plato.shpDIMarr[std::size_t(m)];
+    for (const TNVXShape& s : m_plato.shpDIMarr)
+        if (!hit && !s.Hint.empty() && within(s)) hit = &s;
+    for (const TNVXShape& s : m_plato.shpSURFarr)
+        if (!hit && !s.Hint.empty() && within(s)) hit = &s;
+    if (hit)
+        QToolTip::showText(h->globalPos(),
+                           QString::fromStdString(hit->Hint).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void TNvxPlatoWidget::paintEvent(QPaintEvent*)

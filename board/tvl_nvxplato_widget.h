@@ -18,6 +18,9 @@ signals:
     void showDimensionInTable(int tableLine);
 
 protected:
+    /// The hint of the shape under the pointer: a dimension marker first, then the dimension's
+    /// lines, then the surfaces.
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -209,7 +209,12 @@ int TDimsChain::ReadProjectCopyBytes(const std::string& bytes)
 
     // Dimension rows, in every [dimsPARAM] section.
     int lineNo = 0;
-    int dataRow = 0;  // rows the core's input would count: not commented, not empty
+    // The address of a bad row is its place among the rows the core's input would count (not
+    // commented, not empty), not its line in the section: the caller writes it into the error
+    // file in the core's layout, and the main window maps a core row to the grid by skipping the
+    // commented rows, so a line number would put the mark one row down for every commented row
+    // above it.
+    int dataRow = 0;
     bool inDims = false;
     for (const std::string& raw : lines) {
         const std::string l(tvl::trimWhitespace(raw));

@@ -25,6 +25,9 @@ public:
     virtual bool boardHoldsUsersWork() = 0;
     /// The board the window holds is dropped: the next opening builds the board of the new run.
     virtual void dropBoard() = 0;
+    /// The plato of the main window and the model it shares with the board are emptied (before a
+    /// calculation run); the next load reads the files again.
+    virtual void clearPlato() = 0;
     /// The window's document command writes through the results viewer of the window's
     /// documents (see TCalcDocuments::linkBoardDocuments).
     virtual void linkBoardDocuments() = 0;

@@ -703,7 +703,7 @@ void TCalcWindow::showStageTemplateError(const QString& text)
 void TCalcWindow::enableMakeDWG() { m_form.commands().updateEnabled(); }
 
 // The board window builds its board afresh from the run's files; no arrays are kept here.
-void TCalcWindow::ClearAllArrays_PLATONVX() {}
+void TCalcWindow::ClearAllArrays_PLATONVX() { board.clearPlato(); }
 
 // --- CalcDraftingPort -------------------------------------------------------------------------------
 // The drawing normaliser, the drafting board and the stage template are the CAD module's: the
@@ -857,28 +857,14 @@ void TCalcWindow::RMRezultsLinkDIMwithGrid(const QString& word, int dir)
 void TCalcWindow::pageChanged(int index)
 {
     if (m_inPageChange) return;
-    if (index != indPagePlato) {
-        m_prevPage = index;
-        if (index == indPageREZ) m_form.resultsView()->setFocus();
-        return;
-    }
-    m_inPageChange = true;
-    m_form.pageControl()->setCurrentIndex(m_prevPage);
-    m_inPageChange = false;
-    if (IsTirveloKTMplatoExists()) {
-        ctl().Save_BACKUP_Project();
-        board.showBoard();
-        linkBoardDocuments();
-        return;
-    }
-    ctl().messages().ShowTIRVELO_PopUp(
-        kTvlCaption,
-        QStringLiteral("Выходные файлы описания контура и/или размеров отсутствуют. Для генерации\rмодели Детали или "
-                       "Технологии выполните расчет с генерацией Чертежа или \rЭскизов. В режиме размерного "
-                       "технологического расчета снимите запрет на \rиспользование координат поверхностей из таблицы "
-                       "\"Поверхности\" (панель\rнастройки модели интеграции размерного каркаса) для формирования "
-                       "эскизов."),
-        popUp_period);
+    m_prevPage = index;
+    if (index == indPageREZ) m_form.resultsView()->setFocus();
+    if (index != indPagePlato) return;
+    // The plato page stays in front: entering it runs the board's load sequence, which reads the
+    // model files that changed, fills the page's lists, builds the board and shows its window
+    // (or says why there is none).
+    board.showBoard();
+    linkBoardDocuments();
 }
 
 TCalcWindow* calcWindowOf(TTVLMainForm& form) { return form.modules().calc; }

@@ -306,6 +306,7 @@ private:
     /// A project was read: the board window's board is no longer its work.
     void boardProjectChanged();
     void dropBoard() override;
+    void clearPlato() override;
     void linkBoardDocuments() override;
     void makeBoardDocument() override;
     bool showStageBoard() override;

@@ -4,6 +4,7 @@
 
 #include "board/tvl_ktm_form.h"
 #include "board/tvl_ktmplato_host.h"
+#include "board/tvl_nvxplato_page.h"
 #include "cadlink/tvl_cad_utils.h"
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_ettemplate.h"
@@ -18,6 +19,7 @@
 #include "mainwin/tvl_mainform_edit.h"
 #include "model/tvl_grid_itemmodel.h"
 
+#include <QLayout>
 #include <QObject>
 
 #include <cstdlib>
@@ -40,7 +42,7 @@ struct TBoardModuleParts {
 
 /// Owns the board window for the life of the main window, and is what the window asks of the
 /// main window: its tables, itself, and the CAD link's names and stage files.
-class TBoardModule : public QObject, TKtmProgramTables, TKtmMainWindow, TKtmCadNames, TKtmStageFiles {
+class TBoardModule : public QObject, TKtmProgramTables, TKtmMainWindow, TKtmCadNames, TKtmStageFiles, TPlatoViewPorts {
 public:
     TBoardModule(TTVLMainForm& form, const TBoardModuleParts& parts)
         : QObject(&form), m_form(form), m_edit(parts.edit), m_cad(parts.cad)
@@ -61,7 +63,41 @@ public:
         TKtmStageFiles& stageFiles = *this;
         m_host = std::make_unique<TKtmBoardHost>(c.messages(), std::move(l), tables, mainWindow, names, stageFiles,
                                                  m_cad ? &m_cad->openSCAD : nullptr);
+        // The plato page "Dariz AZO" shows the model the board is built from.
+        if (QWidget* page = form.page(indPagePlato)) {
+            m_page = new TNvxPlatoPage(m_host->plato(), page);
+            m_page->metrixPorts = this;
+            page->layout()->addWidget(m_page);
+            m_host->setPlatoLoaded([this] { m_page->refresh(); });
+            connect(m_page, &TNvxPlatoPage::showDimensionInTable, this, [this](int tableLine) {
+                // The part drawing's dimensions carry their row negated.
+                showSourceRow(tableLine < 0 ? indTableTKR : indTableTTR, std::abs(tableLine));
+            });
+        }
     }
+
+    // --- the table writers of the plato's metric button (TPlatoViewPorts) ----------------------------
+    void ChangeMetrixInDIM(const std::string& sNOP, const std::string& sSEQNO, const std::string& sMetrix) override
+    {
+        TMainWinController& c = m_form.controller();
+        const std::string failed =
+            cad::ChangeMetrixInDIM(cad::getDIMmodelFileName(c.project().TVLxProjectDir), sNOP, sSEQNO, sMetrix);
+        if (!failed.empty()) c.messages().ShowTIRVELO_Warning(kTvlCaption, QString::fromStdString(failed));
+    }
+    std::string SetMetrixToTables(std::vector<TMetrixSet>& list, int idOper) override
+    {
+        TMainWinController& c = m_form.controller();
+        cad::TMetrix m;
+        for (const TMetrixSet& e : list)
+            m.arrMetrixSet.push_back({e.sNOP, e.sNR, e.sKR, e.sMetrix, e.SdimTextX, e.SdimTextY, e.alreadySet});
+        const std::string report = m.SetMetrixToTables(idOper, &c.gridCells(indTableTKR), &c.gridCells(indTableTTR));
+        for (std::size_t i = 0; i < list.size() && i < m.arrMetrixSet.size(); ++i)
+            list[i].alreadySet = m.arrMetrixSet[i].alreadySet;
+        tablesChanged();
+        return report;
+    }
+    /// The plato is emptied before a calculation run.
+    void clearPlato() { m_host->ClearAllArrays_PLATONVX(); }
 
     // --- the tables (TKtmProgramTables) -----------------------------------------------------------
     /// The tables' undo and redo follow the board's transfers (none without the edit module).
@@ -158,6 +194,7 @@ public:
             m_openedByUser = true;
             return true;
         }
+        if (reason.empty()) return false;
         m_form.controller().messages().ShowTIRVELO_PopUp(kTvlCaption, QString::fromStdString(reason), popUp_period);
         return false;
     }
@@ -258,6 +295,7 @@ private:
     TCadModule* m_cad;
     std::unique_ptr<TKtmBoardHost> m_host;
     bool m_openedByUser = false;  ///< shown since the board was built, in this project
+    TNvxPlatoPage* m_page = nullptr;
 };
 
 TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& modules)
@@ -288,6 +326,11 @@ void TTVLMainForm::boardProjectChanged()
 void TTVLMainForm::dropBoard()
 {
     if (m_modules.board) m_modules.board->dropBoard();
+}
+
+void TTVLMainForm::clearPlato()
+{
+    if (m_modules.board) m_modules.board->clearPlato();
 }
 
 void TTVLMainForm::linkBoardDocuments()

@@ -236,6 +236,11 @@ bool DeCodeNOM(std::string_view sNom, std::string& sNOMout, std::string& sITout)
             for (std::string_view c : classes) ok = ok || cls == c;
         }
     }
+    // A field of any other kind ("12f7": a shaft's f field) is not one the tables can hold, and
+    // ignoring it would hand on the bare nominal as if the text had been read whole: the
+    // tolerance the engineer typed would be lost without a word. The text is refused instead, so
+    // that its readers report it (the CAD-export import says "BAD expCAD NOM val of: 12f7") and
+    // keep it as typed.
     if (!ok) {
         sNOMout.clear();
         return false;

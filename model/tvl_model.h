@@ -124,7 +124,6 @@ constexpr int _BadSurfsHead_ = -1, _BadsurfsHeadAlias_ = -2, _BadStructuresurfsH
               _BadDimSurfTree_ = -127, _WarnSurfsInDims_ = -128, _badDimSurfType_ = -200, _BadopersList_ = -300,
               _badDimPairSurfDIR_ = -131;
 /// A row that a check switched off silently before: now reported with this code.
-constexpr int _WarnRowSwitchedOff_ = -132;
 /// A table of the project file holds more rows or entries than the model can keep.
 constexpr int _BadTableTooManyRows_ = -133;
 /// A table of the project file is damaged: its rows from the damaged one on are not loaded.

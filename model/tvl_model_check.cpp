@@ -154,10 +154,10 @@ void TTvlModel::CheckSurfsIDforTIRVELO()
             for (int k = 1; k < i && !seen; ++k) seen = m_surfaceItems[std::size_t(k)].id == n;
             if (seen) {
                 row[0] = "*";
+                // Under the warning lock the row is switched off without a word: the engineer
+                // chose not to be told of duplicates.
                 if (!lockOn(&TModelLocksQuery::IsWarnSurfTwiseLOCK))
                     WriteError(_WarnTwiseSurfID_, {row[iSURF_ID]}, {indTableSURF, iSURF_ID, i});
-                else  // the row is still switched off: say so, without the duplicate warning
-                    WriteError(_WarnRowSwitchedOff_, {row[iSURF_ID]}, {indTableSURF, iSURF_ID, i});
                 n = -999;
             }
         }
@@ -244,12 +244,11 @@ void TTvlModel::CheckDimSurfsID1_ID2forTIRVELO(int Start)
             for (int s = 1; s <= m_surfsPARAMarr.count() && !listed; ++s) listed = surfsLISTarrInt(s) == n;
             const bool already = std::find(reported.begin(), reported.end(), n) != reported.end();
             if (!listed) {
+                // The first row naming the missing surface is reported; every such row is
+                // switched off.
                 if (!already) {
                     WriteError(_BadLinkDimSurfID_, {row[std::size_t(col)]}, {indTableTKR, col, i});
                     report(n);
-                } else {
-                    // The first such row was reported with -104; this one is switched off as well.
-                    WriteError(_WarnRowSwitchedOff_, {row[std::size_t(col)]}, {indTableTKR, col, i});
                 }
                 row[0] = "*";
             } else if (n > maxSurfsNum4199) {

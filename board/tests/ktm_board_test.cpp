@@ -480,6 +480,20 @@ TEST(KtmBuild, DimensionsWithTheirTextsAndMissingSurfaces)
     EXPECT_EQ(b.k->DELTA_iIDTTRRAW_OLD_ROOTS_TKR, 0);
 }
 
+// A row of an operation without a number (the heat treatment "ТО1" of the reference sample is
+// written to the dimension file with operation -10000) has no sketch: the board says nothing of it.
+TEST(KtmBuild, DimensionOfAnOperationWithoutASketchIsLeftOutSilently)
+{
+    Def d = Def::shaft({-1000, 10});
+    d.dim(-10000, 1, 3, "L0.1", "*", 1, 34);
+    d.dim(-10000, 20, 3, "L0.2", "*", 2, 35);
+    d.dim(10, 1, 3, "L1.3", "30", 4, 7);
+    Built b(d);
+    EXPECT_TRUE(b.msgs.all.empty()) << b.msgs.all.front().text;
+    ASSERT_EQ(b.k->OperFramesList.size(), 2u);
+    EXPECT_EQ(b.k->OperFramesList[1]->TvlDimsDC.size(), 1u);
+}
+
 TEST(KtmBuild, DimensionHint)
 {
     EXPECT_EQ(MakeDimHint("25", "+0.1", "-0.2", 3, 7, 12.5f), "25(+0.1 -0.2)  [3-7]  metrix: 12.5");

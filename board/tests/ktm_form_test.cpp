@@ -25,6 +25,7 @@
 #include "board/tvl_ktm_config.h"
 #include "board/tvl_ktm_form.h"
 #include "board/tvl_ktmplato_window.h"
+#include "board/tvl_nvxplato_view.h"
 #include "board/tvl_surfedit.h"
 #include "exchange/tvl_planet.h"
 #include "model/tvl_data.h"
@@ -429,12 +430,15 @@ TEST_F(BoardWindow, MetricFileIsReadBackWithTwoDecimals)
 
 TEST_F(BoardWindow, OpensFromTheMainWindowOrSaysWhyNot)
 {
-    std::string reason;
     TKtmOpenRequest r;
     r.projectDir = sample().dir.path().string() + "/missing/";
     r.lastCalcMode = 2;
-    EXPECT_FALSE(OpenKtmPlatoWindow(*w, r, reason));
-    EXPECT_EQ(reason, kNoBoardModelText);
+    TNvxPlatoModel model;
+    TNvxPlato plato(model, messages);
+    messages.all.clear();
+    EXPECT_FALSE(OpenKtmPlatoWindow(*w, plato, model, r));
+    ASSERT_EQ(messages.all.size(), 1u);
+    EXPECT_EQ(messages.all[0].text, kNoBoardModelText);
 }
 
 // A run whose dimensions lie in a direction the sketch has no axis for (a table numbered from 1:
@@ -450,15 +454,17 @@ TEST_F(BoardWindow, DirectionsOtherThanZeroAndOneAreRefusedInWords)
     tvl::testing::writeFileBytes((work / "TIRVELO.DIM").string(), dim);
     messages.all.clear();
 
-    std::string reason;
     TKtmOpenRequest r;
     r.projectDir = project.path().string() + "/";
     r.lastCalcMode = 2;
     r.useProjectXYcoordLock = true;
-    EXPECT_FALSE(OpenKtmPlatoWindow(*w, r, reason));
+    TNvxPlatoModel model;
+    TNvxPlato plato(model, messages);
+    EXPECT_FALSE(OpenKtmPlatoWindow(*w, plato, model, r));
+    ASSERT_EQ(messages.all.size(), 1u) << "one reason, no box per dimension: " << messages.all.front().text;
+    const std::string reason = messages.all[0].text;
     EXPECT_NE(reason.find("Эскиз не построен"), std::string::npos) << reason;
     EXPECT_NE(reason.find("направлении 2"), std::string::npos) << reason;
-    EXPECT_TRUE(messages.all.empty()) << "one reason, no box per dimension: " << messages.all.front().text;
 }
 
 TEST_F(BoardWindow, EscapeEndsEveryDrawingMode)
@@ -711,17 +717,44 @@ TEST_F(BoardWindow, OpensForAProjectWorkFolder)
     r.rootFileName = "part";
     r.lastCalcMode = 2;
     r.contourMakeOption = true;
-    std::string reason;
     w->DestroyBoard();
-    ASSERT_TRUE(OpenKtmPlatoWindow(*w, r, reason)) << reason;
+    TNvxPlatoModel model;
+    TNvxPlato plato(model, messages);
+    int backups = 0;
+    r.saveBackup = [&backups] { ++backups; };
+    messages.all.clear();
+    ASSERT_TRUE(OpenKtmPlatoWindow(*w, plato, model, r));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->rgOpersCount(), sample().model.SurfAndCTRdef.OperationsUnicListSize());
     EXPECT_EQ(w->rgOpersItemIndex(), 0);
     EXPECT_TRUE(w->windowTitle().startsWith("Плато концепта технологии механообработки"));
+    EXPECT_EQ(backups, 1);
+    ASSERT_FALSE(messages.all.empty());
+    EXPECT_EQ(messages.all.back().text, "Модель dariz AZO обновлена данными из таблиц.");
+    // Opened again on unchanged files: nothing is read again (a mark in the model stays), the board
+    // is built anew and the window shown with the same pop-up.
+    model.SurfAndCTRdef.MainDETALUnicSurfList.push_back(9999);
+    w->DestroyBoard();
+    messages.all.clear();
+    ASSERT_TRUE(OpenKtmPlatoWindow(*w, plato, model, r));
+    EXPECT_EQ(model.SurfAndCTRdef.MainDETALUnicSurfList.back(), 9999);
+    EXPECT_EQ(w->rgOpersCount(), sample().model.SurfAndCTRdef.OperationsUnicListSize());
+    ASSERT_FALSE(messages.all.empty());
+    EXPECT_EQ(messages.all.back().text, "Модель dariz AZO обновлена данными из таблиц.");
+    // An empty contour file: the load's own failure, and no board.
+    tvl::testing::writeFileBytes(work / "TIRVELO.CTR", "");
+    std::filesystem::last_write_time(work / "TIRVELO.CTR",
+                                     std::filesystem::last_write_time(work / "TIRVELO.CTR") + std::chrono::seconds(5));
+    messages.all.clear();
+    EXPECT_FALSE(OpenKtmPlatoWindow(*w, plato, model, r));
+    ASSERT_FALSE(messages.all.empty());
+    EXPECT_EQ(messages.all.back().text, "ERROR-LoadCTRorLTRandDIMfilesAndSetCoordParams");
     // A mode whose contour file is not there: the reason, no board.
     r.lastCalcMode = 0;
-    EXPECT_FALSE(OpenKtmPlatoWindow(*w, r, reason));
-    EXPECT_EQ(reason, kNoBoardModelText);
+    messages.all.clear();
+    EXPECT_FALSE(OpenKtmPlatoWindow(*w, plato, model, r));
+    ASSERT_EQ(messages.all.size(), 1u);
+    EXPECT_EQ(messages.all[0].text.rfind("Выходные файлы описания", 0), 0u);
 }
 
 }  // namespace

@@ -105,15 +105,15 @@ INSTANTIATE_TEST_SUITE_P(PlatoShapes, ConeDiagonal, ::testing::ValuesIn(kDiag),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // --- an operation on the plato -------------------------------------------------------------------
-const std::string kCtr = coreBlock(-1000, {{1, 2, 1, 4, 1, 0, 0, 100, 0},
-                                           {2, 1, 1, 1, 1, 0, 0, 0, 20},
-                                           {3, 2, 1, 7, 1 + 16, 0, 20, 100, 20},
-                                           {4, 1, 1, 6, 1, 100, 20, 100, 0}}) +
-                         coreBlock(15, {{1, 2, 1, 4, 1, 0, 0, 100, 0},
-                                        {2, 1, 1, 1, 1, 0, 0, 0, 20},
-                                        {3, 2, 1, 7, 1, 0, 20, 100, 20},
-                                        {4, 1, 1, 6, 1, 100, 20, 100, 0},
-                                        {5, 1, 1, 1, 0, 50, 0, 50, 20}});
+const std::string kCtr = coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                                           {2, 0, 1, 1, 1, 0, 0, 0, 20},
+                                           {3, 1, 1, 7, 1 + 16, 0, 20, 100, 20},
+                                           {4, 0, 1, 6, 1, 100, 20, 100, 0}}) +
+                         coreBlock(15, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                                        {2, 0, 1, 1, 1, 0, 0, 0, 20},
+                                        {3, 1, 1, 7, 1, 0, 20, 100, 20},
+                                        {4, 0, 1, 6, 1, 100, 20, 100, 0},
+                                        {5, 0, 1, 1, 0, 50, 0, 50, 20}});
 std::string dim(int nop, int type, int nr, int kr, int dir, const char* metrix, const char* bo = "",
                 const char* ho = "-0.10")
 {
@@ -177,6 +177,13 @@ TEST(PlatoView, OperationViewBuildsShapesAndLists)
     EXPECT_EQ(marker.TableLine, -10000);
     EXPECT_NE(marker.Hint.find("\rи удерживая клавишу Ctrl"), std::string::npos);
     for (const auto& s : l.plato.cgSURF) EXPECT_TRUE(s.enabled);
+    // The core's directions: the face 2 (0, constant X) is widened across X, the cylinder 3 (1,
+    // constant Y) across Y, and no shape is refused.
+    EXPECT_EQ(l.plato.shpSURFarr[1].DirXY, 1);
+    EXPECT_EQ(l.plato.shpSURFarr[1].Width, shapeWide_SURF);
+    EXPECT_EQ(l.plato.shpSURFarr[2].DirXY, 2);
+    EXPECT_EQ(l.plato.shpSURFarr[2].Height, shapeWide_SURF);
+    for (const auto& m : l.messages.all) EXPECT_NE(m.caption, "Draw_SHAPE") << m.text;
     TRecordingCanvas canvas;
     l.plato.paint(canvas);
     EXPECT_EQ(canvas.items.size(), 16u);
@@ -369,6 +376,28 @@ TEST(PlatoBoard, ClassicRunWithTheBoxCheckedBuildsWithoutShowing)
     EXPECT_TRUE(
         r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
     EXPECT_EQ(r.calls, (std::vector<std::string>{"backup", "build"}));
+}
+
+// One model for both boards: after the operations board the stage board reads its stages file,
+// though the contour file it is made from has not changed, and the operations board then reads
+// the contour file again.
+TEST(PlatoBoard, EachEditModeReadsItsOwnFileOnTheSameContourFile)
+{
+    BoardRun r;
+    r.dir.write("TIRVELO.CTR", kCtr);
+    r.board.writeStages = [&](const auto&, const auto&, int) {
+        r.dir.write("TIRVELO.ETR", coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0}}));
+    };
+    r.board.pickedStage = 3;
+    ASSERT_TRUE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
+    EXPECT_EQ(r.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 9);
+    ASSERT_TRUE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(false, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW, r.settings, r.ports, r.board));
+    EXPECT_EQ(r.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 1) << "the stages file is read";
+    ASSERT_TRUE(
+        r.plato.LoadAllModelsAndMakePlatoKTM(true, TKTM_EDIT_MODE::ktm_Opers_ReadWrite, r.settings, r.ports, r.board));
+    EXPECT_EQ(r.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 9) << "the contour file is read again";
 }
 
 TEST(PlatoBoard, StagesModeReadsTheStagesFileAndShowsThePickedStage)

@@ -190,8 +190,11 @@ void makePartContour(SketchRun& s, long icont)
 }
 
 /// 3. Drawing surfaces on no contour (WGR2 lists them); they are marked in the pre-read's
-/// lists and join the stage plan's surface list. Returns their count.
-int collectSurfacesOnNoContour(SketchRun& s)
+/// lists and join the stage plan's surface list. Returns their count. With no contour made
+/// (contour making off: the topology check's run) every surface lies on no contour and WGR2 is
+/// not raised: it would name every surface of the drawing as left out of a contour that the
+/// project's sequences, kept as lists of surfaces, may hold whole.
+int collectSurfacesOnNoContour(SketchRun& s, bool contoursMade)
 {
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
@@ -220,7 +223,7 @@ int collectSurfacesOnNoContour(SketchRun& s)
             s.pr.surflistxy(i, d) = static_cast<std::int16_t>(surf + kNotCtrMark);
         }
     }
-    if (found > 0) {
+    if (found > 0 && contoursMade) {
         lines.push_back(line);
         set_addlist(ctx, lines);
         errout(ctx, "WGR2");
@@ -309,9 +312,9 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
     const long contours = std::clamp<long>(o.contour_make, 0, kContourSeqMax);
     for (long icont = 1; icont <= contours; ++icont) makePartContour(s, icont);
 
-    const int found = collectSurfacesOnNoContour(s);  // 3
-    keepSurfacesOnNoContour(cd, found);               // 4
-    takeExtentsScaleAndFrame(s);                      // 5
+    const int found = collectSurfacesOnNoContour(s, contours > 0);  // 3
+    keepSurfacesOnNoContour(cd, found);                             // 4
+    takeExtentsScaleAndFrame(s);                                    // 5
 
     // 6. The part portion of the contour file.
     writeitempartcontourtofile(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, cd.iNONctrPartSize, kUnitCtr, kDetailOper);

@@ -175,7 +175,7 @@ TEST(CadArea, TechnologyOutlineWritesThePartTheDrawingAndEveryOperation)
     EXPECT_TRUE(w.cad().boardExists()) << "the window holds a board built from the outline files";
     board->hide();
     w.form.pageControl()->setCurrentIndex(indPagePlato);
-    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTTR) << "the board tab never stays in front";
+    EXPECT_EQ(w.form.pageControl()->currentIndex(), indPagePlato) << "the plato page stays in front";
     EXPECT_TRUE(board->isVisible());
 
     const auto blocks = blocksOf(w.work() + "TIRVELO.LTR");

@@ -225,7 +225,7 @@ TEST_F(Workflow, TopologyCheckSumsUp)
     ASSERT_TRUE(w.trigger("MakeCalc_6"));
     EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_CHECK_DETAIL_TOPOLOGY_ONLY);
     EXPECT_TRUE(w.window.saw("Проверка топологии детали будет проводится"));
-    EXPECT_TRUE(w.window.saw("Ошибок общей связности и расположения нет."));
+    EXPECT_TRUE(w.window.saw("Ошибок общей связности и расположения нет.")) << w.window.all();
 }
 
 TEST_F(Workflow, TopologyCheckMakesTheDimensionGraphicsForItsRunOnly)
@@ -750,13 +750,15 @@ TEST_F(Workflow, CalculationFromTheWindowGivesTheCoresOwnResultsWhileTheWindowAn
 }
 
 // --- the window as a whole -----------------------------------------------------------------------
-TEST_F(Workflow, BoardTabSaysTheBoardIsNotAvailableAndReturns)
+// The plato page stays in front when there is no board model: its load says why, its lists are
+// empty.
+TEST_F(Workflow, BoardTabSaysTheBoardIsNotAvailable)
 {
     Workbench w;
     w.openSample();
     w.form->pageControl()->setCurrentIndex(indPageTTR);
     w.form->pageControl()->setCurrentIndex(indPagePlato);
-    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
+    EXPECT_EQ(w.form->pageControl()->currentIndex(), indPagePlato);
     EXPECT_TRUE(w.window.saw("Выходные файлы описания контура"));
 }
 

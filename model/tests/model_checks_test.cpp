@@ -85,14 +85,15 @@ TEST_F(ModelFixture, DuplicateSurfaceIsSwitchedOffAndReported)
     EXPECT_EQ(m.surfsLISTarrInt(3), -999);
 }
 
-TEST_F(ModelFixture, DuplicateUnderTheWarningLockIsStillListedAsSwitchedOff)
+TEST_F(ModelFixture, DuplicateUnderTheWarningLockIsSwitchedOffWithoutAReport)
 {
     locks.warnTwice = true;
     surface("1", "ЛВ", "0");
     surface("1", "ПР", "0");
     m.CheckSurfsIDforTIRVELO();
-    EXPECT_EQ(codes(), (std::vector<int>{_WarnRowSwitchedOff_}));
+    EXPECT_TRUE(codes().empty());
     EXPECT_EQ(m.surfsPARAMarr()[2][0], "*");
+    EXPECT_EQ(m.surfsLISTarrInt(2), -999);
 }
 
 struct TypeRow {
@@ -152,11 +153,11 @@ TEST_F(ModelFixture, UnknownSurfaceReportedOnceBothRowsSwitchedOff)
     dim("1", "7");
     dim("3", "7");
     m.CheckDimSurfsID1_ID2forTIRVELO(1);
-    EXPECT_EQ(codes(), (std::vector<int>{_BadLinkDimSurfID_, _WarnRowSwitchedOff_}));
+    EXPECT_EQ(codes(), (std::vector<int>{_BadLinkDimSurfID_}));
     EXPECT_EQ(m.dimsPARAMarr()[1][0], "*");
     EXPECT_EQ(m.dimsPARAMarr()[2][0], "*");
     EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 1), 1);
-    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 1);
+    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 0) << "the second row is not reported";
 }
 
 TEST_F(ModelFixture, AxisExchangeForTurnedSurfaces)

@@ -200,6 +200,8 @@ TEST_F(Drivers, NoContourInUse)
     const CtrFile f = parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO.CTR"));
     ASSERT_EQ(f.portions.size(), 1u);
     EXPECT_EQ(f.portions[0].header.count, 7);  // every drawing surface, as a line on no contour
+    EXPECT_EQ(report().find("WGR2"), std::string::npos) << "no contour made, none to be outside of";
+    EXPECT_EQ(cd_->iNONctrPartSize, 7);
     EXPECT_FLOAT_EQ(f.portions[0].header.maxx, 0.0f);
     EXPECT_TRUE(std::isfinite(cd_->coeffXY));
     makealltechnologicalcontours(*s_, 0, 0);
