@@ -161,7 +161,7 @@ TOptionPages::TOptionPages(TMainWinController& ctl, QWidget* page5, QWidget* pag
         {cbTOPOLOGY_CONTROL, TCalcSwitch::TOPOLOGY_CONTROL},
         {CBIMPORTTTR, TCalcSwitch::IMPORTTTR}};
     for (const auto& [box, sw] : switches)
-        connect(box, &QCheckBox::toggled, this, [this, sw](bool on) {
+        connect(box, &QCheckBox::toggled, this, [this, sw = sw](bool on) {
             if (!m_loading) m_ctl.options().setCalcSwitch(sw, on);
         });
     m_listenId = m_ctl.options().listen([this](int row) { modelChanged(row); });
