@@ -128,7 +128,8 @@ TEST(SaveRecord, TellsAFileSavedWholeFromACutOrChangedOne)
     EXPECT_EQ(again.find("[TVLqSAVED]"), again.rfind("[TVLqSAVED]"));
     EXPECT_NE(again.find("[LATER]\r\nx=1\r\n[TVLqSAVED]"), std::string::npos);
     // LF files get LF lines; a body without a final line end gets one.
-    EXPECT_EQ(WithSaveRecord("[SURFS]\nsurfsLIST=1").substr(0, 21), "[SURFS]\nsurfsLIST=1\n[");
+    // (the record's figures: the size and the standard CRC-32 of the bytes before it)
+    EXPECT_EQ(WithSaveRecord("[SURFS]\nsurfsLIST=1"), "[SURFS]\nsurfsLIST=1\n[TVLqSAVED]\nSIZE=20\nCRC32=0A7FD04C\n");
     // The record says how the file was written, not what the project holds: comparing two versions
     // passes over it.
     EXPECT_EQ(ProjectHoldsLess(ProjectContentOf(body), ProjectContentOf(saved)), "");
