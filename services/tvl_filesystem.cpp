@@ -31,8 +31,12 @@ std::string MakeOwnWorkFolder(const std::string& dir)
     } else if (errno != ENOENT) {
         return "рабочий каталог недоступен: " + name + ": " + std::strerror(errno);
     }
-    if (::mkdir(name.c_str(), 0777) != 0 && errno != EEXIST)
-        return "рабочий каталог не создан: " + name + ": " + std::strerror(errno);
+    if (::mkdir(name.c_str(), 0777) != 0 && errno == ENOENT) {
+        // A project folder not made yet (a new project's): its folders first.
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(name).parent_path(), ec);
+        ::mkdir(name.c_str(), 0777);
+    }
     if (::lstat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "рабочий каталог не создан: " + name;
     return {};
 }
