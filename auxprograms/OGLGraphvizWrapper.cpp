@@ -2,6 +2,11 @@
 #include "auxprograms/OGLGraphvizWrapper.h"
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include <locale.h>
 
 namespace aux {
 
@@ -12,6 +17,20 @@ std::optional<double> graphvizTextToFloat(std::string_view text)
     double v = 0.0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> graphvizReadsDouble(std::string_view text, std::size_t* used)
+{
+    // Graphviz reads its numeric attributes with strtod (atof, sscanf "%lf") while it lays out,
+    // under the C locale it sets for that: leading blanks are skipped, hexadecimal numbers,
+    // "inf" and "nan" are numbers, and whatever follows the number is passed over.
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string copy(text.substr(0, text.find('\0')));
+    char* end = nullptr;
+    const double v = ::strtod_l(copy.c_str(), &end, cLocale);
+    if (end == copy.c_str()) return std::nullopt;
+    if (used) *used = std::size_t(end - copy.c_str());
     return v;
 }
 

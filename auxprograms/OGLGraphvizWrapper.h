@@ -19,6 +19,9 @@ namespace aux {
 /// Graphviz writes numbers with "." whatever the user's locale; this is the one conversion
 /// used for attribute values and plain output. Nothing when the text is not a whole number.
 std::optional<double> graphvizTextToFloat(std::string_view text);
+/// A number as Graphviz reads it from an attribute (strtod in the C locale): nothing when the text
+/// does not start with one (after blanks); `used` receives the characters read, blanks included.
+std::optional<double> graphvizReadsDouble(std::string_view text, std::size_t* used = nullptr);
 std::optional<std::int32_t> graphvizTextToInt(std::string_view text);
 
 class TGVAttr;

@@ -84,22 +84,23 @@ struct AttrNumbers {
     bool bang = false;
 };
 
-std::optional<AttrNumbers> attrNumbers(std::string text)
+/// The numbers of a point or size attribute as Graphviz reads them (sscanf "%lf,%lf%c", else
+/// "%lf%c"): a first number, a second one when a comma follows the first at once, and "!" when it
+/// follows the last number read at once. Nothing when the text does not start with a number.
+std::optional<AttrNumbers> attrNumbers(std::string_view text)
 {
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }), text.end());
     AttrNumbers r;
-    if (!text.empty() && text.back() == '!') {
-        r.bang = true;
-        text.pop_back();
-    }
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        const std::optional<double> v = graphvizTextToFloat(std::string_view(text).substr(start, end - start));
-        if (!v || !std::isfinite(*v)) return std::nullopt;
-        r.values.push_back(*v);
-        start = end + 1;
-    }
+    std::size_t n1 = 0, n2 = 0;
+    const std::optional<double> first = graphvizReadsDouble(text, &n1);
+    if (!first) return std::nullopt;
+    r.values.push_back(*first);
+    std::string_view after = text.substr(n1);
+    if (!after.empty() && after.front() == ',')
+        if (const std::optional<double> second = graphvizReadsDouble(after.substr(1), &n2)) {
+            r.values.push_back(*second);
+            after = after.substr(1 + n2);
+        }
+    r.bang = !after.empty() && after.front() == '!';
     return r;
 }
 
@@ -118,13 +119,36 @@ QString sizeRefusal(const QString& what, const std::string& value, const QString
            quoted(dotFile);
 }
 
-/// The resolution the picture is drawn with: the graph's "dpi" (or "resolution"), else 96.
-double drawingDpi(const TGVCntxGraph& graph)
+/// The attribute that gives the resolution, as Graphviz picks it: "dpi" when it is set, else
+/// "resolution".
+std::string dpiText(const TGVCntxGraph& graph)
 {
     std::string dpi = rootAttr(graph, "dpi");
     if (dpi.empty()) dpi = rootAttr(graph, "resolution");
-    const std::optional<double> v = graphvizTextToFloat(dpi);
+    return dpi;
+}
+
+/// The resolution the picture is drawn with: the graph's "dpi" (or "resolution") as Graphviz
+/// reads it, else 96.
+double drawingDpi(const TGVCntxGraph& graph)
+{
+    const std::optional<double> v = graphvizReadsDouble(dpiText(graph));
     return v && *v > 0 ? *v : 96.0;
+}
+
+/// Gives the graph the resolution the bounds were checked with, as a plain number, before it is
+/// laid out (Graphviz takes it then): the picture is drawn at the resolution its size was
+/// bounded by, however the graph spelled it.
+void pinDrawingDpi(TGVCntxGraph& graph)
+{
+    const std::optional<double> v = graphvizReadsDouble(dpiText(graph));
+    if (!v || *v <= 0) return;  // Graphviz takes its own default: the one the bounds assume
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", *v);
+    // %.17g writes "." or ","  as the C library's locale says; Graphviz reads under "C".
+    for (char* c = text; *c; ++c)
+        if (*c == ',') *c = '.';
+    if (const IGVGraph root = graph.Root()) root->SafeSetAttr("dpi", text, "");
 }
 
 // The refusal of a graph whose attributes ask for a picture larger than is drawn (Graphviz would
@@ -135,7 +159,7 @@ std::optional<QString> drawingAttributesRefusal(const TGVCntxGraph& graph, const
         const std::string v = rootAttr(graph, name);
         if (v.empty()) continue;
         // A value that is no number is said after the drawing (Graphviz draws at its default).
-        const std::optional<double> dpi = graphvizTextToFloat(v);
+        const std::optional<double> dpi = graphvizReadsDouble(v);
         if (dpi && (!std::isfinite(*dpi) || *dpi < 1.0 || *dpi > kMaxGraphDpi))
             return sizeRefusal(QString::fromLatin1(name), v,
                                QStringLiteral("допустимо от 1 до %1 точек на дюйм").arg(kMaxGraphDpi), dotFile);
@@ -160,7 +184,7 @@ std::optional<QString> drawingAttributesRefusal(const TGVCntxGraph& graph, const
                                dotFile);
     }
     if (const std::string v = rootAttr(graph, "ratio"); !v.empty()) {
-        const std::optional<double> r = graphvizTextToFloat(v);
+        const std::optional<double> r = graphvizReadsDouble(v);
         const bool word = v == "fill" || v == "compress" || v == "expand" || v == "auto";
         if (!word && !(r && *r >= 0.01 && *r <= 100.0))
             return sizeRefusal(QStringLiteral("ratio"), v,
@@ -212,11 +236,21 @@ std::optional<QString> laidOutSizeRefusal(TGVCntxGraph& graph, const QString& do
     double scale = 0, w = 0, h = 0;
     if (!(in >> word >> scale >> w >> h) || word != "graph") return std::nullopt;
     const double dpi = drawingDpi(graph);
-    double pad = 4.0 / 72.0;
-    if (const std::optional<AttrNumbers> p = attrNumbers(rootAttr(graph, "pad")); p && !p->values.empty())
-        pad = p->values[0];
-    const double pw = (w * scale + 2 * pad) * dpi, ph = (h * scale + 2 * pad) * dpi;
-    if (pw <= kMaxPictureSide && ph <= kMaxPictureSide && pw * ph <= kMaxPicturePixels) return std::nullopt;
+    // The picture is the drawing with its pad and the graph's margin on every side (each as
+    // Graphviz reads it), at the resolution it is drawn with.
+    double padX = 4.0 / 72.0, padY = padX, marginX = 0, marginY = 0;
+    if (const std::optional<AttrNumbers> p = attrNumbers(rootAttr(graph, "pad"))) {
+        padX = padY = p->values[0];
+        if (p->values.size() > 1) padY = p->values[1];
+    }
+    if (const std::optional<AttrNumbers> m = attrNumbers(rootAttr(graph, "margin"))) {
+        marginX = marginY = m->values[0];
+        if (m->values.size() > 1) marginY = m->values[1];
+    }
+    const double pw = (w * scale + 2 * padX + 2 * marginX) * dpi, ph = (h * scale + 2 * padY + 2 * marginY) * dpi;
+    // Written so that a number that is none (NaN) is refused too.
+    if (pw >= 0 && ph >= 0 && pw <= kMaxPictureSide && ph <= kMaxPictureSide && pw * ph <= kMaxPicturePixels)
+        return std::nullopt;
     return kViewerPrefix +
            QStringLiteral(
                "GRAPH TOO LARGE TO DRAW: %1 x %2 points (at most %3 points a side and "
@@ -340,6 +374,7 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
         messages.showError(*refusal);
         return d;
     }
+    pinDrawingDpi(*graph.graph);
     graph.graph->Layout(*context, "dot");
     if (context->binding().lastLayoutResult < 0) {
         messages.showError(kLayoutFailed);
@@ -371,7 +406,7 @@ DotDrawing DrawDotFile(TGVContext* context, const QString& dotFile, const QStrin
     {
         const auto plain = graph.graph->RenderData("plain");
         const IGVAttr dpi = graph.graph->Root()->AttrDef("dpi", "96");
-        const std::optional<double> resolution = dpi->AsFloat();
+        const std::optional<double> resolution = graphvizReadsDouble(dpi->AsString());
         if (!resolution) {
             messages.showError(kViewerPrefix +
                                "\"dpi\" is not a number: " + quoted(QString::fromStdString(dpi->AsString())));
@@ -398,6 +433,7 @@ DotExport ExportDotFile(TGVContext* context, const QString& dotFile, const QStri
     if (!graph.graph->GraphHandle() || tooLargeToLayOut(*graph.graph, dotFile) ||
         drawingAttributesRefusal(*graph.graph, dotFile))
         return r;
+    pinDrawingDpi(*graph.graph);
     graph.graph->Layout(*context, "dot");
     if (context->binding().lastLayoutResult < 0 || laidOutSizeRefusal(*graph.graph, dotFile)) return r;
     // File names stay UTF-8, as the file system here takes them.

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 
 #include <algorithm>
@@ -405,16 +406,26 @@ DlgCommandLine ParseDlgCommandLine(const QStringList& args)
     bool ok = false;
     c.kind = args.value(2).toInt(&ok, 10);
     if (!ok) c.kind = 0;
-    const int seconds = args.value(3).toInt(&ok, 10);
-    c.seconds = ok ? seconds : 0;
-    if (c.seconds > kMaxPopUpSec || c.seconds < -kMaxPopUpSec) {
-        // The countdown is kept in signed 32-bit milliseconds; a longer one is cut to the
-        // largest that fits (about 24 days) instead of wrapping to a nonsense time.
-        c.secondsNote = QStringLiteral("TIRVELO_DLG: seconds %1 exceed %2; the countdown uses %3")
-                            .arg(c.seconds)
-                            .arg(kMaxPopUpSec)
-                            .arg(c.seconds > 0 ? kMaxPopUpSec : -kMaxPopUpSec);
-        c.seconds = c.seconds > 0 ? kMaxPopUpSec : -kMaxPopUpSec;
+    // A decimal integer of any length keeps its sign: one beyond int (which toInt refuses) is no
+    // less a countdown or a "do not wait" than a short one. Any other text counts as 0.
+    const QString secondsText = args.value(3).trimmed();
+    static const QRegularExpression kDecimal(QStringLiteral("^[+-]?[0-9]+$"));
+    if (kDecimal.match(secondsText).hasMatch()) {
+        const qlonglong v = secondsText.toLongLong(&ok, 10);
+        const bool negative = secondsText.startsWith(QLatin1Char('-'));
+        const qlonglong most = qlonglong(kMaxPopUpSec) + 1;  // any beyond the bound is cut below
+        const qlonglong bounded = ok ? std::clamp(v, -most, most) : (negative ? -most : most);
+        if (bounded > kMaxPopUpSec || bounded < -kMaxPopUpSec) {
+            // The countdown is kept in signed 32-bit milliseconds; a longer one is cut to the
+            // largest that fits (about 24 days) instead of wrapping to a nonsense time.
+            c.seconds = bounded > 0 ? kMaxPopUpSec : -kMaxPopUpSec;
+            c.secondsNote = QStringLiteral("TIRVELO_DLG: seconds %1 exceed %2; the countdown uses %3")
+                                .arg(secondsText)
+                                .arg(kMaxPopUpSec)
+                                .arg(c.seconds);
+        } else {
+            c.seconds = int(bounded);
+        }
     }
     return c;
 }

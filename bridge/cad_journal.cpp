@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -196,6 +198,15 @@ bool ParseDouble(const std::string& s, double& v)
     return r.ec == std::errc() && r.ptr == e;
 }
 
+// A number of a drawing file as a whole value: false when it lies outside int (or is no finite
+// number), where the conversion would be undefined. The fraction is dropped, as before.
+bool ToInt(double v, int& out)
+{
+    if (!(v > double(INT_MIN) - 1.0 && v < double(INT_MAX) + 1.0)) return false;
+    out = int(v);
+    return true;
+}
+
 std::string Trim(const std::string& s)
 {
     size_t b = s.find_first_not_of(" \t\r\n");
@@ -236,22 +247,27 @@ bool LoadDrawing(Server& s, int doc, const std::string& path, std::string& why)
             }
         }
         Ref parent = contour ? contour : 0;
+        // The whole-number fields (style, direction, object kind) of a line.
+        int whole[2] = {0, 0};
         if (word == "segment" || word == "curve") {
             if (nums.size() != (word == "segment" ? 5u : 4u)) return bad("wrong count");
+            if (word == "segment" && !ToInt(nums[4], whole[0])) return bad("style out of range");
             Object& o = s.AddObject(word == "segment" ? kObjSegment : kObjCurve, doc, parent);
             o.x1 = nums[0], o.y1 = nums[1], o.x2 = nums[2], o.y2 = nums[3];
-            o.style = word == "segment" ? int(nums[4]) : 0;
+            o.style = whole[0];
             last = o.ref;
         } else if (word == "arc") {
             if (nums.size() != 9) return bad("wrong count");
+            if (!ToInt(nums[7], whole[0]) || !ToInt(nums[8], whole[1])) return bad("direction or style out of range");
             Object& o = s.AddObject(kObjArc, doc, parent);
             std::copy(nums.begin(), nums.begin() + 7, o.arc.begin());
-            o.direction = int(nums[7]);
-            o.style = int(nums[8]);
+            o.direction = whole[0];
+            o.style = whole[1];
             last = o.ref;
         } else if (word == "other") {
             if (nums.size() != 1) return bad("wrong count");
-            last = s.AddObject(int(nums[0]), doc, parent).ref;
+            if (!ToInt(nums[0], whole[0])) return bad("object kind out of range");
+            last = s.AddObject(whole[0], doc, parent).ref;
         } else if (word == "view") {
             Object& v = s.AddObject(kObjView, doc, 0);
             view = v.ref;
@@ -514,12 +530,15 @@ private:
 Value TypedValue(const std::string& text, const Value& like)
 {
     if (std::holds_alternative<int>(like)) {
+        // A text that is no number, or one outside the column's type, gives 0.
         double v = 0;
-        return ParseDouble(text, v) ? int(v) : 0;
+        int i = 0;
+        return ParseDouble(text, v) && ToInt(v, i) ? i : 0;
     }
     if (std::holds_alternative<float>(like)) {
         double v = 0;
-        return ParseDouble(text, v) ? float(v) : 0.0f;
+        const double most = double(std::numeric_limits<float>::max());
+        return ParseDouble(text, v) && v >= -most && v <= most ? float(v) : 0.0f;
     }
     return text;
 }

@@ -5,6 +5,7 @@
 #include "services/os_win_env.h"
 #include "services/tnvx_os_utils.h"
 #include "services/tvl_program_wait.h"
+#include "services/tvl_filesystem.h"
 
 #include <QProcess>
 #include <QString>
@@ -330,8 +331,7 @@ bool TCADinterface::ImportModelFromCAD(const std::string& CADfile)
     const std::string folder = p.parent_path().string() + "/";
     const std::string root = folder + getRootTVLxProjectName(CADfile);
     const std::string opt = folder + "TVLs.tmp/TIRVELO.OPT";
-    std::error_code ec;
-    fs::create_directories(folder + "TVLs.tmp", ec);
+    (void)MakeOwnWorkFolder(folder + "TVLs.tmp");  // a link there is replaced, not written through
     if (exists(root + ".TVLq"))
         CopyFileReplace(root + ".TVLq", opt);
     else if (m_ports.saveOptionsFile)

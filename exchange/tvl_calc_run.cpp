@@ -7,6 +7,7 @@
 #include "servicebase/tvl_qstr.h"
 #include "servicebase/tvl_utils.h"
 #include "servicebase/tvl_text.h"
+#include "services/tvl_filesystem.h"
 
 #include <QDir>
 #include <stdexcept>
@@ -83,7 +84,9 @@ void TCalcRun::restrictWorkFiles() const
     if (files & S_IWGRP) folder |= S_IWGRP;
     if (files & S_IROTH) folder |= S_IROTH | S_IXOTH;
     if (files & S_IWOTH) folder |= S_IWOTH;
-    const std::string dir = TVLxProjectDir();
+    std::string dir = TVLxProjectDir();
+    // O_NOFOLLOW looks at the name's last part only: with a trailing "/" a link is followed.
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dfd < 0) return;
     struct stat st {};
@@ -104,6 +107,8 @@ void TCalcRun::restrictWorkFiles() const
 
 void TCalcRun::Init_TIRVELO_WorkFiles_Dir()
 {
+    // A link at the work folder's name is replaced by a folder, not followed.
+    (void)MakeOwnWorkFolder(TVLxProjectDir());
     const QString dir = q(TVLxProjectDir());
     QFileInfo fi(dir);
     if (!(fi.isDir() && fi.isWritable()) && !QDir().mkpath(dir))
@@ -206,9 +211,25 @@ bool TCalcRun::workDirFitsCore()
     return false;
 }
 
+bool TCalcRun::coreOutputsWritable()
+{
+    // The core passes over a file of its own it cannot open (its error file among them): a folder
+    // standing at such a name would cost the run's errors and warnings without a word.
+    const std::string w = TVLxProjectDir();
+    for (const char* f :
+         {kFileREZ, kFileREZerr, kFileERR, "TIRVELO.TTP", "TIRVELO.CTR", "TIRVELO.DIM", "TIRVELO.LTR", "TIRVELO.ETR"}) {
+        struct stat st {};
+        if (::lstat((w + f).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        m_msg.ShowTIRVELO_Error(QStringLiteral("Ошибка записи файла обмена с расчетным модулем:\r") + q(w + f) +
+                                QStringLiteral("\rна месте файла находится каталог\rРасчет не выполнен."));
+        return false;
+    }
+    return true;
+}
+
 int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
 {
-    if (!workDirFitsCore()) return dimsolvRetNOT_RUN;
+    if (!workDirFitsCore() || !coreOutputsWritable()) return dimsolvRetNOT_RUN;
     if (ShowMsg)
         m_msg.ShowTIRVELO_NoModal(kCaptionTirvelo, QStringLiteral("Идет расчет размерной структуры и моделей...\r"));
     ports().results.letWindowAnswer();

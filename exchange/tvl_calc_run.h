@@ -91,6 +91,8 @@ public:
     bool MakeTIRVELO_OPT_TKR_TTR(int iCalc, bool TKRonly);
     /// False (with a warning) when the work folder is longer than the core takes.
     bool workDirFitsCore();
+    /// False (with the error) when a folder stands at a file name the core writes.
+    bool coreOutputsWritable();
     /// Starts the core (with the notice when ShowMsg), appends its messages, reports a failure;
     /// -1 without a start when the work folder is too long for the core.
     int ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg);

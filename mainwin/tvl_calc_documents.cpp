@@ -6,6 +6,7 @@
 #include "exchange/tvl_calc_run.h"
 #include "exchange/tvl_config.h"
 #include "services/tvl_environment_registry.h"
+#include "services/tvl_filesystem.h"
 #include "exchange/tvl_core_input.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
@@ -116,6 +117,10 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form, const TCalcDocumentsParts& pa
       m_variants(m_diff, *m_ui)
 {
     setObjectName(QStringLiteral("TCalcDocuments"));
+    // This run's scratch folder is marked in use first; then the folders of runs killed before
+    // (with their copies of the notes picture) go.
+    m_tmpInUse = std::make_unique<TScratchFolderInUse>(m_tmp.path());
+    (void)RemoveDeadRunsScratchFolders(m_tmp.path());
     m_notes = std::make_unique<reports::TNotesImgRtf>(m_tmp.path(), *m_ui);
     // The repository's compartments take the project grids' backgrounds as they are at binding.
     const std::pair<reports::TRepositGrid*, int> bound[] = {
@@ -525,7 +530,7 @@ void TCalcDocuments::Grid_GraphVizExecute()
     TMainWinController& c = m_form.controller();
     const int page = m_form.pageControl()->currentIndex();
     if (page != indPageTKR && page != indPageTTR) return;
-    QDir().mkpath(q(c.workDir()));
+    (void)MakeOwnWorkFolder(c.workDir());  // a link there is replaced, not written through
     const std::string dot = c.workDir() + "TIRVELO.DOT";
     TGridsGraphViz writer(*m_box);
     const int n =

@@ -20,6 +20,7 @@
 #include "reports/tnvx_tablevariants.h"
 #include "reports/tnvx_tablevariants_form.h"
 #include "services/tnvx_os_utils.h"
+#include "services/tvl_filesystem.h"
 #include "servicebase/tvl_inifile.h"
 
 #include <QObject>
@@ -147,6 +148,8 @@ public:
     QDialog* chainKindDialog() { return m_chain->kindDialog(); }
 
     TWindowReportsUi& ui() { return *m_ui; }
+    /// This run's scratch folder in the temporary folder (the notes picture's copies are there).
+    QString scratchFolder() const { return m_tmp.path(); }
     TMessageServiceBox& box() { return *m_box; }
 
 private:
@@ -154,6 +157,8 @@ private:
     TTVLMainForm& m_form;
     TCalcDocumentsParts m_parts;
     QTemporaryDir m_tmp;
+    /// Marks m_tmp as this run's while it lives (a killed run's folder goes at the next start).
+    std::unique_ptr<TScratchFolderInUse> m_tmpInUse;
     std::unique_ptr<TMessageServiceBox> m_box;
     std::unique_ptr<TOsUtils> m_os;
     std::unique_ptr<TWindowReportsUi> m_ui;

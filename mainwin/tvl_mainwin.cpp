@@ -10,6 +10,7 @@
 #include "servicebase/tvl_qstr.h"
 #include "servicebase/tvl_utils.h"
 #include "services/tnvx_os_utils.h"
+#include "services/tvl_filesystem.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -166,7 +167,12 @@ std::string keepRicherBackup(const std::string& file, const std::string& bak, st
     if (::lstat(bak.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     const std::string older = readWholeFile(bak), newer = readWholeFile(file);
     if (older == newer) return {};
+    // A file this program saved whole holds what the user left in it (rows deleted on purpose too).
+    if (SaveRecordOf(newer) == TSaveRecord::whole) return {};
     what = ProjectHoldsLess(ProjectContentOf(newer), ProjectContentOf(older));
+    // A backup saved whole beside a file without its record: the file was cut since.
+    if (what.empty() && SaveRecordOf(older) == TSaveRecord::whole && SaveRecordOf(newer) == TSaveRecord::none)
+        what = "файл не дописан до конца (нет отметки о завершенном сохранении)";
     if (what.empty()) return {};
     const fs::path b(bak);
     const std::string stamp = QDateTime::fromSecsSinceEpoch(qint64(st.st_mtim.tv_sec))
@@ -940,10 +946,17 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
     }
     if (const std::int32_t r = m_model.BuildTVLtTables(ini, file); r != 0) return r;
     m_ports.projectFile.saveWithProject(ini);
-    if (const std::string why = ReplaceProjectFile(file, ini.toBytes(), backupName()); !why.empty()) {
+    std::string backupNotKept;
+    if (const std::string why =
+            ReplaceProjectFile(file, WithSaveRecord(ini.toBytes()), backupName(), {}, &backupNotKept);
+        !why.empty()) {
         m_messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + "\r" + q(why));
         return badSaveTIRVELO_TVLx;
     }
+    if (!backupNotKept.empty())
+        m_messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Проект сохранен без BAK-копии:\r") +
+                                                        q(backupNotKept) + QStringLiteral("\rФайл проекта:\r") +
+                                                        q(file));
     m_model.setOldStyleFormat(false);
     // The file now holds what this window wrote: the rows lost on loading are gone by consent.
     m_loadedFile = file;
@@ -1020,8 +1033,7 @@ void TMainWinController::Save_BACKUP_Project()
     if (m_loading) return;
     const bool flag = GRIDEDITFLAG;
     DownLoadGridsToTables();
-    std::error_code ec;
-    fs::create_directories(workDir(), ec);
+    (void)MakeOwnWorkFolder(workDir());  // a link there is replaced, not written through
     m_model.SaveTVLtTables(workDir() + "AUTOSAVE." + fs::path(TIRVELOx.TVLxFileName).filename().string());
     GRIDEDITFLAG = flag;
 }

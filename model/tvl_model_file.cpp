@@ -4,6 +4,7 @@
 #include "model/tvl_model.h"
 
 #include "model/tvl_data.h"
+#include "model/tvl_project_check.h"
 #include "model/tvl_project_write.h"
 #include "servicebase/tvl_inifile.h"
 
@@ -779,10 +780,15 @@ std::int32_t TTvlModel::SaveTVLtTables(const std::string& fileName, const std::s
         return -2;
     }
     if (const std::int32_t r = BuildTVLtTables(ini, fileName); r != 0) return r;
-    if (const std::string why = ReplaceProjectFile(fileName, ini.toBytes(), backupName); !why.empty()) {
+    // The record at the end tells a file saved whole from one cut since.
+    std::string backupNotKept;
+    if (const std::string why =
+            ReplaceProjectFile(fileName, WithSaveRecord(ini.toBytes()), backupName, {}, &backupNotKept);
+        !why.empty()) {
         errorBox("Ошибка записи файла проекта, файл оставлен без изменений:\r" + fileName + "\r" + why);
         return -2;
     }
+    if (!backupNotKept.empty()) errorBox("Файл проекта сохранен, но BAK-копия не записана:\r" + backupNotKept);
     // The file now holds the current format: a reopen reads it with the current readers.
     m_OLD_STYLE_FORMAT_TVLt = false;
     return 0;

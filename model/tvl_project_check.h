@@ -48,8 +48,30 @@ TProjectFileCheck CheckProjectFile(const std::string& fileName, TProjectFileKind
 ///    was cut at a line end before it;
 ///  - cut off: the stage plan section ends with the file before its end line, or the last line has
 ///    no line end and is a broken piece (a section name without "]", a line without "=", or a table
-///    row with fewer fields than the row before it or, for the first row, than its table's head).
+///    row with fewer fields than the row before it or, for the first row, than its table's head);
+///    or the file ends in the notes section, which a save writes with its picture only: right after
+///    its name, or inside the picture (a Base64 text that is not whole, or a PNG without its end).
+/// A file whose save record matches (SaveRecordOf) is whole: only the first three checks apply.
 TProjectFileCheck CheckProjectBytes(std::string_view bytes, TProjectFileKind kind = TProjectFileKind::project);
+
+/// The record a save puts at the end of a project file: the section "TVLqSAVED" with the number of
+/// bytes before it ("SIZE") and their CRC-32 ("CRC32", eight hexadecimal digits). A file whose record
+/// matches its bytes is whole as the program wrote it; a file cut anywhere has lost it. Readers that
+/// do not know the section pass over it, as over any section they do not read.
+inline constexpr std::string_view kSaveRecordSection = "TVLqSAVED";
+
+enum class TSaveRecord {
+    none,     ///< no record: written before records were kept, by another program, or cut
+    whole,    ///< the record matches: the file is as the program saved it
+    mismatch  ///< a record that does not match: the file was changed (or damaged) after the save
+};
+
+/// The bytes with any record they hold removed and a new record for them appended (with the line
+/// end the bytes use).
+std::string WithSaveRecord(std::string_view bytes);
+
+/// Whether the bytes end with a record that matches them.
+TSaveRecord SaveRecordOf(std::string_view bytes);
 
 /// What a project file holds, for comparing two versions of it: the sections and the number of
 /// entries of each (table rows for the row sections).

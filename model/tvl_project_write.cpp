@@ -57,9 +57,11 @@ struct TKeepMode {
 std::string writeTemp(const std::string& target, std::string_view bytes, std::string& error, const TKeepMode& keep = {})
 {
     const fs::path t(target);
-    // The writer's process number is in the name: what a killed writer leaves is known as its own.
-    std::string pattern =
-        (t.parent_path() / ("." + t.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
+    // The writer's computer and process number are in the name: what a killed writer leaves is
+    // known as its own, and a window on another computer sharing the folder leaves it alone.
+    std::string pattern = (t.parent_path() / ("." + t.filename().string() + "." + TempCopyHostName() + "." +
+                                              std::to_string(::getpid()) + ".XXXXXX"))
+                              .string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkstemp opens with O_CREAT | O_EXCL and mode 0600: no planted link is followed.
@@ -118,8 +120,21 @@ void syncFolder(const std::string& file)
 
 }  // namespace
 
+std::string TempCopyHostName()
+{
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0 || buf[0] == '\0') return "localhost";
+    // Only what a file name may hold and the parse of a copy's name can split on.
+    std::string host(buf);
+    for (char& c : host)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == '.'))
+            c = '_';
+    return host;
+}
+
 std::string ReplaceProjectFile(const std::string& fileName, std::string_view bytes, const std::string& backupName,
-                               const std::function<void(TProjectWriteStep)>& afterStep)
+                               const std::function<void(TProjectWriteStep)>& afterStep, std::string* backupNotKept)
 {
     std::string error;
     // A project reached through a link keeps its link: the file it names is replaced.
@@ -150,7 +165,19 @@ std::string ReplaceProjectFile(const std::string& fileName, std::string_view byt
     if (tmp.empty()) return error;
     if (afterStep) afterStep(TProjectWriteStep::tempWritten);
 
-    if (exists && !backupName.empty()) {
+    // A folder (or anything but a file or a link) at the backup's name cannot be replaced by a
+    // file: the project is saved all the same, without its backup, and the caller says so; a
+    // save that always failed there would cost every edit.
+    bool keepBackup = exists && !backupName.empty();
+    struct stat bst {};
+    if (keepBackup && ::lstat(backupName.c_str(), &bst) == 0 && !S_ISREG(bst.st_mode) && !S_ISLNK(bst.st_mode)) {
+        keepBackup = false;
+        if (backupNotKept)
+            *backupNotKept = (S_ISDIR(bst.st_mode) ? "на месте BAK-копии находится каталог: "
+                                                   : "на месте BAK-копии находится не файл: ") +
+                             backupName;
+    }
+    if (keepBackup) {
         const std::string bakTmp = writeTemp(backupName, oldBytes, error, keep);
         if (bakTmp.empty()) {
             ::unlink(tmp.c_str());
@@ -226,17 +253,24 @@ std::vector<std::string> RemoveDeadWritersLeftovers(const std::string& fileName)
     const fs::path t(fileName);
     const fs::path dir = t.parent_path().empty() ? fs::path(".") : t.parent_path();
     const std::string prefixes[] = {"." + t.filename().string() + ".", "." + t.filename().string() + ".BAK."};
+    const std::string host = TempCopyHostName();
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
         for (const std::string& prefix : prefixes) {
             if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-            // <prefix><process>.<six characters>
+            // <prefix><computer>.<process>.<six characters>. Only this computer's processes can be
+            // asked whether they still live; a copy without a computer's name (of an older version)
+            // may be another computer's and stays.
             const std::string rest = name.substr(prefix.size());
-            const auto dot = rest.find('.');
-            if (dot == 0 || dot == std::string::npos || rest.size() - dot - 1 != 6) continue;
-            if (rest.find_first_not_of("0123456789") != dot) continue;
-            const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+            if (rest.size() < host.size() + 1 + 1 + 1 + 6 || rest.compare(0, host.size(), host) != 0 ||
+                rest[host.size()] != '.')
+                continue;
+            const std::string numbered = rest.substr(host.size() + 1);
+            const auto dot = numbered.find('.');
+            if (dot == 0 || dot == std::string::npos || numbered.size() - dot - 1 != 6) continue;
+            if (numbered.find_first_not_of("0123456789") != dot || dot > 9) continue;
+            const long pid = std::strtol(numbered.substr(0, dot).c_str(), nullptr, 10);
             if (pid <= 0 || pid == long(::getpid())) continue;
             // Only a process that is gone: a writer still at work keeps its file.
             if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;

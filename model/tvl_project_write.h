@@ -21,8 +21,11 @@ enum class TProjectWriteStep { tempWritten, backupWritten, renamed };
 /// The new file and the backup keep the old file's permissions and group.
 /// Returns "" on success, else the reason (in Russian, for the user's message); the old file is then
 /// untouched and no temporary file is left. `afterStep` is called after each step (tests stop there).
+/// When a folder (or anything but a file or a link) stands at `backupName`, the file is replaced
+/// without a backup and, with `backupNotKept` given, the reason is put there (else it is "").
 std::string ReplaceProjectFile(const std::string& fileName, std::string_view bytes, const std::string& backupName,
-                               const std::function<void(TProjectWriteStep)>& afterStep = {});
+                               const std::function<void(TProjectWriteStep)>& afterStep = {},
+                               std::string* backupNotKept = nullptr);
 
 /// Writes `bytes` as the file `fileName` (made as the umask says) through an exclusively created
 /// temporary file renamed over it: a link standing there is replaced, not written through. "" on
@@ -37,9 +40,14 @@ std::string WriteFileNoFollow(const std::string& fileName, std::string_view byte
 /// `to` is then as it was.
 std::string CopyFileNoFollow(const std::string& from, const std::string& to);
 
+/// The temporary copies a writer makes beside a file are named "." + the file's name + "." + this
+/// computer's name (TempCopyHostName) + "." + the writer's process number + "." + six characters.
+std::string TempCopyHostName();
+
 /// Removes the temporary files that a writer of `fileName` or of its backup ("<name>.BAK") left
-/// beside it when it was killed: only those whose writer process is gone from this computer.
-/// Returns the names removed.
+/// beside it when it was killed: only those written on this computer whose writer process is gone.
+/// Copies named by another computer are never touched (its processes cannot be asked). Returns the
+/// names removed.
 std::vector<std::string> RemoveDeadWritersLeftovers(const std::string& fileName);
 
 }  // namespace tvl

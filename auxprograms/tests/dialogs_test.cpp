@@ -40,7 +40,14 @@ const DlgArgsCase kDlgArgs[] = {
     {"seconds_at_limit", {"c", "m", "0", "2147483"}, "c", "m", 0, 2147483, false},
     {"seconds_clamped", {"c", "m", "0", "2147484"}, "c", "m", 0, 2147483, true},
     {"negative_seconds_clamped", {"c", "m", "0", "-99999999"}, "c", "m", 0, -2147483, true},
-    {"seconds_beyond_32_bits_count_zero", {"c", "m", "0", "99999999999"}, "c", "m", 0, 0, false},
+    // A decimal integer beyond 32 bits is still one: its sign decides, its size is cut to the bound.
+    {"seconds_beyond_32_bits_clamped", {"c", "m", "0", "99999999999"}, "c", "m", 0, 2147483, true},
+    {"negative_seconds_beyond_32_bits_clamped", {"c", "m", "0", "-99999999999"}, "c", "m", 0, -2147483, true},
+    {"negative_seconds_beyond_64_bits_clamped", {"c", "m", "0", "-" + QString(40, '9')}, "c", "m", 0, -2147483, true},
+    {"seconds_with_sign_and_blanks", {"c", "m", "0", " +7 "}, "c", "m", 0, 7, false},
+    // Text that is no decimal integer counts as 0 (no countdown), a "nan" as much as any word.
+    {"seconds_nan_counts_zero", {"c", "m", "0", "nan"}, "c", "m", 0, 0, false},
+    {"seconds_with_fraction_count_zero", {"c", "m", "0", "-1.5"}, "c", "m", 0, 0, false},
 };
 
 class DlgCommand : public ::testing::TestWithParam<DlgArgsCase> {};
@@ -521,6 +528,14 @@ INSTANTIATE_TEST_SUITE_P(MessageDialogProgram, DlgArguments, ::testing::ValuesIn
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(MessageDialogProgram, NegativeSecondsAnswerYesAtOnce) { EXPECT_EQ(runDlg({"", "", "2", "-1"}).exitCode, 6); }
+
+TEST(MessageDialogProgram, NegativeSecondsBeyond32BitsAnswerYesAtOnce)
+{
+    const ProgramRun r = runDlg({"c", "m", "2", "-99999999999"});
+    EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+    EXPECT_LT(r.ms, 5000) << "the dialog did not wait";
+    EXPECT_TRUE(r.err.contains("TIRVELO_DLG: seconds -99999999999 exceed 2147483")) << r.err.toStdString();
+}
 
 TEST(MessageDialogProgram, HugeSecondsAreClampedWithAMessage)
 {

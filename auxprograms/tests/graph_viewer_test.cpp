@@ -463,6 +463,16 @@ const OversizedGraph kOversized[] = {
     {"HugeRatio", "digraph { ratio=100000; a -> b -> c }\n", "ratio=\"100000\""},
     {"TinyPages", "digraph { page=\"0.001,0.001\"; a -> b }\n", "page=\"0.001,0.001\""},
     {"LongLabel", "digraph { a [label=\"" + QByteArray(12000, 'W') + "\"]; a -> b }\n", "GRAPH TOO LARGE TO DRAW"},
+    // Numbers as Graphviz reads them (strtod): hexadecimal, after blanks, before a unit, overflowing.
+    {"HexadecimalDpi", "digraph { a -> b; dpi=\"0x1p12\" }\n", "dpi=\"0x1p12\""},
+    {"DpiAfterABlank", "digraph { a -> b; dpi=\" 3000\" }\n", "dpi=\" 3000\""},
+    {"DpiBeforeAUnit", "digraph { a -> b; dpi=\"3000px\" }\n", "dpi=\"3000px\""},
+    {"OverflowingDpi", "digraph { a -> b; dpi=\"1e999\" }\n", "dpi=\"1e999\""},
+    {"HexadecimalResolution", "digraph { a -> b; resolution=\"0x1p12\" }\n", "resolution=\"0x1p12\""},
+    {"HexadecimalForcedSize", "digraph { a -> b; size=\"0x1p9,0x1p9!\" }\n", "size=\"0x1p9,0x1p9!\""},
+    {"RatioAfterABlank", "digraph { ratio=\" 100000\"; a -> b -> c }\n", "ratio=\" 100000\""},
+    // Each attribute within its bounds, the picture with its margins beyond them.
+    {"WideMarginsAtAHighDpi", "digraph { a -> b; dpi=600; margin=10 }\n", "GRAPH TOO LARGE TO DRAW"},
 };
 void PrintTo(const OversizedGraph& c, std::ostream* os) { *os << c.name; }
 class OversizedGraphProgram : public ::testing::TestWithParam<OversizedGraph> {};

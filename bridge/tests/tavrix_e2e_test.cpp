@@ -391,6 +391,33 @@ TEST_F(Tavrix, BodyOfRevolutionFromAnExistingDrawing)
         }));
 }
 
+TEST_F(Tavrix, DrawingWithAWholeNumberOutOfRangeIsRefused)
+{
+    // A style, direction or object kind beyond int cannot be taken as one: the drawing does not
+    // open (and nothing of it is drawn), instead of carrying whatever the conversion made of it.
+    const struct {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"segment 0 0 10 0 1e55", "line 2: style out of range"},
+        {"segment 0 0 10 0 -3e9", "line 2: style out of range"},
+        {"segment 0 0 10 0 nan", "line 2: style out of range"},
+        {"arc 0 0 10 0 1 1 1 1e55 1", "line 2: direction or style out of range"},
+        {"arc 0 0 10 0 1 1 1 1 -1e300", "line 2: direction or style out of range"},
+        {"other 1e55", "line 2: object kind out of range"},
+    };
+    Options(5, 1, "-4,1,2,3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        fs::remove(journal);
+        writeFileBytes(drawing, std::string("segment 0 0 100 0 3\n") + c.line + "\n");
+        const RunResult r = StartDrawing(drawing);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(Calls({"doc2d#1.open(", ".segment("}),
+                  std::vector<std::string>{"doc2d#1.open(\"" + drawing + "\", false) -> false  # " + c.why});
+    }
+}
+
 TEST_F(Tavrix, ExistingDrawingThatIsMissing)
 {
     Options(0, 1);

@@ -1,5 +1,6 @@
 // exchange/tests/project_roundtrip_test.cpp: a sample project (model sections in code page 1251,
 // option sections in 866) read and saved again, the load protocol, the template, and the transfers.
+#include "model/tvl_project_check.h"
 #include "model/tests/model_test_access.h"
 #include "exchange/tvl_modelconfig.h"
 #include "exchange/tvl_options.h"
@@ -61,14 +62,16 @@ TEST(ProjectRoundTrip, ReadAndSavedAgainIsByteIdentical)
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
     EXPECT_EQ(readFileBytes(f), readFileBytes(kSample)) << "reading must not rewrite the file";
     EXPECT_EQ(p.model.errorCount(), 0) << p.model.PrintAllErrors();
+    // The file as read, byte for byte, with the save's record at its end.
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
-    EXPECT_EQ(readFileBytes(f), before);
-    // and once more, from the saved file
+    EXPECT_EQ(readFileBytes(f), WithSaveRecord(before));
+    EXPECT_EQ(SaveRecordOf(readFileBytes(f)), TSaveRecord::whole);
+    // and once more, from the saved file: one record, the body unchanged
     Project q;
     q.record.setProjectFile(f);
     ASSERT_EQ(q.model.Read_TVLT_file(f), 0);
     ASSERT_EQ(q.model.SaveTVLtTables(f), 0);
-    EXPECT_EQ(readFileBytes(f), before);
+    EXPECT_EQ(readFileBytes(f), WithSaveRecord(before));
 }
 
 TEST(ProjectRoundTrip, ModelHoldsTheRowsAsTheFileHasThem)

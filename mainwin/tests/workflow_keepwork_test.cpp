@@ -3,15 +3,22 @@
 // work files private, a read-only file is not saved over, and what a killed window left of a
 // project goes at the next open: walked through the real main window with the real core.
 #include "mainwin/tests/workbench.h"
+#include "model/tvl_project_check.h"
+#include "model/tvl_project_write.h"
 #include "testsupport/tvl_test_files.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -51,6 +58,18 @@ std::string sampleUpTo(const std::string& marker, const std::string& from = {}, 
     return full.substr(0, std::size_t(std::ptrdiff_t(p) + shift));
 }
 
+/// The sample with a notes picture, as a save writes it: section "NOTES", key "PNG", last.
+std::string sampleWithPicture()
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return readFileBytes(kSample) + "[NOTES]\r\nPNG=" + png.toBase64().toStdString() + "\r\n";
+}
+
 // --- a cut or foreign file is refused, the good backup stays -----------------------------------------
 struct CutCase {
     const char* name;
@@ -65,6 +84,20 @@ const CutCase kCut[] = {
     {"CutInsideTheFirstDrawingRow", [] { return sampleUpTo("0.1, -0.1", "[dimsPARAM]"); }, "обрывается"},
     {"ForeignIniWithCommonData", [] { return std::string("[COMMONDATA]\r\nuser=me\r\n\r\n[Window]\r\nwidth=800\r\n"); },
      "нет разделов проекта"},
+    {"CutInsideTheNotesPicture",
+     [] {
+         const std::string s = sampleWithPicture();
+         return s.substr(0, s.size() - 40);
+     },
+     "картинке заметок"},
+    {"CutInsideTheNotesPictureAtAWholeBase64Group",
+     [] {
+         const std::string s = sampleWithPicture();
+         return s.substr(0, s.size() - 2 - 24);
+     },
+     "картинке заметок"},
+    {"CutRightAfterTheNotesSection", [] { return readFileBytes(kSample) + "[NOTES]\r\n"; }, "[NOTES]"},
+    {"CutRightAfterThePictureKey", [] { return readFileBytes(kSample) + "[NOTES]\r\nPNG="; }, "картинке заметок"},
 };
 
 class CutProject : public ::testing::TestWithParam<CutCase> {};
@@ -119,6 +152,108 @@ TEST(KeepWork, ABackupHoldingMoreIsKeptUnderADatedName)
     EXPECT_FALSE(w.saw("BAK-копия")) << w.all();
 }
 
+/// The dated backups beside `f` ("<name>.<date>.BAK").
+std::vector<std::string> datedBackups(const std::string& f)
+{
+    std::vector<std::string> out;
+    const std::string name = fs::path(f).filename().string();
+    for (const auto& e : fs::directory_iterator(fs::path(f).parent_path())) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind(name + ".", 0) == 0 && n != name + ".BAK" && n.size() > 4 && n.substr(n.size() - 4) == ".BAK")
+            out.push_back(n);
+    }
+    return out;
+}
+
+/// Deletes data row `row` of the technology grid as the user does: the row made current, then the
+/// grid's delete command.
+void deleteTechnologyRow(Bench& w, int row)
+{
+    w.form->pageControl()->setCurrentIndex(indTableTTR);
+    QTableView* v = w.form->gridView(indTableTTR);
+    v->setCurrentIndex(v->model()->index(row - 1, 1));
+    ASSERT_TRUE(w.trigger("Grid_Delete"));
+}
+
+// A file the program saved whole holds what the user left in it: rows deleted on purpose, saved and
+// reopened, are no loss to warn about, however often it is done.
+TEST(KeepWork, RowsDeletedOnPurposeAreNoLossAtTheNextOpen)
+{
+    Bench w;
+    const std::string f = w.project("p.TVLq");
+    copyFile(kSample, f);
+    w.open(f);
+    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const int rows = w.ctl().gridCells(indTableTTR).rowCount();
+        deleteTechnologyRow(w, 2);
+        ASSERT_EQ(w.ctl().gridCells(indTableTTR).rowCount(), rows - 1);
+        ASSERT_TRUE(w.trigger("SaveTVLx"));
+        ASSERT_FALSE(w.ctl().projectModified()) << w.all();
+        w.window.shown.clear();
+        w.trigger("NewTVLx");
+        w.open(f);
+        ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+        EXPECT_FALSE(w.saw("меньше данных")) << w.all();
+        EXPECT_EQ(w.ctl().gridCells(indTableTTR).rowCount(), rows - 1);
+    }
+    EXPECT_TRUE(datedBackups(f).empty());
+    EXPECT_EQ(readFileBytes(f + ".BAK"), readFileBytes(f)) << "the backup is the file as it was opened";
+}
+
+// A file saved whole and cut since (here at a line end before its last technology row) has lost
+// its save record with its tail: it is judged against the backup as any file without one, and the
+// whole backup is kept under a dated name.
+TEST(KeepWork, AFileSavedWholeAndCutSinceKeepsTheBackup)
+{
+    Bench w;
+    const std::string f = w.project("p.TVLq");
+    copyFile(kSample, f);
+    w.open(f);
+    w.type(indTableTKR, 1, 5, QStringLiteral("34"));
+    ASSERT_TRUE(w.trigger("SaveTVLx"));
+    w.trigger("NewTVLx");
+    w.open(f);  // the backup is now the file saved whole
+    const std::string whole = readFileBytes(f);
+    ASSERT_EQ(readFileBytes(f + ".BAK"), whole);
+    ASSERT_EQ(SaveRecordOf(whole), TSaveRecord::whole);
+    const std::size_t tech = whole.find("[dimsPARAM.T]");
+    const std::size_t next = whole.find("\r\n[", tech);
+    const std::string cut = whole.substr(0, whole.rfind("\r\n", whole.rfind("\r\n", next) - 1) + 2);
+    w.trigger("NewTVLx");  // drops the backup, as old as the file it copies
+    writeFileBytes(f + ".BAK", whole);
+    writeFileBytes(f, cut);
+    w.window.shown.clear();
+    w.open(f);
+    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    EXPECT_TRUE(w.saw("содержит меньше данных, чем его BAK-копия")) << w.all();
+    const std::vector<std::string> dated = datedBackups(f);
+    ASSERT_EQ(dated.size(), 1u);
+    EXPECT_EQ(readFileBytes((fs::path(f).parent_path() / dated.front()).string()), whole);
+}
+
+// A folder standing at the backup's name does not cost the save: the project is written, and the
+// user is told that it has no backup.
+TEST(KeepWork, AFolderAtTheBackupsNameIsSaidAndTheProjectIsSaved)
+{
+    Bench w;
+    const std::string f = w.project("p.TVLq");
+    copyFile(kSample, f);
+    w.open(f);
+    fs::remove(f + ".BAK");
+    fs::create_directory(f + ".BAK");
+    w.type(indTableTKR, 1, 5, QStringLiteral("34.125"));
+    w.window.shown.clear();
+    EXPECT_TRUE(w.trigger("SaveTVLx"));
+    EXPECT_TRUE(w.saw("Проект сохранен без BAK-копии")) << w.all();
+    EXPECT_TRUE(w.saw("каталог")) << w.all();
+    EXPECT_FALSE(w.ctl().projectModified()) << w.all();
+    EXPECT_NE(readFileBytes(f).find("34.125"), std::string::npos);
+    EXPECT_EQ(SaveRecordOf(readFileBytes(f)), TSaveRecord::whole);
+    EXPECT_TRUE(fs::is_directory(f + ".BAK")) << "the folder is not the program's to remove";
+}
+
 // --- a failed write of the core's input files ----------------------------------------------------------
 struct WriteFailure {
     const char* name;
@@ -129,6 +264,9 @@ const WriteFailure kWriteFailures[] = {
     {"FolderAtTheDrawingTable", "TIRVELO.TKR"},
     {"FolderAtTheTechnologyTable", "TIRVELO.TTR"},
     {"FolderAtTheOptions", "TIRVELO.OPT"},
+    // The core's own error file: the core passes over a file it cannot open.
+    {"FolderAtTheErrorFile", "TIRVELO.ERR"},
+    {"FolderAtTheReport", "TIRVELO.REZ"},
     {"FullDisk", ""},
 };
 
@@ -257,6 +395,86 @@ TEST(KeepWork, AFileMadeReadOnlyIsNotSavedOver)
     if (::geteuid() != 0) std::cout << "[ note ] run as an ordinary user: the administrator's case is run as root\n";
 }
 
+// --- a work folder that is a link -------------------------------------------------------------------------
+// A work folder that is a link to a folder elsewhere (as a received archive may hold) is replaced
+// by the project's own folder: nothing is written there, and its rights stay as they were (a
+// private project narrows its work folder's rights).
+TEST(KeepWork, AWorkFolderThatIsALinkIsReplacedNotFollowed)
+{
+    Bench w;
+    const std::string f = w.project("linked.TVLq");
+    copyFile(kSample, f);
+    ::chmod(f.c_str(), 0600);
+    const fs::path elsewhere = w.dir.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    ::chmod(elsewhere.c_str(), 0755);
+    writeFileBytes((elsewhere / "keep.txt").string(), "not the project's");
+    const fs::path work = fs::path(f).parent_path() / "TVLs.tmp";
+    fs::create_directory_symlink(elsewhere, work);
+    w.open(f);
+    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    EXPECT_TRUE(w.trigger("MakeCalc_0"));
+    EXPECT_FALSE(fs::is_symlink(work));
+    EXPECT_TRUE(fs::is_regular_file(work / "TIRVELO.REZ")) << w.all();
+    EXPECT_EQ(modeOf(elsewhere), 0755u) << "the folder the link named keeps its rights";
+    std::vector<std::string> there;
+    for (const auto& e : fs::directory_iterator(elsewhere)) there.push_back(e.path().filename().string());
+    EXPECT_EQ(there, std::vector<std::string>{"keep.txt"}) << "nothing is written where the link pointed";
+    EXPECT_EQ(readFileBytes((elsewhere / "keep.txt").string()), "not the project's");
+}
+
+// --- a killed run's scratch folder goes at the next start ---------------------------------------------------
+/// A scratch folder `dir` as a run of the program keeps it (its ".inuse" lock held, a copy of the
+/// notes picture in it), made by a child process that is then killed (`live` false) or stays at
+/// work until it is killed. Returns the child.
+pid_t scratchFolderOfARun(const std::string& dir, bool live)
+{
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t p = ::fork();
+    if (p == 0) {
+        ::mkdir(dir.c_str(), 0700);
+        const int fd = ::open((dir + "/.inuse").c_str(), O_RDWR | O_CREAT, 0600);
+        ::flock(fd, LOCK_EX);
+        const int png = ::open((dir + "/notes_img_rtf_LAST.PNG").c_str(), O_WRONLY | O_CREAT, 0600);
+        ::close(png);
+        (void)!::write(ready[1], "r", 1);
+        if (!live) ::raise(SIGKILL);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ::close(ready[1]);
+    (void)!::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    if (!live) ::waitpid(p, nullptr, 0);
+    return p;
+}
+
+TEST(KeepWork, AKilledRunsScratchFolderGoesAtTheNextStart)
+{
+    Bench first;
+    const std::string own = first.docs().scratchFolder().toStdString();
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(modeOf(own), 0700u) << "the scratch folder is this user's alone";
+    const std::string stem = own.substr(0, own.size() - 6);
+    const std::string killed = stem + "kiLLed", living = stem + "aLive1";
+    scratchFolderOfARun(killed, false);
+    const pid_t live = scratchFolderOfARun(living, true);
+    ASSERT_TRUE(fs::is_directory(killed)) << "a killed run leaves its folder";
+    {
+        // The next start of the program (a window made anew).
+        Bench next;
+        const std::string its = next.docs().scratchFolder().toStdString();
+        EXPECT_FALSE(fs::exists(killed)) << "the folder of the killed run goes, its picture's copy with it";
+        EXPECT_TRUE(fs::is_directory(living)) << "a run still at work keeps its folder";
+        EXPECT_TRUE(fs::is_directory(own)) << "so does the first window's";
+        EXPECT_EQ(modeOf(its), 0700u);
+    }
+    ::kill(live, SIGKILL);
+    ::waitpid(live, nullptr, 0);
+    fs::remove_all(living);
+}
+
 // --- what a killed window left goes at the next open ------------------------------------------------------
 pid_t deadProcess()
 {
@@ -275,14 +493,22 @@ TEST(KeepWork, ADeadWindowsLeftoversGoAtTheNextOpen)
     const std::string dead = std::to_string(deadProcess());
     ASSERT_NE(::kill(pid_t(std::stol(dead)), 0), 0);
     const fs::path dir = fs::path(f).parent_path();
-    // A save killed after writing its copies: the new version and the backup's copy.
-    const fs::path copy = dir / (".killed.TVLq." + dead + ".a1B2c3");
-    const fs::path bakCopy = dir / (".killed.TVLq.BAK." + dead + ".x9Y8z7");
-    const fs::path living = dir / (".killed.TVLq." + std::to_string(::getppid()) + ".q1W2e3");
-    for (const fs::path& p : {copy, bakCopy, living}) writeFileBytes(p.string(), readFileBytes(kSample));
-    // Its line in the lock file.
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
+    const std::string here = TempCopyHostName();
+    // A save killed after writing its copies: the new version and the backup's copy.
+    const fs::path copy = dir / (".killed.TVLq." + here + "." + dead + ".a1B2c3");
+    const fs::path bakCopy = dir / (".killed.TVLq.BAK." + here + "." + dead + ".x9Y8z7");
+    const fs::path living = dir / (".killed.TVLq." + here + "." + std::to_string(::getppid()) + ".q1W2e3");
+    // A window on another computer sharing the folder, whose process number is free here: it is
+    // at work there, and its copy is not this computer's to judge. Nor is a copy that names no
+    // computer (an older version's: it may be another computer's).
+    const fs::path otherHost = dir / (".killed.TVLq.other-host.example." + dead + ".k4L5m6");
+    const fs::path otherHostBak = dir / (".killed.TVLq.BAK.other-host." + dead + ".k4L5m6");
+    const fs::path noHost = dir / (".killed.TVLq." + dead + ".n7O8p9");
+    for (const fs::path& p : {copy, bakCopy, living, otherHost, otherHostBak, noHost})
+        writeFileBytes(p.string(), readFileBytes(kSample));
+    // Its line in the lock file.
     const std::string lock = projectLockFileName(f);
     writeFileBytes(lock, std::string("someone,") + host + "," + dead + ",abc,01.01.2026 10:00\n");
 
@@ -295,6 +521,9 @@ TEST(KeepWork, ADeadWindowsLeftoversGoAtTheNextOpen)
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(bakCopy));
     EXPECT_TRUE(fs::exists(living)) << "a writer still alive keeps its file";
+    EXPECT_TRUE(fs::exists(otherHost)) << "another computer's writer keeps its file";
+    EXPECT_TRUE(fs::exists(otherHostBak)) << "another computer's writer keeps its backup's copy";
+    EXPECT_TRUE(fs::exists(noHost)) << "a copy naming no computer may be another computer's";
     EXPECT_FALSE(fs::exists(lock)) << "no living window has the project open";
     EXPECT_FALSE(w.saw("уже открыт в другом окне")) << w.all();
 }

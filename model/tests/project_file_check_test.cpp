@@ -11,6 +11,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +27,11 @@ const std::string kHead =
 const std::string kTech =
     "[dimsPARAM.T]\r\n1=0, , , , 1, 5, 62, 0.5, -0.5, 14, , , , , , , \r\n"
     "2=10, , , , 1, 5, , , , 12, 0.3, , , , , , \r\n";
+
+/// A whole 1 x 1 PNG as the notes store it (Base64).
+const std::string kPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+const std::string kNotes = "[NOTES]\r\nPNG=" + kPng + "\r\n";
 
 struct CheckCase {
     const char* name;
@@ -58,6 +64,22 @@ const CheckCase kCases[] = {
     {"CutInsideAKey", kHead + kTech + "3", TProjectFileFault::truncated},
     {"CutInsideASectionName", kHead + "[dimsPAR", TProjectFileFault::truncated},
     {"CutInsideThePlan", kHead + kTech + "[TABLPLN]\r\n=: 1\r\n=: 2\r\n", TProjectFileFault::truncated},
+    {"NotesPictureWhole", kHead + kTech + kNotes, TProjectFileFault::none},
+    {"NotesPictureWholeWithoutLineEnd", kHead + kTech + kNotes.substr(0, kNotes.size() - 2), TProjectFileFault::none},
+    {"NotesPictureClearedOnPurpose", kHead + kTech + "[NOTES]\r\nPNG=\r\n", TProjectFileFault::none},
+    {"NotesPictureThatIsNoPng", kHead + kTech + "[NOTES]\r\nPNG=R0lGODlhAQABAAAAACw=\r\n", TProjectFileFault::none},
+    {"NotesPictureCutOffTheLastLine", kHead + kTech + kNotes + "[OTHER]\r\nx=1\r\n", TProjectFileFault::none},
+    {"CutRightAfterTheNotesSection", kHead + kTech + "[NOTES]\r\n", TProjectFileFault::truncated},
+    {"CutRightAfterTheNotesSectionName", kHead + kTech + "[NOTES]", TProjectFileFault::truncated},
+    {"CutRightAfterThePictureKey", kHead + kTech + "[NOTES]\r\nPNG=", TProjectFileFault::truncated},
+    {"CutInsideThePictureMidGroup", kHead + kTech + kNotes.substr(0, kNotes.size() - 2 - 7),
+     TProjectFileFault::truncated},
+    {"CutInsideThePictureAtAGroup", kHead + kTech + kNotes.substr(0, kNotes.size() - 2 - 8),
+     TProjectFileFault::truncated},
+    {"CutInsideThePictureSignature", kHead + kTech + "[NOTES]\r\nPNG=iVBO", TProjectFileFault::truncated},
+    {"CutFileWithAMatchingRecordIsWhole", WithSaveRecord(kHead + "[dimsPAR"), TProjectFileFault::none},
+    {"RecordDoesNotMakeAForeignFileAProject", WithSaveRecord("[Desktop Entry]\nName=x\n"),
+     TProjectFileFault::notProject},
 };
 
 class ProjectFileCheck : public ::testing::TestWithParam<CheckCase> {};
@@ -80,6 +102,75 @@ TEST(ProjectFileCheck, MissingFileAndFolderAreNotProjects)
     EXPECT_EQ(CheckProjectFile(d.dir()).fault, TProjectFileFault::notRegular);
     writeFileBytes(d.file("p.TVLq"), kHead + kTech);
     EXPECT_TRUE(CheckProjectFile(d.file("p.TVLq")).ok());
+}
+
+// --- the save record ----------------------------------------------------------------------------------
+TEST(SaveRecord, TellsAFileSavedWholeFromACutOrChangedOne)
+{
+    const std::string body = kHead + kTech + kNotes;
+    const std::string saved = WithSaveRecord(body);
+    ASSERT_EQ(saved.substr(0, body.size()), body) << "the record is appended, the body stays as it is";
+    EXPECT_EQ(saved.substr(body.size(), 13), "[TVLqSAVED]\r\n");
+    EXPECT_EQ(SaveRecordOf(saved), TSaveRecord::whole);
+    EXPECT_EQ(SaveRecordOf(body), TSaveRecord::none);
+    // Cut anywhere (at line ends and inside lines, the record's own included) but for the last
+    // line end, which holds nothing.
+    for (std::size_t n = 0; n + 2 < saved.size(); ++n)
+        ASSERT_NE(SaveRecordOf(saved.substr(0, n)), TSaveRecord::whole) << n;
+    EXPECT_EQ(SaveRecordOf(saved.substr(0, saved.size() - 2)), TSaveRecord::whole);
+    std::string changed = saved;
+    changed[body.find("62, 0.5")] = '7';
+    EXPECT_EQ(SaveRecordOf(changed), TSaveRecord::mismatch);
+    EXPECT_EQ(SaveRecordOf(saved + "[LATER]\r\nx=1\r\n"), TSaveRecord::mismatch) << "a section written after it";
+    // A save of a file that holds a record (anywhere) writes one record, at the end.
+    const std::string again = WithSaveRecord(saved + "[LATER]\r\nx=1\r\n");
+    EXPECT_EQ(SaveRecordOf(again), TSaveRecord::whole);
+    EXPECT_EQ(again.find("[TVLqSAVED]"), again.rfind("[TVLqSAVED]"));
+    EXPECT_NE(again.find("[LATER]\r\nx=1\r\n[TVLqSAVED]"), std::string::npos);
+    // LF files get LF lines; a body without a final line end gets one.
+    // (the record's figures: the size and the standard CRC-32 of the bytes before it)
+    EXPECT_EQ(WithSaveRecord("[SURFS]\nsurfsLIST=1"), "[SURFS]\nsurfsLIST=1\n[TVLqSAVED]\nSIZE=20\nCRC32=0A7FD04C\n");
+    // The record says how the file was written, not what the project holds: comparing two versions
+    // passes over it.
+    EXPECT_EQ(ProjectHoldsLess(ProjectContentOf(body), ProjectContentOf(saved)), "");
+}
+
+TEST(ProjectWrite, AFolderAtTheBackupsNameCostsTheBackupOnly)
+{
+    ScratchDir d("write_bak_folder");
+    const std::string f = d.file("p.TVLq");
+    writeFileBytes(f, "old");
+    fs::create_directory(f + ".BAK");
+    std::string notKept;
+    ASSERT_EQ(ReplaceProjectFile(f, "new", f + ".BAK", {}, &notKept), "");
+    EXPECT_EQ(readFileBytes(f), "new");
+    EXPECT_NE(notKept.find("каталог"), std::string::npos) << notKept;
+    EXPECT_TRUE(fs::is_directory(f + ".BAK"));
+    notKept.clear();
+    fs::remove(f + ".BAK");
+    ASSERT_EQ(ReplaceProjectFile(f, "newer", f + ".BAK", {}, &notKept), "");
+    EXPECT_EQ(notKept, "");
+    EXPECT_EQ(readFileBytes(f + ".BAK"), "new");
+}
+
+TEST(ProjectWrite, TemporaryCopiesNameThisComputerAndTheWriter)
+{
+    ScratchDir d("write_names");
+    const std::string f = d.file("p.TVLq");
+    writeFileBytes(f, "old");
+    std::vector<std::string> seen;
+    ASSERT_EQ(ReplaceProjectFile(f, "new", f + ".BAK",
+                                 [&](TProjectWriteStep s) {
+                                     if (s != TProjectWriteStep::tempWritten) return;
+                                     for (const auto& e : fs::directory_iterator(d.dir()))
+                                         seen.push_back(e.path().filename().string());
+                                 }),
+              "");
+    const std::string prefix = ".p.TVLq." + TempCopyHostName() + "." + std::to_string(::getpid()) + ".";
+    bool found = false;
+    for (const std::string& n : seen) found = found || (n.rfind(prefix, 0) == 0 && n.size() == prefix.size() + 6);
+    EXPECT_TRUE(found) << "no copy named " << prefix << "XXXXXX";
+    EXPECT_EQ(TempCopyHostName().find_first_of("/ \t"), std::string::npos);
 }
 
 // --- the replacement keeps the file's permissions ------------------------------------------------------
