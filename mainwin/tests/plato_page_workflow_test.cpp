@@ -87,7 +87,6 @@ TEST(PlatoPage, TabShowsThePlatoAndAMovedMarkerChangesTheMetric)
     ASSERT_NE(p, nullptr);
     // The path walked three times: the tab entered (the board's load runs each time), an operation
     // shown, a marker moved and its metric written.
-    fs::copy_file(w.work() + "TIRVELO.CTR", "/tmp/i56/ctr.txt", fs::copy_options::overwrite_existing);
     for (int walk = 1; walk <= 3; ++walk) {
         SCOPED_TRACE("walk " + std::to_string(walk));
         w.form->pageControl()->setCurrentIndex(indPageSURF);
