@@ -2,6 +2,7 @@
 // on the board, with the real core: after a sketch run Alt+click on a row number selects the row's
 // operation on the board, and the board window comes up when the button is released.
 #include "mainwin/tests/workbench.h"
+#include "mainwin/tests/sketch_options.h"
 #include "board/tvl_ktm_form.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "mainwin/tvl_mainform_edit.h"
@@ -34,14 +35,7 @@ void calculateSketches(Workbench& w, const std::function<void(Workbench&)>& edit
 {
     w.openSample("shaft_sketch_1251.TVLq");
     if (edit) edit(w);
-    TOptionPages* pages = editModule(*w.form)->pages;
-    if (!pages->control<QCheckBox>("CBContour_Make")->isChecked()) pages->control<QCheckBox>("CBContour_Make")->click();
-    if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
-        pages->control<QCheckBox>("CBContourAsList")->click();
-    if (!pages->control<QCheckBox>("CBDim_Make")->isChecked()) pages->control<QCheckBox>("CBDim_Make")->click();
-    if (!pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
-        pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->click();
-    pages->control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("100,1,2,3,4,5"));
+    ASSERT_NO_FATAL_FAILURE(tvl::test::switchOnSketches(*editModule(*w.form)->pages, QStringLiteral("100,1,2,3,4,5")));
     w.form->commands().updateEnabled();
     ASSERT_TRUE(w.trigger("MakeCalc_2"));
 }

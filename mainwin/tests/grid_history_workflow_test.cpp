@@ -5,6 +5,7 @@
 // row numbers of added rows kept over a save and a reopen; the row headers of inserted
 // technology rows; the grey type and direction values of the drawing grid after other edits;
 // and an Alt+click on the header row.
+#include "mainwin/tests/sketch_options.h"
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_board_window_port.h"
 #include "mainwin/tvl_griddelegate.h"
@@ -364,14 +365,7 @@ TEST(GridAltClick, HeaderRowAndRowsTheBoardLacksBringTheBoardUpNeverTheResults)
 {
     Desk d;
     d.openSample("shaft_sketch_1251.TVLq");
-    TOptionPages* pages = d.edit.pages;
-    if (!pages->control<QCheckBox>("CBContour_Make")->isChecked()) pages->control<QCheckBox>("CBContour_Make")->click();
-    if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
-        pages->control<QCheckBox>("CBContourAsList")->click();
-    if (!pages->control<QCheckBox>("CBDim_Make")->isChecked()) pages->control<QCheckBox>("CBDim_Make")->click();
-    if (!pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
-        pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->click();
-    pages->control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("100,1,2,3,4,5"));
+    ASSERT_NO_FATAL_FAILURE(tvl::test::switchOnSketches(*d.edit.pages, QStringLiteral("100,1,2,3,4,5")));
     d.form->commands().updateEnabled();
     ASSERT_TRUE(d.trigger("MakeCalc_2"));
     d.form->pageControl()->setCurrentIndex(indPagePlato);

@@ -3,6 +3,7 @@
 // runs, the page stays in front), an operation chosen in its list, a dimension checked, its marker
 // dragged with Ctrl held and the metric button pressed, whose new metric reaches the technology
 // table and the dimension file.
+#include "mainwin/tests/sketch_options.h"
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
 
@@ -41,20 +42,10 @@ struct Bench : BasicWorkbench<RecordingWindow> {
     void calculateSketches()
     {
         ASSERT_TRUE(trigger("MakeCalc_0"));
-        TOptionPages& pages = *editModule(*form)->pages;
-        auto tick = [](QCheckBox* b, bool on) {
-            ASSERT_NE(b, nullptr);
-            if (b->isChecked() != on) b->click();
-        };
-        tick(pages.control<QCheckBox>(QStringLiteral("CBContourAsList")), false);
-        tick(pages.control<QCheckBox>(QStringLiteral("CBContour_Make")), true);
-        tick(pages.control<QCheckBox>(QStringLiteral("CBDim_Make")), true);
-        QLineEdit* seq = pages.control<QLineEdit>(QStringLiteral("EContour_Seq0"));
-        ASSERT_NE(seq, nullptr);
         // The outline of the shaft from its axis: the left face, the large step, the shoulder, the
         // small step and the right face.
-        seq->setText(QStringLiteral("100,1,2,3,4,5"));
-        tick(pages.control<QCheckBox>(QStringLiteral("CBContour_Seq0")), true);
+        ASSERT_NO_FATAL_FAILURE(
+            tvl::test::switchOnSketches(*editModule(*form)->pages, QStringLiteral("100,1,2,3,4,5")));
         ASSERT_TRUE(trigger("MakeCalc_2"));
         ASSERT_TRUE(fs::exists(work() + "TIRVELO.CTR")) << window.all();
         ASSERT_GT(fs::file_size(work() + "TIRVELO.CTR"), 0u) << window.all() << "\n"

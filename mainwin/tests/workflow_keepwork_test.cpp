@@ -18,6 +18,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -433,6 +434,11 @@ pid_t scratchFolderOfARun(const std::string& dir, bool live)
     if (::pipe(ready) != 0) return -1;
     const pid_t p = ::fork();
     if (p == 0) {
+        // The stand-in run ends with the test whatever happens to it, and holds none of the
+        // test's output pipes: a run left behind would keep CTest waiting for them to close.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
         ::mkdir(dir.c_str(), 0700);
         const int fd = ::open((dir + "/.inuse").c_str(), O_RDWR | O_CREAT, 0600);
         ::flock(fd, LOCK_EX);
@@ -460,6 +466,16 @@ TEST(KeepWork, AKilledRunsScratchFolderGoesAtTheNextStart)
     const std::string killed = stem + "kiLLed", living = stem + "aLive1";
     scratchFolderOfARun(killed, false);
     const pid_t live = scratchFolderOfARun(living, true);
+    ASSERT_GT(live, 0);
+    // The living run is ended however the test ends.
+    struct Ending {
+        pid_t pid;
+        ~Ending()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } ending{live};
     ASSERT_TRUE(fs::is_directory(killed)) << "a killed run leaves its folder";
     {
         // The next start of the program (a window made anew).
@@ -470,8 +486,6 @@ TEST(KeepWork, AKilledRunsScratchFolderGoesAtTheNextStart)
         EXPECT_TRUE(fs::is_directory(own)) << "so does the first window's";
         EXPECT_EQ(modeOf(its), 0700u);
     }
-    ::kill(live, SIGKILL);
-    ::waitpid(live, nullptr, 0);
     fs::remove_all(living);
 }
 

@@ -2,6 +2,7 @@
 // real main window and the real core: the dimension names of the run in the technology grid and
 // the report's names that lead to their rows.
 #include "mainwin/tests/workbench.h"
+#include "mainwin/tests/sketch_options.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform_cad.h"
@@ -57,14 +58,7 @@ struct Bench : Workbench {
     {
         TOptionPages* pages = editModule(*form)->pages;
         ASSERT_NE(pages, nullptr);
-        if (!pages->control<QCheckBox>("CBContour_Make")->isChecked())
-            pages->control<QCheckBox>("CBContour_Make")->click();
-        if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
-            pages->control<QCheckBox>("CBContourAsList")->click();
-        if (!pages->control<QCheckBox>("CBDim_Make")->isChecked()) pages->control<QCheckBox>("CBDim_Make")->click();
-        if (!pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
-            pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->click();
-        pages->control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("100,1,2,3,4,5"));
+        ASSERT_NO_FATAL_FAILURE(tvl::test::switchOnSketches(*pages, QStringLiteral("100,1,2,3,4,5")));
         form->commands().updateEnabled();
     }
     /// Alt+click in the middle of the first occurrence of a pattern of the report.

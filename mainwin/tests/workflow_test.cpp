@@ -2,6 +2,7 @@
 // calculation core: open a sample, calculate, read the nominals on the results page, find a faulty
 // cell, make the results document, run the design chain, draw the graph, compare two runs, save
 // and reopen. Offscreen; dialogs are answered when they appear.
+#include "mainwin/tests/sketch_options.h"
 #include "mainwin/tests/workbench.h"
 #include "board/tvl_ktm_form.h"
 #include "cadlink/tvl_ctr_dim_files.h"
@@ -915,14 +916,7 @@ TEST_F(Workflow, EveryCommandOfTheToolBarsAndTheBoardHasAnIcon)
 
     // The board window of a run with sketches.
     w.openSample("shaft_sketch_1251.TVLq");
-    TOptionPages* pages = editModule(*w.form)->pages;
-    if (!pages->control<QCheckBox>("CBContour_Make")->isChecked()) pages->control<QCheckBox>("CBContour_Make")->click();
-    if (pages->control<QCheckBox>("CBContourAsList")->isChecked())
-        pages->control<QCheckBox>("CBContourAsList")->click();
-    if (!pages->control<QCheckBox>("CBDim_Make")->isChecked()) pages->control<QCheckBox>("CBDim_Make")->click();
-    if (!pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
-        pages->control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->click();
-    pages->control<QLineEdit>(QStringLiteral("EContour_Seq%1").arg(0))->setText(QStringLiteral("100,1,2,3,4,5"));
+    ASSERT_NO_FATAL_FAILURE(tvl::test::switchOnSketches(*editModule(*w.form)->pages, QStringLiteral("100,1,2,3,4,5")));
     w.form->commands().updateEnabled();
     ASSERT_TRUE(w.trigger("MakeCalc_2"));
     w.form->pageControl()->setCurrentIndex(indPagePlato);

@@ -6,6 +6,7 @@
 #include "board/tvl_ktm_form.h"
 #include "board/tvl_nvxplato_page.h"
 #include "board/tvl_nvxplato_widget.h"
+#include "mainwin/tests/sketch_options.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
@@ -81,16 +82,8 @@ TEST(DesktopPlato, OperationChosenMarkerDraggedMetricChanged)
                   XDesktop::key(QStringLiteral("F9"));
                   ASSERT_TRUE(waitUntil([&] { return form.pageControl()->currentIndex() == indPageREZ; }, 60000))
                       << q.all();
-                  TOptionPages& pages = *editModule(form)->pages;
-                  auto tick = [](QCheckBox* b, bool on) {
-                      ASSERT_NE(b, nullptr);
-                      if (b->isChecked() != on) b->click();
-                  };
-                  tick(pages.control<QCheckBox>(QStringLiteral("CBContourAsList")), false);
-                  tick(pages.control<QCheckBox>(QStringLiteral("CBContour_Make")), true);
-                  tick(pages.control<QCheckBox>(QStringLiteral("CBDim_Make")), true);
-                  pages.control<QLineEdit>(QStringLiteral("EContour_Seq0"))->setText(QStringLiteral("100,1,2,3,4,5"));
-                  tick(pages.control<QCheckBox>(QStringLiteral("CBContour_Seq0")), true);
+                  ASSERT_NO_FATAL_FAILURE(
+                      tvl::test::switchOnSketches(*editModule(form)->pages, QStringLiteral("100,1,2,3,4,5")));
                   ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_2")));
                   const std::string dimFile = form.controller().workDir() + "TIRVELO.DIM";
                   ASSERT_TRUE(fs::exists(form.controller().workDir() + "TIRVELO.CTR")) << q.all();

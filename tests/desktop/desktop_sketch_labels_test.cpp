@@ -10,6 +10,7 @@
 #include "reports/tnvx_rezultspagesetting.h"
 #include "reports/tnvx_rve_docx.h"
 #include "board/tvl_surf_and_dim_drawcontrol.h"
+#include "mainwin/tests/sketch_options.h"
 #include "mainwin/tests/shipped_projects.h"
 #include "mainwin/tests/surface_table_walk.h"
 #include "mainwin/tvl_calc_window.h"
@@ -229,22 +230,16 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                     << q.all();
                 if (directionsOf(form.controller().gridCells(indTableSURF)) >= 2) {
                     TOptionPages& pages = *editModule(form)->pages;
-                    auto tick = [](QCheckBox* b, bool on) {
-                        ASSERT_NE(b, nullptr);
-                        if (b->isChecked() != on) b->click();
-                    };
-                    tick(pages.control<QCheckBox>(QStringLiteral("CBContourAsList")), false);
-                    tick(pages.control<QCheckBox>(QStringLiteral("CBContour_Make")), true);
-                    tick(pages.control<QCheckBox>(QStringLiteral("CBDim_Make")), true);
-                    QLineEdit* seq = pages.control<QLineEdit>(QStringLiteral("EContour_Seq0"));
-                    ASSERT_NE(seq, nullptr);
-                    if (seq->text().trimmed().isEmpty()) {
+                    // The project's own outline where it has one, else the one walked from the axis.
+                    QString outline;
+                    if (QLineEdit* seq = pages.control<QLineEdit>(QStringLiteral("EContour_Seq0"));
+                        seq && seq->text().trimmed().isEmpty()) {
                         const std::string walked =
                             contourFromTheSurfaceTable(form.controller().gridCells(indTableSURF));
                         ASSERT_FALSE(walked.empty()) << "no closed outline from the axis";
-                        seq->setText(QString::fromStdString(walked));
+                        outline = QString::fromStdString(walked);
                     }
-                    tick(pages.control<QCheckBox>(QStringLiteral("CBContour_Seq0")), true);
+                    ASSERT_NO_FATAL_FAILURE(tvl::test::switchOnSketches(pages, outline));
                     // A sketch the core cannot draw is left out with its message; the others come.
                     for (const char* c : {"MakeCalc_1", "MakeCalc_2"})
                         ASSERT_TRUE(form.commands().trigger(QString::fromLatin1(c))) << c;
