@@ -3,7 +3,8 @@
 
 #include <cmath>
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -49,7 +50,8 @@ public:
     {
         const bool same = std::equal(surfaces.begin(), surfaces.end(), x.surfaces.begin(), x.surfaces.end(),
                                      [](const MetrixSurface& a, const MetrixSurface& b) {
-                                         return a.id == b.id && std::memcmp(&a.coord, &b.coord, sizeof a.coord) == 0;
+                                         return a.id == b.id && std::bit_cast<std::uint32_t>(a.coord) ==
+                                                                    std::bit_cast<std::uint32_t>(b.coord);
                                      });
         if (same) return;
         x.surfaces.assign(surfaces.begin(), surfaces.end());
