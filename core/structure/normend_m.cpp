@@ -539,11 +539,12 @@ struct NormalCandidates {
 };
 
 /// Where this departs from plainly rounding the computed nominal to the nearest normal size or
-/// short decimal: a normal size inside the hard window (`inHard`) is taken before any short
-/// decimal, even one nearer to the computed value; among several normal sizes that fit, the one
-/// `laterSide` names (the one that keeps the later cuts nearest their smallest allowance) is
-/// taken before the nearest; and a value within 3 units of the last place of a window's limit
-/// (`edgeSlack`) counts as on that limit, so single-precision noise does not refuse it.
+/// short decimal: a normal size inside the window (the preferred margins, else the hard limits,
+/// `inHard`) is taken before any short decimal, even one nearer to the computed value; among
+/// several normal sizes that fit, the one `laterSide` names (the one that keeps the later cuts
+/// nearest their smallest allowance) is taken before the nearest; and a value within 3 units of
+/// the last place of a window's limit (`edgeSlack`) counts as on that limit, so single-precision
+/// noise does not refuse it.
 Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE,
                       const NormalCandidates& normals)
 {
