@@ -26,12 +26,6 @@ std::tm local_now(int& millis)
 
 }  // namespace
 
-bool eqreal(float a, float b)
-{
-    const long double la = a, lb = b;
-    return lb >= la - kEqRealTolerance && lb <= la + kEqRealTolerance;
-}
-
 bool eqreal8(double a, double b)
 {
     const long double la = a, lb = b;

@@ -20,7 +20,12 @@ struct datetime_state {
     std::int64_t trate = 1;
 };
 
-bool eqreal(float a, float b);
+/// Inline: the calculation compares reals millions of times a run.
+inline bool eqreal(float a, float b)
+{
+    const long double la = a, lb = b;
+    return lb >= la - kEqRealTolerance && lb <= la + kEqRealTolerance;
+}
 bool eqreal8(double a, double b);
 void gettim(std::int16_t& hour, std::int16_t& minute, std::int16_t& second, std::int16_t& hundredths);
 void getdat(std::int16_t& year, std::int16_t& month, std::int16_t& day);

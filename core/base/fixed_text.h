@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,15 @@ inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 inline std::string_view trimr(std::string_view s)
 {
     std::size_t n = s.size();
+    // Eight blanks at a time first: the core's texts are mostly padding (a format text is
+    // padded to 1320 bytes, and trimmed at every write).
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + n - 8, 8);
+        if (word != kEightBlanks) break;
+        n -= 8;
+    }
     while (n > 0 && s[n - 1] == ' ') --n;
     return s.substr(0, n);
 }

@@ -274,15 +274,77 @@ void drop_leading_zero(std::string& s, int w)
         s.erase(1, 1);
 }
 
-std::string real_f(double x, int w, int d)
+// Appends `s` right-justified in a field of `w` columns (w <= 0: as it is); stars when it does
+// not fit. No temporary text: a report writes hundreds of thousands of fields.
+void append_right(std::string& out, std::string_view s, int w)
 {
-    if (!std::isfinite(x)) return right(std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
+    if (w <= 0) {
+        out += s;
+        return;
+    }
+    const auto width = static_cast<std::size_t>(w);
+    if (s.size() > width) {
+        out.append(width, '*');
+        return;
+    }
+    out.append(width - s.size(), ' ');
+    out += s;
+}
+
+// An I field of `w` columns with at least `m` digits (m = 0: a zero writes no digit).
+void append_int(std::string& out, long long v, int w, int m)
+{
+    char buf[160];  // sign, 100 leading zeros at most (the parser's bound) and 20 digits
+    char digits[24];
+    const unsigned long long mag =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    std::size_t nd = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, mag).ptr - digits);
+    if (m == 0 && v == 0) nd = 0;
+    std::size_t n = 0;
+    if (v < 0) buf[n++] = '-';
+    for (std::size_t z = nd; m > 0 && z < static_cast<std::size_t>(m) && n < sizeof buf - sizeof digits; ++z)
+        buf[n++] = '0';
+    std::copy(digits, digits + nd, buf + n);
+    n += nd;
+    append_right(out, std::string_view(buf, n), w);
+}
+
+// The text of an F field before its justification: `d` decimals, exactly rounded (the same
+// digits as "%.*f"); empty when it would be longer than the field can ever be.
+std::string_view fixed_text(char (&buf)[400], double x, int d)
+{
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d);
+    if (r.ec != std::errc() || r.ptr - buf > 360) return {};
+    return {buf, static_cast<std::size_t>(r.ptr - buf)};
+}
+
+// Drops the optional leading zero of "0.x" / "-0.x" when the field is one column short.
+std::string_view without_leading_zero(std::string_view s, int w, char (&buf)[400])
+{
+    if (w <= 0 || static_cast<int>(s.size()) != w + 1) return s;
+    if (s.starts_with("0.")) return s.substr(1);
+    if (s.starts_with("-0.")) {
+        buf[0] = '-';
+        std::copy(s.begin() + 2, s.end(), buf + 1);
+        return {buf, s.size() - 1};
+    }
+    return s;
+}
+
+void append_real_f(std::string& out, double x, int w, int d)
+{
+    if (!std::isfinite(x)) {
+        append_right(out, std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
+        return;
+    }
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", d, x);
-    std::string s = buf;
-    if (s.size() > 360) return stars(w);
-    drop_leading_zero(s, w);
-    return right(s, w);
+    std::string_view s = fixed_text(buf, x, d);
+    if (s.empty()) {
+        out.append(static_cast<std::size_t>(std::max(w, 0)), '*');
+        return;
+    }
+    char shorter[400];
+    append_right(out, without_leading_zero(s, w, shorter), w);
 }
 
 std::string real_e(double x, int w, int d, char letter)
@@ -360,16 +422,18 @@ private:
     }
     void end_record()
     {
-        out_.records.push_back(record_);
+        out_.records.push_back(std::move(record_));
         record_.clear();
         skip_ = 0;
     }
-    void put(const std::string& s)
+    // The record with the pending blanks of X descriptors written, to append a field to.
+    std::string& at_field()
     {
         record_.append(skip_, ' ');
         skip_ = 0;
-        record_ += s;
+        return record_;
     }
+    void put(std::string_view s) { at_field() += s; }
     // false: stop (no value left for a descriptor, or an error).
     bool items(const std::vector<Item>& list, std::size_t from)
     {
@@ -399,24 +463,30 @@ private:
     {
         if (it.kind == Item::I) {
             if (!std::holds_alternative<std::int32_t>(v)) return fail("I descriptor for a non-integer"), false;
-            put(int_field(std::get<std::int32_t>(v), it.w, it.d));
+            append_int(at_field(), std::get<std::int32_t>(v), it.w, it.d);
             return true;
         }
         if (it.kind == Item::A) {
             if (!std::holds_alternative<std::string>(v)) return fail("A descriptor for a non-text"), false;
-            const std::string& t = std::get<std::string>(v);
-            if (it.w < 0)
+            const std::string_view t = std::get<std::string>(v);
+            if (it.w < 0) {
                 put(t);
-            else if (static_cast<int>(t.size()) >= it.w)
-                put(t.substr(0, static_cast<std::size_t>(it.w)));
-            else
-                put(std::string(static_cast<std::size_t>(it.w) - t.size(), ' ') + t);
+            } else {
+                const auto w = static_cast<std::size_t>(it.w);
+                std::string& r = at_field();
+                if (t.size() >= w) {
+                    r += t.substr(0, w);
+                } else {
+                    r.append(w - t.size(), ' ');
+                    r += t;
+                }
+            }
             return true;
         }
         if (!std::holds_alternative<double>(v)) return fail("real descriptor for a non-real"), false;
         double x = std::get<double>(v);
         if (it.kind == Item::F)
-            put(real_f(x, it.w, it.d));
+            append_real_f(at_field(), x, it.w, it.d);
         else
             put(real_e(x, it.w, it.d, it.kind == Item::D ? 'D' : 'E'));
         return true;
@@ -638,13 +708,17 @@ private:
 std::shared_ptr<const Layout> parsedLayout(std::string_view text)
 {
     constexpr std::size_t kMaxCached = 4096;
-    thread_local std::unordered_map<std::string, std::shared_ptr<const Layout>> cache;
-    std::string key(text);
-    auto it = cache.find(key);
+    // Looked up by the view itself: no text is built for a layout already parsed.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    thread_local std::unordered_map<std::string, std::shared_ptr<const Layout>, TextHash, std::equal_to<>> cache;
+    auto it = cache.find(text);
     if (it != cache.end()) return it->second;
     if (cache.size() >= kMaxCached) cache.clear();
     auto layout = std::make_shared<const Layout>(Parser(text).parse());
-    cache.emplace(std::move(key), layout);
+    cache.emplace(std::string(text), layout);
     return layout;
 }
 

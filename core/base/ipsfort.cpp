@@ -38,16 +38,16 @@ std::string fitText(std::string_view s, std::size_t n)
 /// `fortci`: the key name as 8 bytes with every blank turned into a NUL byte.
 std::array<char, 8> fortci(std::string_view name)
 {
-    std::array<char, 8> k{};
-    const std::string s = fitText(name, 8);
-    for (std::size_t i = 0; i < 8; ++i) k[i] = s[i] == ' ' ? '\0' : s[i];
+    std::array<char, 8> k{};  // past the name: the blanks of its padding, as NUL bytes
+    for (std::size_t i = 0; i < 8 && i < name.size(); ++i) k[i] = name[i] == ' ' ? '\0' : name[i];
     return k;
 }
 
-/// `index4`: 0 when the relation is not in the table.
+/// `index4`: 0 when the relation is not in the table. A relation shorter than four bytes is
+/// padded with blanks, which no relation name holds.
 int index4(std::string_view relation)
 {
-    const std::string r = fitText(relation, 4);
+    const std::string_view r = relation.substr(0, 4);
     for (std::size_t i = 0; i < datrel.size(); ++i) {
         if (r == datrel[i]) return static_cast<int>(i) + 1;
     }

@@ -106,6 +106,9 @@ struct tdim_metrix_list {
         /// first item of a number only), rebuilt when the surfaces change.
         std::vector<MetrixSurface> surfaces;
         std::vector<MetrixSurface> byNumber;
+        /// Position in byNumber + 1 of each surface number from 0 up (0: no coordinate), so that a
+        /// coordinate is found without a search.
+        std::vector<std::int32_t> slotOf;
     } index;
 };
 

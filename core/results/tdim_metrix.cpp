@@ -3,7 +3,8 @@
 
 #include <cmath>
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -45,11 +46,13 @@ void indexFinishedEntries(tdim_metrix_list& list)
 /// list's index while the surfaces stay the same.
 class Coordinates {
 public:
-    Coordinates(tdim_metrix_list::Index& x, std::span<const MetrixSurface> surfaces) : byNumber_(x.byNumber)
+    Coordinates(tdim_metrix_list::Index& x, std::span<const MetrixSurface> surfaces)
+        : byNumber_(x.byNumber), slotOf_(x.slotOf)
     {
         const bool same = std::equal(surfaces.begin(), surfaces.end(), x.surfaces.begin(), x.surfaces.end(),
                                      [](const MetrixSurface& a, const MetrixSurface& b) {
-                                         return a.id == b.id && std::memcmp(&a.coord, &b.coord, sizeof a.coord) == 0;
+                                         return a.id == b.id && std::bit_cast<std::uint32_t>(a.coord) ==
+                                                                    std::bit_cast<std::uint32_t>(b.coord);
                                      });
         if (same) return;
         x.surfaces.assign(surfaces.begin(), surfaces.end());
@@ -59,9 +62,20 @@ public:
         x.byNumber.erase(std::unique(x.byNumber.begin(), x.byNumber.end(),
                                      [](const MetrixSurface& a, const MetrixSurface& b) { return a.id == b.id; }),
                          x.byNumber.end());
+        x.slotOf.clear();
+        for (std::size_t i = 0; i < x.byNumber.size(); ++i) {
+            const int id = x.byNumber[i].id;
+            if (id < 0) continue;
+            if (x.slotOf.size() <= std::size_t(id)) x.slotOf.resize(std::size_t(id) + 1, 0);
+            x.slotOf[std::size_t(id)] = std::int32_t(i + 1);
+        }
     }
     std::optional<float> of(std::int16_t s) const
     {
+        if (s >= 0) {
+            if (std::size_t(s) >= slotOf_.size() || slotOf_[std::size_t(s)] == 0) return std::nullopt;
+            return byNumber_[std::size_t(slotOf_[std::size_t(s)] - 1)].coord;
+        }
         const auto it = std::lower_bound(byNumber_.begin(), byNumber_.end(), s,
                                          [](const MetrixSurface& m, std::int16_t v) { return m.id < v; });
         if (it == byNumber_.end() || it->id != s) return std::nullopt;
@@ -70,6 +84,7 @@ public:
 
 private:
     const std::vector<MetrixSurface>& byNumber_;
+    const std::vector<std::int32_t>& slotOf_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace core {
 
@@ -23,6 +24,77 @@ const std::vector<std::vector<i16>>& adjacentVertices(eq_tmr04& t)
         t.adjacentBuilt = true;
     }
     return t.adjacent;
+}
+
+/// The forest of `lg` over vertices 1..limit (see eq_tmr04), built once per matrix and limit.
+const eq_tmr04& forestOf(eq_tmr04& t, int limit)
+{
+    if (t.forestLimit == limit) return t;
+    const auto& adjacent = adjacentVertices(t);
+    t.forestLimit = limit;
+    t.forestOk = false;
+    const auto L = std::size_t(limit);
+    t.forestParent.assign(L + 1, 0);
+    t.forestDepth.assign(L + 1, -1);
+    t.forestRoot.assign(L + 1, 0);
+    // Every link both ways and no loop; then each tree walked from its smallest vertex: a
+    // vertex met twice is a cycle.
+    for (int v = 1; v <= limit; ++v)
+        for (i16 c : adjacent[std::size_t(v)]) {
+            if (c > limit) break;
+            if (c == v || t.lg(v, c) == 0) return t;
+        }
+    std::vector<int> stack;
+    for (int root = 1; root <= limit; ++root) {
+        if (t.forestDepth[std::size_t(root)] >= 0) continue;
+        t.forestDepth[std::size_t(root)] = 0;
+        t.forestRoot[std::size_t(root)] = root;
+        stack.assign(1, root);
+        while (!stack.empty()) {
+            const int v = stack.back();
+            stack.pop_back();
+            for (i16 c : adjacent[std::size_t(v)]) {
+                if (c > limit) break;
+                if (c == t.forestParent[std::size_t(v)]) continue;
+                if (t.forestDepth[std::size_t(c)] >= 0) return t;  // a cycle
+                t.forestParent[std::size_t(c)] = v;
+                t.forestDepth[std::size_t(c)] = t.forestDepth[std::size_t(v)] + 1;
+                t.forestRoot[std::size_t(c)] = root;
+                stack.push_back(c);
+            }
+        }
+    }
+    t.forestOk = true;
+    return t;
+}
+
+/// The vertices of the one path from q to p in the forest (q first), or none when the search
+/// must be made: lg is no forest there, or the two lie in different trees or are one vertex.
+bool forestPath(eq_tmr04& t, int p, int q, int limit, std::vector<int>& path)
+{
+    if (p < 1 || q < 1 || p > limit || q > limit || p == q) return false;
+    const eq_tmr04& f = forestOf(t, limit);
+    if (!f.forestOk || f.forestRoot[std::size_t(p)] != f.forestRoot[std::size_t(q)]) return false;
+    path.clear();
+    std::vector<int> fromP;
+    int a = q, b = p;
+    while (f.forestDepth[std::size_t(a)] > f.forestDepth[std::size_t(b)]) {
+        path.push_back(a);
+        a = f.forestParent[std::size_t(a)];
+    }
+    while (f.forestDepth[std::size_t(b)] > f.forestDepth[std::size_t(a)]) {
+        fromP.push_back(b);
+        b = f.forestParent[std::size_t(b)];
+    }
+    while (a != b) {
+        path.push_back(a);
+        fromP.push_back(b);
+        a = f.forestParent[std::size_t(a)];
+        b = f.forestParent[std::size_t(b)];
+    }
+    path.push_back(a);
+    path.insert(path.end(), fromP.rbegin(), fromP.rend());
+    return true;
 }
 
 void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, int n, int clearUpTo,
@@ -46,7 +118,19 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
     (void)lg(1, q);  // q must be a vertex of the tree: the bounds check stops the run otherwise
     int cur = q, c = 0;
     bool found = false;
-    while (true) {
+    // In a forest the path is the only one, so the search below would find just it: it is read
+    // off the trees instead (one walk of lg per matrix, not one per chain).
+    std::vector<int> path;
+    if (forestPath(ctx.tmr04, p, q, n + 1, path)) {
+        for (std::size_t k = 1; k < path.size(); ++k) {
+            ++iss;
+            msi[std::size_t(iss)] = path[k - 1];
+            msj[std::size_t(iss)] = path[k];
+            msu[iss] = lg(path[k], path[k - 1]);
+        }
+        found = true;
+    }
+    while (!found) {
         // The next neighbour of cur after c, in increasing order; none beyond vertex n + 1.
         const auto& next = adjacent[std::size_t(cur)];
         const auto it = std::upper_bound(next.begin(), next.end(), c);

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -537,6 +538,13 @@ struct NormalCandidates {
     std::function<int()> laterSide;
 };
 
+/// Where this departs from plainly rounding the computed nominal to the nearest normal size or
+/// short decimal: a normal size inside the window (the preferred margins, else the hard limits,
+/// `inHard`) is taken before any short decimal, even one nearer to the computed value; among
+/// several normal sizes that fit, the one `laterSide` names (the one that keeps the later cuts
+/// nearest their smallest allowance) is taken before the nearest; and a value within 3 units of
+/// the last place of a window's limit (`edgeSlack`) counts as on that limit, so single-precision
+/// noise does not refuse it.
 Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE,
                       const NormalCandidates& normals)
 {
@@ -649,11 +657,18 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         return eqreal(DCoff, 2.0f) ? std::pair<float, float>(n.lower / DCoff, n.upper / DCoff)
                                    : std::pair<float, float>(n.lower, n.upper);
     };
+    // Where the chains end depends on the fixed dimensions and the open counts only, which stay
+    // as they are while this component is settled: worked out once, on the first asking.
+    std::optional<FinalShift> shifts;
+    auto finalOf = [&]() -> const FinalShift& {
+        if (!shifts) shifts = finalShifts(run, jComp);
+        return *shifts;
+    };
     int side = 2;  // not yet asked
     normals.laterSide = [&]() {
         if (side == 2) {
             // The final move of every later cut's allowance per unit move of this nominal.
-            const FinalShift f = finalShifts(run, jComp);
+            const FinalShift& f = finalOf();
             float g = 0.0f;
             for (int ch = 1; ch <= run.it; ++ch)
                 if (run.laterCutChain(ch)) g += f.gain[std::size_t(ch)];
@@ -678,7 +693,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         if (!choice.normal) {
             // Every chain as it ends: T + g d, g its final move per unit move of jComp. A chain
             // d does not move sets no bound; a window without any bound is no answer.
-            const FinalShift f = finalShifts(run, jComp);
+            const FinalShift& f = finalOf();
             MoveBounds final;
             bool bounded = false;
             for (int ch = 1; ch <= run.it; ++ch) {

@@ -102,7 +102,18 @@ struct eq_tmr04 {
     /// path search first needs them. Whoever writes `lg` calls `lgChanged()` afterwards.
     std::vector<std::vector<i16>> adjacent;
     bool adjacentBuilt = false;
-    void lgChanged() { adjacentBuilt = false; }
+    /// When `lg` over vertices 1..forestLimit is a forest (no loop, no cycle, every link both
+    /// ways): each vertex's parent (0 at a root), depth and tree, so that the one path between
+    /// two vertices is read off instead of searched. forestLimit -1: not built; forestOk false:
+    /// not a forest (the search is made).
+    int forestLimit = -1;
+    bool forestOk = false;
+    std::vector<int> forestParent, forestDepth, forestRoot;
+    void lgChanged()
+    {
+        adjacentBuilt = false;
+        forestLimit = -1;
+    }
 };
 
 /// The tolerance and nominal calculation.

@@ -34,6 +34,11 @@ const OutCase kOutCases[] = {
     {"real_rounded", "(F5.2)", {1.005}, " 1.00"},  // 1.005 is 1.00499.. in binary
     {"real_negative", "(F8.4)", {-0.02}, " -0.0200"},
     {"real_drops_optional_zero", "(F4.3)", {0.5}, ".500"},
+    {"real_negative_drops_optional_zero", "(F4.2)", {-0.5}, "-.50"},
+    {"real_exact_tie_rounds_to_even", "(F5.2)", {0.125}, " 0.12"},
+    {"real_negative_rounds_to_zero", "(F6.2)", {-0.001}, " -0.00"},
+    {"integer_zero_without_digits", "(I2.0,'|')", {std::int32_t{0}}, "  |"},
+    {"integer_negative_min_digits", "(I5.3)", {std::int32_t{-7}}, " -007"},
     {"real_does_not_fit", "(F5.2)", {125.0}, "*****"},
     {"real_exponent", "(E12.4)", {1234.56}, "  0.1235E+04"},
     {"real_exponent_small", "(E10.3)", {-0.00012}, "-0.120E-03"},

@@ -197,6 +197,16 @@ TEST(Metrix, ListSetBackForgetsItsEntriesAndTakesNewSurfaces)
     EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, drawing, moved, 3.0f, 10, 1, 2, kNo), 17.0f);
 }
 
+// Surfaces given out of order and a number given twice: the first item of a number is its
+// coordinate (surface 1 at 10, not 99), a negative number is found as well.
+TEST(Metrix, FirstItemOfASurfaceNumberGivesItsCoordinate)
+{
+    const std::vector<core::MetrixSurface> surfaces = {{2, 30.0f}, {1, 10.0f}, {-3, 20.0f}, {1, 99.0f}};
+    const std::vector<core::MetrixDrawingDim> drawing = {{1, -3, 10.0f, 20.0f}};
+    core::tdim_metrix_list list;
+    EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, drawing, surfaces, 3.0f, 10, 1, 2, kNo), 23.0f);
+}
+
 TEST(MetrixItems, DrawingItemsOfTheCurrentDirection)
 {
     core::contourdefs cd;

@@ -107,6 +107,43 @@ TEST(MakeCep, PathWithSignsFromVertexOrder)
     EXPECT_EQ(iss, 0);
 }
 
+TEST(MakeCep, CycleKeepsTheSearchOrderAndAForestGivesItsOnePath)
+{
+    Tree tr;
+    auto& ctx = tr.ctx;
+    auto link = [&](int a, int b, int dim) {
+        ctx.tmr04.lg(a, b) = i16(dim);
+        ctx.tmr04.lg(b, a) = i16(dim);
+    };
+    // A cycle 1-2-3-1 and vertex 4 alone: the search tries the smaller neighbour first and
+    // goes 1-2-3, not over the direct link 1-3.
+    link(1, 2, 1);
+    link(2, 3, 2);
+    link(3, 1, 3);
+    ctx.tmr04.lgChanged();
+    ChainList msu{"msu"};
+    int iss = 0;
+    make_cep(ctx, 1, 3, 1, msu, iss, 3);
+    ASSERT_EQ(iss, 3);
+    EXPECT_EQ(msu[2], 1);
+    EXPECT_EQ(msu[3], 2);
+    // Without the link 1-3 the matrix is a forest: the one path from 3 to 1, with its signs.
+    link(3, 1, 0);
+    ctx.tmr04.lgChanged();
+    iss = 0;
+    make_cep(ctx, 1, 1, 3, msu, iss, 3);
+    ASSERT_EQ(iss, 3);
+    EXPECT_EQ(msu[2], 2);
+    EXPECT_EQ(msu[3], 1);
+    EXPECT_EQ(ctx.tmr02.wtmr[1], -1);
+    EXPECT_EQ(ctx.tmr02.wtmr[2], -1);
+    EXPECT_EQ(ctx.tmr02.wtmr[3], 0);
+    // Another tree: no path.
+    iss = 0;
+    make_cep(ctx, 1, 4, 1, msu, iss, 3);
+    EXPECT_EQ(iss, 0);
+}
+
 TEST(MakeCep, KkversPrefersMachinedVersion)
 {
     test::Fixture f;
