@@ -14,8 +14,10 @@
 #include "services/tvl_settings_store.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QFile>
+#include <QScreen>
 #include <QVariant>
 
 #include <exception>
@@ -35,8 +37,13 @@ public:
     TWindowsInsideTheScreen() { qApp->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || e->spontaneous() || !o->isWidgetType())
+        const QEvent::Type t = e->type();
+        if (!o->isWidgetType()) return false;
+        if (t == QEvent::Move || t == QEvent::Resize) {
+            settle(static_cast<QWidget*>(o));
             return false;
+        }
+        if ((t != QEvent::Show && t != QEvent::Hide) || e->spontaneous()) return false;
         auto* w = static_cast<QWidget*>(o);
         if (!w->isWindow() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
         switch (w->windowType()) {
@@ -61,7 +68,31 @@ public:
             w->setGeometry(QRect(inner.toRect().topLeft(), w->size()));
         }
         FitWindowIntoScreen(*w);
+        w->setProperty(kShownAt, QDateTime::currentMSecsSinceEpoch());
         return false;
+    }
+
+private:
+    static constexpr const char* kShownAt = "tvlShownAtMs";
+    /// How long after it was shown a window is still settling: its own code may still lay it out
+    /// anew (a dialog whose fields take the width of their texts) and the window manager frame and
+    /// place it, each of which can push its frame past an edge after the fit at the showing.
+    static constexpr qint64 kSettleMs = 3000;
+
+    /// Fits a window again that moved or grew past the screen's edge while settling; a window the
+    /// user moves later is left where the user puts it.
+    static void settle(QWidget* w)
+    {
+        if (!w->isWindow() || !w->isVisible()) return;
+        const QVariant shown = w->property(kShownAt);
+        if (!shown.isValid()) return;
+        if (QDateTime::currentMSecsSinceEpoch() - shown.toLongLong() > kSettleMs) {
+            w->setProperty(kShownAt, QVariant());
+            return;
+        }
+        const QScreen* s = w->screen();
+        if (s && screenfit::frameKnown(*w) && !s->availableGeometry().contains(w->frameGeometry()))
+            screenfit::fitWithFrame(*w, screenfit::knownFrame(*w));
     }
 };
 }  // namespace

@@ -458,6 +458,25 @@ pid_t scratchFolderOfARun(const std::string& dir, bool live)
 
 TEST(KeepWork, AKilledRunsScratchFolderGoesAtTheNextStart)
 {
+    // A temporary folder of this test's own: the windows other tests start at the same time clean
+    // the dead runs' folders of theirs, and would take this test's killed run's folder first.
+    const std::string tmp = fs::temp_directory_path() / ("tvl_scratch_" + std::to_string(::getpid()));
+    fs::create_directories(tmp);
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(tmp));
+    struct Restore {
+        QByteArray value;
+        std::string dir;
+        ~Restore()
+        {
+            if (value.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", value);
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } restore{before, tmp};
     Bench first;
     const std::string own = first.docs().scratchFolder().toStdString();
     ASSERT_FALSE(own.empty());
