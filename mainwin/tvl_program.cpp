@@ -39,7 +39,7 @@ public:
     {
         const QEvent::Type t = e->type();
         if (!o->isWidgetType()) return false;
-        if (t == QEvent::Move || t == QEvent::Resize) {
+        if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Expose || t == QEvent::WindowActivate) {
             settle(static_cast<QWidget*>(o));
             return false;
         }
@@ -68,15 +68,16 @@ public:
             w->setGeometry(QRect(inner.toRect().topLeft(), w->size()));
         }
         FitWindowIntoScreen(*w);
-        w->setProperty(kShownAt, QDateTime::currentMSecsSinceEpoch());
+        w->setProperty(kFramedAt, qint64(-1));  // settling from the moment its frame is known
         return false;
     }
 
 private:
-    static constexpr const char* kShownAt = "tvlShownAtMs";
-    /// How long after it was shown a window is still settling: its own code may still lay it out
-    /// anew (a dialog whose fields take the width of their texts) and the window manager frame and
-    /// place it, each of which can push its frame past an edge after the fit at the showing.
+    static constexpr const char* kFramedAt = "tvlFramedAtMs";
+    /// How long after its frame is first known a window is still settling: its own code may still
+    /// lay it out anew (a dialog whose fields take the width of their texts, a question it asks
+    /// while it is being shown) and the window manager place it, each of which can push its frame
+    /// past an edge after the fit at the showing.
     static constexpr qint64 kSettleMs = 3000;
 
     /// Fits a window again that moved or grew past the screen's edge while settling; a window the
@@ -84,14 +85,17 @@ private:
     static void settle(QWidget* w)
     {
         if (!w->isWindow() || !w->isVisible()) return;
-        const QVariant shown = w->property(kShownAt);
-        if (!shown.isValid()) return;
-        if (QDateTime::currentMSecsSinceEpoch() - shown.toLongLong() > kSettleMs) {
-            w->setProperty(kShownAt, QVariant());
+        const QVariant framed = w->property(kFramedAt);
+        if (!framed.isValid() || !screenfit::frameKnown(*w)) return;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        qint64 since = framed.toLongLong();
+        if (since < 0) w->setProperty(kFramedAt, since = now);
+        if (now - since > kSettleMs) {
+            w->setProperty(kFramedAt, QVariant());
             return;
         }
         const QScreen* s = w->screen();
-        if (s && screenfit::frameKnown(*w) && !s->availableGeometry().contains(w->frameGeometry()))
+        if (s && !s->availableGeometry().contains(w->frameGeometry()))
             screenfit::fitWithFrame(*w, screenfit::knownFrame(*w));
     }
 };

@@ -66,6 +66,9 @@ bool WaitForProgramEnd(QProcess& p, int limitMs, const QString& caption, const Q
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && qobject_cast<QMainWindow*>(w)) owner = w;
     TProgramWaitWindow wait(caption, text, owner);
+    // The notice takes no focus: the started program's window, which may come up before or after
+    // it, keeps the focus the window manager gives it, and the user works there at once.
+    wait.setAttribute(Qt::WA_ShowWithoutActivating);
     wait.show();
     // The program may have ended before the connections were made.
     if (p.state() != QProcess::NotRunning) loop.exec();
