@@ -302,7 +302,7 @@ void documentComesUp(TTVLMainForm& form, QuestionWatch& q, const char* after, in
     userPause();
     lastCommand().start();
     ASSERT_TRUE(clickMenu(form, {QStringLiteral("Результаты")}, QStringLiteral("OpenRezAsRTF")));
-    reports::Tfrm_Results_view* v = nullptr;
+    QPointer<reports::Tfrm_Results_view> v;
     ASSERT_TRUE(waitUntil(
         [&] {
             v = docs->resultsViewer();
@@ -404,7 +404,7 @@ TEST(DesktopWindows, ResultsViewerStaysAfterSaveAsAndSavesInTheProjectFolder)
                   docs->ui().opener = [&opened](const QString& f) { opened << f; };
                   ASSERT_TRUE(calculate(form, q));
                   ASSERT_TRUE(clickMenu(form, {QStringLiteral("Результаты")}, QStringLiteral("OpenRezAsRTF")));
-                  reports::Tfrm_Results_view* v = nullptr;
+                  QPointer<reports::Tfrm_Results_view> v;
                   ASSERT_TRUE(waitUntil(
                       [&] {
                           v = docs->resultsViewer();
