@@ -49,9 +49,15 @@ TScratchFolderInUse::TScratchFolderInUse(const QString& folder)
 {
     if (folder.isEmpty()) return;
     const std::string name = QFile::encodeName(folder).toStdString() + kInUseFile;
-    m_fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    // The lock file is made and locked under another name and only then given its own: a program
+    // starting at the same moment sees either no lock file (and keeps the folder) or a held one,
+    // never an unlocked one it would take for a dead run's and remove with the folder.
+    const std::string fresh = name + "-new";
+    m_fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd < 0) return;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.c_str(), name.c_str()) != 0) {
         ::close(m_fd);
+        ::unlink(fresh.c_str());
         m_fd = -1;
     }
 }
