@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -310,6 +311,13 @@ void Tfrm_ovek_raduverizForm::showEvent(QShowEvent* event)
         m_logic.btn_Zoom_All_OutputClick();
         m_logic.btn_Zoom_All_SourceClick();
         refresh();
+        // The user started the normaliser to work in it: its window asks for the focus when it first
+        // comes up (the window manager may hand a new program's window none while another window
+        // has it, and the user would find the keys going to the waiting main program).
+        QTimer::singleShot(0, this, [this] {
+            raise();
+            activateWindow();
+        });
     }
 }
 
