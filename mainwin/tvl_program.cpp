@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
-#include <QScreen>
 #include <QVariant>
 
 #include <exception>
@@ -68,13 +67,13 @@ public:
             w->setGeometry(QRect(inner.toRect().topLeft(), w->size()));
         }
         FitWindowIntoScreen(*w);
-        w->setProperty(kFramedAt, qint64(-1));  // settling from the moment its frame is known
+        w->setProperty(kFramedAt, qint64(-1));  // settling from its first move or exposure
         return false;
     }
 
 private:
     static constexpr const char* kFramedAt = "tvlFramedAtMs";
-    /// How long after its frame is first known a window is still settling: its own code may still
+    /// How long after its first move or exposure a window is still settling: its own code may still
     /// lay it out anew (a dialog whose fields take the width of their texts, a question it asks
     /// while it is being shown) and the window manager place it, each of which can push its frame
     /// past an edge after the fit at the showing.
@@ -86,7 +85,7 @@ private:
     {
         if (!w->isWindow() || !w->isVisible()) return;
         const QVariant framed = w->property(kFramedAt);
-        if (!framed.isValid() || !screenfit::frameKnown(*w)) return;
+        if (!framed.isValid()) return;
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         qint64 since = framed.toLongLong();
         if (since < 0) w->setProperty(kFramedAt, since = now);
@@ -94,9 +93,9 @@ private:
             w->setProperty(kFramedAt, QVariant());
             return;
         }
-        const QScreen* s = w->screen();
-        if (s && !s->availableGeometry().contains(w->frameGeometry()))
-            screenfit::fitWithFrame(*w, screenfit::knownFrame(*w));
+        // With its frame known the window is fitted with it; with none known yet (the window
+        // manager has not said it) a usual frame is kept free, as at the showing.
+        FitWindowIntoScreen(*w);
     }
 };
 }  // namespace
