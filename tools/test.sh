@@ -90,6 +90,17 @@ if ! phase "build (build-fuzz/)" fuzz_build; then
 fi
 
 room "after the builds"
+# failed <tree>: the tests of the last run in that tree that failed, on one line each, so the end of
+# the output names them even where the run's own listing has scrolled away.
+failed() {
+    if [ -s "$1/Testing/Temporary/LastTestsFailed.log" ]; then
+        echo "== tests that failed in $1/:"
+        sed 's/^[0-9]*:/   /' "$1/Testing/Temporary/LastTestsFailed.log"
+    fi
+}
+[ "$normal" = failed ] && failed build
+[ "$asan" = failed ] && failed build-asan
+[ "$release" = failed ] && failed build-rel
 echo "== normal suite (build/): $normal; sanitizer suite (build-asan/): $asan;" \
     "Release suite (build-rel/): $release; fuzz targets (build-fuzz/): $fuzz"
 [ "$normal" = passed ] && [ "$asan" = passed ] && [ "$release" = passed ] && [ "$fuzz" = built ]
