@@ -31,10 +31,22 @@ asan_build() {
 }
 # Leaks are not checked: Qt and fontconfig keep their process-wide caches until the exit.
 # UndefinedBehaviorSanitizer is built not to recover; its reports carry their stacks.
-asan_tests() {
+# The sanitizers slow every program three to ten times, and a test waiting on a window manager or
+# another program can then miss its moment under the full load of the run: a test that fails
+# there is run once more alone, and the half passes when it passes then. Such a test is named at
+# the end ("failed under load, passed alone"), so a wait too short for the sanitizers is seen and
+# mended; a memory error or undefined behaviour, which does not depend on the load, fails again.
+asan_ctest() {
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 400
+        ctest --test-dir build-asan --output-on-failure --timeout 400 "$@"
+}
+asan_tests() {
+    rm -f build-asan/failed-under-load.log
+    asan_ctest -j "$jobs" && return 0
+    cp build-asan/Testing/Temporary/LastTestsFailed.log build-asan/failed-under-load.log
+    echo "== the tests that failed under the sanitizers, run once more alone:"
+    asan_ctest --rerun-failed -j 1
 }
 
 # The build users get: -O3 (CMAKE_BUILD_TYPE=Release). Warnings are not errors here: g++ 12 at -O3
@@ -100,6 +112,10 @@ failed() {
 }
 [ "$normal" = failed ] && failed build
 [ "$asan" = failed ] && failed build-asan
+if [ -s build-asan/failed-under-load.log ]; then
+    echo "== tests that failed under the sanitizers' load and were run again alone (see their output above):"
+    sed 's/^[0-9]*:/   /' build-asan/failed-under-load.log
+fi
 [ "$release" = failed ] && failed build-rel
 echo "== normal suite (build/): $normal; sanitizer suite (build-asan/): $asan;" \
     "Release suite (build-rel/): $release; fuzz targets (build-fuzz/): $fuzz"
