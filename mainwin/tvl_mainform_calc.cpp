@@ -200,7 +200,7 @@ void addCalculationCommands(TTVLMainForm& form, TCalcWindow* calc)
     t.add({QStringLiteral("MakeCalc_5"), QStringLiteral("Плато этапов обработки"),
            [calc, &cmd] {
                if (calc->runCommand([&cmd] { return cmd.MakeCalc_5_Execute(); }) == dimsolvRetOK)
-                   calc->board.showStageBoard();
+                   calc->board().showStageBoard();
            },
            hasProject, kMenuCalc});
     t.add({QStringLiteral("MakeCalc_6"), QStringLiteral("Проверка топологии детали"),
@@ -210,7 +210,7 @@ void addCalculationCommands(TTVLMainForm& form, TCalcWindow* calc)
            run([&cmd] { return cmd.MakeCalc_DimChainExecute(); }), hasProject, kMenuCalc});
     t.add({QStringLiteral("ShowLastError"),
            QStringLiteral("Показать последнюю ошибку"),
-           [&c] { c.calc().ShowDIMSOLVexeGridErrorsOrResults(-1, true); },
+           [calc] { calc->run().ShowDIMSOLVexeGridErrorsOrResults(-1, true); },
            {},
            kMenuCalc});
 }

@@ -269,7 +269,7 @@ TEST_F(Workflow, TopologyCheckReadsTheContourOfItsRun)
     }
     writeFileBytes(w.work() + "TIRVELO.CTR", ctr);
     QString err;
-    EXPECT_NE(w.calc().Check_Detail_Topology(true, false, err), 0);
+    EXPECT_NE(w.calc().drafting().Check_Detail_Topology(true, false, err), 0);
     EXPECT_TRUE(err.contains(QStringLiteral("поверхностей 2 и 1"))) << err.toStdString();
 }
 
@@ -341,14 +341,14 @@ TEST_F(Workflow, TickedDoNotBuildBoxLeavesNoBoardAfterTheClassicCalculation)
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     QWidget* board = boardWindowOf(*w.form);
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(w.calc().board.holdsBoard()) << w.form->messageArea()->toPlainText().toStdString();
+    ASSERT_TRUE(w.calc().board().holdsBoard()) << w.form->messageArea()->toPlainText().toStdString();
     ASSERT_TRUE(board->isVisible());
 
     ASSERT_TRUE(w.tickOption("cbNotShowKTMafterCLASSIC", true));
     // The command again at once (the menu's guard against a double click would drop it).
     ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("MakeCalc_0")));
     EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
-    EXPECT_FALSE(w.calc().board.holdsBoard()) << "the board of the earlier run is gone";
+    EXPECT_FALSE(w.calc().board().holdsBoard()) << "the board of the earlier run is gone";
     EXPECT_FALSE(board->isVisible());
 }
 
