@@ -387,13 +387,13 @@ void TCalcResultsAdapter::resultsViewChanged()
 
 void TCalcResultsAdapter::setResultButtonsVisible(bool openScad, bool metrics)
 {
-    m_page.btnOpenSCAD->setVisible(openScad);
-    m_page.BtLoadDimMetrix->setVisible(metrics);
+    m_page.btnOpenSCAD()->setVisible(openScad);
+    m_page.BtLoadDimMetrix()->setVisible(metrics);
 }
 
 void TCalcResultsAdapter::RefreshAndCompareRezults()
 {
-    if (TCalcDocuments* d = (m_documents ? m_documents() : nullptr)) d->RefreshAndCompareRezults();
+    if (TCalcDocuments* d = m_documents ? m_documents() : nullptr) d->RefreshAndCompareRezults();
 }
 
 void TCalcResultsAdapter::enableCompareRezults()

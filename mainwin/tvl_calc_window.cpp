@@ -49,7 +49,9 @@
 namespace tvl {
 
 // --- results page ---------------------------------------------------------------------------------
-TResultsPage::TResultsPage(TTVLMainForm& form, QObject* parent) : QObject(parent), m_form(form)
+TResultsPage::TResultsPage(TTVLMainForm& form, QObject* parent,
+                           std::function<void(const QString& word, int dir)> followWord)
+    : QObject(parent), m_form(form), m_followWord(std::move(followWord))
 {
     QWidget* page = form.page(indPageREZ);
     auto* lay = qobject_cast<QVBoxLayout*>(page->layout());
@@ -64,47 +66,47 @@ TResultsPage::TResultsPage(TTVLMainForm& form, QObject* parent) : QObject(parent
     buttons->setObjectName(QStringLiteral("pnlRezultButtons"));
     auto* bl = new QHBoxLayout(buttons);
     bl->setContentsMargins(2, 2, 2, 2);
-    BtLoadDimMetrix = new QPushButton(QStringLiteral("Перенос метрик\nразмеров в таблицы"), buttons);
-    BtLoadDimMetrix->setObjectName(QStringLiteral("BtLoadDimMetrix"));
-    btnOpenSCAD = new QPushButton(QStringLiteral("3D-модель\nOpenSCAD"), buttons);
-    btnOpenSCAD->setObjectName(QStringLiteral("btnOpenSCAD"));
+    m_BtLoadDimMetrix = new QPushButton(QStringLiteral("Перенос метрик\nразмеров в таблицы"), buttons);
+    m_BtLoadDimMetrix->setObjectName(QStringLiteral("BtLoadDimMetrix"));
+    m_btnOpenSCAD = new QPushButton(QStringLiteral("3D-модель\nOpenSCAD"), buttons);
+    m_btnOpenSCAD->setObjectName(QStringLiteral("btnOpenSCAD"));
     auto* help = new QLabel(QStringLiteral("Alt+щелчок по идентификатору размера - строка таблицы \"Технология\"; "
                                            "Ctrl+F, F3, Shift+F3 - поиск"),
                             buttons);
     help->setObjectName(QStringLiteral("lblRezultHelp"));
-    bl->addWidget(BtLoadDimMetrix);
-    bl->addWidget(btnOpenSCAD);
+    bl->addWidget(m_BtLoadDimMetrix);
+    bl->addWidget(m_btnOpenSCAD);
     bl->addWidget(help, 1);
-    BtLoadDimMetrix->setVisible(false);
-    btnOpenSCAD->setVisible(false);
+    m_BtLoadDimMetrix->setVisible(false);
+    m_btnOpenSCAD->setVisible(false);
 
-    pnlMemoSearch = new QWidget(page);
-    pnlMemoSearch->setObjectName(QStringLiteral("pnlMemoSearch"));
-    auto* sl = new QHBoxLayout(pnlMemoSearch);
+    m_pnlMemoSearch = new QWidget(page);
+    m_pnlMemoSearch->setObjectName(QStringLiteral("pnlMemoSearch"));
+    auto* sl = new QHBoxLayout(m_pnlMemoSearch);
     sl->setContentsMargins(2, 2, 2, 2);
-    sl->addWidget(new QLabel(QStringLiteral("Поиск:"), pnlMemoSearch));
-    leMemoSearch = new QLineEdit(pnlMemoSearch);
-    leMemoSearch->setObjectName(QStringLiteral("leMemoSearch"));
-    leMemoSearch->installEventFilter(this);
-    sl->addWidget(leMemoSearch, 1);
-    pnlMemoSearch->setVisible(false);
+    sl->addWidget(new QLabel(QStringLiteral("Поиск:"), m_pnlMemoSearch));
+    m_leMemoSearch = new QLineEdit(m_pnlMemoSearch);
+    m_leMemoSearch->setObjectName(QStringLiteral("leMemoSearch"));
+    m_leMemoSearch->installEventFilter(this);
+    sl->addWidget(m_leMemoSearch, 1);
+    m_pnlMemoSearch->setVisible(false);
 
     if (lay) {
         lay->insertWidget(0, buttons);
-        lay->addWidget(pnlMemoSearch);
+        lay->addWidget(m_pnlMemoSearch);
     }
 }
 
 void TResultsPage::toggleSearch()
 {
-    pnlMemoSearch->setVisible(pnlMemoSearch->isHidden());
-    if (!pnlMemoSearch->isHidden()) leMemoSearch->setFocus();
+    m_pnlMemoSearch->setVisible(m_pnlMemoSearch->isHidden());
+    if (!m_pnlMemoSearch->isHidden()) m_leMemoSearch->setFocus();
 }
 
 bool TResultsPage::search(bool backward)
 {
     QTextEdit* view = m_form.resultsView();
-    const QString text = leMemoSearch->text();
+    const QString text = m_leMemoSearch->text();
     if (text != SearchStr) {
         SearchStr = text;
         SearchStart = 0;
@@ -172,14 +174,14 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
         int b = p, e = p;
         while (b > 0 && !isWordDelimiter(text.at(b - 1))) --b;
         while (e < text.size() && !isWordDelimiter(text.at(e))) ++e;
-        if (followWord) followWord(text.mid(b, e - b), directionAt(text, p));
+        if (m_followWord) m_followWord(text.mid(b, e - b), directionAt(text, p));
         return false;
     }
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_F3) {
         Last_SearchKey = (k->modifiers() & Qt::ShiftModifier) ? 2 : 1;
-        pnlMemoSearch->setVisible(true);
+        m_pnlMemoSearch->setVisible(true);
         search(Last_SearchKey == 2);
         return true;
     }
@@ -191,12 +193,12 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (k->key() == Qt::Key_Escape) {
-            pnlMemoSearch->setVisible(false);
+            m_pnlMemoSearch->setVisible(false);
             return true;
         }
-    } else if (watched == leMemoSearch) {
+    } else if (watched == m_leMemoSearch) {
         if (k->key() == Qt::Key_Escape) {
-            pnlMemoSearch->setVisible(false);
+            m_pnlMemoSearch->setVisible(false);
             m_form.resultsView()->setFocus();
             return true;
         }
@@ -214,8 +216,8 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
 {
     setObjectName(QStringLiteral("TCalcWindow"));
     TMainWinController& c = form.controller();
-    m_results = new TResultsPage(form, this);
-    m_results->followWord = [this](const QString& word, int dir) { RMRezultsLinkDIMwithGrid(word, dir); };
+    m_results =
+        new TResultsPage(form, this, [this](const QString& word, int dir) { RMRezultsLinkDIMwithGrid(word, dir); });
     // The ports first, then the run over the project's state that reports through them, then the
     // commands that take both.
     m_gridsPort = std::make_unique<TCalcGridsAdapter>(form, parts.edit);

@@ -35,31 +35,37 @@ class TOptionPages;
 class TResultsPage : public QObject {
     Q_OBJECT
 public:
-    TResultsPage(TTVLMainForm& form, QObject* parent);
-    QWidget* pnlMemoSearch = nullptr;
-    QLineEdit* leMemoSearch = nullptr;
-    QPushButton* BtLoadDimMetrix = nullptr;
-    QPushButton* btnOpenSCAD = nullptr;
+    /// Alt+click on a word of the report: the word and the direction block it stands in go to
+    /// `followWord`, which follows them to their place (none: the click does nothing).
+    TResultsPage(TTVLMainForm& form, QObject* parent, std::function<void(const QString& word, int dir)> followWord);
+    QWidget* pnlMemoSearch() const { return m_pnlMemoSearch; }
+    QLineEdit* leMemoSearch() const { return m_leMemoSearch; }
+    QPushButton* BtLoadDimMetrix() const { return m_BtLoadDimMetrix; }
+    QPushButton* btnOpenSCAD() const { return m_btnOpenSCAD; }
     /// Searches the report for the search field's text: forward (from the last match on) or
     /// backward; the match is selected. False when there is none (the next search starts afresh).
     bool search(bool backward);
     /// Shows or hides the search panel (Ctrl+F); shown, it takes the focus.
     void toggleSearch();
-    /// The last search key pressed in the report: 0 none, 1 F3 (forward), 2 Shift+F3 (backward).
-    /// Enter in the search field searches in that direction.
-    int Last_SearchKey = 0;
-    /// The text searched last and the position of its last match (0: start afresh).
-    QString SearchStr;
-    int SearchStart = 0;
-    /// Alt+click on a word of the report: the word and the direction block it stands in are
-    /// followed to their place (set by the calculation area; unset, the click does nothing).
-    std::function<void(const QString& word, int dir)> followWord;
+    /// The position of the last match, counted from 1 (0: the next search starts afresh).
+    int searchStart() const { return SearchStart; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TTVLMainForm& m_form;
+    std::function<void(const QString& word, int dir)> m_followWord;
+    QWidget* m_pnlMemoSearch = nullptr;
+    QLineEdit* m_leMemoSearch = nullptr;
+    QPushButton* m_BtLoadDimMetrix = nullptr;
+    QPushButton* m_btnOpenSCAD = nullptr;
+    /// The last search key pressed in the report: 0 none, 1 F3 (forward), 2 Shift+F3 (backward).
+    /// Enter in the search field searches in that direction.
+    int Last_SearchKey = 0;
+    /// The text searched last and the position of its last match (0: start afresh).
+    QString SearchStr;
+    int SearchStart = 0;
 };
 
 /// What the calculation area uses of the rest of the window, given when it is made.

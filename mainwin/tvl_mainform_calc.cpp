@@ -368,9 +368,10 @@ void wireResultsPage(TTVLMainForm& form, TCalcWindow* calc)
 {
     TCommandTable& t = form.commands();
     // The results page's 3-D button always shows the part.
-    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&form] { form.openPartModel(); });
+    QObject::connect(calc->resultsPage().btnOpenSCAD(), &QPushButton::clicked, &form,
+                     [&form] { form.openPartModel(); });
     // The metric import is the tables' command (it also keeps the grids' undo).
-    QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,
+    QObject::connect(calc->resultsPage().BtLoadDimMetrix(), &QPushButton::clicked, &form,
                      [&t] { t.trigger(QStringLiteral("LoadMetrixToTables")); });
 }
 
