@@ -1,6 +1,8 @@
 // bridge/bridge_text.cpp: command-line split, file kinds, paths, code pages and numbers.
 #include "bridge/bridge_text.h"
 
+#include "servicebase/tvl_text.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 
@@ -10,13 +12,9 @@
 
 namespace bridge {
 
-std::string Trim(const std::string& s)
-{
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+// The bridge's files have CR LF line ends: a line read with getline keeps its CR, which goes with
+// the blanks.
+std::string Trim(const std::string& s) { return std::string(tvl::trimWhitespace(s)); }
 
 std::vector<std::string> SplitQuoted(const std::string& text)
 {

@@ -46,6 +46,7 @@ int LeadingInt(const std::string& text);
 std::optional<int> WholeInt(const std::string& text);
 std::optional<double> WholeDouble(const std::string& text);
 
+// The text without leading and trailing whitespace (blanks, tabs, CR and LF).
 std::string Trim(const std::string& s);
 
 // Replaces each "%s" and "%d" in order by the texts given.

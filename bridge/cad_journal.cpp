@@ -2,6 +2,8 @@
 // iterators and the 3-D part, with one journal line per automation call.
 #include "bridge/cad_journal.h"
 
+#include "bridge/bridge_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -205,14 +207,6 @@ bool ToInt(double v, int& out)
     if (!(v > double(INT_MIN) - 1.0 && v < double(INT_MAX) + 1.0)) return false;
     out = int(v);
     return true;
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
 }
 
 // Reads a drawing file in the server's text form into document `doc`; false when it cannot.

@@ -18,7 +18,7 @@ const QString kCaptionTirvelo = QStringLiteral("A'TIRVELO");
 
 TCalcCommands::TCalcCommands(const TCalcCommandPorts& ports, TCalcRun& run, TMessageService& messages,
                              OptionsPort& options, TPlanTable& plan)
-    : m_ports(ports), m_run(run), m_msg(messages), m_options(options), m_plan(plan)
+    : m_ports(ports), m_run(run), m_state(run.state()), m_msg(messages), m_options(options), m_plan(plan)
 {
 }
 
@@ -37,9 +37,9 @@ bool TCalcCommands::boardGuard(int number)
 bool TCalcCommands::ImportTTP(bool planMode)
 {
     TTPImportContext ctx;
-    ctx.workDir = m_run.TVLxProjectDir();
-    ctx.aTTR = m_run.aTTR;
-    ctx.marks = m_run.marks;
+    ctx.workDir = m_state.TVLxProjectDir();
+    ctx.aTTR = m_state.aTTR;
+    ctx.marks = m_state.marks;
     ctx.ask = [this](const QString& c, const QString& qn, const QStringList& ch) {
         return m_ports.results.askTTPTransfer(c, qn, ch);
     };
@@ -60,7 +60,7 @@ int TCalcCommands::MakeCalc_0_Execute()
     const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC);
     if (status != dimsolvRetOK) return status;
     if (m_options.calcSwitch(TCalcSwitch::TOPOLOGY_CONTROL)) MakeCalc_6_Execute(false);
-    m_ports.grids.LoadDIMnamesIn0columnGTTR(m_run.TVLxProjectDir() + "TIRVELO.DIM");
+    m_ports.grids.LoadDIMnamesIn0columnGTTR(m_state.TVLxProjectDir() + "TIRVELO.DIM");
     if (!m_ports.grids.IsUseProjectXYcoordLOCK() && !m_options.calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) &&
         !m_ports.board.LoadAllModelsAndMakePlatoKTM(false, TKtmMode::ktm_Opers_ReadWrite))
         return status;
@@ -78,14 +78,14 @@ int TCalcCommands::contourMode(int mode)
     if (status != dimsolvRetOK) return status;
     if (m_options.calcSwitch(TCalcSwitch::TOPOLOGY_CONTROL)) MakeCalc_6_Execute(false);
     if (mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR && m_options.option("DIM_MAKE") == "1")
-        m_ports.grids.LoadDIMnamesIn0columnGTTR(m_run.TVLxProjectDir() + "TIRVELO.DIM");
+        m_ports.grids.LoadDIMnamesIn0columnGTTR(m_state.TVLxProjectDir() + "TIRVELO.DIM");
     m_ports.drafting.PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_COORDxy_on_xy_from_GSURF_coords();
     if (mode == NVX_MAKE_DETAIL_CONTOUR && m_ports.grids.IsUseProjectXYcoordLOCK() &&
         m_options.option("ZORORAUPDATEMODE") == "1" &&
         m_msg.ShowTIRVELO_ConfirmationYesNo(
             kCaptionNorlith, QStringLiteral("Провести нормализацию облика чертежа Детали для\rудобной "
                                             "визулизации непропорциональных поверхностей?")) == mr::Yes) {
-        const std::string ctr = m_run.TVLxProjectDir() + "TIRVELO.CTR";
+        const std::string ctr = m_state.TVLxProjectDir() + "TIRVELO.CTR";
         if (m_ports.drafting.GeomModel_Scale(ctr) != 0)
             m_msg.ShowTIRVELO_Warning(
                 kCaptionNorlith, QStringLiteral("При нормализации облика чертежа Детали возникла ошибка.\rвыходной "
@@ -104,10 +104,10 @@ int TCalcCommands::MakeCalc_2_Execute() { return contourMode(NVX_MAKE_DETAIL_AND
 
 int TCalcCommands::MakeCalc_3_Execute()
 {
-    m_run.ClearTIRVELOplnFile();
+    m_state.ClearTIRVELOplnFile();
     const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_MAKE_PLAN_PLN);
     if (status != dimsolvRetOK && status != dimsolvRetERROR) return status;
-    const std::string path = m_run.TVLxProjectDir() + kFilePLN;
+    const std::string path = m_state.TVLxProjectDir() + kFilePLN;
     const QFileInfo fi(q(path));
     if (!fi.exists() || fi.size() == 0) {
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Файл этапов обработки не сформирован:\r") + q(path));
@@ -118,8 +118,8 @@ int TCalcCommands::MakeCalc_3_Execute()
                                             QStringLiteral("Загрузить и включить файл этапов обработки в состав "
                                                            "проекта?")) != mr::Yes)
         return status;
-    if (m_run.marks) m_run.marks->clear(indTablePLN);
-    m_plan.marks = m_run.marks;
+    if (m_state.marks) m_state.marks->clear(indTablePLN);
+    m_plan.marks = m_state.marks;
     if (m_plan.LoadTIRVELOplnToArrPLN(path) < 1) {
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка загрузки файла этапов обработки:\r") + q(path));
         return status;
@@ -139,7 +139,7 @@ bool TCalcCommands::unloadAndWritePlan()
                            "этапы обработки содержат недостаточно информации"));
         return false;
     }
-    const std::string path = m_run.TVLxProjectDir() + kFilePLN;
+    const std::string path = m_state.TVLxProjectDir() + kFilePLN;
     if (m_plan.SaveArrPLNtoTIRVELOpln(path) < 2) {
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка записи этапов обработки в файл:") + q(path));
         return false;
@@ -149,13 +149,13 @@ bool TCalcCommands::unloadAndWritePlan()
 
 int TCalcCommands::MakeCalc_4_Execute()
 {
-    m_run.Init_TIRVELO_WorkFiles_Dir();
+    m_state.Init_TIRVELO_WorkFiles_Dir();
     if (!unloadAndWritePlan()) return dimsolvRetNOT_RUN;
-    m_run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = true;
+    m_state.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = true;
     const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_LOAD_PLAN_AND_TIRVELO_TTP);
-    m_run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = false;
+    m_state.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = false;
     bool import = status == dimsolvRetOK;
-    if (!import && QFileInfo::exists(q(m_run.TVLxProjectDir() + kFileTTP)))
+    if (!import && QFileInfo::exists(q(m_state.TVLxProjectDir() + kFileTTP)))
         import = m_msg.ShowTIRVELO_ConfirmationYesNo(
                      kCaptionPlan,
                      QStringLiteral("Технологический расчет на основе этапов обработки завершился с ошибками.\rТем не "
@@ -166,7 +166,7 @@ int TCalcCommands::MakeCalc_4_Execute()
         m_options.setOption("PRINBIEN", "0");
         m_run.ShowDIMSOLVexeGridErrorsOrResults(400, false);
     } else {
-        m_run.ClearTIRVELOplnFile();
+        m_state.ClearTIRVELOplnFile();
         m_ports.results.ShowRezultsOrPlatoNVX(-1);
     }
     return status;
@@ -174,14 +174,14 @@ int TCalcCommands::MakeCalc_4_Execute()
 
 int TCalcCommands::MakeCalc_5_Execute()
 {
-    m_run.Init_TIRVELO_WorkFiles_Dir();
+    m_state.Init_TIRVELO_WorkFiles_Dir();
     if (!unloadAndWritePlan()) return dimsolvRetNOT_RUN;
     m_ports.drafting.LoadETTtablefromETPString();
     const bool bien = m_options.option("PRINBIEN") == "1";
     if (bien) m_options.setOption("PRINBIEN", "0");
-    m_run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = true;
+    m_state.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = true;
     const int status = m_run.Exec_DIMSOLV_TIRVELOcalc(NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO);
-    m_run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = false;
+    m_state.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load = false;
     if (bien) m_options.setOption("PRINBIEN", "1");
     if (status != dimsolvRetOK) {
         QString text = QStringLiteral(
@@ -206,11 +206,11 @@ int TCalcCommands::MakeCalc_DimChainExecute()
     constexpr int kChainFailed = -65535;
     if (!boardGuard(NVX_MAKE_DIMCHAIN_DETAIL)) return dimsolvRetNOT_RUN;
     m_ports.board.ClearAllArrays_PLATONVX();
-    m_run.Last_TVL_CALC_MODE = NVX_MAKE_DIMCHAIN_DETAIL;
+    m_state.Last_TVL_CALC_MODE = NVX_MAKE_DIMCHAIN_DETAIL;
     m_msg.ShowTIRVELO_PopUp(kCaptionTirvelo, QStringLiteral("Будет выполнен запуск модуля \"Конструкторские цепи\""),
                             popUp_period / 2);
     m_run.prepareChainRun();
-    const std::string work = m_run.TVLxProjectDir();
+    const std::string work = m_state.TVLxProjectDir();
     const std::string copy = work + "#TIRVELO.TMP";
     m_ports.chain.Save_SURF_TKR_Grids_To_TVLq(copy);
     QString text;
@@ -222,7 +222,7 @@ int TCalcCommands::MakeCalc_DimChainExecute()
         text += m_ports.chain.Get_TIRVELO_DIMSOLV_ERROUT_CODE() + QLatin1Char(' ') + m_ports.chain.getLAST_ERR_LIST() +
                 QStringLiteral("\r\n~\r\n");
     }
-    text = QStringLiteral("  ") + q(m_run.projectFile) + QStringLiteral("\r\n") + text;
+    text = QStringLiteral("  ") + q(m_state.projectFile) + QStringLiteral("\r\n") + text;
     m_ports.chain.MakeDimsChainTIRVELO_REZULTs_File(work + kFileREZ, text);
     m_run.loadRunResults(failed);
     if (failed) {
@@ -270,10 +270,10 @@ int TCalcCommands::MakeCalc_6_Execute(bool announce)
             summary += QStringLiteral(
                 "Ошибок сопоставления поверхностей размерного каркаса\rпо Табличным и Расчетным "
                 "координатам нет.");
-        } else if (r > 0 && m_run.aTKR) {
-            const int row = GetAbsoluteGridLineViaDimsolvDataSet(*m_run.aTKR, r, false);
-            if (row >= 1 && row <= m_run.aTKR->maxRow) {
-                if (m_run.marks) m_run.marks->set(indTableTKR, iTKR_NOM, row);
+        } else if (r > 0 && m_state.aTKR) {
+            const int row = GetAbsoluteGridLineViaDimsolvDataSet(*m_state.aTKR, r, false);
+            if (row >= 1 && row <= m_state.aTKR->maxRow) {
+                if (m_state.marks) m_state.marks->set(indTableTKR, iTKR_NOM, row);
                 m_ports.grids.ShowGridTable(indTableTKR);
             }
         }

@@ -48,6 +48,7 @@ private:
 
     TCalcCommandPorts m_ports;
     TCalcRun& m_run;
+    TCalcRunState& m_state;  ///< the run's
     TMessageService& m_msg;
     OptionsPort& m_options;
     TPlanTable& m_plan;

@@ -10,7 +10,6 @@
 #include "services/tvl_filesystem.h"
 
 #include <QDir>
-#include <stdexcept>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,35 +38,23 @@ void removeFile(const std::string& path)
 
 }  // namespace
 
-TCalcRun::TCalcRun(TMessageService& messages, CoreProcessPort& process, OptionsPort& options, TWarnErrTIRVELO& warnErr)
-    : WarnErr(warnErr), m_msg(messages), m_process(process), m_options(options)
-{
-}
+TCalcRunState::TCalcRunState(TMessageService& messages, TWarnErrTIRVELO& warnErr) : WarnErr(warnErr), m_msg(messages) {}
 
-TCalcRun::TCalcRun(const TCalcRunPorts& ports, TMessageService& messages, CoreProcessPort& process,
-                   OptionsPort& options, TWarnErrTIRVELO& warnErr)
-    : TCalcRun(messages, process, options, warnErr)
+TCalcRun::TCalcRun(const TCalcRunPorts& ports, TCalcRunState& state, TMessageService& messages,
+                   CoreProcessPort& process, OptionsPort& options)
+    : m_ports(ports), m_state(state), m_msg(messages), m_process(process), m_options(options)
 {
-    attach(ports);
-}
-
-void TCalcRun::attach(const TCalcRunPorts& ports) { m_ports.emplace(ports); }
-
-const TCalcRunPorts& TCalcRun::ports() const
-{
-    if (!m_ports) throw std::logic_error("TCalcRun: the calculation is run from no window");
-    return *m_ports;
 }
 
 void TCalcRun::appendMessage(const QString& line, bool red)
 {
     if (m_collected) m_collected->append(line);
-    ports().results.appendMessage(line, red);
+    m_ports.results.appendMessage(line, red);
 }
 
-std::string TCalcRun::DIMmodelFileName() const { return TVLxProjectDir() + "TIRVELO.DIM"; }
+std::string TCalcRunState::DIMmodelFileName() const { return TVLxProjectDir() + "TIRVELO.DIM"; }
 
-unsigned TCalcRun::workFileMode() const
+unsigned TCalcRunState::workFileMode() const
 {
     // The owner keeps reading and writing; the group and others get what the project gives them.
     struct stat st {};
@@ -75,7 +62,7 @@ unsigned TCalcRun::workFileMode() const
     return unsigned((st.st_mode & 0066) | 0600);
 }
 
-void TCalcRun::restrictWorkFiles() const
+void TCalcRunState::restrictWorkFiles() const
 {
     const mode_t files = mode_t(workFileMode());
     // A folder is entered by whoever may read the project, and written by whoever may write it.
@@ -105,7 +92,7 @@ void TCalcRun::restrictWorkFiles() const
     }
 }
 
-void TCalcRun::Init_TIRVELO_WorkFiles_Dir()
+void TCalcRunState::Init_TIRVELO_WorkFiles_Dir()
 {
     // A link at the work folder's name is replaced by a folder, not followed.
     (void)MakeOwnWorkFolder(TVLxProjectDir());
@@ -116,7 +103,7 @@ void TCalcRun::Init_TIRVELO_WorkFiles_Dir()
     restrictWorkFiles();
 }
 
-void TCalcRun::ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG()
+void TCalcRunState::ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG()
 {
     const std::string w = TVLxProjectDir();
     for (const char* f : {kFileOPT, kFileTKR, kFileTTR, "TIRVELO.TTP", kFileREZ, kFileREZerr, kFileERR, "TIRVELO.RTR"})
@@ -137,27 +124,27 @@ void TCalcRun::ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG()
     if (!projectFile.empty()) removeFile(projectFile + ".LOG");
 }
 
-void TCalcRun::ClearTIRVELOplnFile() { removeFile(TVLxProjectDir() + "TIRVELO.PLN"); }
+void TCalcRunState::ClearTIRVELOplnFile() { removeFile(TVLxProjectDir() + "TIRVELO.PLN"); }
 
 void TCalcRun::ClearErrorsRezultsForms()
 {
-    ports().results.ClearTVLMessage();
-    results.lines.clear();
-    ports().results.clearResultsView();
-    ports().results.setResultButtonsVisible(false, false);
+    m_ports.results.ClearTVLMessage();
+    m_state.results.lines.clear();
+    m_ports.results.clearResultsView();
+    m_ports.results.setResultButtonsVisible(false, false);
 }
 
-void TCalcRun::HideLoadDimMetrixAndOpenSCADButtons() { ports().results.setResultButtonsVisible(false, false); }
+void TCalcRun::HideLoadDimMetrixAndOpenSCADButtons() { m_ports.results.setResultButtonsVisible(false, false); }
 
 void TCalcRun::ShowLoadDimMetrixAndOpenSCADButton()
 {
-    ports().results.setResultButtonsVisible(true, m_options.option("DIM_MAKE") != "0");
+    m_ports.results.setResultButtonsVisible(true, m_options.option("DIM_MAKE") != "0");
 }
 
 int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
 {
-    const QString program = q(systemDir) + QLatin1String(kCoreProgram);
-    const QStringList args = {q(TVLxProjectDir()), QLatin1String(kFileREZ), ParamInfo};
+    const QString program = q(m_state.systemDir) + QLatin1String(kCoreProgram);
+    const QStringList args = {q(m_state.TVLxProjectDir()), QLatin1String(kFileREZ), ParamInfo};
     const CoreProcessResult r = m_process.run(program, args);
     int status = dimsolvRetOK;
     switch (r.end) {
@@ -191,7 +178,7 @@ int TCalcRun::ExecDimsolvTVLx(const QString& ParamInfo)
 
 void TCalcRun::Loaad_TIRVELO_REZ_err_To_MTVLmessage()
 {
-    std::ifstream f(TVLxProjectDir() + kFileREZerr, std::ios::binary);
+    std::ifstream f(m_state.TVLxProjectDir() + kFileREZerr, std::ios::binary);
     if (!f) return;
     std::ostringstream ss;
     ss << f.rdbuf();
@@ -200,14 +187,14 @@ void TCalcRun::Loaad_TIRVELO_REZ_err_To_MTVLmessage()
 
 bool TCalcRun::workDirFitsCore()
 {
-    const QByteArray dir = q(TVLxProjectDir()).toUtf8();
+    const QByteArray dir = q(m_state.TVLxProjectDir()).toUtf8();
     if (dir.size() <= kCoreWorkDirMaxBytes) return true;
     m_msg.ShowTIRVELO_Warning(kCaptionTirvelo,
                               QStringLiteral("Путь к рабочему каталогу проекта длиннее %1 байт, которые принимает "
                                              "модуль расчета:\r%2\rРасчет не выполнен. Перенесите проект в каталог "
                                              "с более коротким путем.")
                                   .arg(kCoreWorkDirMaxBytes)
-                                  .arg(q(TVLxProjectDir())));
+                                  .arg(q(m_state.TVLxProjectDir())));
     return false;
 }
 
@@ -215,7 +202,7 @@ bool TCalcRun::coreOutputsWritable()
 {
     // The core passes over a file of its own it cannot open (its error file among them): a folder
     // standing at such a name would cost the run's errors and warnings without a word.
-    const std::string w = TVLxProjectDir();
+    const std::string w = m_state.TVLxProjectDir();
     for (const char* f :
          {kFileREZ, kFileREZerr, kFileERR, "TIRVELO.TTP", "TIRVELO.CTR", "TIRVELO.DIM", "TIRVELO.LTR", "TIRVELO.ETR"}) {
         struct stat st {};
@@ -232,12 +219,12 @@ int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
     if (!workDirFitsCore() || !coreOutputsWritable()) return dimsolvRetNOT_RUN;
     if (ShowMsg)
         m_msg.ShowTIRVELO_NoModal(kCaptionTirvelo, QStringLiteral("Идет расчет размерной структуры и моделей...\r"));
-    ports().results.letWindowAnswer();
+    m_ports.results.letWindowAnswer();
     const int status = ExecDimsolvTVLx(ParamInfo);
     // A core stopped before its end (cancelled, or over its time) leaves its files half-written:
     // none is read, and none stays for the pages, the board and the CAD link to read later.
     if (status == dimsolvRetSTILL_RUNNING)
-        ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+        m_state.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     else
         Loaad_TIRVELO_REZ_err_To_MTVLmessage();
     if (ShowMsg) m_msg.ShowTIRVELO_NoModal_Close();
@@ -248,11 +235,11 @@ int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
             (status == dimsolvRetNO_ROOM_TO_WRITE
                  ? QStringLiteral("Диск заполнен: модулю расчета не хватило места для записи файлов в каталог\r")
                  : QStringLiteral("Ошибка записи: модуль расчета не смог записать файлы в каталог\r")) +
-                q(TVLxProjectDir()) +
+                q(m_state.TVLxProjectDir()) +
                 QStringLiteral("\rРасчет не выполнен, его результаты неполны. Освободите место на диске и повторите "
                                "расчет."));
     } else if (status != dimsolvRetOK && status != dimsolvRetERROR && status != dimsolvRetSTILL_RUNNING) {
-        m_msg.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_CALC, q(systemDir) + QLatin1String(kCoreProgram));
+        m_msg.ShowTIRVELO_ERRMSG(ierrBadTIRVELO_CALC, q(m_state.systemDir) + QLatin1String(kCoreProgram));
         if (m_options.option("ERROROFF") == "1")
             m_msg.ShowTIRVELO_Warning(
                 kCaptionTirvelo, QStringLiteral("В <Параметрах A'TIRVELO> установлен режим игнорирования "
@@ -261,7 +248,7 @@ int TCalcRun::ExecTIRVELOprogram(const QString& ParamInfo, bool ShowMsg)
     return status;
 }
 
-void TCalcRun::SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol, int iRow, const QString& errText)
+void TCalcRunState::SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol, int iRow, const QString& errText)
 {
     if (iErr == 0) return;
     WarnErr.Table = std::uint16_t(indTable);
@@ -275,38 +262,38 @@ void TCalcRun::SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol,
 
 void TCalcRun::ShowGridValueErrorOnTVLMessageArea(int indTable)
 {
-    const QString text = fromCp866(WarnErr.warn_errMSG).trimmed();
+    const QString text = fromCp866(m_state.WarnErr.warn_errMSG).trimmed();
     if (indTable >= indTableSURF && indTable <= indTablePLN) {
-        ports().results.ClearTVLMessage();
+        m_ports.results.ClearTVLMessage();
         appendMessage(text, true);
     } else if (indTable == indTableETP) {
-        ports().results.showStageTemplateError(text);
+        m_ports.results.showStageTemplateError(text);
     }
 }
 
 bool TCalcRun::MakeTIRVELO_OPT_TKR_TTR(int iCalc, bool TKRonly)
 {
     TDimsolvDataSet ds;
-    ds.workDir = TVLxProjectDir();
-    ds.aTKR = aTKR;
-    ds.aTTR = aTTR;
-    ds.roots = roots;
+    ds.workDir = m_state.TVLxProjectDir();
+    ds.aTKR = m_state.aTKR;
+    ds.aTTR = m_state.aTTR;
+    ds.roots = m_state.roots;
     ds.options = &m_options;
-    ds.marks = marks;
-    ds.calcModeFilter = calcModeFilter;
+    ds.marks = m_state.marks;
+    ds.calcModeFilter = m_state.calcModeFilter;
     ds.platformMessage = [this](const QString& c, const QString& t) { m_msg.TNVX_ErrorMessage(c, t); };
     ds.showError = [this](const QString& t) { m_msg.ShowTIRVELO_Error(t); };
-    ds.fileMode = workFileMode();
+    ds.fileMode = m_state.workFileMode();
     const DataSetResult r = MakeDimsolvDATASet(ds, iCalc, false, TKRonly);
-    restrictWorkFiles();
+    m_state.restrictWorkFiles();
     if (r.writeFailed) {
         // A file that cannot be written (a full disk, a folder in its place) stops the calculation
         // only: the program and the user's edits stay.
         m_msg.ShowTIRVELO_Error(r.message);
     } else if (r.code != 0 && r.badCheckCol > 0 && r.badCheckRow > 0) {
-        SetGridErrorsToTIRVELOx_WarnErr(r.iTABLE, r.code, r.badCheckCol, r.badCheckRow, r.message);
-        ports().grids.ShowGridTable(r.iTABLE);
-        ports().grids.selectCell(r.badCheckCol, r.badCheckRow);
+        m_state.SetGridErrorsToTIRVELOx_WarnErr(r.iTABLE, r.code, r.badCheckCol, r.badCheckRow, r.message);
+        m_ports.grids.ShowGridTable(r.iTABLE);
+        m_ports.grids.selectCell(r.badCheckCol, r.badCheckRow);
         m_msg.SetErrorMsg(r.message);
         m_msg.ShowTIRVELO_ERRMSG(r.code, QString());
         ShowGridValueErrorOnTVLMessageArea(r.iTABLE);
@@ -318,65 +305,65 @@ bool TCalcRun::MakeTIRVELO_OPT_TKR_TTR(int iCalc, bool TKRonly)
 
 void TCalcRun::PopUpLastDIMSOLV_exeError()
 {
-    if (WarnErr.errCODE.empty()) {
+    if (m_state.WarnErr.errCODE.empty()) {
         m_msg.ShowTIRVELO_PopUp(QStringLiteral(" A'TIRVELO "), QStringLiteral("Ошибки нет или она уже сброшена"),
                                 popUp_period);
         return;
     }
-    if (WarnErr.errCODE == "GRID") return;
-    m_msg.ShowTIRVELO_PopUp(QStringLiteral(" A'TIRVELO Ошибка расчета: ") + q(WarnErr.errCODE),
-                            fromCp866(WarnErr.errMSGonly), popUp_period);
+    if (m_state.WarnErr.errCODE == "GRID") return;
+    m_msg.ShowTIRVELO_PopUp(QStringLiteral(" A'TIRVELO Ошибка расчета: ") + q(m_state.WarnErr.errCODE),
+                            fromCp866(m_state.WarnErr.errMSGonly), popUp_period);
 }
 
 void TCalcRun::ShowDIMSOLVexeGridErrorsOrResults(int iCalc, bool NoAddErrToTVLMessageAreaAgain)
 {
-    if (WarnErr.errCODE == "GRID") return;
-    if (WarnErr.errKEY > 100) {
+    if (m_state.WarnErr.errCODE == "GRID") return;
+    if (m_state.WarnErr.errKEY > 100) {
         if (iCalc == NVX_LOAD_PLAN_AND_TIRVELO_TTP) {
             PopUpLastDIMSOLV_exeError();
             return;
         }
-        ports().grids.ShowGridTable(WarnErr.Table);
+        m_ports.grids.ShowGridTable(m_state.WarnErr.Table);
         PopUpLastDIMSOLV_exeError();
-        if (!NoAddErrToTVLMessageAreaAgain) appendMessage(fromCp866(WarnErr.warn_errMSG).trimmed(), true);
-        const int c = WarnErr.errCol, r = WarnErr.errRow;
-        if (c != 0 || r != 0) ports().grids.selectCell(c, r);
-        if (c != 0 && r != 0 && marks) marks->set(WarnErr.Table, c, r);
+        if (!NoAddErrToTVLMessageAreaAgain) appendMessage(fromCp866(m_state.WarnErr.warn_errMSG).trimmed(), true);
+        const int c = m_state.WarnErr.errCol, r = m_state.WarnErr.errRow;
+        if (c != 0 || r != 0) m_ports.grids.selectCell(c, r);
+        if (c != 0 && r != 0 && m_state.marks) m_state.marks->set(m_state.WarnErr.Table, c, r);
         return;
     }
-    if (!NoAddErrToTVLMessageAreaAgain) ports().results.ShowRezultsOrPlatoNVX(iCalc);
+    if (!NoAddErrToTVLMessageAreaAgain) m_ports.results.ShowRezultsOrPlatoNVX(iCalc);
 }
 
 int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
 {
-    Last_TVL_CALC_MODE = iCalc;
+    m_state.Last_TVL_CALC_MODE = iCalc;
     setDateTimeFormatForTIRVELO();
-    if (ports().results.isResultsPageShown()) ports().grids.ShowTKR();
-    ports().results.statusBar(
+    if (m_ports.results.isResultsPageShown()) m_ports.grids.ShowTKR();
+    m_ports.results.statusBar(
         QStringLiteral("Первичная проверка исходных данных, удаление предыдущих моделей и "
                        "сообщений об ошибках..."));
-    Init_TIRVELO_WorkFiles_Dir();
+    m_state.Init_TIRVELO_WorkFiles_Dir();
     ClearErrorsRezultsForms();
-    if (!ports().grids.DownLoadGridsAndOptionsToTIRVELOx()) {
-        const int t = ports().grids.lastModelErrorTable();
-        if (t >= indTableSURF && t <= indTablePLN) ports().grids.ShowGridTable(t);
+    if (!m_ports.grids.DownLoadGridsAndOptionsToTIRVELOx()) {
+        const int t = m_ports.grids.lastModelErrorTable();
+        if (t >= indTableSURF && t <= indTablePLN) m_ports.grids.ShowGridTable(t);
         return dimsolvRetNOT_RUN;
     }
-    ports().results.letWindowAnswer();
-    ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    ports().results.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
-    ports().board.ClearAllArrays_PLATONVX();
-    ports().board.DestroyTirveloKTMplato();
-    WarnErr = TWarnErrTIRVELO{};
-    ports().results.letWindowAnswer();
+    m_ports.results.letWindowAnswer();
+    m_state.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    m_ports.results.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
+    m_ports.board.ClearAllArrays_PLATONVX();
+    m_ports.board.DestroyTirveloKTMplato();
+    m_state.WarnErr = TWarnErrTIRVELO{};
+    m_ports.results.letWindowAnswer();
     if (!MakeTIRVELO_OPT_TKR_TTR(iCalc, false)) return dimsolvRetNOT_RUN;
 
     const int status = ExecTIRVELOprogram(QString(), true);
-    ports().results.bringToFront();
+    m_ports.results.bringToFront();
     if (status != dimsolvRetOK && status != dimsolvRetERROR) return status;
 
     loadRunResults(status == dimsolvRetERROR);
-    ports().results.enableCompareRezults();
+    m_ports.results.enableCompareRezults();
     if (iCalc != NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO)
         ShowDIMSOLVexeGridErrorsOrResults(iCalc, false);
     return status;
@@ -384,46 +371,46 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
 
 void TCalcRun::loadRunResults(bool failed)
 {
-    restrictWorkFiles();
+    m_state.restrictWorkFiles();
     m_msg.ShowTIRVELO_NoModal(kCaptionNorlith, QStringLiteral("Загрузка и конвертация файла результатов расчета...\r"));
     TRezultsLoad load;
-    load.fileName = TVLxProjectDir() + kFileREZ;
+    load.fileName = m_state.TVLxProjectDir() + kFileREZ;
     load.canvasDecValue = StrToIntDefTVL(m_options.option("CANVASDECVALUE"), 1);
     load.grChemeDecValue = StrToIntDefTVL(m_options.option("GRCHEMEDECVALUE"), 1);
-    load.versionText = versionText;
-    load.statusBar = [this](const QString& s) { ports().results.statusBar(s); };
+    load.versionText = m_state.versionText;
+    load.statusBar = [this](const QString& s) { m_ports.results.statusBar(s); };
     // The report at the limit takes a while to read, show and compare: the window answers
     // between these steps.
-    const int loaded = LoadCalcRezults(results, load);
-    ports().results.letWindowAnswer();
-    ports().results.resultsViewChanged();
-    ports().results.letWindowAnswer();
-    ports().results.ErasePreviosRezultMSWord97_2003file();
-    ports().results.RefreshAndCompareRezults();
-    ports().results.letWindowAnswer();
+    const int loaded = LoadCalcRezults(m_state.results, load);
+    m_ports.results.letWindowAnswer();
+    m_ports.results.resultsViewChanged();
+    m_ports.results.letWindowAnswer();
+    m_ports.results.ErasePreviosRezultMSWord97_2003file();
+    m_ports.results.RefreshAndCompareRezults();
+    m_ports.results.letWindowAnswer();
     m_msg.ShowTIRVELO_NoModal_Close();
     if (loaded == -1)
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка открытия файла результатов расчета. Возможно файл уже "
                                                  "открыт.\r") +
                                   q(load.fileName));
 
-    LoadErrorsOrWarinings(failed);
+    m_state.LoadErrorsOrWarinings(failed);
 }
 
 void TCalcRun::prepareChainRun()
 {
     setDateTimeFormatForTIRVELO();
-    if (ports().results.isResultsPageShown()) ports().grids.ShowTKR();
-    Init_TIRVELO_WorkFiles_Dir();
+    if (m_ports.results.isResultsPageShown()) m_ports.grids.ShowTKR();
+    m_state.Init_TIRVELO_WorkFiles_Dir();
     ClearErrorsRezultsForms();
-    ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    ports().results.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
-    ports().board.ClearAllArrays_PLATONVX();
-    ports().board.DestroyTirveloKTMplato();
-    WarnErr = TWarnErrTIRVELO{};
+    m_state.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    m_ports.results.statusBar(QStringLiteral("Выгрузка и проверка исходных данных и параметров расчета..."));
+    m_ports.board.ClearAllArrays_PLATONVX();
+    m_ports.board.DestroyTirveloKTMplato();
+    m_state.WarnErr = TWarnErrTIRVELO{};
 }
 
-int TCalcRun::LoadErrorsOrWarinings(bool afterFailedRun)
+int TCalcRunState::LoadErrorsOrWarinings(bool afterFailedRun)
 {
     TErrRowMapping map;
     map.aTKR = aTKR;
@@ -437,12 +424,12 @@ int TCalcRun::LoadErrorsOrWarinings(bool afterFailedRun)
 
 QStringList TCalcRun::RunInfo()
 {
-    ports().results.ClearTVLMessage();
-    ports().grids.DownLoad_All_Options();
+    m_ports.results.ClearTVLMessage();
+    m_ports.grids.DownLoad_All_Options();
     QStringList lines;
-    Init_TIRVELO_WorkFiles_Dir();
+    m_state.Init_TIRVELO_WorkFiles_Dir();
     TDimsolvDataSet ds;
-    ds.workDir = TVLxProjectDir();
+    ds.workDir = m_state.TVLxProjectDir();
     ds.options = &m_options;
     if (MakeDimsolvDATASet(ds, -1, true, false).code != 0) return lines;
     // The core's message lines are collected as they go to the message area.

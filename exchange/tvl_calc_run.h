@@ -1,7 +1,8 @@
 // exchange/tvl_calc_run.h: one calculation run: check and unload the grids, write the core's input
 // files into the work folder, start dimsolv-Q, read back its messages, report and errors, and show
-// the first error on its grid cell or the results. The main window supplies its part through the
-// ports of exchange/tvl_calc_ports.h; the run itself holds no widgets.
+// the first error on its grid cell or the results. The project keeps the runs' state; the main
+// window makes the run with its part, the ports of exchange/tvl_calc_ports.h; the run itself holds
+// no widgets.
 #pragma once
 
 #include "exchange/tvl_core_input.h"
@@ -12,7 +13,6 @@
 
 #include <QString>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,16 +49,14 @@ inline constexpr const char* kFileGV = "TIRVELO.GV";
 /// The longest work folder (bytes, with its trailing "/") that the core takes as its argument.
 constexpr int kCoreWorkDirMaxBytes = 130;
 
-/// The state and the steps of the calculation runs of one open project.
-class TCalcRun {
+/// The state of the calculation runs of one open project: its folders and tables, the mode, the
+/// error record and the results of the last run, and the files of the work folder. The project keeps
+/// it for as long as the program runs; a run (TCalcRun below) is made over it by the window the run
+/// reports to, so the state needs no window and the run is never without one.
+class TCalcRunState {
 public:
-    /// `warnErr` is the project's current error record (`TIRVELOx.WarnErr`). The run reports through
-    /// the ports of the window it is run from: given here, or attached once by the window when it
-    /// is made (the project's run lives as long as the program, the window is made after it).
-    TCalcRun(const TCalcRunPorts& ports, TMessageService& messages, CoreProcessPort& process, OptionsPort& options,
-             TWarnErrTIRVELO& warnErr);
-    TCalcRun(TMessageService& messages, CoreProcessPort& process, OptionsPort& options, TWarnErrTIRVELO& warnErr);
-    void attach(const TCalcRunPorts& ports);
+    /// `warnErr` is the project's current error record (`TIRVELOx.WarnErr`).
+    TCalcRunState(TMessageService& messages, TWarnErrTIRVELO& warnErr);
 
     // --- the project and its tables (owned by the caller) ------------------------------------------
     std::string systemDir;    ///< the program folder, with "/"
@@ -79,11 +77,36 @@ public:
 
     /// The work folder: project folder + "TVLs.tmp/".
     std::string TVLxProjectDir() const { return projectDir + kWorkDirName; }
+    /// The dimension model file of the work folder.
+    std::string DIMmodelFileName() const;
     /// The rights of a work file: the owner's read and write, and no more for the group and others
     /// than the project file gives them (0666 while the project has no file).
     unsigned workFileMode() const;
     /// Narrows the work folder and its files to the project's rights (see workFileMode).
     void restrictWorkFiles() const;
+    void Init_TIRVELO_WorkFiles_Dir();
+    void ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    void ClearTIRVELOplnFile();
+    /// Records a grid value's error as the current error and marks its cell.
+    void SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol, int iRow, const QString& errText);
+    /// Reads the work folder's error file into the current error record; after a run that ended
+    /// with errors a missing description is an error of its own. 1 when an error is on record.
+    int LoadErrorsOrWarinings(bool afterFailedRun);
+
+private:
+    TMessageService& m_msg;
+};
+
+/// The steps of the calculation runs of one open project, over its state, reporting through the
+/// ports of the window they are run from.
+class TCalcRun {
+public:
+    /// The ports are the window's, made before the run; the state is the project's.
+    TCalcRun(const TCalcRunPorts& ports, TCalcRunState& state, TMessageService& messages, CoreProcessPort& process,
+             OptionsPort& options);
+
+    TCalcRunState& state() { return m_state; }
+    const TCalcRunState& state() const { return m_state; }
 
     /// One run of modes 0..6; the run status, or -1 when it stopped before the core started.
     int Exec_DIMSOLV_TIRVELOcalc(int iCalc);
@@ -104,32 +127,22 @@ public:
     void loadRunResults(bool failed);
     /// The steps of a run that the dimension chain shares: no grids unloaded, no input written.
     void prepareChainRun();
-    /// Reads the work folder's error file into the current error record; after a run that ended
-    /// with errors a missing description is an error of its own. 1 when an error is on record.
-    int LoadErrorsOrWarinings(bool afterFailedRun);
-    void Init_TIRVELO_WorkFiles_Dir();
-    void ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    void ClearTIRVELOplnFile();
     void ClearErrorsRezultsForms();
     void HideLoadDimMetrixAndOpenSCADButtons();
     /// The 3-D model button always; the metrics button unless the option DIM_MAKE is "0".
     void ShowLoadDimMetrixAndOpenSCADButton();
     void ShowDIMSOLVexeGridErrorsOrResults(int iCalc, bool NoAddErrToTVLMessageAreaAgain);
-    void SetGridErrorsToTIRVELOx_WarnErr(int indTable, int iErr, int iCol, int iRow, const QString& errText);
     void ShowGridValueErrorOnTVLMessageArea(int indTable);
     void PopUpLastDIMSOLV_exeError();
     /// The information run of the about box: the lines the core left in its message file.
     QStringList RunInfo();
 
 private:
-    /// The window's ports; a run from no window is a fault of the program (std::logic_error).
-    const TCalcRunPorts& ports() const;
     /// A line for the message area (and for the lines collected by `RunInfo`).
     void appendMessage(const QString& line, bool red);
-    /// The dimension model file of the work folder.
-    std::string DIMmodelFileName() const;
 
-    std::optional<TCalcRunPorts> m_ports;
+    TCalcRunPorts m_ports;
+    TCalcRunState& m_state;
     QStringList* m_collected = nullptr;
     TMessageService& m_msg;
     CoreProcessPort& m_process;

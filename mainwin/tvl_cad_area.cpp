@@ -1,11 +1,12 @@
-// mainwin/tvl_cad_area.cpp: relink, outline board, drafting-board transfer, 3-D import,
-// activation and the drawing normaliser of the main window.
+// mainwin/tvl_cad_area.cpp: relink, drafting-board transfer, 3-D import, activation and the drawing
+// normaliser of the main window's CAD area (its outline board: tvl_cad_area_outline.cpp).
 #include "mainwin/tvl_cad_area.h"
 
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_load_expcad_file.h"
 #include "drafting/tvl_zorora.h"
 #include "exchange/tvl_core_input.h"
+#include "mainwin/tvl_cad_area_detail.h"
 #include "model/tvl_data.h"
 #include "model/tvl_model_extgeom.h"
 #include "model/tvl_oper.h"
@@ -33,58 +34,7 @@ namespace fs = std::filesystem;
 
 namespace tvl {
 
-namespace {
-
-const QString kCaptionPreprocessor = QStringLiteral("Dariz AZO <Препроцессор>");
-const QString kCaptionAbris = QStringLiteral("Dariz AZO <Абрис>");
-const QString kCoordinatesWarning = QStringLiteral(
-    "В конфигурации модели установлен режим использования координат из\rтаблицы \"Поверхности\", но они либо не "
-    "заданы, либо вырождены в точку.\rСмените режим в \"Конфигурации модели\" или уточните координаты.");
-const QString kTooLittleForAbris =
-    QStringLiteral("Таблица не содержит достаточно информации\rдля формирования Абрис-облика детали.");
-
-std::string trim(const std::string& s) { return TrimTVL(s); }
-
-/// Every "-" and "+" taken out.
-std::string withoutSigns(std::string s)
-{
-    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '-' || c == '+'; }), s.end());
-    return s;
-}
-
-/// The nominal without its leading type letter (ASCII letter, "=" or the diameter sign), trimmed.
-std::string stripTypeLetter(const std::string& nom)
-{
-    std::string t = trim(nom);
-    if (t.rfind(std::string(_DIAM_), 0) == 0) return trim(t.substr(_DIAM_.size()));
-    if (!t.empty() && std::string("DdLlRrTtCcPp=").find(t[0]) != std::string::npos) return trim(t.substr(1));
-    return t;
-}
-
-/// Field value text: the cell, or `dflt` when empty.
-std::string orDefault(const std::string& cell, const char* dflt)
-{
-    const std::string t = trim(cell);
-    return t.empty() ? std::string(dflt) : t;
-}
-
-bool isRowBlank(const TStringGridModel& g, int row)
-{
-    for (int c = 1; c < g.colCount(); ++c)
-        if (!trim(g.cell(c, row)).empty()) return false;
-    return true;
-}
-
-/// Writes the lines to a file in code page 866 with CR LF; false when it cannot be created.
-bool writeLines866(const std::string& fileName, const std::vector<std::string>& lines, bool append)
-{
-    std::ofstream out(fileName, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-    if (!out) return false;
-    for (const auto& l : lines) out << UTF8ToCP866(l) << "\r\n";
-    return bool(out);
-}
-
-}  // namespace
+using namespace cad_area_detail;
 
 int CeckNoUincSurfs(const std::string& surfsList)
 {
@@ -135,8 +85,8 @@ cad::TNvx& TCadArea::nvx()
         m_nvxProject = file;
     }
     m_nvx->Last_TVL_CALC_MODE = ctl.calc().Last_TVL_CALC_MODE;
-    m_nvx->contourMakeNotZero = trim(ctl.optionsPort().option("CONTOUR_MAKE")) != "0" &&
-                                !trim(ctl.optionsPort().option("CONTOUR_MAKE")).empty();
+    m_nvx->contourMakeNotZero = trimBlanks(ctl.optionsPort().option("CONTOUR_MAKE")) != "0" &&
+                                !trimBlanks(ctl.optionsPort().option("CONTOUR_MAKE")).empty();
     return *m_nvx;
 }
 
@@ -173,7 +123,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
         // The list counts only rows that carry a surface number: find the grid row of entry n.
         int row = 0;
         for (int g = 1, k = 0; g <= GSURF.lastRow(); ++g)
-            if (!trim(GSURF.cell(iSURF_ID, g)).empty() && ++k == n) {
+            if (!trimBlanks(GSURF.cell(iSURF_ID, g)).empty() && ++k == n) {
                 row = g;
                 break;
             }
@@ -185,7 +135,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
             restore();
             return (relinkDuplicateSurface);
         }
-        if (trim(m.aSURF().at(0, row)) != "*")
+        if (trimBlanks(m.aSURF().at(0, row)) != "*")
             m.aSURF().at(iSURF_ID, row) = ("*" + m.aSURF().at(iSURF_ID, row)).substr(0, 128);
         showPage(indPageSURF);
         return relinkOK;
@@ -281,346 +231,6 @@ int TCadArea::ReLinkSurfAndDimModelExecute()
 }
 
 // =====================================================================================================
-// outline board
-// =====================================================================================================
-
-bool TCadArea::_check_mode_for_Abris()
-{
-    if (ctl.locks().IsUseProjectXYcoordLOCK()) {
-        ctl.messages().ShowTIRVELO_Warning(kCaptionAbris,
-                                           QStringLiteral("В конфигурации модели установлен запрет использования "
-                                                          "координат из\rтаблицы \"Поверхности. Для работы с плато в "
-                                                          "режиме  <Абрис> снимите запрет."));
-        return false;
-    }
-    return true;
-}
-
-bool TCadArea::_check_PLATO_status_to_Prevent_Loose_Data()
-{
-    if (!board.boardHoldsData()) return true;
-    return ctl.messages().ShowTIRVELO_ConfirmationYesNo(
-               QStringLiteral("Dariz AZO"),
-               QStringLiteral("Плато активно и содержит информацию. При передаче данных из таблицы\rна графическое "
-                              "плато созданная, но несохраненная информация будет сброшена.")) == mr::Yes;
-}
-
-int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
-{
-    TTvlModel& m = ctl.model();
-    DownLoadGRIDtoTABLE(ctl.gridCells(indTableSURF), m.aSURF(), -1);
-    int n = m.MakeSurfCoordXYarr(true);
-    if (n < 0) {
-        ctl.messages().ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
-        showPage(indPageSURF);
-        return -1;
-    }
-    if (m.SurfCoordXYarr().size() < 2) m.SurfCoordXYarr().resize(501);
-    if (n == 0) {
-        TCTRline axis;
-        axis.sID = 100;
-        axis.coordDir = 2;
-        axis.sContour_ID = -11111;
-        axis.stype = 4;
-        axis.sAttr = 1;
-        axis.x2 = 100;
-        m.SurfCoordXYarr()[1] = axis;
-    }
-    float maxX = -65535, maxY = -65535;
-    int count = 0;
-    for (std::size_t i = 1; i < m.SurfCoordXYarr().size() && m.SurfCoordXYarr()[i].sID != 0; ++i) {
-        TCTRline& s = m.SurfCoordXYarr()[i];
-        maxX = std::max({maxX, float(s.x1), float(s.x2)});
-        maxY = std::max({maxY, float(s.y1), float(s.y2)});
-        const int cat = s.sID / 1000;
-        if (cat == 1 || cat == 2) s.sAttr += attr_CONESIDE;
-        ++count;
-    }
-    std::ofstream out(ctrFileName, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        ctl.messages().ShowTIRVELO_Error(QStringLiteral("Ошибка создания файла:\r") + q(ctrFileName));
-        return -1;
-    }
-    cad::write_CTR_LTR_ETR_file_operHeader(out, maxX, maxY, cad::kOperDETAIL, count);
-    for (int i = 1; i <= count; ++i) cad::write_CTR_LTR_ETR_file_SurfLine(out, m.SurfCoordXYarr()[std::size_t(i)]);
-    out.close();
-    return out ? count : -1;
-}
-
-bool TCadArea::ExportTKR_table_To_DIM_file(const std::string& dimFileName)
-{
-    TTvlModel& m = ctl.model();
-    const TStringGridModel& g = ctl.gridCells(indTableTKR);
-    DownLoadGRIDtoTABLE(g, m.aTKR(), -1);
-    std::vector<std::string> lines;
-    for (int j = 1; j <= g.lastRow(); ++j) {
-        if (isRowBlank(g, j)) {
-            if (TTKR_TTR::inside(0, j)) m.aTKR().at(0, j) = std::string(1, '\0');
-            continue;
-        }
-        if (trim(g.cell(0, j)) == "*") continue;
-        if (trim(g.cell(iTKR_KH, j)).empty()) continue;
-        const std::string nomCell = g.cell(iTKR_NOM, j);
-        if (IsItBien_SIGN_in_DIM_NOM(QString::fromStdString(nomCell).toUpper().toStdString())) continue;
-        std::string NR = trim(g.cell(iTKR_KH, j)), KR = trim(g.cell(iTKR_KK, j));
-        int layer = 0;
-        const int nr = StrToIntDefTVL(NR, 0), kr = StrToIntDefTVL(KR, 0);
-        if (Is_Dim_XTO_COAT(nr, kr)) {
-            if (IsSurfIsXTOorCOATviaDelta(nr) && GetNativeSurfIDfromXTOorCOAT(nr) == kr) {
-                ctl.messages().TNVX_ErrorMessage(QStringLiteral("ERROR of XTO_COAT def!"));
-            } else {
-                layer = IsSurfXTOviaDelta(kr) ? 200 : 400;
-                KR = NR;
-            }
-        }
-        const std::string dir = orDefault(g.cell(iTKR_Dir_HIDEGRID, j), "0");
-        std::string nom = trim(withoutSigns(nomCell));
-        const int type = layer != 0 ? layer : Get_DimTypeCode_Via_First_Char(nom);
-        nom = stripTypeLetter(nom);
-        lines.push_back(cad::MakeFLDstringLine(
-            {"NOP", "NR", "KR", "DIR", "DTYPE", "NOM", "BO", "HO", "METRIX", "DIMTEXTX", "DIMTEXTY", "IDTTRRAW"},
-            {"-1000", NR, KR, dir, std::to_string(type), cad::Quote2(nom), cad::Quote2(trim(g.cell(iTKR_BO, j))),
-             cad::Quote2(trim(g.cell(iTKR_HO, j))), orDefault(g.cell(iTKR_Metrix, j), "-11111.0"),
-             orDefault(g.cell(iTKR_Tx, j), "0"), orDefault(g.cell(iTKR_Ty, j), "0"), std::to_string(j)}));
-    }
-    if (!writeLines866(dimFileName, lines, false)) {
-        ctl.messages().ShowTIRVELO_Error(QStringLiteral("Ошибка создания файла:\r") + q(dimFileName));
-        return false;
-    }
-    if (lines.empty()) {
-        std::error_code ec;
-        fs::remove(dimFileName, ec);
-        return false;
-    }
-    return true;
-}
-
-bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const std::string& ctrFileName)
-{
-    TTvlModel& m = ctl.model();
-    const TStringGridModel& g = ctl.gridCells(indTableTTR);
-    DownLoadGRIDtoTABLE(g, m.aTTR(), -1);
-    FILL_BLANK_OPERNUMs_in_TABLE_aTTR(m.aTTR());
-    std::error_code ec;
-    if (!fs::exists(dimFileName, ec)) return false;
-    const cad::CtrDetailPortion part = cad::Read_CTR_DETAIL_PORTION_to_SurfsCTR_ONE_oper_Data(ctrFileName);
-    if (!part.found) return false;
-    std::vector<std::string> dimLines;
-    std::ostringstream ctrOut;
-    variantSurfaces.clear();
-    TTechGridOps ops(&ctl.messages(), &m.CheckGRIDsCellsArr());
-    if (!ops.GetTTR_NOPlist(g, true, true)) return false;
-    std::vector<std::int32_t> AllOpersSurfList;
-    std::array<int, 10> names{}, controlNames{};
-    bool any = false;
-    for (int u = 1; u <= ops.acAll_Pure_NOPunicSize; ++u) {
-        const std::string oper = ops.acAll_Pure_NOPunic[std::size_t(u)];
-        int iStart = 0, iEnd = 0;
-        const int size = ops.MakeOneOperSeqNOarr_viaOperSuboper(oper, iStart, iEnd);
-        if (size <= 0) continue;
-        ops.ReCalcOneOperSeqNOarr_viaOperSuboper(size);
-        std::vector<std::int32_t> OneOperMachiningSurfList(AllOpersSurfList.size(), 0);
-        bool written = false;
-        const int pureOper = StrToIntDefTVL(oper, 0);
-        for (int k = 1; k <= size; ++k) {
-            const int j = iStart + k - 1;
-            if (trim(g.cell(0, j)) == "*") continue;
-            if (isRowBlank(g, j)) {
-                if (TTKR_TTR::inside(0, j)) m.aTTR().at(0, j) = std::string(1, '\0');
-                continue;
-            }
-            const std::string thText = trim(g.cell(iTTR_TH, j));
-            if (trim(g.cell(iTTR_TK, j)).empty()) {
-                const std::string padded = " " + variantSurfaces + " ";
-                if (!thText.empty() && padded.find(" " + thText + " ") == std::string::npos)
-                    variantSurfaces += " " + thText;
-                continue;
-            }
-            int TH = StrToIntDefTVL(thText, -1), TK = StrToIntDefTVL(trim(g.cell(iTTR_TK, j)), -1);
-            int layer = Is_Dim_XTO_COAT(TH, TK) ? (IsSurfXTOviaDelta(std::max(TH, TK)) ? 200 : 400) : 0;
-            if (layer != 0) {
-                if (IsSurfXTOviaDelta(TH) && GetNativeSurfIDfromXTOorCOAT(TH) == TK)
-                    ctl.messages().TNVX_ErrorMessage(QStringLiteral("ERROR of XTO_COAT def TTR!"));
-                if (IsSurfIsXTOorCOATviaDelta(TK) && GetNativeSurfIDfromXTOorCOAT(TK) == TH)
-                    TK = TH;
-                else
-                    TH = TK;
-            } else {
-                TH = GetNativeSurfIDfromXTOorCOATorClearID(TH);
-                TK = GetNativeSurfIDfromXTOorCOATorClearID(TK);
-            }
-            if (std::find(AllOpersSurfList.begin(), AllOpersSurfList.end(), TH) == AllOpersSurfList.end()) {
-                AllOpersSurfList.push_back(TH);
-                OneOperMachiningSurfList.push_back(0);
-            }
-            const auto at = std::find(AllOpersSurfList.begin(), AllOpersSurfList.end(), TK);
-            if (at == AllOpersSurfList.end()) {
-                AllOpersSurfList.push_back(TK);
-                OneOperMachiningSurfList.push_back(TK);
-            } else {
-                OneOperMachiningSurfList[std::size_t(at - AllOpersSurfList.begin())] = TK;
-            }
-            std::string nom = trim(withoutSigns(trim(g.cell(iTTR_NOM, j))));
-            const int dir = StrToIntDefTVL(trim(g.cell(iTTR_DIR_HIDEGRID, j)), 0);
-            int type;
-            std::string dname;
-            auto& counters = pureOper < 0 ? controlNames : names;
-            const int d = std::clamp(dir, 0, 9);
-            ++counters[std::size_t(d)];
-            const std::string number = std::to_string(dir) + "." + std::to_string(counters[std::size_t(d)]);
-            if (layer == 0) {
-                type = Get_DimTypeCode_Via_First_Char(nom);
-                const std::string letter = type == 4     ? "D"
-                                           : type == 5   ? "R"
-                                           : type == 6   ? "T"
-                                           : type == 200 ? "C"
-                                           : type == 400 ? "P"
-                                                         : "L";
-                dname = letter + number;
-            } else {
-                type = layer;
-                dname = (layer == 200 ? "C" : "P") + number;
-            }
-            nom = stripTypeLetter(nom);
-            if (nom.empty()) nom = "*";
-            dimLines.push_back(cad::MakeFLDstringLine(
-                {"NOP", "NR", "KR", "DNAME", "DTYPE", "NOM", "BO", "HO", "ZMIN", "IT", "SEQNO", "METRIX", "DIMTEXTX",
-                 "DIMTEXTY", "IDTTRRAW"},
-                {oper, std::to_string(TH), std::to_string(TK), cad::Quote2(dname), std::to_string(type),
-                 cad::Quote2(nom), cad::Quote2(trim(g.cell(iTTR_BO, j))), cad::Quote2(trim(g.cell(iTTR_HO, j))),
-                 cad::Quote2(trim(g.cell(iTTR_Zmin, j))), cad::Quote2(trim(g.cell(iTTR_IT, j))),
-                 std::to_string(ops.acNOP_SeqNO[std::size_t(k)]), orDefault(g.cell(iTTR_Metrix, j), "-11111.0"),
-                 orDefault(g.cell(iTTR_Tx, j), "0"), orDefault(g.cell(iTTR_Ty, j), "0"), std::to_string(j)}));
-            written = true;
-            any = true;
-        }
-        if (!written || pureOper == -10000) continue;
-        // The layer bit of the block: the kind of the last dimension row read for the operation.
-        int lastLayerBit = 0;
-        for (int k = size; k >= 1; --k) {
-            const int j = iStart + k - 1;
-            if (trim(g.cell(0, j)) == "*" || trim(g.cell(iTTR_TK, j)).empty()) continue;
-            const int TH = StrToIntDefTVL(trim(g.cell(iTTR_TH, j)), -1),
-                      TK = StrToIntDefTVL(trim(g.cell(iTTR_TK, j)), -1);
-            if (Is_Dim_XTO_COAT(TH, TK))
-                lastLayerBit = IsSurfXTOviaDelta(std::max(TH, TK)) ? attr_XTO_MAKE : attr_COAT_MAKE;
-            break;
-        }
-        // The header counts the lines written: a surface the part block lacks gets no line, and a
-        // count that included it would make a reader take the next header for a segment.
-        std::vector<TCTRline> block;
-        for (std::size_t s = 0; s < AllOpersSurfList.size(); ++s) {
-            const std::int32_t surf = AllOpersSurfList[s];
-            const TCTRline* found = nullptr;
-            for (const TCTRline& l : part.SurfsCTR_ONE_oper_Data)
-                if (l.sID == surf || l.sID == GetNativeSurfIDfromXTOorCOATorClearID(surf)) {
-                    found = &l;
-                    break;
-                }
-            if (!found) {
-                ctl.messages().TNVX_ErrorMessage(QStringLiteral("ERROR of SURF via TTR!: ") + QString::number(surf));
-                continue;
-            }
-            TCTRline line = *found;
-            line.sAttr = attr_realSurf;
-            if (OneOperMachiningSurfList[s] != 0 && pureOper > 0)
-                line.sAttr = line.stype == 4 ? attr_realSurf + attr_MACHINING
-                                             : attr_realSurf + attr_MACHINING + attr_BOLD + lastLayerBit;
-            if (IsSurfCONE_CAT(surf)) line.sAttr += attr_CONESIDE;
-            block.push_back(line);
-        }
-        cad::write_CTR_LTR_ETR_file_operHeader(ctrOut, part.xm, part.ym, pureOper, std::int32_t(block.size()));
-        for (const TCTRline& line : block) cad::write_CTR_LTR_ETR_file_SurfLine(ctrOut, line);
-    }
-    {
-        std::ofstream ctr(ctrFileName, std::ios::binary | std::ios::app);
-        if (!ctr) return false;
-        ctr << ctrOut.str();
-    }
-    if (!writeLines866(dimFileName, dimLines, true)) return false;
-    if (!variantSurfaces.empty())
-        ctl.messages().ShowTIRVELO_PopUp(
-            QStringLiteral("Dariz AZO"),
-            QStringLiteral("Даннные поверхности: %1 \rвозможно являются вариантами простановки размеров для "
-                           "последующей оптимизации.\rПри визуализации в режиме  <Абрис> варианты размеров "
-                           "отображаться не будут")
-                .arg(q(variantSurfaces)),
-            popUp_period);
-    return any;
-}
-
-// The three table levels ask about an unsaved board first and delete the last run's files only
-// after that question was answered Yes, so a No keeps the results of the last run. Then the part's
-// contour goes from the surfaces table into `ltr`; false (with a pop-up when the table holds too
-// little) when no outline can be made.
-bool TCadArea::beginAbrisWithPartContour(const std::string& ltr)
-{
-    if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
-    ctl.calc().projectDir = ctl.project().TVLxProjectDir;
-    ctl.calc().Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
-    ctl.calc().ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    ctl.calc().Init_TIRVELO_WorkFiles_Dir();
-    const int n = ExportSURF_table_To_CTR_file(ltr);
-    if (n < 2) {
-        if (n >= 0) ctl.messages().ShowTIRVELO_PopUp(kTvlShortCaption, kTooLittleForAbris, popUp_period);
-        return false;
-    }
-    return true;
-}
-
-bool TCadArea::Make_DETAIL_ONLY_KTM_PLATO_From_SURF_table()
-{
-    const std::string ltr = workDir() + "TIRVELO.LTR";
-    if (!beginAbrisWithPartContour(ltr)) return false;
-    return board.loadBoard(ltr, workDir() + "TIRVELO.DIM");
-}
-
-bool TCadArea::Make_DETAIL_ONLY_KTM_PLATO_From_TKR_table()
-{
-    const std::string ltr = workDir() + "TIRVELO.LTR", dim = workDir() + "TIRVELO.DIM";
-    if (!beginAbrisWithPartContour(ltr)) return false;
-    if (!ExportTKR_table_To_DIM_file(dim)) return false;
-    return board.loadBoard(ltr, dim);
-}
-
-bool TCadArea::Make_TECHNOLOGY_ONLY_KTM_PLATO_From_TTR_table()
-{
-    const std::string ltr = workDir() + "TIRVELO.LTR", dim = workDir() + "TIRVELO.DIM";
-    if (!beginAbrisWithPartContour(ltr)) return false;
-    if (!ExportTKR_table_To_DIM_file(dim)) return false;
-    if (!ExportTTR_table_To_DIM_file(dim, ltr)) return false;
-    return board.loadBoard(ltr, dim);
-}
-
-bool TCadArea::Make_ETAPS_PLATO_From_PLN_table()
-{
-    const std::string asList = trim(ctl.optionsPort().option("CONTOURASLIST"));
-    if (asList == "1" && ctl.locks().IsUseProjectXYcoordLOCK()) {
-        ctl.messages().ShowTIRVELO_PopUp(
-            QStringLiteral("A'TIRVELO (этапы обработки)"),
-            QStringLiteral("При подготовке плато Этапов обработки на вкладке <Параметры Норлит ВХ>\rбыл установлен "
-                           "режим \"Использовать КОНТУР только как перечень поверхностей\"\rи, одновременно, запрет "
-                           "на использование координат из таблицы \"Поверхности\",\rзаданный в <Панели настройки "
-                           "модели интеграции размерного каркаса>.\rВ этом случае формирование графического "
-                           "представления невозможно."),
-            popUp_period);
-        return false;
-    }
-    return board.runStagesBoard() == 0;
-}
-
-void TCadArea::Grid_AbrisExecute(int currentGrid)
-{
-    switch (currentGrid) {
-    case 0: Make_DETAIL_ONLY_KTM_PLATO_From_SURF_table(); break;
-    case 1: Make_DETAIL_ONLY_KTM_PLATO_From_TKR_table(); break;
-    case 2: Make_TECHNOLOGY_ONLY_KTM_PLATO_From_TTR_table(); break;
-    case 3: Make_ETAPS_PLATO_From_PLN_table(); break;
-    default: break;
-    }
-}
-
-// =====================================================================================================
 // drafting board into the tables
 // =====================================================================================================
 
@@ -635,7 +245,7 @@ std::string flatType(const std::string& type, bool rotation, bool inMain, bool c
 {
     if (rotation || (!inMain && !convertSub)) return type;
     for (std::size_t i = 0; i < _arr_ROTATE_CTR_surf_type.size(); ++i)
-        if (trim(type) == _arr_ROTATE_CTR_surf_type[i])
+        if (trimBlanks(type) == _arr_ROTATE_CTR_surf_type[i])
             return inMain ? _arr_FLAT_main_CTR_surf_type[i] : _arr_FLAT_sub_CTR_surf_type[i];
     return type;
 }
@@ -649,7 +259,7 @@ std::string flatNominal(const std::string& nom, bool rotation, bool inMain, bool
     if (!d && !r) return up;
     if (const auto p = up.find('D'); p != std::string::npos) up[p] = ' ';
     if (const auto p = up.find('R'); p != std::string::npos) up[p] = ' ';
-    double v = StrToFloatDefTVL(trim(up), 0.0);
+    double v = StrToFloatDefTVL(trimBlanks(up), 0.0);
     if (d) v /= 2.0;
     return FormatFloat("0.00", v);
 }
@@ -667,12 +277,12 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
     std::map<std::string, std::array<std::string, 4>> real;
     if (z.HoldsNormalisedOutline)
         for (int g = 1; g <= GSURF.lastRow(); ++g)
-            if (trim(GSURF.cell(0, g)) != "*" && !trim(GSURF.cell(iSURF_ID, g)).empty())
-                real.emplace(trim(GSURF.cell(iSURF_ID, g)),
+            if (trimBlanks(GSURF.cell(0, g)) != "*" && !trimBlanks(GSURF.cell(iSURF_ID, g)).empty())
+                real.emplace(trimBlanks(GSURF.cell(iSURF_ID, g)),
                              std::array<std::string, 4>{GSURF.cell(iSURF_X1, g), GSURF.cell(iSURF_Y1, g),
                                                         GSURF.cell(iSURF_X2, g), GSURF.cell(iSURF_Y2, g)});
     auto coords = [&real](const TZororaRow& row) {
-        const auto it = real.find(trim(row[tkrKR]));
+        const auto it = real.find(std::string(trimBlanks(row[tkrKR])));
         return it != real.end() ? it->second
                                 : std::array<std::string, 4>{row[kulX1], row[kulY1], row[kulX2], row[kulY2]};
     };
@@ -705,12 +315,14 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
             if (twin(surf)) continue;
             bool matched = false;
             for (int g = 1; g <= GSURF.lastRow(); ++g) {
-                if (trim(GSURF.cell(0, g)) == "*" || trim(GSURF.cell(iSURF_ID, g)) != trim(row[tkrKR])) continue;
+                if (trimBlanks(GSURF.cell(0, g)) == "*" ||
+                    trimBlanks(GSURF.cell(iSURF_ID, g)) != trimBlanks(row[tkrKR]))
+                    continue;
                 matched = true;
                 GSURF.setCell(0, g, std::to_string(r));
-                GSURF.setCell(iSURF_ID, g, trim(row[tkrKR]));
-                if (trim(GSURF.cell(iSURF_TYPE, g)).empty()) GSURF.setCell(iSURF_TYPE, g, row[tkrVP]);
-                if (trim(row[tkrDR]) != "*") GSURF.setCell(iSURF_DIR, g, row[tkrDR]);
+                GSURF.setCell(iSURF_ID, g, std::string(trimBlanks(row[tkrKR])));
+                if (trimBlanks(GSURF.cell(iSURF_TYPE, g)).empty()) GSURF.setCell(iSURF_TYPE, g, row[tkrVP]);
+                if (trimBlanks(row[tkrDR]) != "*") GSURF.setCell(iSURF_DIR, g, row[tkrDR]);
                 const auto xy = coords(row);
                 GSURF.setCell(iSURF_X1, g, xy[0]);
                 GSURF.setCell(iSURF_Y1, g, xy[1]);
@@ -718,18 +330,25 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
                 GSURF.setCell(iSURF_Y2, g, xy[3]);
             }
             if (matched) continue;
-            auto star = [](const std::string& s) { return trim(s) == "*" ? std::string() : s; };
+            auto star = [](const std::string& s) { return trimBlanks(s) == "*" ? std::string() : s; };
             // Appended after the last filled row, before the spare empty row when there is one.
             int at = GSURF.lastRow();
-            if (at >= 1 && isRowBlank(GSURF, at) && trim(GSURF.cell(0, at)).empty()) {
+            if (at >= 1 && isRowBlank(GSURF, at) && trimBlanks(GSURF.cell(0, at)).empty()) {
                 GSURF.insertRowAfter(at - 1);
             } else {
                 GSURF.setRowCount(GSURF.rowCount() + 1);
                 at = GSURF.lastRow();
             }
-            const std::vector<std::string> cells{
-                std::to_string(r), trim(row[tkrKR]), star(row[tkrVP]), star(row[tkrDR]), "", "",
-                row[kulX1],        row[kulY1],       row[kulX2],       row[kulY2]};
+            const std::vector<std::string> cells{std::to_string(r),
+                                                 std::string(trimBlanks(row[tkrKR])),
+                                                 star(row[tkrVP]),
+                                                 star(row[tkrDR]),
+                                                 "",
+                                                 "",
+                                                 row[kulX1],
+                                                 row[kulY1],
+                                                 row[kulX2],
+                                                 row[kulY2]};
             for (int c = 0; c < int(cells.size()); ++c) GSURF.setCell(c, at, cells[std::size_t(c)]);
         }
     }
@@ -737,7 +356,7 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
         std::vector<int> surfArr;
         for (int r = 1; r <= z.ZororaDataSize; ++r) {
             const TZororaRow& row = z.ZororaData[std::size_t(r - 1)];
-            if (trim(row[tkrNR]).empty()) continue;
+            if (trimBlanks(row[tkrNR]).empty()) continue;
             for (int s : {StrToIntDefTVL(row[tkrNR], 0), StrToIntDefTVL(row[tkrKR], 0)})
                 if (s != 0 && !contains(surfArr, s)) surfArr.push_back(s);
         }
@@ -753,9 +372,9 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
         }
         std::vector<int> nrArr, krArr;
         for (int g = 1; g <= GTKR.lastRow(); ++g) {
-            if (trim(GTKR.cell(0, g)) == "*") continue;
-            const int NR = StrToIntDefTVL(trim(GTKR.cell(iTKR_KH, g)), 0),
-                      KR = StrToIntDefTVL(trim(GTKR.cell(iTKR_KK, g)), 0);
+            if (trimBlanks(GTKR.cell(0, g)) == "*") continue;
+            const int NR = StrToIntDefTVL(trimBlanks(GTKR.cell(iTKR_KH, g)), 0),
+                      KR = StrToIntDefTVL(trimBlanks(GTKR.cell(iTKR_KK, g)), 0);
             if (NR == 0 && KR == 0) continue;
             if ((NR != 0 && !contains(surfArr, NR)) || (KR != 0 && !contains(surfArr, KR))) GTKR.setCell(0, g, "*");
             if (!contains(nrArr, NR)) nrArr.push_back(NR);
@@ -774,10 +393,13 @@ void TCadArea::setRootsAndSurfListToSURFandTKR(const TZororaModel& z, bool Clear
                 GTKR.setRowCount(GTKR.rowCount() + 1);
                 at = GTKR.lastRow();
             }
-            const std::vector<std::string> cells{
-                std::to_string(r), trim(row[tkrNR]), trim(row[tkrKR]),
-                row[tkrVP],        row[tkrDR],       flatNominal(row[tkrNOM], rotation, inMain, convertSub),
-                row[tkrBO]};
+            const std::vector<std::string> cells{std::to_string(r),
+                                                 std::string(trimBlanks(row[tkrNR])),
+                                                 std::string(trimBlanks(row[tkrKR])),
+                                                 row[tkrVP],
+                                                 row[tkrDR],
+                                                 flatNominal(row[tkrNOM], rotation, inMain, convertSub),
+                                                 row[tkrBO]};
             for (int c = 0; c < int(cells.size()); ++c) GTKR.setCell(c, at, cells[std::size_t(c)]);
             // The row mark of an added row; the renumbering below keeps it.
             GTKR.setCell(0, at, "+");
@@ -816,9 +438,9 @@ void TCadArea::Load_SURF_Coord_Only_from_SurfsCTR_ONE_oper_Data_to_GSURF_GRID(co
 {
     TStringGridModel& GSURF = ctl.gridCells(indTableSURF);
     for (int g = 1; g <= GSURF.lastRow(); ++g) {
-        if (trim(GSURF.cell(0, g)) == "*") continue;
+        if (trimBlanks(GSURF.cell(0, g)) == "*") continue;
         bool ok = false;
-        const int id = QString::fromStdString(trim(GSURF.cell(iSURF_ID, g))).toInt(&ok);
+        const int id = QString::fromStdString(std::string(trimBlanks(GSURF.cell(iSURF_ID, g)))).toInt(&ok);
         if (!ok) continue;
         for (const TCTRline& s : segments) {
             if (s.sID != id) continue;

@@ -182,8 +182,8 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     // not built after it (its box on the board page, or the table coordinates forbidden).
     TCalcWindow* calc = m_parts.calc;
     const bool classicText =
-        mode == NVX_TIRVELO_CLASSIC &&
-        (!calc || c.options().calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) || calc->IsUseProjectXYcoordLOCK());
+        mode == NVX_TIRVELO_CLASSIC && (!calc || c.options().calcSwitch(TCalcSwitch::NotShowKTMafterCLASSIC) ||
+                                        calc->grids().IsUseProjectXYcoordLOCK());
     const bool textOnly = classicText || mode == NVX_MAKE_PLAN_PLN || mode == NVX_LOAD_PLAN_AND_TIRVELO_TTP;
     const bool throughBoard = (mode == NVX_TIRVELO_CLASSIC && !classicText) || mode == NVX_MAKE_DETAIL_CONTOUR ||
                               mode == NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR ||

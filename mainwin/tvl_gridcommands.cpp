@@ -4,23 +4,12 @@
 #include "exchange/tvl_cellfmt.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
+#include "servicebase/tvl_text.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace tvl {
-
-namespace {
-
-std::string trimmed(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
-}
-
-}  // namespace
 
 int RetGRIDnumber(std::string_view gridName)
 {
@@ -83,9 +72,11 @@ int FindDuplicateSurfRow(const TStringGridModel& GSURF)
 {
     std::vector<std::string> seen;
     for (int r = 1; r < GSURF.rowCount(); ++r) {
-        const std::string id = trimmed(GSURF.cell(iSURF_ID, r));
+        // A cell pasted from a CR LF text keeps its line end: a cell is read without the whitespace
+        // around it, line ends included.
+        const std::string id(trimWhitespace(GSURF.cell(iSURF_ID, r)));
         if (id.empty()) continue;
-        const std::string key = (trimmed(GSURF.cell(0, r)) == "*" ? "*" : "") + id;
+        const std::string key = (trimWhitespace(GSURF.cell(0, r)) == "*" ? "*" : "") + id;
         if (std::find(seen.begin(), seen.end(), key) != seen.end()) return r;
         seen.push_back(key);
     }
@@ -97,7 +88,7 @@ int MarkDuplicateSurf(TStringGridModel& GSURF, TGridCellMarks& marks)
     const int r = FindDuplicateSurfRow(GSURF);
     if (r == 0) return 0;
     marks.set(indTableSURF, iSURF_ID, r, 1);
-    if (trimmed(GSURF.cell(0, r)) != "*") GSURF.setCell(iSURF_ID, r, "*" + GSURF.cell(iSURF_ID, r));
+    if (trimWhitespace(GSURF.cell(0, r)) != "*") GSURF.setCell(iSURF_ID, r, "*" + GSURF.cell(iSURF_ID, r));
     return r;
 }
 
@@ -263,8 +254,8 @@ void TGridCommands::Grid_CommentExecute()
 void TGridCommands::_SwithComment(TStringGrid& grid, int col, int row)
 {
     if (row < 1 || row > grid.cells.lastRow()) return;
-    const std::string t = trimmed(grid.cells.cell(col, row));
-    grid.cells.setCell(col, row, t == "*" ? std::to_string(row) : std::string("*"));
+    const bool commented = trimWhitespace(grid.cells.cell(col, row)) == "*";
+    grid.cells.setCell(col, row, commented ? std::to_string(row) : std::string("*"));
     RefreshUndoRedo(RetGRIDnumber(grid.name));
 }
 
@@ -281,7 +272,7 @@ void TGridCommands::GridNumeringRows(TStringGrid& grid, bool isColumn)
         // holds data is never lost. The technology grid keeps its rows.
         if (grid.name != kGridNames[indTableTTR])
             for (int r = grid.cells.lastRow(); r >= 1 && grid.cells.rowCount() >= kGridRowLimit; --r)
-                if (IsGridRowEmpty(grid, r) && trimmed(grid.cells.cell(0, r)) != "*") grid.cells.deleteRow(r);
+                if (IsGridRowEmpty(grid, r) && trimWhitespace(grid.cells.cell(0, r)) != "*") grid.cells.deleteRow(r);
     }
     if (!isColumn) GridNumeringFirstColsRow(grid);
 }

@@ -3,6 +3,7 @@
 
 #include "mainwin/tvl_gridcommands.h"
 #include "gridsvc/componentscommfunc.h"
+#include "servicebase/tvl_text.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
@@ -19,15 +20,6 @@ using namespace gridcolor;
 
 namespace {
 
-bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
-
-std::string trimmed(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 constexpr int kTitleMargin = 4;
 /// After a reset the idle measuring starts this much later, so the window paints what it shows
 /// first.
@@ -43,7 +35,7 @@ QColor colorFromBGR(std::uint32_t bgr)
 bool _IsIt_CAD_File_made_Row(const TStringGridModel& grid, int table, int row)
 {
     const int col = table == indTableTKR ? 10 : table == indTableTTR ? 14 : -1;
-    return col >= 0 && col < grid.colCount() && !blank(grid.cell(col, row));
+    return col >= 0 && col < grid.colCount() && !trimBlanks(grid.cell(col, row)).empty();
 }
 
 std::optional<QColor> GridCellBackground(const TStringGridModel& grid, const TGridCellMarks* marks, int table, int col,
@@ -53,7 +45,7 @@ std::optional<QColor> GridCellBackground(const TStringGridModel& grid, const TGr
     const std::string& first = grid.cell(0, row);
     if (col == 0 && first.find('+') != std::string::npos) c = colorFromBGR(clMoneyGreen);
     if (col == 0 && row >= 1 && _IsIt_CAD_File_made_Row(grid, table, row)) c = colorFromBGR(clSkyBlue);
-    if (trimmed(first) == "*") c = colorFromBGR(clSilver);
+    if (trimBlanks(first) == "*") c = colorFromBGR(clSilver);
     if (col > 0 && row > 0 && grid.cell(col, row).find('*') != std::string::npos) c = colorFromBGR(clSilver);
     if (table == indTableTKR && col == 9) {
         const std::string& nominal = grid.cell(5, row);

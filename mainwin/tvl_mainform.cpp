@@ -8,10 +8,12 @@
 #include "drafting/tvl_zorora_widget.h"
 #include "gridsvc/tnvx_helpchm.h"
 #include "mainwin/tvl_calc_documents.h"
+#include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "mainwin/tvl_gridcommands.h"
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_mainform_shell.h"
 #include "exchange/tvl_options.h"
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
@@ -228,7 +230,10 @@ bool Tfrm_abouttirvelo::eventFilter(QObject* watched, QEvent* event)
 
 // --- main window ----------------------------------------------------------------------------------
 TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemDir, TIniFile* prm, QWidget* parent)
-    : QMainWindow(parent), m_ctl(std::make_unique<TMainWinController>(messages, systemDir, prm, windowPorts()))
+    : QMainWindow(parent),
+      m_boardLinks(std::make_unique<TBoardWindowLinks>(*this)),
+      m_cadLinks(std::make_unique<TCadModuleLinks>(*this)),
+      m_ctl(std::make_unique<TMainWinController>(messages, systemDir, prm, windowPorts()))
 {
     setObjectName(QStringLiteral("TVLMainForm"));
     setWindowTitle(kTvlCaption);
@@ -240,7 +245,14 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
     installCalcCommands(*this, m_modules);
     m_modules.cad = installCadCommands(*this, m_modules);
     m_modules.board = installBoardWindow(*this, m_modules);
-    buildShellCommands();
+    m_shellCommands = new TShellCommands(*this);
+    // The print items ask for the warning levels left out of printing: the documents show them.
+    if (TEditModule* e = m_modules.edit; e && e->pages) {
+        connect(e->pages, &TOptionPages::warningLevelsWanted, this, [this] {
+            if (TCalcDocuments* docs = m_modules.docs) docs->warningLevelsExecute();
+        });
+    }
+
     buildSampleCommands();
     m_commands->updateEnabled();
     resize(1100, 720);
@@ -261,9 +273,9 @@ TTVLMainForm::~TTVLMainForm()
     }
     // The views and their item models observe the controller's grids: they go first.
     delete takeCentralWidget();
-    // A send still running is waited for: its worker reads the question and project files.
-    delete m_mailWatcher;
-    m_mail.reset();
+    // A send still running is waited for (the shell commands' own end waits for it).
+    delete m_shellCommands;
+    m_shellCommands = nullptr;
 }
 
 void TTVLMainForm::buildActions()
@@ -395,7 +407,7 @@ void TTVLMainForm::buildPages()
 TMainWinPorts TTVLMainForm::windowPorts()
 {
     // Called while the window is made: the ports run only once it stands.
-    return TMainWinPorts{*this, *this, *this, *this, *this};
+    return TMainWinPorts{*this, *this, *this, *this, *m_cadLinks};
 }
 
 QString TTVLMainForm::askOpenName(const QString& dir, bool oldFormat)
@@ -481,7 +493,7 @@ void TTVLMainForm::saveWithProject(TIniFile& ini)
 void TTVLMainForm::readWithProject(const TIniFile& ini)
 {
     restoreGridWidths(ini);
-    boardProjectChanged();
+    m_boardLinks->projectChanged();
     if (m_modules.docs) m_modules.docs->projectRead(m_ctl->project().TVLxFileName);
 }
 
@@ -516,48 +528,6 @@ void TTVLMainForm::surfListField(const QString& text)
 void TTVLMainForm::openPartModel()
 {
     if (m_modules.cad) m_modules.cad->openSCAD.viewPart();
-}
-
-// The drafting board takes the blank-surface list anew.
-void TTVLMainForm::blankSurfacesChanged()
-{
-    if (m_modules.cad) m_modules.cad->zororaCommands.UpDateZororaEdits_zagSURFACES();
-}
-
-// The drafting board follows the project's part type.
-void TTVLMainForm::setDraftingBoardDetailType(bool rotation)
-{
-    if (m_modules.cad) m_modules.cad->zororaModel.SET_DETAIL_3D_TYPE(rotation);
-}
-
-TZororaModel* TTVLMainForm::draftingBoardModel() { return m_modules.cad ? &m_modules.cad->zororaModel : nullptr; }
-
-void TTVLMainForm::repaintDraftingBoard()
-{
-    if (TZorora* board = m_modules.cad ? m_modules.cad->zororaWindow() : nullptr) board->RefreshSemantic();
-}
-
-void TTVLMainForm::tidyDrawingBackup()
-{
-    if (m_modules.cad) m_modules.cad->area.LastTryReorganiseDWGfilesBAK();
-}
-
-// The drawing backups wait while the CAD link's process probes see a CAD program at work.
-bool TTVLMainForm::cadRunning()
-{
-    TCadModule* cad = m_modules.cad;
-    if (!cad) return true;
-    cad::TCADinterfacePorts probes;
-    cad::UsePlatformProbes(probes);
-    return cad::TCADinterface(cad->area.nvx(), probes).CheckCADAlreadyExec("*", "") != 0;
-}
-
-int TTVLMainForm::copyProjectCADfiles(const std::string& oldRoot, const std::string& newRoot)
-{
-    TCadModule* cad = m_modules.cad;
-    if (!cad) return kAnswerNo;
-    cad::TCADinterface logic(cad->area.nvx(), cad->cadInterfacePorts());
-    return logic.CopyTVLxProjectCADfiles(oldRoot, newRoot);
 }
 
 void TTVLMainForm::showLoadProgress(int done, int total, const QString& what)
@@ -785,7 +755,9 @@ void TTVLMainForm::AboutExecute()
     if (scratch.isValid()) {
         m_ctl->calc().projectDir = scratch.path().toStdString() + "/";
         debugWorkDir = QString::fromStdString(m_ctl->calc().TVLxProjectDir());
-        about.MVersion->setPlainText(m_ctl->calc().RunInfo().join(QLatin1Char('\n')));
+        // The information run is the calculation area's: without it the box says it is not available.
+        about.MVersion->setPlainText(m_modules.calc ? m_modules.calc->run().RunInfo().join(QLatin1Char('\n'))
+                                                    : QStringLiteral("Модуль расчета недоступен."));
         m_ctl->calc().projectDir = projectDir;
     } else {
         about.MVersion->setPlainText(QStringLiteral("Временная папка недоступна: ") + scratchBase);
@@ -795,239 +767,6 @@ void TTVLMainForm::AboutExecute()
                                QLatin1String(kCoreProgram) + QStringLiteral("\nTVLs.tmp: ") + debugWorkDir +
                                QStringLiteral("\n\n") + MTVLmessage->toPlainText());
     about.exec();
-}
-
-// --- configuration, support, material and help -----------------------------------------------------
-namespace {
-const QString kConfigOnlyForAdmin =
-    QStringLiteral("Изменение конфигурации каталогов возможно \rтолько с правами администратора системы A'TIRVELO");
-}  // namespace
-
-void TTVLMainForm::buildShellCommands()
-{
-    TCommandTable& t = *m_commands;
-    const QString config = QStringLiteral("Конфигурация");
-    const QString help = QStringLiteral("Справка");
-    const QString bar = QStringLiteral("TVLToolBar");
-    t.add({QStringLiteral("ChangeTVLcfg"),
-           QStringLiteral("Изменить конфигурацию «A'TIRVELO-Норлит ВХ»"),
-           [this] { ChangeTVLcfgExecute(); },
-           {},
-           config});
-    t.add({QStringLiteral("selectMaterial"),
-           QStringLiteral("Материал"),
-           [this] { selectMaterialExecute(); },
-           {},
-           config,
-           bar});
-    // The tool button keeps its form name.
-    if (QWidget* b = t.toolBar(bar)->widgetForAction(t.action(QStringLiteral("selectMaterial"))))
-        b->setObjectName(QStringLiteral("bbMATERIAL"));
-    t.add({QStringLiteral("actShowBigHelp"), QStringLiteral("Справка"), [this] { actShowBigHelpExecute(); }, {}, help});
-    t.add({QStringLiteral("SendEmail"),
-           QStringLiteral("Техподдержка"),
-           [this] { SendEmailExecute(); },
-           {},
-           help,
-           {},
-           {},
-           QStringLiteral("Передать по email проблемный TVLx-проект/пример в техподдержку. \r\nВозможна анонимная "
-                          "передача или передача с обратной связь.")});
-    // The about entry closes the help menu.
-    if (QMenu* m = t.menu(help)) {
-        m->removeAction(actAbout);
-        m->addSeparator();
-        m->addAction(actAbout);
-        // Help is the last menu of the bar.
-        menuBar()->removeAction(m->menuAction());
-        menuBar()->addAction(m->menuAction());
-    }
-
-    // The print items ask for the warning levels left out of printing: the documents show them.
-    if (TEditModule* e = m_modules.edit; e && e->pages) {
-        connect(e->pages, &TOptionPages::warningLevelsWanted, this, [this] {
-            if (TCalcDocuments* docs = m_modules.docs) docs->warningLevelsExecute();
-        });
-    }
-
-    SendEmailTimer = new QTimer(this);
-    SendEmailTimer->setObjectName(QStringLiteral("SendEmailTimer"));
-    SendEmailTimer->setInterval(7000);
-    SendEmailTimer->setSingleShot(true);
-    connect(SendEmailTimer, &QTimer::timeout, this, [this] { SendEmailTimerTimer(); });
-
-    // F1 asks for the help topic of the page shown.
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setObjectName(QStringLiteral("HelpKey"));
-    f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [this] { HelpHandler(HELP_CUI_tabs); });
-}
-
-Tfrm_config* TTVLMainForm::frm_config()
-{
-    if (m_config || !shell.environment) return m_config;
-    TConfigPorts p;
-    TMessageService& msg = m_ctl->messages();
-    p.showWarning = [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Warning(caption, text); };
-    p.showMessage = [&msg](const QString& text) { msg.ShowTIRVELO_Information(text); };
-    p.setPopUpOn = [&msg](bool on) { msg.SetTIRVELO_PopUp_ON_OFF(on); };
-    auto docs = [this] { return m_modules.docs; };
-    p.getIconsSize = [docs] {
-        TCalcDocuments* d = docs();
-        return d ? d->iconSizes().Get_TIRVELO_System_IconsSize() : 0;
-    };
-    p.setIconsSize = [docs](int size) {
-        TCalcDocuments* d = docs();
-        if (!d || size <= 0) return;
-        d->iconSizes().Set_EXTRNAL_IconsSize_to_TIRVELO_System(size, d->ui());
-        d->applyIconSize();
-    };
-    p.showIconsSizeDialog = [docs] {
-        TCalcDocuments* d = docs();
-        if (!d) return false;
-        const int before = d->iconSizes().Get_TIRVELO_System_IconsSize();
-        d->iconSizeExecute();
-        return d->iconSizes().Get_TIRVELO_System_IconsSize() != before;
-    };
-    p.projectModified = [this] { return m_ctl->projectModified(); };
-    p.mainCaption = [this] { return windowTitle(); };
-    p.setMainCaption = [this](const QString& c) { setWindowTitle(c); };
-    p.saveBackupProject = [this] { m_ctl->Save_BACKUP_Project(); };
-    m_config = new Tfrm_config(*shell.environment, std::move(p), this);
-    m_config->setObjectName(QStringLiteral("frm_config"));
-    m_config->FormCreate();
-    return m_config;
-}
-
-void TTVLMainForm::ChangeTVLcfgExecute()
-{
-    if (!EnableConfigChange) m_ctl->messages().ShowTIRVELO_Information(kTvlCaption, kConfigOnlyForAdmin);
-    Tfrm_config* d = frm_config();
-    if (!d) {
-        m_ctl->messages().ShowTIRVELO_Warning(kTvlCaption,
-                                              QStringLiteral("Настройки пользователя не загружены: диалог конфигурации "
-                                                             "недоступен."));
-        return;
-    }
-    d->model().isTVLexeModeAdmin = shell.isTVLexeModeAdmin;
-    d->model().EnableConfigChange = EnableConfigChange;
-    d->exec();
-}
-
-TSupportMail& TTVLMainForm::supportMail()
-{
-    if (!m_mail) {
-        TSupportMailPorts p;
-        p.settings = shell.mail;
-        p.versionText = shell.versionText;
-        p.osText = shell.osText;
-        p.installStamp = shell.installStamp;
-        p.saveProject = [this] { m_ctl->SaveTVLxOrTVLtProject(false); };
-        if (shell.connected) p.connected = shell.connected;
-        p.notify = mailNoticesThrough(m_ctl->messages());
-        m_mail = std::make_unique<TSupportMail>(std::move(p));
-        m_mailWatcher = new TSupportMailWatcher(*m_mail);
-    }
-    return *m_mail;
-}
-
-void TTVLMainForm::SendEmailExecute()
-{
-    // Without its password the question could not go out: the user learns why first.
-    if (!shell.mail.passwordProblem.isEmpty()) {
-        m_ctl->messages().ShowTIRVELO_Warning(kTvlCaption, shell.mail.passwordProblem);
-        return;
-    }
-    TSupportMail& mail = supportMail();
-    TSendEmailForm form(mail, QString::fromStdString(m_ctl->project().TVLxFileName), this);
-    form.setObjectName(QStringLiteral("SendEmailForm"));
-    form.exec();
-    if (form.lastStep == TSupportMail::SendStep::started) SendEmailTimer->start();
-}
-
-void TTVLMainForm::SendEmailTimerTimer()
-{
-    SendEmailTimer->stop();
-    if (!m_mail) return;
-    // The worker's own result says whether the question went out (it deletes the question file
-    // only then); one that still sends is watched until it ends.
-    if (!m_mail->poll() && m_mail->running()) m_mailWatcher->start();
-}
-
-void TTVLMainForm::selectMaterialExecute()
-{
-    CallExtApplication(QString::fromStdString(m_ctl->project().TVLxSystemDir), QStringLiteral("APP_MATERIAL"));
-}
-
-int TTVLMainForm::pageHelpContext(int page)
-{
-    static constexpr std::array<int, kMainPageCount> contexts{HELP_CUI_tabs_SURF,       HELP_CUI_tabs_TKR,
-                                                              HELP_CUI_tabs_TTR,        HELP_CUI_tabs_PLN,
-                                                              HELP_CUI_tabs_Rezults,    HELP_CUI_tabs_PARAMS_TIRVELO,
-                                                              HELP_CUI_tabs_PARAMS_NVX, HELP_CUI_tabs_PLATO_NVX};
-    return page >= 0 && page < kMainPageCount ? contexts[std::size_t(page)] : HELP_CUI_tabs;
-}
-
-namespace {
-/// The desktop's browser; when none opens the page, the user is told that help cannot be shown.
-class TBrowserHelpViewer : public HelpViewerPort {
-public:
-    explicit TBrowserHelpViewer(TMessageService& messages) : m_messages(messages) {}
-    bool openUrl(const QUrl& url) override
-    {
-        if (m_browser.openUrl(url)) return true;
-        m_messages.ShowTIRVELO_Warning(kTvlCaption,
-                                       QStringLiteral("Справка не может быть показана: не найдена программа просмотра "
-                                                      "HTML-страниц (браузер).\rСтраница справки: ") +
-                                           url.toLocalFile());
-        return false;
-    }
-
-private:
-    TMessageService& m_messages;
-    TDesktopHelpViewer m_browser;
-};
-}  // namespace
-
-Tfrm_helpchm& TTVLMainForm::help()
-{
-    if (!m_help) {
-        if (!m_helpViewer) m_helpViewer = std::make_unique<TBrowserHelpViewer>(m_ctl->messages());
-        m_help = std::make_unique<Tfrm_helpchm>(*m_helpViewer);
-        m_helpReady =
-            m_help->InitHelpSystem(QString::fromStdString(m_ctl->project().TVLxSystemDir) + QStringLiteral("EXT/HELP"),
-                                   [this] { return pageHelpContext(TVLPageControl->currentIndex()); });
-    }
-    return *m_help;
-}
-
-namespace {
-void helpMissing(TMessageService& msg, const std::string& systemDir)
-{
-    msg.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Справка не установлена:\r") +
-                                             QString::fromStdString(systemDir) + QStringLiteral("EXT/HELP"));
-}
-}  // namespace
-
-void TTVLMainForm::actShowBigHelpExecute()
-{
-    Tfrm_helpchm& h = help();
-    if (!m_helpReady) {
-        helpMissing(m_ctl->messages(), m_ctl->project().TVLxSystemDir);
-        return;
-    }
-    h.ShowBigHelpExecute();
-}
-
-bool TTVLMainForm::HelpHandler(std::int64_t topic)
-{
-    Tfrm_helpchm& h = help();
-    if (!m_helpReady) {
-        helpMissing(m_ctl->messages(), m_ctl->project().TVLxSystemDir);
-        return false;
-    }
-    bool callHelp = true;
-    return h.HelpHandler(HELP_CONTEXT, topic, callHelp);
 }
 
 bool TTVLMainForm::mNotesMouseWheel(QTextEdit& notes, int wheelDelta, Qt::KeyboardModifiers modifiers)

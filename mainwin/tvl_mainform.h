@@ -7,6 +7,7 @@
 #include "mainwin/tvl_cad_area.h"
 #include "mainwin/tvl_board_window_port.h"
 #include "mainwin/tvl_calc_cad_port.h"
+#include "mainwin/tvl_mainform_links.h"
 #include "mainwin/tvl_mainwin.h"
 #include "services/tvl_mail.h"
 
@@ -36,11 +37,7 @@ class QToolBar;
 namespace tvl {
 
 class TEnvironmentRegistry;
-class Tfrm_config;
-class Tfrm_helpchm;
-class HelpViewerPort;
-class TSupportMail;
-class TSupportMailWatcher;
+class TShellCommands;
 
 /// What the program body hands the main window at start (tests give their own).
 struct TShellSettings {
@@ -146,12 +143,7 @@ class TTVLMainForm : public QMainWindow,
                      private TProjectDialogPort,
                      private TProjectViewPort,
                      private TProjectFilePort,
-                     private TOptionControlsPort,
-                     private TCadFilesPort,
-                     private TCadBoardPort,
-                     private TBoardWindowPort,
-                     private TEditBoardPort,
-                     private TCalcCadPort {
+                     private TOptionControlsPort {
     Q_OBJECT
 public:
     /// `systemDir` is the program folder with "/"; `prm` the recent-projects file (may be null).
@@ -205,29 +197,10 @@ public:
     TShellSettings shell;
     /// `InitTvlFormsParameters` (first show): the folders may be changed only in the service mode.
     bool EnableConfigChange = false;
-    /// `ChangeTVLcfgExecute`: outside the service mode a note first, then the settings dialog.
-    void ChangeTVLcfgExecute();
-    /// The settings dialog, made on first use (null without the user's settings).
-    Tfrm_config* frm_config();
-    /// `SendEmailExecute`: the support question form, modally.
-    void SendEmailExecute();
-    /// `SendEmailTimer`: started once a question went to the mail worker (7000 ms, single shot).
-    QTimer* SendEmailTimer = nullptr;
-    /// `SendEmailTimerTimer`: the worker's outcome is shown; a worker still sending is watched
-    /// until it ends, so a slow send is never reported as failed.
-    void SendEmailTimerTimer();
-    TSupportMail& supportMail();
-    /// `selectMaterialExecute`: the outside program set up under "APP_MATERIAL".
-    void selectMaterialExecute();
-    /// The help: "Справка" (`actShowBigHelpExecute`) and F1 (`HelpHandler` with the topic of the
-    /// page shown). Pages open through `helpViewer` (the desktop's browser unless replaced).
-    Tfrm_helpchm& help();
-    void actShowBigHelpExecute();
-    bool HelpHandler(std::int64_t topic);
+    /// The configuration, material, support and help commands.
+    TShellCommands& shellCommands() { return *m_shellCommands; }
     /// Size of the project preview beside the open dialog's file list.
     static constexpr QSize kProjectPreviewSize{240, 180};
-    /// Help topic of a page of the page control.
-    static int pageHelpContext(int page);
 
     /// The window's command table: every menu entry and tool button.
     TCommandTable& commands() { return *m_commands; }
@@ -238,15 +211,15 @@ public:
     /// The about box, made once and kept (the program makes it at start).
     Tfrm_abouttirvelo* frm_abouttirvelo();
     /// The board window as the CAD area sees it: the board window's module once it was made.
-    TCadBoardPort& cadBoardPort() { return *this; }
+    TCadBoardPort& cadBoardPort() { return *m_boardLinks; }
     /// The part in OpenSCAD (the results page's 3-D button): the CAD module's 3-D view.
     void openPartModel();
     /// The board window as the calculation area and its documents see it.
-    TBoardWindowPort& boardWindowPort() { return *this; }
+    TBoardWindowPort& boardWindowPort() { return *m_boardLinks; }
     /// The CAD module as the calculation area sees it.
-    TCalcCadPort& calcCadPort() { return *this; }
+    TCalcCadPort& calcCadPort() { return *m_cadLinks; }
     /// The board window and the drafting board as the grid editing sees them.
-    TEditBoardPort& editBoardPort() { return *this; }
+    TEditBoardPort& editBoardPort() { return *m_boardLinks; }
     /// The unit state of the grid routines, shared by the four grid views.
     TGridCommState& gridState() { return *m_gridState; }
 
@@ -264,7 +237,6 @@ protected:
 
 private:
     void buildActions();
-    void buildShellCommands();
     void buildSampleCommands();
     /// The open dialog's preview of the project file chosen in it (its drafting-board outline).
     void addProjectPreview(QFileDialog& d);
@@ -291,38 +263,12 @@ private:
     void modelConfig() override;
     void contourSeq0Field(const QString& text) override;
     void surfListField(const QString& text) override;
-    void tidyDrawingBackup() override;
-    bool cadRunning() override;
-    int copyProjectCADfiles(const std::string& oldRoot, const std::string& newRoot) override;
-    // The board window for the CAD area (in tvl_mainform_board.cpp, beside the board's module).
-    bool boardHoldsData() override;
-    bool loadBoard(const std::string& contourFile, const std::string& dimFile) override;
-    int runStagesBoard() override;
-    bool boardFilesExist() override;
-    void showBoard() override;
-    bool boardShown() override;
-    bool holdsBoard() override;
-    bool boardHoldsUsersWork() override;
-    /// A project was read: the board window's board is no longer its work.
-    void boardProjectChanged();
-    void dropBoard() override;
-    void clearPlato() override;
-    void linkBoardDocuments() override;
-    void makeBoardDocument() override;
-    bool showStageBoard() override;
-    bool findGridRowOnBoard(int gridIndex, int rowKey) override;
-    void raiseBoardWindow() override;
-    int writeBoardMetrixFile(int oper) override;
-    void blankSurfacesChanged() override;
-    void setDraftingBoardDetailType(bool rotation) override;
-    TZororaModel* draftingBoardModel() override;
-    void repaintDraftingBoard() override;
-    // The CAD module for the calculation area (in tvl_mainform_cad.cpp, beside the CAD module).
-    int GeomModel_Scale(const std::string& fileName) override;
-    void LoadETTtablefromETPString() override;
     void saveGridWidths(TIniFile& ini);
     void restoreGridWidths(const TIniFile& ini);
 
+    // The ports into the modules come first: the controller is given the CAD module's.
+    std::unique_ptr<TBoardWindowLinks> m_boardLinks;
+    std::unique_ptr<TCadModuleLinks> m_cadLinks;
     std::unique_ptr<TMainWinController> m_ctl;
     TMainFormModules m_modules;
     std::unique_ptr<TGridCommState> m_gridState;
@@ -340,13 +286,8 @@ private:
     bool m_exiting = false;
     QProgressDialog* m_loadProgress = nullptr;
     QElapsedTimer m_loadClock;  ///< since the reading began (the notice comes only after a while)
-    Tfrm_config* m_config = nullptr;
     Tfrm_abouttirvelo* m_about = nullptr;
-    std::unique_ptr<HelpViewerPort> m_helpViewer;
-    std::unique_ptr<Tfrm_helpchm> m_help;
-    bool m_helpReady = false;
-    std::unique_ptr<TSupportMail> m_mail;
-    TSupportMailWatcher* m_mailWatcher = nullptr;
+    TShellCommands* m_shellCommands = nullptr;
 };
 
 // The window's command modules. Each adds its commands to the table and fills its pages; they run

@@ -308,84 +308,111 @@ TBoardModule* installBoardWindow(TTVLMainForm& form, const TMainFormModules& mod
 }
 
 // --- the board window as the calculation area and its documents see it -----------------------------
-bool TTVLMainForm::boardFilesExist() { return m_modules.board && m_modules.board->filesExist(); }
+bool TBoardWindowLinks::boardFilesExist() { return m_form.modules().board && m_form.modules().board->filesExist(); }
 
-void TTVLMainForm::showBoard()
+void TBoardWindowLinks::showBoard()
 {
-    if (m_modules.board) m_modules.board->show();
+    if (m_form.modules().board) m_form.modules().board->show();
 }
 
-bool TTVLMainForm::boardShown() { return m_modules.board && m_modules.board->shown(); }
-bool TTVLMainForm::holdsBoard() { return m_modules.board && m_modules.board->host().hasBoard(); }
-bool TTVLMainForm::boardHoldsUsersWork() { return m_modules.board && m_modules.board->holdsUsersWork(); }
-void TTVLMainForm::boardProjectChanged()
+bool TBoardWindowLinks::boardShown() { return m_form.modules().board && m_form.modules().board->shown(); }
+bool TBoardWindowLinks::holdsBoard() { return m_form.modules().board && m_form.modules().board->host().hasBoard(); }
+bool TBoardWindowLinks::boardHoldsUsersWork()
 {
-    if (m_modules.board) m_modules.board->projectChanged();
+    return m_form.modules().board && m_form.modules().board->holdsUsersWork();
+}
+void TBoardWindowLinks::projectChanged()
+{
+    if (m_form.modules().board) m_form.modules().board->projectChanged();
 }
 
-void TTVLMainForm::dropBoard()
+void TBoardWindowLinks::dropBoard()
 {
-    if (m_modules.board) m_modules.board->dropBoard();
+    if (m_form.modules().board) m_form.modules().board->dropBoard();
 }
 
-void TTVLMainForm::clearPlato()
+void TBoardWindowLinks::clearPlato()
 {
-    if (m_modules.board) m_modules.board->clearPlato();
+    if (m_form.modules().board) m_form.modules().board->clearPlato();
 }
 
-void TTVLMainForm::linkBoardDocuments()
+void TBoardWindowLinks::linkBoardDocuments()
 {
-    if (m_modules.board) m_modules.board->linkDocuments(m_modules.docs);
+    if (m_form.modules().board) m_form.modules().board->linkDocuments(m_form.modules().docs);
 }
 
-void TTVLMainForm::makeBoardDocument()
+void TBoardWindowLinks::makeBoardDocument()
 {
-    if (m_modules.board) m_modules.board->makeDocument();
+    if (m_form.modules().board) m_form.modules().board->makeDocument();
 }
 
-bool TTVLMainForm::showStageBoard() { return m_modules.board && m_modules.board->showStages(); }
+bool TBoardWindowLinks::showStageBoard() { return m_form.modules().board && m_form.modules().board->showStages(); }
 
 // --- the board window as the grid editing sees it --------------------------------------------------
-bool TTVLMainForm::findGridRowOnBoard(int gridIndex, int rowKey)
+bool TBoardWindowLinks::findGridRowOnBoard(int gridIndex, int rowKey)
 {
-    return m_modules.board && m_modules.board->findGridRow(gridIndex, rowKey);
+    return m_form.modules().board && m_form.modules().board->findGridRow(gridIndex, rowKey);
 }
 
-void TTVLMainForm::raiseBoardWindow()
+void TBoardWindowLinks::raiseBoardWindow()
 {
-    if (m_modules.board) m_modules.board->raiseWindow();
+    if (m_form.modules().board) m_form.modules().board->raiseWindow();
 }
 
 // The board's metric command: the board writes its metric file, the tables read it.
-int TTVLMainForm::writeBoardMetrixFile(int oper)
+int TBoardWindowLinks::writeBoardMetrixFile(int oper)
 {
-    if (!m_modules.board) {
-        m_ctl->messages().ShowTIRVELO_Warning(kTvlCaption,
-                                              QStringLiteral("Перенос метрик с доски Dariz AZO пока не доступен."));
+    if (!m_form.modules().board) {
+        m_form.controller().messages().ShowTIRVELO_Warning(
+            kTvlCaption, QStringLiteral("Перенос метрик с доски Dariz AZO пока не доступен."));
         return -1;
     }
-    return m_modules.board->writeMetrixFile(oper);
+    return m_form.modules().board->writeMetrixFile(oper);
+}
+
+// --- the drafting board as the grid editing sees it (the CAD module's)
+// The drafting board takes the blank-surface list anew.
+void TBoardWindowLinks::blankSurfacesChanged()
+{
+    if (m_form.modules().cad) m_form.modules().cad->zororaCommands.UpDateZororaEdits_zagSURFACES();
+}
+
+// The drafting board follows the project's part type.
+void TBoardWindowLinks::setDraftingBoardDetailType(bool rotation)
+{
+    if (m_form.modules().cad) m_form.modules().cad->zororaModel.SET_DETAIL_3D_TYPE(rotation);
+}
+
+TZororaModel* TBoardWindowLinks::draftingBoardModel()
+{
+    return m_form.modules().cad ? &m_form.modules().cad->zororaModel : nullptr;
+}
+
+void TBoardWindowLinks::repaintDraftingBoard()
+{
+    if (TZorora* board = m_form.modules().cad ? m_form.modules().cad->zororaWindow() : nullptr)
+        board->RefreshSemantic();
 }
 
 // --- the board window as the CAD area sees it -----------------------------------------------------
-bool TTVLMainForm::boardHoldsData() { return m_modules.board && m_modules.board->host().hasBoard(); }
+bool TBoardWindowLinks::boardHoldsData() { return m_form.modules().board && m_form.modules().board->host().hasBoard(); }
 
 // The outline commands wrote the files of the outline board: the window shows them.
-bool TTVLMainForm::loadBoard(const std::string&, const std::string&)
+bool TBoardWindowLinks::loadBoard(const std::string&, const std::string&)
 {
-    return m_modules.board && m_modules.board->show();
+    return m_form.modules().board && m_form.modules().board->show();
 }
 
 // The stages outline is calculation mode 5, run like the calculation command with its notice;
 // after a good run the stage board is built from the run's contour file.
-int TTVLMainForm::runStagesBoard()
+int TBoardWindowLinks::runStagesBoard()
 {
-    TCalcWindow* calc = m_modules.calc;
-    TBoardModule* board = m_modules.board;
+    TCalcWindow* calc = m_form.modules().calc;
+    TBoardModule* board = m_form.modules().board;
     if (!calc || !board) {
-        m_ctl->messages().ShowTIRVELO_Error(kTvlCaption,
-                                            QStringLiteral("Визуализация этапов обработки пока недоступна: "
-                                                           "расчет в режиме 5 не подключен к этому окну."));
+        m_form.controller().messages().ShowTIRVELO_Error(
+            kTvlCaption, QStringLiteral("Визуализация этапов обработки пока недоступна: "
+                                        "расчет в режиме 5 не подключен к этому окну."));
         return -1;
     }
     const int status = calc->runCommand([calc] { return calc->commands().MakeCalc_5_Execute(); });

@@ -544,18 +544,42 @@ void TCadModule::act_Load3DTavrikExecute(const QString& presetFile)
 
 TCadModule* cadModule(TTVLMainForm& form) { return form.modules().cad; }
 
+// --- the CAD module for the controller: the drawing files ------------------------------------------
+void TCadModuleLinks::tidyDrawingBackup()
+{
+    if (m_form.modules().cad) m_form.modules().cad->area.LastTryReorganiseDWGfilesBAK();
+}
+
+// The drawing backups wait while the CAD link's process probes see a CAD program at work.
+bool TCadModuleLinks::cadRunning()
+{
+    TCadModule* cad = m_form.modules().cad;
+    if (!cad) return true;
+    cad::TCADinterfacePorts probes;
+    cad::UsePlatformProbes(probes);
+    return cad::TCADinterface(cad->area.nvx(), probes).CheckCADAlreadyExec("*", "") != 0;
+}
+
+int TCadModuleLinks::copyProjectCADfiles(const std::string& oldRoot, const std::string& newRoot)
+{
+    TCadModule* cad = m_form.modules().cad;
+    if (!cad) return kAnswerNo;
+    cad::TCADinterface logic(cad->area.nvx(), cad->cadInterfacePorts());
+    return logic.CopyTVLxProjectCADfiles(oldRoot, newRoot);
+}
+
 // --- the CAD module for the calculation area --------------------------------------------------------
 // The calculation area is made before the CAD module: its steps reach the module once it exists (a
 // window always has one by the time a command runs).
-int TTVLMainForm::GeomModel_Scale(const std::string& fileName)
+int TCadModuleLinks::GeomModel_Scale(const std::string& fileName)
 {
-    TCadModule* cad = m_modules.cad;
+    TCadModule* cad = m_form.modules().cad;
     return cad ? cad->area.GeomModel_Scale(fileName) : -1;
 }
 
-void TTVLMainForm::LoadETTtablefromETPString()
+void TCadModuleLinks::LoadETTtablefromETPString()
 {
-    if (TCadModule* cad = m_modules.cad) cad->LoadETTtablefromETPString();
+    if (TCadModule* cad = m_form.modules().cad) cad->LoadETTtablefromETPString();
 }
 
 // --- commands -----------------------------------------------------------------------------------

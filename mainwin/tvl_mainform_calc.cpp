@@ -200,7 +200,7 @@ void addCalculationCommands(TTVLMainForm& form, TCalcWindow* calc)
     t.add({QStringLiteral("MakeCalc_5"), QStringLiteral("Плато этапов обработки"),
            [calc, &cmd] {
                if (calc->runCommand([&cmd] { return cmd.MakeCalc_5_Execute(); }) == dimsolvRetOK)
-                   calc->board.showStageBoard();
+                   calc->board().showStageBoard();
            },
            hasProject, kMenuCalc});
     t.add({QStringLiteral("MakeCalc_6"), QStringLiteral("Проверка топологии детали"),
@@ -210,7 +210,7 @@ void addCalculationCommands(TTVLMainForm& form, TCalcWindow* calc)
            run([&cmd] { return cmd.MakeCalc_DimChainExecute(); }), hasProject, kMenuCalc});
     t.add({QStringLiteral("ShowLastError"),
            QStringLiteral("Показать последнюю ошибку"),
-           [&c] { c.calc().ShowDIMSOLVexeGridErrorsOrResults(-1, true); },
+           [calc] { calc->run().ShowDIMSOLVexeGridErrorsOrResults(-1, true); },
            {},
            kMenuCalc});
 }
@@ -368,9 +368,10 @@ void wireResultsPage(TTVLMainForm& form, TCalcWindow* calc)
 {
     TCommandTable& t = form.commands();
     // The results page's 3-D button always shows the part.
-    QObject::connect(calc->resultsPage().btnOpenSCAD, &QPushButton::clicked, &form, [&form] { form.openPartModel(); });
+    QObject::connect(calc->resultsPage().btnOpenSCAD(), &QPushButton::clicked, &form,
+                     [&form] { form.openPartModel(); });
     // The metric import is the tables' command (it also keeps the grids' undo).
-    QObject::connect(calc->resultsPage().BtLoadDimMetrix, &QPushButton::clicked, &form,
+    QObject::connect(calc->resultsPage().BtLoadDimMetrix(), &QPushButton::clicked, &form,
                      [&t] { t.trigger(QStringLiteral("LoadMetrixToTables")); });
 }
 

@@ -426,7 +426,7 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
       m_undo(&m_model.CheckGRIDsCellsArr(),
              [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Error(caption, text); }),
       m_optionsPort(m_options),
-      m_calc(msg, m_coreProcess, m_optionsPort, TIRVELOx.WarnErr)
+      m_calc(msg, TIRVELOx.WarnErr)
 {
     TIRVELOx.TVLxSystemDir = systemDir;
     TIRVELOx.TVLxOptions = &m_options;

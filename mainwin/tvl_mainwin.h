@@ -214,8 +214,8 @@ public:
     TGridUndoRedoContainer& undo() { return m_undo; }
     QtCoreProcess& coreProcess() { return m_coreProcess; }
     TOptionsTablePort& optionsPort() { return m_optionsPort; }
-    /// The calculation runs of the project (work files, the core's information run).
-    TCalcRun& calc() { return m_calc; }
+    /// The state of the project's calculation runs (work files, last mode, results); the runs are the window's.
+    TCalcRunState& calc() { return m_calc; }
 
     /// The undo and redo commands the grids' histories enable.
     void setUndoActions(ActionPort* undoAction, ActionPort* redoAction)
@@ -353,7 +353,7 @@ private:
     TGridUndoRedoContainer m_undo;
     QtCoreProcess m_coreProcess;
     TOptionsTablePort m_optionsPort;
-    TCalcRun m_calc;
+    TCalcRunState m_calc;
     ActionPort* actionUndo = nullptr;
     ActionPort* actionRedo = nullptr;
 

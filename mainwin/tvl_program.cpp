@@ -4,6 +4,7 @@
 #include "drafting/tvl_screen_fit.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
+#include "mainwin/tvl_mainform_shell.h"
 #include "services/os_win_env.h"
 #include "services/tnvx_debug.h"
 #include "services/tnvx_debug_green_panel.h"
@@ -106,13 +107,13 @@ bool CreateProgramForm(std::string_view name, TTVLMainForm& form)
     // program keeps for its whole run. Every other form of the order is made by its module the
     // first time it is needed and then kept.
     if (name == "Tfrm_abouttirvelo") return form.frm_abouttirvelo() != nullptr;
-    if (name == "Tfrm_config") return form.frm_config() != nullptr;
+    if (name == "Tfrm_config") return form.shellCommands().frm_config() != nullptr;
     if (name == "Tfrm_RezultsDiff") {
         TCalcDocuments* docs = form.modules().docs;
         return docs && docs->compareWindow() != nullptr;
     }
     if (name == "Tfrm_helpchm") {
-        form.help();
+        form.shellCommands().help();
         return true;
     }
     // The exception panel takes over the unhandled exceptions from here on.

@@ -104,4 +104,24 @@ TEST(Format, FillsPlaceholdersInOrder)
               "В файле TVLs.tmp/TIRVELO.CTR  не найдены данные для операции 10 ");
 }
 
+struct TrimCase {
+    const char* name;
+    const char* text;
+    const char* trimmed;
+};
+
+class TrimText : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimText, DropsTheWhitespaceAtBothEnds) { EXPECT_EQ(Trim(GetParam().text), GetParam().trimmed); }
+
+// The journal and the dimension file are read line by line from CR LF files: the CR a line keeps
+// after getline must go with the blanks, or no key of a CR LF file would match.
+INSTANTIATE_TEST_SUITE_P(Rows, TrimText,
+                         ::testing::Values(TrimCase{"blanks", "  a b  ", "a b"}, TrimCase{"tabs", "\ta b\t", "a b"},
+                                           TrimCase{"crlf_line_end", "DOC 1\r", "DOC 1"},
+                                           TrimCase{"line_ends_both_sides", "\r\n x \r\n", "x"},
+                                           TrimCase{"only_whitespace", " \t\r\n", ""}, TrimCase{"empty", "", ""},
+                                           TrimCase{"inner_kept", "a\r\nb", "a\r\nb"}),
+                         [](const auto& info) { return info.param.name; });
+
 }  // namespace

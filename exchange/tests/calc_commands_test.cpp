@@ -67,7 +67,8 @@ struct CommandsFixture : ::testing::Test {
     TGridCellMarks marks;
     TWarnErrTIRVELO warnErr;
     TPlanTable plan;
-    TCalcRun run{host.ports().run(), messages, process, options, warnErr};
+    TCalcRunState state{messages, warnErr};
+    TCalcRun run{host.ports().run(), state, messages, process, options};
     TCalcCommands commands{host.ports(), run, messages, options, plan};
 
     void SetUp() override
@@ -75,14 +76,14 @@ struct CommandsFixture : ::testing::Test {
         fs::create_directories(dir.path() / "project");
         DownLoadGRIDtoTABLE(sample::drawingGrid(), aTKR, -1);
         DownLoadGRIDtoTABLE(sample::technologyGrid(), aTTR, -1);
-        run.systemDir = dir.dir() + "bin/";
-        run.projectDir = dir.dir() + "project/";
-        run.aTKR = &aTKR;
-        run.aTTR = &aTTR;
-        run.marks = &marks;
-        run.roots = sample::roots();
+        run.state().systemDir = dir.dir() + "bin/";
+        run.state().projectDir = dir.dir() + "project/";
+        run.state().aTKR = &aTKR;
+        run.state().aTTR = &aTTR;
+        run.state().marks = &marks;
+        run.state().roots = sample::roots();
     }
-    std::string work() const { return run.TVLxProjectDir(); }
+    std::string work() const { return run.state().TVLxProjectDir(); }
 };
 
 TEST_F(CommandsFixture, StagePlanBuiltByTheCoreIsLoadedIntoTheGrid)
@@ -126,7 +127,7 @@ TEST_F(CommandsFixture, DesignFromPlanWithErrorsAsksThenImportsTheGeneratedTechn
     EXPECT_EQ(aTTR.maxRow, 2);
     EXPECT_EQ(options.values["PRINBIEN"], "0");
     EXPECT_EQ(warnErr.errRow, 3);  // the core's own row during stage-plan runs
-    EXPECT_FALSE(run.NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load);
+    EXPECT_FALSE(run.state().NoCorrectWarnErr_Row_Col_via_TIRVELO_ERR_load);
 }
 
 TEST_F(CommandsFixture, DesignFromPlanFailedWithoutTechnologyShowsResults)
@@ -191,7 +192,7 @@ TEST_P(ClassicSwitches, TheClassicCalculationFollowsTheSwitchesOfTheOptionsModel
     writeStubCore(dir.path(), {{}, "", 0});
     EXPECT_EQ(commands.MakeCalc_0_Execute(), dimsolvRetOK);
     EXPECT_EQ(host.boardBuilt, c.boardBuilt);
-    EXPECT_EQ(run.Last_TVL_CALC_MODE, c.lastMode);
+    EXPECT_EQ(run.state().Last_TVL_CALC_MODE, c.lastMode);
     EXPECT_EQ(options.values["DIM_MAKE"], "0") << "the topology check gives the option back";
 }
 
@@ -316,13 +317,13 @@ TEST_F(CommandsFixture, StagesBoardRunLoadsTheStageTemplateBeforeTheCoreRuns)
 
 TEST_F(CommandsFixture, DimensionChainFailureIsShownOnItsCell)
 {
-    run.projectFile = run.projectDir + "P.TVLq";
+    run.state().projectFile = run.state().projectDir + "P.TVLq";
     host.chainResult = -70000;
     EXPECT_EQ(commands.MakeCalc_DimChainExecute(), -70000);
-    EXPECT_EQ(run.Last_TVL_CALC_MODE, NVX_MAKE_DIMCHAIN_DETAIL);
+    EXPECT_EQ(run.state().Last_TVL_CALC_MODE, NVX_MAKE_DIMCHAIN_DETAIL);
     EXPECT_EQ(host.savedCopy, work() + "#TIRVELO.TMP");
-    ASSERT_GE(run.results.lines.size(), 3u);
-    EXPECT_EQ(run.results.lines[0].text.trimmed(), QString::fromStdString(run.projectFile));
+    ASSERT_GE(run.state().results.lines.size(), 3u);
+    EXPECT_EQ(run.state().results.lines[0].text.trimmed(), QString::fromStdString(run.state().projectFile));
     EXPECT_EQ(warnErr.errCODE, "K010");
     EXPECT_EQ(host.gridsShown, std::vector<int>{indTableTKR});
     EXPECT_FALSE(host.boardBuilt);

@@ -44,7 +44,8 @@ struct RunFixture : ::testing::Test {
     TTKR_TTR aTKR, aTTR;
     TGridCellMarks marks;
     TWarnErrTIRVELO warnErr;
-    TCalcRun run{host.ports(), messages, process, options, warnErr};
+    TCalcRunState state{messages, warnErr};
+    TCalcRun run{host.ports(), state, messages, process, options};
 
     void SetUp() override
     {
@@ -52,13 +53,13 @@ struct RunFixture : ::testing::Test {
         fs::create_directories(dir.path() / "project");
         DownLoadGRIDtoTABLE(sample::drawingGrid(), aTKR, -1);
         DownLoadGRIDtoTABLE(sample::technologyGrid(), aTTR, -1);
-        run.systemDir = dir.dir() + "bin/";
-        run.projectDir = dir.dir() + "project/";
-        run.aTKR = &aTKR;
-        run.aTTR = &aTTR;
-        run.marks = &marks;
-        run.roots = sample::roots();
-        run.versionText = QStringLiteral("1.0.0");
+        run.state().systemDir = dir.dir() + "bin/";
+        run.state().projectDir = dir.dir() + "project/";
+        run.state().aTKR = &aTKR;
+        run.state().aTTR = &aTTR;
+        run.state().marks = &marks;
+        run.state().roots = sample::roots();
+        run.state().versionText = QStringLiteral("1.0.0");
     }
     void stub(const StubCore& s) { writeStubCore(dir.path(), s); }
 };
@@ -71,17 +72,17 @@ TEST_F(RunFixture, SuccessLoadsResultsMessagesAndShowsConsoleOutput)
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetOK);
     // The core was started with the work folder (trailing "/"), the report name and an empty text.
     EXPECT_EQ(tvl::testing::readFileBytes(dir.path() / "args.txt"),
-              "<" + run.TVLxProjectDir() + ">\n<TIRVELO.REZ>\n<>\n");
+              "<" + run.state().TVLxProjectDir() + ">\n<TIRVELO.REZ>\n<>\n");
     EXPECT_EQ(tvl::testing::readFileBytes(dir.path() / "project/TVLs.tmp/TIRVELO.TKR"),
               tvl::testing::readFileBytes(std::string(TVL_SOURCE_DIR) + "/exchange/tests/data/SAMPLE.TKR"));
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].caption, QString::fromUtf8("<war 0: Предупреждение модуля расчета>"));
     EXPECT_EQ(window.boxes[0].text, QString::fromUtf8("Предупреждение ядра\n"));
     EXPECT_TRUE(host.hasMessage(QString::fromUtf8("Расчет выполнен")));
-    ASSERT_EQ(run.results.lines.size(), 3u);
-    EXPECT_EQ(run.results.lines[1].colour, kColourRed);
-    EXPECT_TRUE(run.results.lines[2].text.endsWith(QStringLiteral("A'TIRVELO-Q 1.0.0")));
-    EXPECT_EQ(run.WarnErr.warn_errMSG, "***");
+    ASSERT_EQ(run.state().results.lines.size(), 3u);
+    EXPECT_EQ(run.state().results.lines[1].colour, kColourRed);
+    EXPECT_TRUE(run.state().results.lines[2].text.endsWith(QStringLiteral("A'TIRVELO-Q 1.0.0")));
+    EXPECT_EQ(run.state().WarnErr.warn_errMSG, "***");
     EXPECT_EQ(host.resultsShown, std::vector<int>{NVX_TIRVELO_CLASSIC});
     EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске")));
 }
@@ -93,8 +94,8 @@ TEST_F(RunFixture, StatusWithErrorsPlacesTheFirstErrorOnItsGridCell)
           "",
           dimsolvRetERROR});
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetERROR);
-    EXPECT_EQ(run.results.lines.size(), 3u);
-    EXPECT_EQ(run.WarnErr.errCODE, "K601");
+    EXPECT_EQ(run.state().results.lines.size(), 3u);
+    EXPECT_EQ(run.state().WarnErr.errCODE, "K601");
     EXPECT_EQ(host.gridsShown, std::vector<int>{indTableTKR});
     ASSERT_EQ(host.cells.size(), 1u);
     EXPECT_EQ(host.cells[0], std::make_pair(3, 5));  // core row 5 after two roots: grid row 5
@@ -108,7 +109,7 @@ TEST_F(RunFixture, StatusWithErrorsButNoErrorFileIsStillAnError)
 {
     stub({{{"TIRVELO.REZ", kReport}}, "", dimsolvRetERROR});
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetERROR);
-    EXPECT_EQ(run.WarnErr.errCODE, kMissingErrorDescriptionCode);
+    EXPECT_EQ(run.state().WarnErr.errCODE, kMissingErrorDescriptionCode);
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Ошибка расчета: EERR")));
     EXPECT_TRUE(host.cells.empty());  // no cell is named
     EXPECT_TRUE(host.resultsShown.empty());
@@ -127,12 +128,12 @@ TEST_P(RunFailure, CoreFailureShowsErrorSevenAndLoadsNothing)
     options.values["ERROROFF"] = GetParam().errorOff;
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), GetParam().status);
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске модуля выполнения расчетов")));
-    EXPECT_TRUE(window.anyModalHas(QString::fromStdString(run.systemDir) + QLatin1String(kCoreProgram)));
+    EXPECT_TRUE(window.anyModalHas(QString::fromStdString(run.state().systemDir) + QLatin1String(kCoreProgram)));
     EXPECT_EQ(window.anyModalHas(QString::fromUtf8("режим игнорирования ошибок")), GetParam().ignoreWarning);
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].caption, QString::fromUtf8("<err ") + QString::number(GetParam().status) +
                                            QString::fromUtf8(": Внутренняя ошибка расчета>"));
-    EXPECT_TRUE(run.results.lines.empty());
+    EXPECT_TRUE(run.state().results.lines.empty());
     EXPECT_TRUE(host.resultsShown.empty());
 }
 const FailCase kFails[] = {{"Status13", 13, "0", false}, {"Status2", 2, "1", true}};
@@ -154,9 +155,9 @@ TEST_P(RunWriteFailure, CoreThatCouldNotWriteSaysWhyAndLoadsNothing)
           GetParam().status});
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), GetParam().status);
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8(GetParam().shown)));
-    EXPECT_TRUE(window.anyModalHas(QString::fromStdString(run.TVLxProjectDir())));
+    EXPECT_TRUE(window.anyModalHas(QString::fromStdString(run.state().TVLxProjectDir())));
     EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске модуля выполнения расчетов")));
-    EXPECT_TRUE(run.results.lines.empty());
+    EXPECT_TRUE(run.state().results.lines.empty());
     EXPECT_TRUE(host.resultsShown.empty());
 }
 const WriteFailCase kWriteFails[] = {{"NoRoomOnTheDisk", dimsolvRetNO_ROOM_TO_WRITE, "Диск заполнен"},
@@ -178,19 +179,20 @@ TEST_F(RunFixture, HangingCoreCancelledEndsTheRunWithoutResults)
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetSTILL_RUNNING);
     EXPECT_TRUE(host.hasMessage(QString::fromUtf8("Расчет прерван")));
     EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске")));
-    EXPECT_TRUE(run.results.lines.empty());
+    EXPECT_TRUE(run.state().results.lines.empty());
 }
 
 TEST_F(RunFixture, HangingCoreTimesOutWithAWarning)
 {
     stub({{}, "", 0, true});
     QtCoreProcess quick(300);
-    TCalcRun r(host.ports(), messages, quick, options, warnErr);
-    r.systemDir = run.systemDir;
-    r.projectDir = run.projectDir;
-    r.aTKR = &aTKR;
-    r.aTTR = &aTTR;
-    r.roots = run.roots;
+    TCalcRunState quickState(messages, warnErr);
+    TCalcRun r(host.ports(), quickState, messages, quick, options);
+    r.state().systemDir = run.state().systemDir;
+    r.state().projectDir = run.state().projectDir;
+    r.state().aTKR = &aTKR;
+    r.state().aTTR = &aTTR;
+    r.state().roots = run.state().roots;
     EXPECT_EQ(r.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetSTILL_RUNNING);
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("не завершил работу за отведенное время")));
 }
@@ -201,8 +203,8 @@ TEST_F(RunFixture, BadCellStopsBeforeTheCoreStarts)
     aTTR.at(iTTR_TK, 2) = "abc";
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetNOT_RUN);
     EXPECT_FALSE(fs::exists(dir.path() / "args.txt"));
-    EXPECT_EQ(run.WarnErr.errCODE, "GRID");
-    EXPECT_EQ(run.WarnErr.Table, indTableTTR);
+    EXPECT_EQ(run.state().WarnErr.errCODE, "GRID");
+    EXPECT_EQ(run.state().WarnErr.Table, indTableTTR);
     EXPECT_EQ(host.cells, (std::vector<std::pair<int, int>>{{iTTR_TK, 2}}));
     EXPECT_EQ(marks.get(indTableTTR, iTTR_TK, 2), 1);
     ASSERT_FALSE(host.messages.empty());
@@ -220,21 +222,21 @@ TEST_F(RunFixture, FailedModelChecksShowTheirGrid)
 
 TEST_F(RunFixture, CleanUpRemovesTheLastRunsFiles)
 {
-    run.projectFile = run.projectDir + "P.TVLq";
-    const fs::path w = run.TVLxProjectDir();
+    run.state().projectFile = run.state().projectDir + "P.TVLq";
+    const fs::path w = run.state().TVLxProjectDir();
     fs::create_directories(w);
     // Graph files as the core spells them: a stale graph of an earlier run is never offered.
     for (const char* f : {"TIRVELO.OPT", "TIRVELO.ERR", "TIRVELO.GV", "TIRVELO.GV1", "TIRVELO.GV3U", "TIRVELO.PLN"})
         tvl::testing::writeFileBytes(w / f, "x");
-    tvl::testing::writeFileBytes(run.projectFile + ".LOG", "x");
-    run.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
+    tvl::testing::writeFileBytes(run.state().projectFile + ".LOG", "x");
+    run.state().ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     EXPECT_FALSE(fs::exists(w / "TIRVELO.OPT"));
     EXPECT_FALSE(fs::exists(w / "TIRVELO.GV"));
     EXPECT_FALSE(fs::exists(w / "TIRVELO.GV1"));
     EXPECT_FALSE(fs::exists(w / "TIRVELO.GV3U"));
-    EXPECT_FALSE(fs::exists(run.projectFile + ".LOG"));
+    EXPECT_FALSE(fs::exists(run.state().projectFile + ".LOG"));
     EXPECT_TRUE(fs::exists(w / "TIRVELO.PLN"));
-    run.ClearTIRVELOplnFile();
+    run.state().ClearTIRVELOplnFile();
     EXPECT_FALSE(fs::exists(w / "TIRVELO.PLN"));
 }
 
@@ -255,13 +257,13 @@ TEST_F(RunFixture, WorkFolderLongerThanTheCoreTakesIsNotRun)
     const std::size_t nameLen =
         std::size_t(kCoreWorkDirMaxBytes) + 1 - std::string(kWorkDirName).size() - base.size() - 1;
     const std::string deep = base + std::string(nameLen, 'p') + "/";
-    run.projectDir = deep;
-    ASSERT_EQ(run.TVLxProjectDir().size(), std::size_t(kCoreWorkDirMaxBytes) + 1);
+    run.state().projectDir = deep;
+    ASSERT_EQ(run.state().TVLxProjectDir().size(), std::size_t(kCoreWorkDirMaxBytes) + 1);
     EXPECT_EQ(run.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC), dimsolvRetNOT_RUN);
     EXPECT_FALSE(fs::exists(dir.path() / "args.txt")) << "the core must not be started";
     EXPECT_TRUE(window.anyModalHas(QString::fromUtf8("Расчет не выполнен")));
     EXPECT_FALSE(window.anyModalHas(QString::fromUtf8("Ошибка системы при запуске")));
-    EXPECT_TRUE(run.results.lines.empty());
+    EXPECT_TRUE(run.state().results.lines.empty());
 }
 
 /// The real core built beside the tests.
@@ -270,8 +272,9 @@ protected:
     void SetUp() override
     {
         RunFixture::SetUp();
-        run.systemDir = std::string(TVL_BIN_DIR) + "/";
-        ASSERT_TRUE(fs::exists(run.systemDir + kCoreProgram)) << "dimsolv-Q is not built in " << run.systemDir;
+        run.state().systemDir = std::string(TVL_BIN_DIR) + "/";
+        ASSERT_TRUE(fs::exists(run.state().systemDir + kCoreProgram))
+            << "dimsolv-Q is not built in " << run.state().systemDir;
     }
 };
 
@@ -290,13 +293,14 @@ TEST_F(RealCore, CalculationEndsWithItsErrorOnRecord)
     TOptionsTable table;
     ASSERT_EQ(table.Read_ProjectOPtions(std::string(TVL_SOURCE_DIR) + "/data/EXT/TIRVELO_TVLq.INI", false), 0);
     TOptionsTablePort port(table);
-    TCalcRun real(host.ports(), messages, process, port, warnErr);
-    real.systemDir = run.systemDir;
-    real.projectDir = run.projectDir;
-    real.aTKR = &aTKR;
-    real.aTTR = &aTTR;
-    real.marks = &marks;
-    real.roots = run.roots;
+    TCalcRunState realState(messages, warnErr);
+    TCalcRun real(host.ports(), realState, messages, process, port);
+    real.state().systemDir = run.state().systemDir;
+    real.state().projectDir = run.state().projectDir;
+    real.state().aTKR = &aTKR;
+    real.state().aTTR = &aTTR;
+    real.state().marks = &marks;
+    real.state().roots = run.state().roots;
     const int status = real.Exec_DIMSOLV_TIRVELOcalc(NVX_TIRVELO_CLASSIC);
     // Whatever the core of this build can do, it reads the options file and the tables without
     // complaint; a run ends with a defined status and, after errors, with an error on record.

@@ -49,7 +49,7 @@ struct Bench : BasicWorkbench<RecordingWindow> {
     Bench() : BasicWorkbench(kBin + "/dimsolv-Q", "afterclassic") {}
     /// The board window's build as the calculation's stage command asks for it, after the classic
     /// run; true when a board was built.
-    bool buildBoardOfTheRun() { return calc().board.showStageBoard(); }
+    bool buildBoardOfTheRun() { return calc().board().showStageBoard(); }
 };
 
 class BoardAfterClassicRun : public ::testing::TestWithParam<bool> {
@@ -73,7 +73,7 @@ TEST_P(BoardAfterClassicRun, TheBoardIsShownAsTheSwitchSays)
     EXPECT_TRUE(w.buildBoardOfTheRun()) << w.window.all();
     QWidget* board = boardWindowOf(*w.form);
     ASSERT_NE(board, nullptr);
-    EXPECT_TRUE(w.calc().board.holdsBoard()) << "the board is built either way";
+    EXPECT_TRUE(w.calc().board().holdsBoard()) << "the board is built either way";
     EXPECT_EQ(watch.shown, hidden ? 0 : 1) << "the stage board";
     if (hidden) {
         EXPECT_FALSE(board->isVisible()) << "the board window stays hidden after the classic run";

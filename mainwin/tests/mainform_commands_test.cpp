@@ -7,6 +7,7 @@
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_mainform_shell.h"
 #include "mainwin/tvl_program.h"
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
@@ -336,9 +337,9 @@ QString askSupport(Window& w, const QString& notes, bool attach)
 /// the wait once it has seen that the check was set up as the program sets it.
 void hurryTheCheck(TTVLMainForm& form)
 {
-    ASSERT_TRUE(form.SendEmailTimer->isActive()) << "the send check starts with the worker";
-    EXPECT_EQ(form.SendEmailTimer->interval(), 7000);
-    form.SendEmailTimer->start(1);
+    ASSERT_TRUE(form.shellCommands().sendEmailTimer()->isActive()) << "the send check starts with the worker";
+    EXPECT_EQ(form.shellCommands().sendEmailTimer()->interval(), 7000);
+    form.shellCommands().sendEmailTimer()->start(1);
 }
 
 TEST(SupportQuestion, SentFromTheWindowWithTheProjectAndReportedOnce)
@@ -353,7 +354,7 @@ TEST(SupportQuestion, SentFromTheWindowWithTheProjectAndReportedOnce)
     // A project never saved asks for its name before it goes along.
     const std::string named = w.dir.project("shaft.TVLq");
     w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(named); };
-    EXPECT_FALSE(w.form.SendEmailTimer->isActive()) << "no check before a send";
+    EXPECT_FALSE(w.form.shellCommands().sendEmailTimer()->isActive()) << "no check before a send";
     const QString quest = askSupport(w, QStringLiteral("Вопрос по допускам"), true);
     hurryTheCheck(w.form);
     const std::string ok = "Письмо в техподдержку (help@tirvelo.test) успешно отправлено.";
@@ -389,7 +390,7 @@ TEST(SupportQuestion, EmptyLetterStartsNoSendAndNoCheck)
     ASSERT_TRUE(w.form.FormShow({}));
     askSupport(w, QString(), false);
     EXPECT_TRUE(w.window.saw("пустое письмо без вложенного файла TVLx-проекта"));
-    EXPECT_FALSE(w.form.SendEmailTimer->isActive());
+    EXPECT_FALSE(w.form.shellCommands().sendEmailTimer()->isActive());
 }
 
 TEST(SupportQuestion, AnUnusablePasswordIsNamedBeforeTheForm)
@@ -403,7 +404,7 @@ TEST(SupportQuestion, AnUnusablePasswordIsNamedBeforeTheForm)
     EXPECT_TRUE(w.window.saw("«A'TIRVELO-Норлит ВХ»|Файл пароля почты техподдержки доступен не только владельцу"));
     // The form would wait for an answer here; none came, and no question was written.
     EXPECT_FALSE(QFile::exists(questionFileName(QString::fromStdString(w.form.controller().project().TVLxFileName))));
-    EXPECT_FALSE(w.form.SendEmailTimer->isActive());
+    EXPECT_FALSE(w.form.shellCommands().sendEmailTimer()->isActive());
 }
 
 // --- material program -------------------------------------------------------------------------------
@@ -510,7 +511,7 @@ TEST(Help, F1OpensThePageOfTheTabShownAndHelpReopensTheLastTopic)
     EXPECT_EQ(desktop.opened.back().fileName(), "414.html") << "help reopens the topic shown last";
     for (int p = 0; p < kMainPageCount; ++p)
         EXPECT_TRUE(QFile::exists(QString::fromStdString((w.dir.path / "EXT/HELP").string()) + "/" +
-                                  QString::number(TTVLMainForm::pageHelpContext(p)) + ".html"))
+                                  QString::number(TShellCommands::pageHelpContext(p)) + ".html"))
             << "page " << p;
 }
 

@@ -820,6 +820,21 @@ TEST(DuplicateSurfaces, TheGridRowIsMarkedNotThePositionInTheList)
     EXPECT_EQ(FindDuplicateSurfRow(g), 0);
 }
 
+// A surface number pasted from a CR LF text keeps its line end in the cell: it is still the same
+// number, and a commented row still reads as commented, whatever blanks and line ends surround them.
+TEST(DuplicateSurfaces, LineEndsAndBlanksAroundANumberDoNotMakeItAnother)
+{
+    TStringGridModel g(15, 5);
+    g.setCell(iSURF_ID, 1, "3");
+    g.setCell(iSURF_ID, 2, " 3\r\n");
+    EXPECT_EQ(FindDuplicateSurfRow(g), 2);
+    g.setCell(0, 2, "*\r");
+    EXPECT_EQ(FindDuplicateSurfRow(g), 0) << "a commented 3 is no duplicate of a used 3";
+    g.setCell(0, 3, "\t*");
+    g.setCell(iSURF_ID, 3, "3\t");
+    EXPECT_EQ(FindDuplicateSurfRow(g), 3) << "two commented 3s are duplicates";
+}
+
 TEST(DuplicateSurfaces, ADuplicateStopsTheSaveWithAMessage)
 {
     Window w("dupsave");

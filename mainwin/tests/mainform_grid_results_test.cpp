@@ -104,20 +104,20 @@ TEST(ReportSearch, ShiftF3WalksBackThroughTheMatchesAndStartsAgainFromTheEnd)
     const int third = int(kReport.indexOf(QStringLiteral("L1"), second + 1));
     // Ctrl+F opens the search panel with the focus in its field.
     QTest::keyClick(w.report(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(w.results().pnlMemoSearch->isVisible());
-    QTest::keyClicks(w.results().leMemoSearch, QStringLiteral("L1"));
-    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Escape);
-    EXPECT_FALSE(w.results().pnlMemoSearch->isVisible()) << "Escape in the field hides the panel";
+    ASSERT_TRUE(w.results().pnlMemoSearch()->isVisible());
+    QTest::keyClicks(w.results().leMemoSearch(), QStringLiteral("L1"));
+    QTest::keyClick(w.results().leMemoSearch(), Qt::Key_Escape);
+    EXPECT_FALSE(w.results().pnlMemoSearch()->isVisible()) << "Escape in the field hides the panel";
 
     QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_TRUE(w.results().pnlMemoSearch->isVisible()) << "F3 shows the panel again";
+    EXPECT_TRUE(w.results().pnlMemoSearch()->isVisible()) << "F3 shows the panel again";
     EXPECT_EQ(w.selected(), third);
     QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(w.selected(), second);
     QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(w.selected(), first);
     QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_EQ(w.results().SearchStart, 0) << "nothing before the first match";
+    EXPECT_EQ(w.results().searchStart(), 0) << "nothing before the first match";
     QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(w.selected(), third) << "the next search starts again from the end";
 }
@@ -129,7 +129,7 @@ TEST(ReportSearch, F3AndEnterGoForwardEnterFollowsTheLastF3Direction)
     const int first = int(kReport.indexOf(QStringLiteral("L1")));
     const int second = int(kReport.indexOf(QStringLiteral("L1"), first + 1));
     const int third = int(kReport.indexOf(QStringLiteral("L1"), second + 1));
-    w.results().leMemoSearch->setText(QStringLiteral("L1"));
+    w.results().leMemoSearch()->setText(QStringLiteral("L1"));
     QTest::keyClick(w.report(), Qt::Key_F3);
     EXPECT_EQ(w.selected(), first);
     QTest::keyClick(w.report(), Qt::Key_F3);
@@ -138,19 +138,19 @@ TEST(ReportSearch, F3AndEnterGoForwardEnterFollowsTheLastF3Direction)
     QTest::keyClick(w.report(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(w.selected(), first);
     // Enter in the field after Shift+F3 keeps searching backward: nothing is before the first.
-    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
-    EXPECT_EQ(w.results().SearchStart, 0);
+    QTest::keyClick(w.results().leMemoSearch(), Qt::Key_Return);
+    EXPECT_EQ(w.results().searchStart(), 0);
     // Any other key in the report makes Enter search forward again.
     QTest::keyClick(w.report(), Qt::Key_Down);
-    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
+    QTest::keyClick(w.results().leMemoSearch(), Qt::Key_Return);
     EXPECT_EQ(w.selected(), first);
-    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
+    QTest::keyClick(w.results().leMemoSearch(), Qt::Key_Return);
     EXPECT_EQ(w.selected(), second);
-    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
+    QTest::keyClick(w.results().leMemoSearch(), Qt::Key_Return);
     EXPECT_EQ(w.selected(), third);
-    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
-    EXPECT_EQ(w.results().SearchStart, 0) << "after the last match the search starts afresh";
-    QTest::keyClick(w.results().leMemoSearch, Qt::Key_Return);
+    QTest::keyClick(w.results().leMemoSearch(), Qt::Key_Return);
+    EXPECT_EQ(w.results().searchStart(), 0) << "after the last match the search starts afresh";
+    QTest::keyClick(w.results().leMemoSearch(), Qt::Key_Return);
     EXPECT_EQ(w.selected(), first);
 }
 

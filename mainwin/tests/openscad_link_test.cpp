@@ -70,7 +70,7 @@ struct ScadWindow : CadWindow {
         while (!fs::exists(argsFile) && std::chrono::steady_clock::now() < deadline) QThread::msleep(20);
         return fs::exists(argsFile) ? readFileBytes(argsFile) : std::string();
     }
-    QPushButton* resultsButton() { return calcWindowOf(form)->resultsPage().btnOpenSCAD; }
+    QPushButton* resultsButton() { return calcWindowOf(form)->resultsPage().btnOpenSCAD(); }
     std::string model(const std::string& oper) { return work() + "3D-rotate-model_" + oper + ".scad"; }
 };
 

@@ -63,7 +63,7 @@ struct ScadProgramWindow : CadWindow {
         return fs::exists(argsFile) ? readFileBytes(argsFile) : std::string();
     }
     std::string model() { return work() + "3D-rotate-model_DET.scad"; }
-    void pressResultsButton() { calcWindowOf(form)->resultsPage().btnOpenSCAD->click(); }
+    void pressResultsButton() { calcWindowOf(form)->resultsPage().btnOpenSCAD()->click(); }
 };
 
 TEST(OpenSCADProgram, TheFacetNumberOfTheCadWindowWritesTheModel)

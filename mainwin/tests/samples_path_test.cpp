@@ -203,7 +203,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
         fs::permissions(stub, fs::perms::owner_all);
         cadModule(*w.form)->area.cadSelect.OpenSCADlnk_exeName = stub.string();
         const std::size_t before = w.window.shown.size();
-        calcWindowOf(*w.form)->resultsPage().btnOpenSCAD->click();
+        calcWindowOf(*w.form)->resultsPage().btnOpenSCAD()->click();
         QCoreApplication::processEvents();
         const bool told = w.window.shown.size() > before;
         const bool written = fs::exists(w.work() + "3D-rotate-model_DET.scad");
@@ -410,7 +410,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     std::ofstream(stub) << "#!/bin/sh\nexit 0\n";
     fs::permissions(stub, fs::perms::owner_all);
     cadModule(*w.form)->area.cadSelect.OpenSCADlnk_exeName = stub.string();
-    calcWindowOf(*w.form)->resultsPage().btnOpenSCAD->click();
+    calcWindowOf(*w.form)->resultsPage().btnOpenSCAD()->click();
     const std::string model = w.work() + "3D-rotate-model_DET.scad";
     if (!sketchable) {
         EXPECT_FALSE(fs::exists(model)) << "no solid without the part's outline";

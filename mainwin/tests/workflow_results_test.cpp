@@ -223,7 +223,7 @@ TEST_P(SketchDocument, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
     TCadModule* cad = cadModule(*w.form);
     ASSERT_NE(cad, nullptr);
     cad->area.cadSelect.OpenSCADlnk_exeName = "/bin/true";
-    QPushButton* model = calcWindowOf(*w.form)->resultsPage().btnOpenSCAD;
+    QPushButton* model = calcWindowOf(*w.form)->resultsPage().btnOpenSCAD();
     ASSERT_FALSE(model->isHidden());
     model->click();
     const std::string scad = w.ctl().workDir() + "3D-rotate-model_DET.scad";

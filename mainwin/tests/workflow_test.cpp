@@ -130,7 +130,7 @@ TEST_F(Workflow, OpenSampleCalculateAndReadTheNominalsOnTheResultsPage)
     EXPECT_EQ(w.calc().roots().size(), 2u);
     // The results page has its buttons and its search.
     TResultsPage& page = w.calc().resultsPage();
-    page.leMemoSearch->setText(QStringLiteral("Номинал"));
+    page.leMemoSearch()->setText(QStringLiteral("Номинал"));
     EXPECT_TRUE(page.search(false));
     EXPECT_TRUE(w.form->resultsView()->textCursor().hasSelection());
     EXPECT_TRUE(w.calc().compareEnabled());
@@ -269,7 +269,7 @@ TEST_F(Workflow, TopologyCheckReadsTheContourOfItsRun)
     }
     writeFileBytes(w.work() + "TIRVELO.CTR", ctr);
     QString err;
-    EXPECT_NE(w.calc().Check_Detail_Topology(true, false, err), 0);
+    EXPECT_NE(w.calc().drafting().Check_Detail_Topology(true, false, err), 0);
     EXPECT_TRUE(err.contains(QStringLiteral("поверхностей 2 и 1"))) << err.toStdString();
 }
 
@@ -341,14 +341,14 @@ TEST_F(Workflow, TickedDoNotBuildBoxLeavesNoBoardAfterTheClassicCalculation)
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     QWidget* board = boardWindowOf(*w.form);
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(w.calc().board.holdsBoard()) << w.form->messageArea()->toPlainText().toStdString();
+    ASSERT_TRUE(w.calc().board().holdsBoard()) << w.form->messageArea()->toPlainText().toStdString();
     ASSERT_TRUE(board->isVisible());
 
     ASSERT_TRUE(w.tickOption("cbNotShowKTMafterCLASSIC", true));
     // The command again at once (the menu's guard against a double click would drop it).
     ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("MakeCalc_0")));
     EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_TIRVELO_CLASSIC);
-    EXPECT_FALSE(w.calc().board.holdsBoard()) << "the board of the earlier run is gone";
+    EXPECT_FALSE(w.calc().board().holdsBoard()) << "the board of the earlier run is gone";
     EXPECT_FALSE(board->isVisible());
 }
 
@@ -600,7 +600,7 @@ TEST_F(Workflow, MetricsOfTheRunGoIntoTheTables)
     w.messages.checkBoxes().cbTKR.checked = false;
     w.messages.checkBoxes().cbTTR.checked = false;
     w.ctl().setGRIDEDITFLAG_OFF();
-    w.calc().resultsPage().BtLoadDimMetrix->click();
+    w.calc().resultsPage().BtLoadDimMetrix()->click();
     EXPECT_TRUE(w.cell(indTableTKR, 1, 8).isEmpty());
     EXPECT_TRUE(w.ctl().projectModified());
     EXPECT_FALSE(w.messages.checkBoxes().cbTKR.visible) << "the boxes are hidden again";
@@ -608,7 +608,7 @@ TEST_F(Workflow, MetricsOfTheRunGoIntoTheTables)
     // diameters standing at their steps leave room); the others are listed.
     w.messages.checkBoxes().cbTKR.checked = true;
     w.messages.checkBoxes().cbTTR.checked = true;
-    w.calc().resultsPage().BtLoadDimMetrix->click();
+    w.calc().resultsPage().BtLoadDimMetrix()->click();
     EXPECT_EQ(w.cell(indTableTKR, 1, 8), QStringLiteral("67.3"));
     EXPECT_TRUE(w.window.saw(
         "При импорте метрик не все размеры в таблицах были найдены.\rЧерт-/Опер.   Начало   Конец   Метрика\r"));
@@ -1093,9 +1093,9 @@ TEST_F(Workflow, ResultsPageIsNeverBlank)
     w.form->pageControl()->setCurrentIndex(indPageREZ);
     EXPECT_FALSE(w.form->resultsView()->placeholderText().isEmpty());
     TResultsPage& p = w.calc().resultsPage();
-    EXPECT_NE(p.leMemoSearch, nullptr);
+    EXPECT_NE(p.leMemoSearch(), nullptr);
     QTest::keyClick(w.form->resultsView(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(p.pnlMemoSearch->isVisible());
+    EXPECT_TRUE(p.pnlMemoSearch()->isVisible());
 }
 
 }  // namespace
