@@ -18,6 +18,8 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
+#include <QScreen>
+#include <QTimer>
 #include <QVariant>
 
 #include <exception>
@@ -69,6 +71,7 @@ public:
         }
         FitWindowIntoScreen(*w);
         w->setProperty(kFramedAt, qint64(-1));  // settling from its first move or exposure
+        watchWhileSettling(w);
         return false;
     }
 
@@ -97,6 +100,30 @@ private:
         // With its frame known the window is fitted with it; with none known yet (the window
         // manager has not said it) a usual frame is kept free, as at the showing.
         FitWindowIntoScreen(*w);
+    }
+
+    /// Looks at a window every tenth of a second while it settles. The window manager may frame a
+    /// window without moving its own area (a window at 0,0 then has its frame at -1,-20, the title
+    /// bar above the screen), and that sends the program no event at all: on a loaded machine the
+    /// frame's size becomes known only after the last move or exposure the filter sees.
+    static void watchWhileSettling(QWidget* w)
+    {
+        static const QString kWatch = QStringLiteral("tvlSettleWatch");
+        if (QTimer* old = w->findChild<QTimer*>(kWatch, Qt::FindDirectChildrenOnly)) delete old;
+        auto* t = new QTimer(w);
+        t->setObjectName(kWatch);
+        t->setInterval(100);
+        const qint64 shown = QDateTime::currentMSecsSinceEpoch();
+        QObject::connect(t, &QTimer::timeout, w, [w, t, shown] {
+            if (!w->isVisible() || QDateTime::currentMSecsSinceEpoch() - shown > kSettleMs) {
+                t->deleteLater();
+                return;
+            }
+            const QScreen* s = w->screen();
+            if (s && screenfit::frameKnown(*w) && !s->availableGeometry().contains(w->frameGeometry()))
+                screenfit::fitWithFrame(*w, screenfit::knownFrame(*w));
+        });
+        t->start();
     }
 };
 }  // namespace
