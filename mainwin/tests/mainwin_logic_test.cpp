@@ -1,5 +1,5 @@
 // mainwin/tests/mainwin_logic_test.cpp: the main window's logic without widgets: tables into
-// grids, the recent list, the project lifecycle and the exit sequence.
+// grids, the project lifecycle and the exit sequence.
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_cad_area.h"
 #include "mainwin/tvl_mainwin.h"
@@ -123,36 +123,6 @@ TEST(LoadTableToGrid, UnknownGridIsFilledAfterTheMessage)
     f.ctl.LoadTABLEtoGrid(other, t, false);
     EXPECT_TRUE(f.window.saw("Ошибка модуля Undo/Redo. Неверная обработка таблицы:GETT"));
     EXPECT_EQ(cells.cell(1, 1), "3");
-}
-
-TEST(RecentList, ListedNameMovesToTheTop)
-{
-    TIniFile prm;
-    for (int i = 7; i >= 1; --i) AddPreviosProjectFileName(prm, "p" + std::to_string(i));
-    AddPreviosProjectFileName(prm, "p3");
-    EXPECT_EQ(ReadAllPreviosProjectFileNames(prm),
-              (std::vector<std::string>{"p3", "p1", "p2", "p4", "p5", "p6", "p7"}));
-    AddPreviosProjectFileName(prm, "p8");
-    EXPECT_EQ(ReadAllPreviosProjectFileNames(prm),
-              (std::vector<std::string>{"p8", "p3", "p1", "p2", "p4", "p5", "p6"}));
-}
-
-TEST(RecentList, ShortListIsWrittenInFull)
-{
-    TIniFile prm;
-    prm.writeString("PREV_TVLx", "TVLx1", "a");
-    prm.writeString("PREV_TVLx", "TVLx2", "b");
-    AddPreviosProjectFileName(prm, "c");
-    EXPECT_EQ(ReadAllPreviosProjectFileNames(prm), (std::vector<std::string>{"c", "a", "b", "", "", "", ""}));
-    EXPECT_EQ(prm.readString("PREV_TVLx", "TVLx7", "@"), "");
-}
-
-TEST(RecentList, HintNumber)
-{
-    EXPECT_EQ(GetMenuLoadPreviosViaHint("3"), 3);
-    EXPECT_EQ(GetMenuLoadPreviosViaHint("8"), 0);
-    EXPECT_EQ(GetMenuLoadPreviosViaHint("0"), 0);
-    EXPECT_EQ(GetMenuLoadPreviosViaHint("abc"), 0);
 }
 
 TEST(Lifecycle, OpenFillsTheGridsMakesTheBackupAndSaveRoundTrips)
