@@ -2,6 +2,7 @@
 #include "mainwin/tvl_mainwin.h"
 
 #include "exchange/tvl_core_input.h"
+#include "exchange/tvl_option_groups.h"
 #include "model/tvl_project_check.h"
 #include "model/tvl_project_write.h"
 #include "servicebase/tvl_codepage.h"
@@ -464,6 +465,9 @@ std::string TMainWinController::SetTVLxOrTVLtName(const std::string& TVLxName)
     TVLxNameGenerated = name.empty();
     if (name.empty()) name = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW), ".TVLq");
     TIRVELOx.setProjectFile(name);
+    // The project's folder and the fixed system values are options of the project: they follow
+    // its name at once, so a save or a run writes them without collecting them first.
+    DownLoad_opt_Sys(m_options, &TIRVELOx, 1);
     m_model.SetTirveloModeVia_EXT_of_FileName(name);
     m_calc.projectDir = TIRVELOx.TVLxProjectDir;
     m_calc.projectFile = name;
@@ -663,7 +667,9 @@ int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
         SaveAsTVLxOrTVLtProject();
         return fileExists(TIRVELOx.TVLxFileName) && !GRIDEDITFLAG ? 0 : -1;
     }
-    // The autosave writes the options table as it is; a save takes the controls first.
+    // The options table holds every option and every control's value; the save first takes the
+    // states of the modules that keep their own (the drafting board's drawing, the board's colours,
+    // the generated roots). The autosave writes the table as it is.
     m_ports.optionControls.controlsToOptions();
     if (!m_ports.optionControls.checkBeforeSave()) return -1;
     DownLoadGridsToTables();

@@ -125,6 +125,23 @@ TEST(LoadTableToGrid, UnknownGridIsFilledAfterTheMessage)
     EXPECT_EQ(cells.cell(1, 1), "3");
 }
 
+// The project's folder is an option the core reads: it follows the project's name as soon as the
+// name is set, so the save writes the folder the project lies in, with no step that collects it.
+TEST(Lifecycle, TheProjectFolderOptionFollowsTheProjectsName)
+{
+    Fixture f("projectdir");
+    const std::string file = f.dir.copySample();
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
+    const std::string folder = fs::path(file).parent_path().string();
+    EXPECT_EQ(f.ctl.options().value(iPROJECT_DIR), folder);
+    f.ctl.setGRIDEDITFLAG_ON();
+    ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
+    TOptionsTable reread;
+    ASSERT_EQ(reread.Read_ProjectOPtions(file, false), 0);
+    EXPECT_EQ(reread.value(iPROJECT_DIR), folder);
+    EXPECT_EQ(reread.value(iWORKMODELMODE), "1");
+}
+
 TEST(Lifecycle, OpenFillsTheGridsMakesTheBackupAndSaveRoundTrips)
 {
     Fixture f("open");
