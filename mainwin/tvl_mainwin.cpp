@@ -2,12 +2,14 @@
 #include "mainwin/tvl_mainwin.h"
 
 #include "exchange/tvl_core_input.h"
+#include "exchange/tvl_option_groups.h"
 #include "model/tvl_project_check.h"
 #include "model/tvl_project_write.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_inifile.h"
 #include "servicebase/tvl_qstr.h"
+#include "servicebase/tvl_text.h"
 #include "servicebase/tvl_utils.h"
 #include "services/tnvx_os_utils.h"
 #include "services/tvl_filesystem.h"
@@ -15,20 +17,16 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,14 +35,6 @@ namespace tvl {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string trimmed(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
-}
 
 std::string upper(std::string s)
 {
@@ -78,84 +68,6 @@ std::vector<std::string> readTextLines(const std::string& file)
         lines.push_back(line);
     }
     return lines;
-}
-
-// --- lock files ------------------------------------------------------------------------------------
-// One line per window that has the project open: user, host, process, the window's token, since.
-// The tokens of the windows of this process tell a window of this process that is gone from one
-// that is still open; another process on this host is alive while its process is.
-std::set<std::string>& liveTokens()
-{
-    static std::set<std::string> tokens;
-    return tokens;
-}
-
-std::string hostName()
-{
-    char buf[256] = {};
-    if (::gethostname(buf, sizeof buf - 1) != 0) return "?";
-    return buf;
-}
-
-std::string userName()
-{
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
-    return std::to_string(::getuid());
-}
-
-std::string lockField(std::string s)
-{
-    for (char& c : s)
-        if (c == ',' || c == '\n' || c == '\r') c = ' ';
-    return s;
-}
-
-std::vector<TProjectLockHolder> readLockFile(const std::string& lockFile)
-{
-    std::vector<TProjectLockHolder> out;
-    // A lock file is a small text file; a link or anything else in its place is not read.
-    struct stat st {};
-    if (::lstat(lockFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 65536) return out;
-    for (const std::string& line : readTextLines(lockFile)) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        for (std::string part; std::getline(ss, part, ',');) f.push_back(part);
-        if (f.size() < 5) continue;
-        TProjectLockHolder h;
-        h.user = f[0];
-        h.host = f[1];
-        h.pid = std::strtol(f[2].c_str(), nullptr, 10);
-        h.token = f[3];
-        h.since = f[4];
-        out.push_back(h);
-    }
-    return out;
-}
-
-bool holderAlive(const TProjectLockHolder& h)
-{
-    if (h.host != hostName()) return true;  // another computer: it cannot be asked, so it counts
-    if (h.pid == long(::getpid())) return liveTokens().count(h.token) != 0;
-    if (h.pid <= 0) return false;
-    return ::kill(pid_t(h.pid), 0) == 0 || errno == EPERM;
-}
-
-/// Writes the holders into the lock file (removes it when there are none); a link in its place is
-/// replaced, not followed.
-void writeLockFile(const std::string& lockFile, const std::vector<TProjectLockHolder>& holders,
-                   const std::string& projectFile)
-{
-    if (holders.empty()) {
-        ::unlink(lockFile.c_str());
-        return;
-    }
-    std::string text;
-    for (const TProjectLockHolder& h : holders)
-        text += lockField(h.user) + "," + lockField(h.host) + "," + std::to_string(h.pid) + "," + h.token + "," +
-                lockField(h.since) + "\n";
-    // The lock is a note for other windows: a folder that takes no file simply has none.
-    // It tells who has the project open: it takes no more rights than the project itself.
-    (void)WriteFileNoFollow(lockFile, text, projectFile);
 }
 
 /// When the backup `bak` holds something the project file `file` lacks, renames it to a dated name
@@ -213,69 +125,10 @@ bool folderWritable(const std::string& dir)
 
 }  // namespace
 
-// --- grid columns --------------------------------------------------------------------------------
-const std::vector<TGridColumnDef>& gridColumns(int gridIndex)
-{
-    static const std::vector<TGridColumnDef> surf{{"", 38},       {"Номер", 50},   {"Тип", 35},  {"Направ ление", 98},
-                                                  {"Группа", 58}, {"Скры ты", 58}, {"X1", 40},   {"Y1", 38},
-                                                  {"X2", 35},     {"Y2", 38},      {"Вид", 2},   {"Модиф.", 0},
-                                                  {"Пар1", 2},    {"Пар2", 0},     {"CAD-id", 0}};
-    static const std::vector<TGridColumnDef> tkr{{"", 35},
-                                                 {"Начало размера", 58},
-                                                 {"Конец размера", 58},
-                                                 {"Тип поверхн.", 45},
-                                                 {"Направ ление", 52},
-                                                 {"Номинальное значение", 98},
-                                                 {"Верхнее отклонение", 62},
-                                                 {"Нижнее отклонение", 62},
-                                                 {"Метрика размера", 62},
-                                                 {"Тэг", 48},
-                                                 {"Файл CAD-системы", 2},
-                                                 {"Tx", 0},
-                                                 {"Ty", 2},
-                                                 {"CAD-id", 0}};
-    static const std::vector<TGridColumnDef> ttr{{"", 35},
-                                                 {"Номер операц.", 58},
-                                                 {"Технол. база", 62},
-                                                 {"Допуск располож.", 62},
-                                                 {"Начало р-ра", 58},
-                                                 {"Конец р-ра", 48},
-                                                 {"DIR", 0},
-                                                 {"Номинальное значение", 98},
-                                                 {"Верхнее откл.", 62},
-                                                 {"Нижнее откл.", 58},
-                                                 {"Квал итет", 38},
-                                                 {"Минимал. припуск", 68},
-                                                 {"Метрика размера", 65},
-                                                 {"Тэг", 42},
-                                                 {"Файл CAD-системы", 0},
-                                                 {"Tx", 0},
-                                                 {"Ty", 0},
-                                                 {"CAD-id", 0}};
-    static const std::vector<TGridColumnDef> pln = [] {
-        std::vector<TGridColumnDef> v{{"", 35}, {"Пов сти", 50}};
-        static const char* stages[] = {"Заг IT", "МО1 IT", "ТО1 IT", "МО2 IT", "ХТО IT", "МХТ IT", "ТО2 IT",
-                                       "МО3 IT", "ПОК IT", "МПО IT", "МО4 IT", "ГАЛ IT", "Фин IT"};
-        for (const char* s : stages) {
-            v.push_back({s, 45});
-            v.push_back({"Zmin", 45});
-        }
-        v.push_back({"Дет IT", 45});
-        v.push_back({"Пов сти", 50});
-        return v;
-    }();
-    switch (gridIndex) {
-    case 0: return surf;
-    case 1: return tkr;
-    case 2: return ttr;
-    default: return pln;
-    }
-}
-
 // --- tables into grids ---------------------------------------------------------------------------
 std::string ReplaceDigitalZerrobyBlank(std::string_view sVal)
 {
-    std::string t = trimmed(sVal);
+    std::string t(trimWhitespace(sVal));
     if (t.empty()) return t;
     return StrToFloatDefTVL(t, NO_VALID_VALUE) == 0.0 ? std::string() : t;
 }
@@ -290,7 +143,7 @@ int getUndoRedoIndexViaGrid(std::string_view gridName)
 void GridNumeringFirstColsRow(TStringGridModel& grid, bool technology)
 {
     for (int r = 1; r < grid.rowCount(); ++r) {
-        const std::string mark = trimmed(grid.cell(0, r));
+        const std::string mark(trimWhitespace(grid.cell(0, r)));
         if (mark == "*") continue;
         if (mark.find('+') != std::string::npos) grid.setCell(0, r, "+" + std::to_string(r));
         // A technology row keeps the text of its number cell; a row inserted there has none (or
@@ -300,53 +153,6 @@ void GridNumeringFirstColsRow(TStringGridModel& grid, bool technology)
                  std::all_of(mark.begin(), mark.end(), [](char ch) { return static_cast<unsigned char>(ch) <= ' '; }))
             grid.setCell(0, r, std::to_string(r));
     }
-}
-
-// --- recent projects -------------------------------------------------------------------------------
-namespace {
-std::string prevKey(int i) { return std::string(kPrevKey) + std::to_string(i); }
-}  // namespace
-
-void AddPreviosProjectFileName(TIniFile& prm, const std::string& fileName)
-{
-    int pos = kPrevCount;
-    for (int i = 1; i <= kPrevCount; ++i) {
-        const std::string v = prm.readString(kPrevSection, prevKey(i), "@");
-        if (v == "@") break;
-        if (v == fileName) {
-            pos = i;
-            break;
-        }
-    }
-    for (int i = pos - 1; i >= 1; --i)
-        prm.writeString(kPrevSection, prevKey(i + 1), prm.readString(kPrevSection, prevKey(i), ""));
-    prm.writeString(kPrevSection, prevKey(1), fileName);
-}
-
-std::vector<std::string> ReadAllPreviosProjectFileNames(const TIniFile& prm)
-{
-    std::vector<std::string> names;
-    for (int i = 1; i <= kPrevCount; ++i) names.push_back(prm.readString(kPrevSection, prevKey(i), ""));
-    return names;
-}
-
-int GetMenuLoadPreviosViaHint(const QString& hint)
-{
-    bool ok = false;
-    const int n = hint.trimmed().toInt(&ok);
-    return ok && n >= 1 && n <= kPrevCount ? n : 0;
-}
-
-QString TProjectLockHolder::describe() const
-{
-    return QStringLiteral("пользователь %1 на компьютере %2, с %3")
-        .arg(QString::fromStdString(user), QString::fromStdString(host), QString::fromStdString(since));
-}
-
-std::string projectLockFileName(const std::string& projectFile)
-{
-    const fs::path p(projectFile);
-    return (p.parent_path() / (".~lock." + p.filename().string() + "#")).string();
 }
 
 // --- the model's link to the window ----------------------------------------------------------------
@@ -417,7 +223,7 @@ private:
 TMainWinController::TMainWinController(TMessageService& msg, std::string systemDir, TIniFile* prm, TMainWinPorts p)
     : m_messages(msg),
       m_ports(std::move(p)),
-      TVLxSystemPRM(prm),
+      m_recent(prm),
       m_options(&TIRVELOx, &m_colors, &msg),
       m_locks(m_options),
       projectOptions(m_options, m_locks),
@@ -445,69 +251,14 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
         for (int c = 0; c < int(cols.size()) && c < kGridColCounts[std::size_t(i)]; ++c)
             m_gridCells[std::size_t(i)].setCell(c, 0, cols[std::size_t(c)].header);
     }
-    m_lockToken = QString::number(QRandomGenerator::system()->generate64(), 16).toStdString();
-    liveTokens().insert(m_lockToken);
 }
 
-TMainWinController::~TMainWinController()
-{
-    unlockProject();
-    liveTokens().erase(m_lockToken);
-}
+TMainWinController::~TMainWinController() = default;
 
-// --- lock files and changes on disk ---------------------------------------------------------------
-std::vector<TProjectLockHolder> TMainWinController::otherLockHolders(const std::string& projectFile) const
-{
-    std::vector<TProjectLockHolder> out;
-    for (const TProjectLockHolder& h : readLockFile(projectLockFileName(projectFile)))
-        if (h.token != m_lockToken && holderAlive(h)) out.push_back(h);
-    return out;
-}
-
-void TMainWinController::lockProject(const std::string& projectFile)
-{
-    if (m_lockedFile == projectFile) return;
-    unlockProject();
-    const std::string lockFile = projectLockFileName(projectFile);
-    std::vector<TProjectLockHolder> holders;
-    for (const TProjectLockHolder& h : readLockFile(lockFile))
-        if (h.token != m_lockToken && holderAlive(h)) holders.push_back(h);
-    TProjectLockHolder me;
-    me.user = userName();
-    me.host = hostName();
-    me.pid = long(::getpid());
-    me.token = m_lockToken;
-    me.since = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString();
-    holders.push_back(me);
-    writeLockFile(lockFile, holders, projectFile);
-    m_lockedFile = projectFile;
-}
-
-void TMainWinController::removeDeadWindowsLeftovers(const std::string& projectFile)
-{
-    (void)RemoveDeadWritersLeftovers(projectFile);
-    const std::string lockFile = projectLockFileName(projectFile);
-    const std::vector<TProjectLockHolder> holders = readLockFile(lockFile);
-    std::vector<TProjectLockHolder> alive;
-    for (const TProjectLockHolder& h : holders)
-        if (holderAlive(h)) alive.push_back(h);
-    if (alive.size() != holders.size()) writeLockFile(lockFile, alive, projectFile);
-}
-
-void TMainWinController::unlockProject()
-{
-    if (m_lockedFile.empty()) return;
-    const std::string lockFile = projectLockFileName(m_lockedFile);
-    std::vector<TProjectLockHolder> holders;
-    for (const TProjectLockHolder& h : readLockFile(lockFile))
-        if (h.token != m_lockToken && holderAlive(h)) holders.push_back(h);
-    writeLockFile(lockFile, holders, m_lockedFile);
-    m_lockedFile.clear();
-}
-
+// --- changes on disk ----------------------------------------------------------------------------
 QString TMainWinController::projectChangedQuestion() const
 {
-    const auto others = otherLockHolders(TIRVELOx.TVLxFileName);
+    const auto others = m_lock.otherHolders(TIRVELOx.TVLxFileName);
     if (others.empty())
         return QStringLiteral("CAD-система изменила файла проекта.\rЗагрузить обновленный файл с диска?");
     return QStringLiteral("Файл проекта изменен на диске. Проект открыт также в другом окне программы (") +
@@ -533,7 +284,7 @@ bool TMainWinController::confirmOverwrite(const TIniFile& onDisk, const std::str
 {
     if (file != m_loadedFile) return true;
     if (!m_loadedFingerprint.empty() && fileExists(file) && saveFingerprint(onDisk) != m_loadedFingerprint) {
-        const auto others = otherLockHolders(file);
+        const auto others = m_lock.otherHolders(file);
         QString who = others.empty() ? QStringLiteral("другой программой")
                                      : QStringLiteral("в другом окне программы (") + others.front().describe() + ")";
         if (m_messages.ShowTIRVELO_ConfirmationYesNo(
@@ -623,7 +374,9 @@ void TMainWinController::LoadTABLEtoGrid(TStringGrid& TABLEGrid, const TTKR_TTR&
             const std::string text = CP866ToUTF8(arrTable.at(i, j));
             // Operation 0 is the blank; a blank operation cell means "the operation above", so
             // the technology grid's operation column keeps its zero.
-            g.setCell(i, j, k == indTableTTR && i == iTTR_NOP ? trimmed(text) : ReplaceDigitalZerrobyBlank(text));
+            g.setCell(i, j,
+                      k == indTableTTR && i == iTTR_NOP ? std::string(trimWhitespace(text))
+                                                        : ReplaceDigitalZerrobyBlank(text));
         }
     }
     g.deleteRow(g.lastRow());
@@ -712,6 +465,9 @@ std::string TMainWinController::SetTVLxOrTVLtName(const std::string& TVLxName)
     TVLxNameGenerated = name.empty();
     if (name.empty()) name = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW), ".TVLq");
     TIRVELOx.setProjectFile(name);
+    // The project's folder and the fixed system values are options of the project: they follow
+    // its name at once, so a save or a run writes them without collecting them first.
+    DownLoad_opt_Sys(m_options, &TIRVELOx, 1);
     m_model.SetTirveloModeVia_EXT_of_FileName(name);
     m_calc.projectDir = TIRVELOx.TVLxProjectDir;
     m_calc.projectFile = name;
@@ -760,7 +516,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
         return r;
     }
     // Another project is in the window now: this window no longer has the old one open.
-    if (projectName != m_lockedFile) unlockProject();
+    if (projectName != m_lock.lockedFile()) m_lock.unlock();
     loadLostRows = false;
     for (const TErrorRec& e : m_model.errors())
         if (e.err == _BadTableTooManyRows_ || e.err == _BadTableDamaged_) loadLostRows = true;
@@ -839,8 +595,8 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         return false;
     }
     // Another window has the project open: the user decides before anything is changed.
-    if (fileExists(TVLxName) && TVLxName != m_lockedFile) {
-        const auto others = otherLockHolders(TVLxName);
+    if (fileExists(TVLxName) && TVLxName != m_lock.lockedFile()) {
+        const auto others = m_lock.otherHolders(TVLxName);
         if (!others.empty() &&
             m_messages.ShowTIRVELO_ConfirmationYesNo(
                 kTvlCaption, QStringLiteral("Проект уже открыт в другом окне программы:\r") +
@@ -852,13 +608,16 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
     }
     // What a window killed while saving this project left (its temporary copies, its line in the
     // lock file) goes now, once its process is known to be gone.
-    if (fileExists(TVLxName)) removeDeadWindowsLeftovers(TVLxName);
+    if (fileExists(TVLxName)) {
+        (void)RemoveDeadWritersLeftovers(TVLxName);
+        m_lock.removeDeadHolders(TVLxName);
+    }
     const int a = AskSavePreviosProject();
     if (a == kAnswerCancel) return false;
     if (a == kAnswerYes && SaveTVLxOrTVLtProject(false) != 0) return false;
     if (a == kAnswerNo) _ClearTVLxBAK();
     if (fileExists(TVLxName) && LoadTVLxOrTVLtProjectFile(TVLxName)) {
-        lockProject(TVLxName);
+        m_lock.lock(TVLxName);
         // The backup is the file as it was read whole; a link planted in its place is replaced.
         const std::string bak = (fs::path(TVLxName).replace_extension(".TVLq.BAK")).string();
         // A backup that holds more than the file just opened (a file cut or emptied since) is not
@@ -874,7 +633,7 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         return true;
     }
     if (OnClickOpen && !fileExists(TVLxName)) {
-        unlockProject();
+        m_lock.unlock();
         CreateStartPureTVLxOrTVLtProject(TVLxName);
     }
     return false;
@@ -908,18 +667,16 @@ int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
         SaveAsTVLxOrTVLtProject();
         return fileExists(TIRVELOx.TVLxFileName) && !GRIDEDITFLAG ? 0 : -1;
     }
-    // The autosave writes the options table as it is; a save takes the controls first.
+    // The options table holds every option and every control's value; the save first takes the
+    // states of the modules that keep their own (the drafting board's drawing, the board's colours,
+    // the generated roots). The autosave writes the table as it is.
     m_ports.optionControls.controlsToOptions();
     if (!m_ports.optionControls.checkBeforeSave()) return -1;
     DownLoadGridsToTables();
     if (SaveTIRVELOxToTVLxOrTVLtProjectFile(flSaveAs) != 0) return -1;
-    if (TVLxSystemPRM) {
-        AddPreviosProjectFileName(*TVLxSystemPRM, TIRVELOx.TVLxFileName);
-        TVLxSystemPRM->updateFile();
-    } else {
+    if (!m_recent.add(TIRVELOx.TVLxFileName))
         m_messages.ShowTIRVELO_Error(QStringLiteral("ERROR: AddPreviosProjectFileName(") + q(TIRVELOx.TVLxFileName) +
                                      ")");
-    }
     SetPreviosProjectFileSubMenus();
     setGRIDEDITFLAG_OFF();
     return 0;
@@ -962,7 +719,7 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
     m_loadedFile = file;
     m_loadedFingerprint = saveFingerprint(ini);
     loadLostRows = false;
-    lockProject(file);
+    m_lock.lock(file);
     return 0;
 }
 
@@ -977,7 +734,8 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
     if (ext != ".TVLQ" && ext != ".TVLT") name += ".TVLq";
     if (fileExists(name)) {
         // Another window that holds that project open would lose the file under it: it is named.
-        const auto others = name == TIRVELOx.TVLxFileName ? std::vector<TProjectLockHolder>{} : otherLockHolders(name);
+        const auto others =
+            name == TIRVELOx.TVLxFileName ? std::vector<TProjectLockHolder>{} : m_lock.otherHolders(name);
         const QString question =
             others.empty() ? QStringLiteral("Проект с таким именем существует. Перезаписать?\r") + q(name)
                            : QStringLiteral("Проект с таким именем открыт в другом окне программы:\r") +
@@ -1008,7 +766,7 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
 std::string TMainWinController::openDialogDir(const QString& sDir) const
 {
     if (!sDir.isEmpty()) return sDir.toStdString();
-    if (trimmed(TVLxPROJECTS).empty()) return TIRVELOx.TVLxProjectDir;
+    if (trimWhitespace(TVLxPROJECTS).empty()) return TIRVELOx.TVLxProjectDir;
     return lastOpenDialogDir.empty() ? TVLxPROJECTS : lastOpenDialogDir;
 }
 
@@ -1021,7 +779,7 @@ std::string TMainWinController::saveDialogDir() const
         return s;
     };
     const bool inNewFolder = norm(TIRVELOx.TVLxProjectDir) == norm(GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW));
-    if (inNewFolder && !trimmed(TVLxPROJECTS).empty()) return TVLxPROJECTS;
+    if (inNewFolder && !trimWhitespace(TVLxPROJECTS).empty()) return TVLxPROJECTS;
     return TIRVELOx.TVLxProjectDir;
 }
 
@@ -1038,11 +796,7 @@ void TMainWinController::Save_BACKUP_Project()
     GRIDEDITFLAG = flag;
 }
 
-void TMainWinController::SetPreviosProjectFileSubMenus()
-{
-    m_ports.view.recentChanged(TVLxSystemPRM ? ReadAllPreviosProjectFileNames(*TVLxSystemPRM)
-                                             : std::vector<std::string>(kPrevCount));
-}
+void TMainWinController::SetPreviosProjectFileSubMenus() { m_ports.view.recentChanged(m_recent.names()); }
 
 bool TMainWinController::OpenProjectFromCommandLine(const std::string& fileName)
 {
@@ -1149,9 +903,9 @@ int TMainWinController::ExitTIRVELOExecute()
     if (a == kAnswerNo) _ClearTVLxBAK();
     m_ports.cadFiles.tidyDrawingBackup();
     m_ports.view.showPage(indPageREZ);
-    if (TVLxSystemPRM) TVLxSystemPRM->updateFile();
+    m_recent.flush();
     ClearWorkFiles(true);
-    unlockProject();
+    m_lock.unlock();
     m_ports.view.endProgram(0);
     return 0;
 }

@@ -12,6 +12,9 @@
 #include "exchange/tvl_modelconfig.h"
 #include "exchange/tvl_options.h"
 #include "exchange/tvl_planet.h"
+#include "mainwin/tvl_grid_columns.h"
+#include "mainwin/tvl_project_lock.h"
+#include "mainwin/tvl_recent_projects.h"
 #include "model/tvl_data_grid.h"
 #include "model/tvl_model.h"
 #include "gridsvc/componentscommfunc.h"
@@ -38,29 +41,11 @@ inline const QString kTvlShortCaption = QStringLiteral("A'TIRVELO");
 constexpr int indPageSURF = 0, indPageTKR = 1, indPageTTR = 2, indPagePLN = 3, indPageREZ = 4, indPageTVLOptions = 5,
               indPageNVXOptions = 6, indPagePlato = 7;
 constexpr int kMainPageCount = 8;
-/// The four table grids in page order.
-constexpr int kMainGridCount = 4;
+/// The names of the four table grids in page order (their columns: mainwin/tvl_grid_columns.h).
 inline constexpr std::array<std::string_view, kMainGridCount> kGridNames{"GSURF", "GTKR", "GTTR", "GPLN"};
-/// Column counts of the four grids.
-inline constexpr std::array<int, kMainGridCount> kGridColCounts{15, 14, 18, 30};
-
-/// A grid column: header text and design width in pixels (0 or 2 keeps it out of sight).
-struct TGridColumnDef {
-    const char* header;
-    int width;
-};
-/// The header texts and widths of the four grids, column 0 (the row number) first.
-const std::vector<TGridColumnDef>& gridColumns(int gridIndex);
-/// Columns of the stages grid hidden at first show.
-inline constexpr std::array<int, 8> kHiddenPlnColumns{3, 7, 11, 15, 19, 25, 26, 27};
 
 /// Default of the numeric test of a cell: a text that is not a number never counts as zero.
 constexpr double NO_VALID_VALUE = -999999999.0;
-
-/// The recent-projects list: section and key stem of TIRVELO.PRM, and its length.
-inline constexpr std::string_view kPrevSection = "PREV_TVLx";
-inline constexpr std::string_view kPrevKey = "TVLx";
-constexpr int kPrevCount = 7;
 
 /// Result codes of the yes/no/cancel questions.
 constexpr int kAnswerCancel = mr::Cancel, kAnswerYes = mr::Yes, kAnswerNo = mr::No;
@@ -75,14 +60,6 @@ int getUndoRedoIndexViaGrid(std::string_view gridName);
 /// index, any other row its index; in the technology grid (`technology`) such a row keeps its
 /// text unless the cell is empty.
 void GridNumeringFirstColsRow(TStringGridModel& grid, bool technology = false);
-
-// --- recent projects -------------------------------------------------------------------------------
-/// Puts the name at key 1 of the list and moves the others down (a listed name moves to the top).
-void AddPreviosProjectFileName(TIniFile& prm, const std::string& fileName);
-/// The seven names of keys 1..7 (empty when missing).
-std::vector<std::string> ReadAllPreviosProjectFileNames(const TIniFile& prm);
-/// The recent-list number a menu item's hint carries: 1..7, else 0.
-int GetMenuLoadPreviosViaHint(const QString& hint);
 
 // --- what the controller asks of the window, one port per role ------------------------------------
 // The window implements them and hands them in when it makes the controller; tests give fakes.
@@ -135,8 +112,9 @@ public:
 class TOptionControlsPort {
 public:
     virtual ~TOptionControlsPort() = default;
-    /// The options table into the option controls (after a project was read) and the states of the
-    /// window's modules into the options (before the tables are written).
+    /// The options table into the option controls (after a project was read), and the states the
+    /// window's modules keep of their own into the options (before the tables are written: the
+    /// drafting board's drawing, the board's colours, the generated roots).
     virtual void optionsToControls() = 0;
     virtual void controlsToOptions() = 0;
     /// Checks the tables before a save (a duplicate surface number stops it with a message).
@@ -170,19 +148,6 @@ struct TMainWinPorts {
     TOptionControlsPort& optionControls;
     TCadFilesPort& cadFiles;
 };
-
-/// Another program window that has a project open, as its lock file beside the project says.
-struct TProjectLockHolder {
-    std::string user, host, since;
-    long pid = 0;
-    std::string token;
-    /// "пользователь <user> на компьютере <host>, с <since>".
-    QString describe() const;
-};
-
-/// The lock file of a project: ".~lock.<file name>#" in the project's folder, one line per window
-/// (of any instance of the program) that has the project open.
-std::string projectLockFileName(const std::string& projectFile);
 
 /// Whether a sample project's CAD drawing goes with its copy.
 enum class TSampleDrawing { none, copy, copyWhenPresent };
@@ -269,8 +234,6 @@ public:
     /// The stage plan grid as the plan routines take it.
     TPlanGrid planGrid() const;
 
-    /// The other windows that have a project open (their lock entries), this one left out.
-    std::vector<TProjectLockHolder> otherLockHolders(const std::string& projectFile) const;
     /// The question asked when the open project's file changed on disk while the window was not
     /// active: another window of the program that has it open, or else the CAD side.
     QString projectChangedQuestion() const;
@@ -322,12 +285,6 @@ public:
 
 private:
     void captionUpdate();
-    /// Enters this window into the lock file of the project, and removes it from the one it had.
-    void lockProject(const std::string& projectFile);
-    void unlockProject();
-    /// Removes what windows whose process is gone left of the project: temporary copies of a save
-    /// and their lines in the lock file.
-    void removeDeadWindowsLeftovers(const std::string& projectFile);
     /// A fingerprint of the sections a save replaces (options, model and plan sections).
     static std::string saveFingerprint(const TIniFile& ini);
     /// Asks before a save writes over a file that changed since it was read, or that lost rows on
@@ -337,7 +294,7 @@ private:
 
     TMessageService& m_messages;
     const TMainWinPorts m_ports;
-    TIniFile* TVLxSystemPRM;
+    TRecentProjects m_recent;
     TTirvelo TIRVELOx;
     TKtmColorState m_colors;
     TOptionsTable m_options;
@@ -371,8 +328,8 @@ private:
     bool loadLostRows = false;
     /// The open dialog's last folder.
     std::string lastOpenDialogDir;
-    std::string m_lockToken;
-    std::string m_lockedFile;
+    /// This window's entry in the lock file of the open project.
+    TProjectLock m_lock;
     /// The file as it was read or last written by this window (its fingerprint), or "".
     std::string m_loadedFile;
     std::string m_loadedFingerprint;

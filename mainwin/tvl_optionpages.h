@@ -1,38 +1,30 @@
 // mainwin/tvl_optionpages.h: the two parameter pages of the main window ("Параметры A'TIRVELO"
-// and "Параметры Норлит ВХ") with their option controls, the option controls of other forms that
-// travel with them, the transfer of every option group between the controls and the options table
-// (`UpLoad_All_Options`, `DownLoad_All_Options`) and the handlers by which single controls depend
-// on each other.
+// and "Параметры Норлит ВХ"): what the window and its modules use of them, and the handlers by
+// which single controls depend on each other. The pages are made in three parts: the builders lay
+// the controls out (tvl_optionpages_controls.h), the binder keeps them and the options table in
+// step and holds the controls of other forms (tvl_optionpages_binder.h), and this class wires the
+// controls to their handlers.
 //
-// Controls of other forms (the runout dialog, the warning levels, the CAD export window, the CAD
-// choice, the calculation-mode form, the drafting board, the board) are reached through
-// `TUIControl` ports. Until the module that owns such a form binds its widget (`bind`), a control
-// kept in memory holds the value, so a project's options always come back as they were read.
+// The options table is the one copy of every option: a change in a control reaches it at once,
+// and so do the states the options keep of other modules (the results page layout, the
+// per-operation calculation modes); only the states that other modules change without telling
+// (the drafting board's drawing, the board's colours, the generated roots) are collected before a
+// save or a run (`DownLoad_ModuleStates`).
 #pragma once
 
 #include "exchange/tvl_option_groups.h"
 #include "exchange/tvl_uoptions_qt.h"
+#include "mainwin/tvl_optionpages_controls.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QAbstractButton;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTableWidget;
 class QTextEdit;
 class QWidget;
 
@@ -42,6 +34,7 @@ namespace reports {
 class Tfrm_Notes_IMG_RTF;
 }
 class TMainWinController;
+class TOptionBinder;
 class TZororaModel;
 class Tfrm_BIEN_DET_ZAG;
 
@@ -84,9 +77,9 @@ public:
     /// reaches the table at once), so this only adds the states of other modules the options keep
     /// (`DownLoad_ModuleStates`).
     void DownLoad_All_Options();
-    /// The options kept from the states of other modules into the table, before it is written: the
-    /// drafting board's drawing and its print picture, the board's break bands and colours, the
-    /// results page layout, the generated roots, the project's folder and fixed values.
+    /// The states of other modules that change without telling the options, into the table before
+    /// it is written: the drafting board's drawing and its print picture, the board's colours,
+    /// the generated roots.
     void DownLoad_ModuleStates();
     /// The contour group shown again from the table after something other than the page changed it.
     void showContourOptions();
@@ -100,22 +93,13 @@ public:
     bool bindWidget(const std::string& name, QWidget* widget, TUIlist kind);
     void unbindWidget(const std::string& name, QWidget* widget);
 
-    /// The drafting board's semantic text and print dump while its module has not bound them.
-    std::string zororaSemantic, zororaPrnDump;
-    /// The results page layout (`PAGEANDPICTURESLAYOUT`).
-    const std::string& pageLayout() const { return m_pageLayout; }
+    /// The results page layout (`PAGEANDPICTURESLAYOUT`), kept in the options.
+    std::string pageLayout() const;
     void setPageLayout(const std::string& layout);
-    TGapBandSettings gapBand;
-    /// The export and file modes of the CAD export window.
-    std::int32_t CADEXPORTMODE = 4, CADFILEMODE = 0;
     /// The per-operation calculation modes chosen (`ERROROFF`, `CALCMODEOPERS`, `CALCMODEINFO`),
     /// into the options at once; `clearCalcModeSelection` is the form's reset (ERROROFF "0").
     void setCalcModeSelection(bool errorOff, const std::string& opers, const std::string& info);
     void clearCalcModeSelection();
-    /// The drafting board's main axis or flat surface, and the project's generated roots while no
-    /// calculation has made new ones.
-    std::int32_t MAIN_DETAIL_AXE_OR_FLAT_SURF = -11111;
-    std::string genericRoots;
     /// The hooks given when the pages were made (see TOptionPagesHooks).
     std::function<void()> modified;
     std::function<void(bool)> sketchCommandsEnabled;
@@ -201,125 +185,22 @@ public:
     std::function<int(Tfrm_BIEN_DET_ZAG&)> execRunoutDialog;
 
 private:
-    /// A control of another form: the one bound, else the one kept in memory in its place.
-    struct THeldControl {
-        TUIControl* bound = nullptr;
-        std::unique_ptr<TUIPlainControl> standIn;
-        TUIControl& operator*() const { return bound ? *bound : *standIn; }
-    };
-    THeldControl* held(const std::string& name);
-
     TUIControl& ui(QWidget* w, TUIlist kind);
-    void buildPage5(QWidget* page);
-    void buildPage6(QWidget* page);
-    /// The groups of page 6, each filled and wired, in the page's order.
-    QGroupBox* buildContourGroup(QWidget* body);
-    QGroupBox* buildSketchDimGroup(QWidget* body);
-    QGroupBox* buildPlanGroup(QWidget* body);
-    QGroupBox* buildNotesGroup(QWidget* body);
-    /// The object names of page 6's controls (the settings and the tests know them by these).
-    void nameControlsOfPage6();
-    void buildForeign();
-    TRunoutControls runout();
-    TCalcControls calcControls();
-    TContourControls contourControls();
-    TDimControls dimControls();
-    TPlanControls planControls();
-    TZororaPort zorora();
-    /// The drafting board's part of the options as the controls give it: the drawing and the
-    /// print picture stay as the table holds them.
-    TZororaPort zororaControlsOnly();
+    /// The handlers wired to their controls and signals.
+    void connectHandlers();
     void setModified();
     void watchForEdits(QWidget* root);
-    /// Every change of a control of `root` reaches the options table at once.
-    void bindToModel(QWidget* root);
-    void bindWidgetToModel(QWidget* w);
-    /// The groups edited by controls: controls to table, table to controls.
-    void downloadControls();
-    void uploadControls();
-    /// The group of one option, table to controls; false for an option no control shows.
-    bool uploadGroupOf(int row);
     /// The controls that depend on others follow them.
     void followDependents();
-    /// A control changed: the table takes the controls' values.
-    void controlsChanged();
-    /// The table changed outside the pages: the controls show it.
-    void modelChanged(int row);
-    void showSwitches();
 
     TMainWinController& m_ctl;
     /// The drafting board's part-type setter given when the pages were made (may be empty).
     const std::function<void(bool)> m_SET_DETAIL_3D_TYPE;
-    const std::function<TZororaModel*()> m_draftingBoard;
-    const std::function<void()> m_repaintBoard;
+    TOptionPageControls m_w{};
     Tfrm_BIEN_DET_ZAG* m_bien = nullptr;
-    std::vector<std::unique_ptr<TUIControl>> m_adapters;
-    std::map<QWidget*, TUIControl*> m_byWidget;
-    /// The controls of other forms by the names they are bound with.
-    std::map<std::string, THeldControl*> m_held;
-    THeldControl m_cgNotPrintWarningLevel, m_CbUseProjectDWT, m_lbDWTfile, m_SE_maxDWGbak, m_seScaleOpenSCAD;
-    THeldControl m_CBautoLinkPlatoNVX, m_CBStretchZORORA, m_CBTryFindGapBandHorizontalZORORA, m_FSEkulmanScale;
-    THeldControl m_cbErrorOff;
-    /// The three radio groups of the runout dialog.
-    std::unique_ptr<TUIControl> m_patronClass, m_detClass, m_zagClass;
+    std::unique_ptr<TOptionBinder> m_binder;
     std::map<QString, QWidget*> m_named;
     std::vector<std::string> m_layoutBefore;
-    std::string m_pageLayout = "A4P11";
-    std::string m_calcmodeselect_OPERS_msg = "0", m_calcmodeselect_STATUS_msg = "0";
-    bool m_loading = false;
-    bool m_syncing = false;
-    bool m_zagEdited = false;
-    int m_listenId = 0;
-
-    // --- page 5 -----------------------------------------------------------------------------------
-    QCheckBox *cb_DETAIL_3D_TYPE, *CBOptim;
-    QGroupBox *CGOptim, *RGISO_OCT;
-    QComboBox *CBISO, *CBISO_ZAG, *CBOCT, *CBOCT_ZAG;
-    QLineEdit *EDTPDESIGNER, *EDWORKSHOP, *EDPARTNUMBER;
-    QCheckBox* CBBIEN;
-    QPushButton* bt_ZAG_BIEN;
-    QComboBox* CBDIR;
-    QGroupBox* rgZcheme;
-    QSpinBox* SELGAUSS;
-    QDoubleSpinBox *FSEPOGR, *FSEZKPR;
-    QCheckBox *CBAPROXDOP, *CBAPROXNOM;
-    QSpinBox* seNomFormatSize;
-    QCheckBox *cbSaveTTR_Z_use_Flag, *cbZmin;
-    QGroupBox* CGPRIN;
-    QSpinBox *seGrChemaDecCoef, *seMAXOPTIM;
-    QPushButton* bbSelectCalcMode;
-    /// The switches of the calculation commands for this session (`TCalcSwitch`), bound to the
-    /// options model: after a classic calculation the board is not built
-    /// (`cbNotShowKTMafterCLASSIC`), the part's topology is checked (`cbTOPOLOGY_CONTROL`), the
-    /// generated technology is imported (`CBIMPORTTTR`).
-    QGroupBox* gbAfterCalc;
-    QCheckBox *cbNotShowKTMafterCLASSIC, *cbTOPOLOGY_CONTROL, *CBIMPORTTTR;
-
-    // --- page 6 -----------------------------------------------------------------------------------
-    QCheckBox *CBContour_Make, *CBContourAsList;
-    std::array<QCheckBox*, kContours> CBContour_Seq{};
-    std::array<QLineEdit*, kContours> EContour_Seq{};
-    std::array<QLineEdit*, kContours> ECount_Seq{}, EAngle_Seq{};  ///< element 0 none
-    QLabel* HintPanelForContour;
-    QCheckBox *CBDim_Make, *CBDim_Mode, *CBDim_Ext, *CBDim_Ovr;
-    QDoubleSpinBox* SEDim_Txt;
-    QSpinBox *SEDim_Lay, *SECanvasDecValue;
-    QLabel *LDim_Txt, *LDim_Lay, *LCanvasDecValue;
-    QCheckBox *CBContour_Draw_OBSOLETE, *CBDim_Draw_OBSOLETE, *CBPlan_Draw;
-    QComboBox *CBPLAN_DIFFPROF, *CBPLAN_CUTITSTEP;
-    QLineEdit* LEdimBASES;
-    QGroupBox* RGPLAN_USETTRZAG;
-    QLineEdit *EzagSURFACES, *ELeftSide;
-    QPushButton* bTransDetToZag;
-    QCheckBox *CBaddBASES, *cbETtemplate, *cbAddZagotTurning;
-    QPushButton* bbETtemplate;  ///< opens the stage-template editor
-    QLabel* lbCurrentETPname;   ///< the name of the project's stage template
-    QPushButton* bbOpeationsLayout;
-    QTableWidget* vleOperationsLayout;
-    QLineEdit* EsurfList;
-    QTextEdit* mNotes;
-    QCheckBox *cbNotes, *cbZororaPrint;
-    QDoubleSpinBox* fseZororaPrint;
 };
 
 }  // namespace tvl

@@ -1083,10 +1083,12 @@ TEST(OptionPages, EveryControlStartsWithItsOptionsDefault)
 struct GroupCase {
     const char* name;
     std::vector<std::pair<const char*, const char*>> values;
+    /// A control shows the values (they come back from it); else the table is their one copy.
+    bool shownByControl = true;
 };
 
 const GroupCase kGroups[] = {
-    {"detail_3d_type", {{"DETAIL_3D_TYPE", "0"}, {"MAIN_DETAIL_AXE_OR_FLAT_SURF", "7"}}},
+    {"detail_3d_type", {{"DETAIL_3D_TYPE", "0"}}},
     {"optimization", {{"OPTIMIZATION", "0"}, {"OPTFL", "0, 2, 5"}}},
     {"iso_oct_ost", {{"ISO_OCT", "2"}, {"FREEDOP", "3а"}, {"FREEDOP_ZAG", "8"}}},
     {"iso_oct_iso", {{"ISO_OCT", "1"}, {"FREEDOP", "12"}, {"FREEDOP_ZAG", "16"}}},
@@ -1169,18 +1171,20 @@ const GroupCase kGroups[] = {
      {{"GAPBANDHORYSHIFT", "1.50"},
       {"GAPBANDHORHEIGHT", "2.00"},
       {"GAPBANDVERTXSHIFT", "3.25"},
-      {"GAPBANDVERTWIDTH", "4.00"}}},
-    {"page_layout", {{"PAGEANDPICTURESLAYOUT", "A3L22"}}},
+      {"GAPBANDVERTWIDTH", "4.00"}},
+     false},
+    {"page_layout", {{"PAGEANDPICTURESLAYOUT", "A3L22"}}, false},
     {"max_cad_backup", {{"MAXDWGBACKUP", "5"}}},
     {"openscad_fn", {{"OPENSCAD$FN", "36"}}},
-    {"generic_roots", {{"GENERIC_ROOTS", "1,100"}}},
-    {"download_only",
+    {"generic_roots", {{"GENERIC_ROOTS", "1,100"}}, false},
+    {"download_only", {{"ERROROFF", "1"}, {"maxOPTIM_VARIANTS", "4"}}},
+    {"table_only",
      {{"CADEXPORTMODE", "2"},
       {"CADFILEMODE", "1"},
-      {"ERROROFF", "1"},
       {"CALCMODEOPERS", "10,20"},
       {"CALCMODEINFO", "2"},
-      {"maxOPTIM_VARIANTS", "4"}}},
+      {"MAIN_DETAIL_AXE_OR_FLAT_SURF", "7"}},
+     false},
 };
 
 class OptionGroups : public ::testing::TestWithParam<GroupCase> {};
@@ -1192,7 +1196,9 @@ TEST_P(OptionGroups, ValuesGoToTheControlsAndBackUnchanged)
     for (auto& row : t.tvlOPT) row.v = row.df;
     for (const auto& [key, value] : GetParam().values) t.setValue(TOptIndex(t.indexOf(key)), value);
     w.edit.pages->UpLoad_All_Options();
-    for (auto& row : t.tvlOPT) row.v = "changed";
+    // A control holds what it shows: the table may lose it and gets it back from the control.
+    if (GetParam().shownByControl)
+        for (auto& row : t.tvlOPT) row.v = "changed";
     w.edit.pages->DownLoad_All_Options();
     for (const auto& [key, value] : GetParam().values)
         EXPECT_TRUE(sameValue(t.value(TOptIndex(t.indexOf(key))), value))
@@ -1470,6 +1476,33 @@ TEST(OptionPages, AProjectsOptionsSurviveOpenAndSave)
     TOptionsTable reread;
     ASSERT_EQ(reread.Read_ProjectOPtions(file, false), 0);
     EXPECT_EQ(reread.value(iWORKSHOP), "Цех 12");
+}
+
+// The options no control shows have no copy besides the table: what another module writes there
+// after the project was opened (the CAD export its modes, the results page its layout) is saved,
+// not the value read with the project.
+TEST(OptionPages, AnOptionWrittenAfterOpeningIsSavedAsWritten)
+{
+    Window w("statesaved");
+    const std::string file = w.dir.copySample();
+    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen->trigger();
+    w.ctl().optionsPort().setOption("CADEXPORTMODE", "0");
+    w.ctl().optionsPort().setOption("CADFILEMODE", "2");
+    w.ctl().optionsPort().setOption("GAPBANDHORHEIGHT", "7.25");
+    w.ctl().optionsPort().setOption("GENERIC_ROOTS", "1,200");
+    w.edit.pages->setPageLayout("A3L22");
+    w.ctl().setGRIDEDITFLAG_ON();
+    w.form.actSave->trigger();
+    TOptionsTable reread;
+    ASSERT_EQ(reread.Read_ProjectOPtions(file, false), 0);
+    EXPECT_EQ(reread.value(iCADEXPORTMODE), "0");
+    EXPECT_EQ(reread.value(iCADFILEMODE), "2");
+    EXPECT_EQ(reread.value(iGAPBANDHORHEIGHT), "7.25");
+    EXPECT_EQ(reread.value(iGENERIC_ROOTS), "1,200");
+    EXPECT_EQ(reread.value(iPAGEANDPICTURESLAYOUT), "A3L22");
+    EXPECT_EQ(w.edit.pages->pageLayout(), "A3L22");
 }
 
 TEST(OptionPages, TheBlankIsBuiltFromThePartDrawingAfterTheQuestion)

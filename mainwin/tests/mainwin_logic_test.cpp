@@ -1,5 +1,5 @@
 // mainwin/tests/mainwin_logic_test.cpp: the main window's logic without widgets: tables into
-// grids, the recent list, the project lifecycle and the exit sequence.
+// grids, the project lifecycle and the exit sequence.
 #include "mainwin/tests/mainwin_test_support.h"
 #include "mainwin/tvl_cad_area.h"
 #include "mainwin/tvl_mainwin.h"
@@ -125,34 +125,21 @@ TEST(LoadTableToGrid, UnknownGridIsFilledAfterTheMessage)
     EXPECT_EQ(cells.cell(1, 1), "3");
 }
 
-TEST(RecentList, ListedNameMovesToTheTop)
+// The project's folder is an option the core reads: it follows the project's name as soon as the
+// name is set, so the save writes the folder the project lies in, with no step that collects it.
+TEST(Lifecycle, TheProjectFolderOptionFollowsTheProjectsName)
 {
-    TIniFile prm;
-    for (int i = 7; i >= 1; --i) AddPreviosProjectFileName(prm, "p" + std::to_string(i));
-    AddPreviosProjectFileName(prm, "p3");
-    EXPECT_EQ(ReadAllPreviosProjectFileNames(prm),
-              (std::vector<std::string>{"p3", "p1", "p2", "p4", "p5", "p6", "p7"}));
-    AddPreviosProjectFileName(prm, "p8");
-    EXPECT_EQ(ReadAllPreviosProjectFileNames(prm),
-              (std::vector<std::string>{"p8", "p3", "p1", "p2", "p4", "p5", "p6"}));
-}
-
-TEST(RecentList, ShortListIsWrittenInFull)
-{
-    TIniFile prm;
-    prm.writeString("PREV_TVLx", "TVLx1", "a");
-    prm.writeString("PREV_TVLx", "TVLx2", "b");
-    AddPreviosProjectFileName(prm, "c");
-    EXPECT_EQ(ReadAllPreviosProjectFileNames(prm), (std::vector<std::string>{"c", "a", "b", "", "", "", ""}));
-    EXPECT_EQ(prm.readString("PREV_TVLx", "TVLx7", "@"), "");
-}
-
-TEST(RecentList, HintNumber)
-{
-    EXPECT_EQ(GetMenuLoadPreviosViaHint("3"), 3);
-    EXPECT_EQ(GetMenuLoadPreviosViaHint("8"), 0);
-    EXPECT_EQ(GetMenuLoadPreviosViaHint("0"), 0);
-    EXPECT_EQ(GetMenuLoadPreviosViaHint("abc"), 0);
+    Fixture f("projectdir");
+    const std::string file = f.dir.copySample();
+    ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
+    const std::string folder = fs::path(file).parent_path().string();
+    EXPECT_EQ(f.ctl.options().value(iPROJECT_DIR), folder);
+    f.ctl.setGRIDEDITFLAG_ON();
+    ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
+    TOptionsTable reread;
+    ASSERT_EQ(reread.Read_ProjectOPtions(file, false), 0);
+    EXPECT_EQ(reread.value(iPROJECT_DIR), folder);
+    EXPECT_EQ(reread.value(iWORKMODELMODE), "1");
 }
 
 TEST(Lifecycle, OpenFillsTheGridsMakesTheBackupAndSaveRoundTrips)
