@@ -12,12 +12,15 @@
 #include "tests/desktop/desktop_watch.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -134,8 +137,16 @@ void pickIntoCell(TTVLMainForm& form, int page, int row, int col, const QString&
     const auto results = [&] {
         return form.pageControl()->currentIndex() == indPageREZ && !form.resultsView()->toPlainText().isEmpty();
     };
-    // The window drops a command given again within a second of the last one: the key is played
-    // until the run has begun (its progress or its error below the grid, a question, the results).
+    // The window drops a command given again within a second of the last one: the user's pause
+    // since the last F9, and the key played until the run has begun (its progress or its error
+    // below the grid, a question, the results) in case a loaded server lost it.
+    static QElapsedTimer lastF9;
+    if (lastF9.isValid() && lastF9.elapsed() < 1500) {
+        QEventLoop pause;
+        QTimer::singleShot(int(1500 - lastF9.elapsed()), &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    lastF9.start();
     if (!XDesktop::keyUntil(QStringLiteral("F9"), [&] {
             return !form.messageArea()->toPlainText().isEmpty() || QApplication::activeModalWidget() || results() ||
                    (stopped && stopped());
