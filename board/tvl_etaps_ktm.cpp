@@ -252,17 +252,16 @@ void TETAPS_KTM::Make_etapImages()
     scrollBoxContent->resize(all.isNull() ? QSize(1, 1) : QSize(all.right() + 1, all.bottom() + 1));
 }
 
+namespace {
+/// The cells and the drawing's scale and place in them for one column count.
+struct StageCells {
+    int col = 1, ewidth = 0, eheight = 0, xshift = 10, yshift = 0;
+    float ratioWH = 1, ImgScale = 1;
+};
+}  // namespace
+
 void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int h)
 {
-    const int col = std::min(ecol, imgCount);
-    ewidth = R(double(w) / double(col));
-    const float s = float(ewidth) / ktmWidth;
-    ratioWH = ktmWidth / (float(elevation_via_Button) / s + ktmHeight);
-    eheight = R(float(ewidth) / ratioWH);
-    ImgScale = float(double(s) * 0.9);
-    xshift = 10;
-    yshift = eheight - elevation_via_Button;
-
     // The drawing by the extent of its own lines: a turned part is drawn on both sides of its axis,
     // and mapped from model y = 0 upwards its lower half would lie under the stage button and below
     // the picture. The pictures fill the box's height where their rows leave it free, and the
@@ -280,21 +279,53 @@ void TETAPS_KTM::Calc_layout_coords_and_Scale(int w, int h)
                 y1 = any ? std::max(y1, p.y) : p.y;
                 any = true;
             }
-    const int rows = (imgCount + col - 1) / col;
     const int pad = 2 * _ETAP_FRAME_WIDTH_ + 2;
     const int strip = std::max(elevation_via_Button, QToolButton().sizeHint().height() + 2);
-    if (rows > 0 && rows <= erow) eheight = std::max(eheight, R(double(h) / double(rows)));
     const float dw = x1 - x0, dh = y1 - y0;
-    const int availW = ewidth - 3 - 2 * pad, availH = eheight - 3 - strip - 2 * pad;
-    if (any && dw > 0 && availW > 0 && availH > 0) {
-        ImgScale = dh > 0 ? std::min(float(availW) / dw, float(availH) / dh) : float(availW) / dw;
-        // As tall as the drawing needs: a cell that the width scale leaves half empty shrinks.
-        const int need = R(dh * ImgScale) + 3 + strip + 2 * pad;
-        if (need < eheight) eheight = std::max(need, R(float(ewidth) / ratioWH));
-        const int h2 = eheight - 3 - strip - 2 * pad;
-        xshift = pad + R((float(availW) - dw * ImgScale) / 2.0f) - R(x0 * ImgScale);
-        yshift = pad + R((float(h2) - dh * ImgScale) / 2.0f) + R(y1 * ImgScale);
-    }
+    auto cellsFor = [&](int col) {
+        StageCells c;
+        c.col = col;
+        c.ewidth = R(double(w) / double(col));
+        const float s = float(c.ewidth) / ktmWidth;
+        c.ratioWH = ktmWidth / (float(elevation_via_Button) / s + ktmHeight);
+        c.eheight = R(float(c.ewidth) / c.ratioWH);
+        c.ImgScale = float(double(s) * 0.9);
+        c.yshift = c.eheight - elevation_via_Button;
+        const int rows = (imgCount + col - 1) / col;
+        if (rows > 0 && rows <= erow) c.eheight = std::max(c.eheight, R(double(h) / double(rows)));
+        const int availW = c.ewidth - 3 - 2 * pad, availH = c.eheight - 3 - strip - 2 * pad;
+        if (any && dw > 0 && availW > 0 && availH > 0) {
+            c.ImgScale = dh > 0 ? std::min(float(availW) / dw, float(availH) / dh) : float(availW) / dw;
+            // As tall as the drawing needs: a cell that the width scale leaves half empty shrinks.
+            const int need = R(dh * c.ImgScale) + 3 + strip + 2 * pad;
+            if (need < c.eheight) c.eheight = std::max(need, R(float(c.ewidth) / c.ratioWH));
+            const int h2 = c.eheight - 3 - strip - 2 * pad;
+            c.xshift = pad + R((float(availW) - dw * c.ImgScale) / 2.0f) - R(x0 * c.ImgScale);
+            c.yshift = pad + R((float(h2) - dh * c.ImgScale) / 2.0f) + R(y1 * c.ImgScale);
+        }
+        return c;
+    };
+
+    StageCells best = cellsFor(std::min(ecol, imgCount));
+    // A long part in as many columns as the layout has comes as a strip of small pictures along the
+    // top of the box (pictures of 210x65 in a box of 880x570): where the layout's rows of pictures
+    // leave two thirds of the box's height empty, the pictures take fewer columns, as many as
+    // give the largest drawing within the layout's rows.
+    const int rowsNeeded = (imgCount + best.col - 1) / best.col;
+    if (any && h > 0 && rowsNeeded * best.eheight * 3 < h)
+        for (int col = best.col - 1; col >= 1; --col) {
+            if ((imgCount + col - 1) / col > erow) break;
+            const StageCells c = cellsFor(col);
+            const int rows = (imgCount + col - 1) / col;
+            if (c.ImgScale > best.ImgScale && rows * c.eheight <= h + rows) best = c;
+        }
+    const int col = best.col;
+    ewidth = best.ewidth;
+    eheight = best.eheight;
+    ratioWH = best.ratioWH;
+    ImgScale = best.ImgScale;
+    xshift = best.xshift;
+    yshift = best.yshift;
     arrEtapImagesCoord.clear();
     for (int r = 1; r <= erow && int(arrEtapImagesCoord.size()) < imgCount; ++r)
         for (int c = 1; c <= col && int(arrEtapImagesCoord.size()) < imgCount; ++c)

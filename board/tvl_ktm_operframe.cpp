@@ -263,6 +263,29 @@ std::string GetShortOperAlias(std::int32_t oper)
 }
 
 // --- pictures -------------------------------------------------------------------------------------
+namespace {
+/// Below this share of its frame (one way) a sketch's picture is drawn larger ...
+constexpr double kPictureLeastFill = 0.5;
+/// ... to fill this share of it, as the board's fit fills its frame.
+constexpr double kPictureFill = 0.9;
+
+/// The box of what is drawn on a white picture inside `area` (empty when nothing is).
+QRect InkBoxOfPicture(const QImage& img, const QRect& area)
+{
+    const QRect a = area.intersected(img.rect());
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = a.top(); y <= a.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = a.left(); x <= a.right(); ++x) {
+            const QRgb c = line[x];
+            if (qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+}  // namespace
+
 QImage TOperFrame::MakeOperPicture(int cw, int ch, int dy)
 {
     QImage img(std::max(1, cw), std::max(1, ch + dy), QImage::Format_RGB32);
@@ -277,14 +300,45 @@ QImage TOperFrame::MakeOperPicture(int cw, int ch, int dy)
         KTM->SelectActiveOperIndex(OperInd);
         KTM->FreezeState = freeze;
     }
+    // The sketch as the board shows it at the scale all sketches share.
+    auto paintSketch = [&](QPainter& p) {
+        TQPainterBoardCanvas c(p);
+        KTM->MainFrameEntityPaint(c);
+        KTM->PaintControls(c);
+    };
+    QImage common(std::max(1, cw), std::max(1, ch), QImage::Format_RGB32);
+    common.fill(Qt::white);
+    {
+        QPainter p(&common);
+        p.setClipRect(0, 0, cw, ch);
+        paintSketch(p);
+    }
+    // What the sketch draws below the caption's line, inside the frame's border.
+    const int captionBottom = 6 + QFontMetrics(QFont()).height();
+    const QRect ink = InkBoxOfPicture(common, QRect(3, captionBottom, cw - 6, ch - captionBottom - 3));
     {
         QPainter p(&img);
         p.setClipRect(0, dy, cw, ch);
         p.translate(0, dy);
-        TQPainterBoardCanvas c(p);
-        KTM->MainFrameEntityPaint(c);
-        KTM->PaintControls(c);
-        p.translate(0, -dy);
+        // The shared scale is the largest sketch's: a sketch of fewer dimensions comes small in its
+        // picture (under half its frame, most of the printed page empty). Such a sketch is drawn
+        // larger, filling its frame below the caption as the board's fit fills it (nine tenths one
+        // way); lines and texts grow together, so nothing that stood clear comes to cover another.
+        const QRect room(0, captionBottom, cw, ch - captionBottom);
+        const bool small = !ink.isNull() && std::max(double(ink.width()) / std::max(1, cw),
+                                                     double(ink.height()) / std::max(1, ch)) < kPictureLeastFill;
+        if (small && room.width() > 0 && room.height() > 0) {
+            const double k =
+                kPictureFill * std::min(double(room.width()) / ink.width(), double(room.height()) / ink.height());
+            if (k > 1.0) {
+                p.translate(QPointF(room.center()));
+                p.scale(k, k);
+                p.translate(-QPointF(ink.center()));
+            }
+        }
+        p.setRenderHint(QPainter::Antialiasing, false);
+        paintSketch(p);
+        p.resetTransform();
         p.setClipping(false);
         QPen pen(WinColorToQColor(OperFrameColor));
         pen.setStyle(Qt::DotLine);

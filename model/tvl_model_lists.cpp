@@ -138,7 +138,10 @@ int TTvlModel::TransfertSURFdataToGridTKR(TStringGridModel& GTKR, bool CheckAndS
         // here, on its own cell, not left to the tree check that can only name the rows cut off.
         if (nr != 0 && (nr == -999 || !nrE)) reportCell(iTKR_KH, g, nr, nrText);
         if (krE && !runout) {
-            GTKR.setCell(iTKR_Dir_HIDEGRID, g, CP866ToUTF8(m_aSURF.at(iSURF_DIR, krE->row)));
+            // The surfaces grid shows direction 0 as an empty cell; the row shows the direction
+            // as the surface has it (an empty one reads as 0), not an empty grey cell.
+            const std::string dir = TrimTVL(CP866ToUTF8(m_aSURF.at(iSURF_DIR, krE->row)));
+            GTKR.setCell(iTKR_Dir_HIDEGRID, g, dir.empty() ? std::string("0") : dir);
             GTKR.setCell(iTKR_TPov_HIDEGRID, g, CP866ToUTF8(m_aSURF.at(iSURF_TYPE, krE->row)));
             // Only this row's own start surface is compared with its end surface.
             if (nrE && nrE->dir != krE->dir) {

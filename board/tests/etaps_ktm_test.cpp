@@ -1,6 +1,8 @@
 // board/tests/etaps_ktm_test.cpp: the stage vocabulary and the stage board window offscreen.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QPushButton>
@@ -87,6 +89,8 @@ struct StageBoard : ::testing::Test {
     {
         for (int p : positions) w.Load_etap_to_checkedArr(p, true);
     }
+    /// A part drawn as high as it is long: its pictures in the layout's columns fill the box's height.
+    void tallPart() { w.Add_etap_line_to_plato(-1, {{50, -60}, {50, 60}}, false, false); }
     QColor pixel(int img, int x, int y) const { return QColor(w.arrEtapImages[std::size_t(img)]->bitmap.pixel(x, y)); }
 };
 
@@ -109,6 +113,7 @@ TEST_F(StageBoard, LineOfTheDrawingGoesToPositionMinusOne)
 
 TEST_F(StageBoard, FiveStagesInFourColumns)
 {
+    tallPart();
     w.Clear_checkedArr();
     check({0, 1, 2, 3, 4});
     w.ReOrganaize_etaps_plato();
@@ -121,6 +126,7 @@ TEST_F(StageBoard, FiveStagesInFourColumns)
 
 TEST_F(StageBoard, TwoStagesUseTwoColumnsOnly)
 {
+    tallPart();
     w.Clear_checkedArr();
     check({0, 1});
     w.ReOrganaize_etaps_plato();
@@ -224,6 +230,28 @@ TEST_F(LongShaftStages, DrawingFillsItsPictureAndStandsClearOfTheStageButton)
         EXPECT_GE(w._Y(-25), 0);
         EXPECT_LT(w._Y(-25), button.top()) << "the lower side of the part runs under the stage button";
     }
+}
+
+// The long shaft's four pictures in the default layout's four columns came as a strip along the
+// top of the box (210x65 px pictures in a box of 880x570): in fewer columns, still within the
+// layout's three rows, the pictures use the box and their drawings are twice as large.
+TEST_F(LongShaftStages, PicturesOfTheDefaultLayoutUseTheBox)
+{
+    ASSERT_EQ(w.etaps_plato_layout, tvl::r3c4);
+    ASSERT_EQ(w.imgCount, 4);
+    const QSize box = w.scrollBoxEtaps->viewport()->size();
+    std::int64_t covered = 0;
+    for (const auto* img : w.arrEtapImages) {
+        covered += std::int64_t(img->width()) * img->height();
+        EXPECT_TRUE(QRect(QPoint(0, 0), box).contains(img->geometry())) << "a picture lies beyond the box";
+    }
+    std::cout << "[ stages   ] " << w.imgCount << " pictures of " << w.arrEtapImages[0]->width() << "x"
+              << w.arrEtapImages[0]->height() << " in " << box.width() << "x" << box.height() << ", "
+              << 100 * covered / (std::int64_t(box.width()) * box.height()) << " % of the box\n";
+    EXPECT_GE(double(covered) / (double(box.width()) * box.height()), 0.4) << "the pictures leave the box empty";
+    // Each drawing at least 40 % of the box's width (in four columns it was under a quarter).
+    EXPECT_GE(240.0 * w.ImgScale, 0.4 * box.width());
+    EXPECT_LE((w.imgCount + 1) / 2, w.erow);
 }
 
 TEST_F(StageBoard, ButtonOfAStagePicksIt)

@@ -3,6 +3,7 @@
 // (2x + 15, 115 - 2y).
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 
 #include <cmath>
@@ -587,8 +588,20 @@ TEST(KtmSketch, PictureSizeBorderAndName)
     for (int x = 5; x < 100 && !dark; ++x)
         for (int y = 5; y < 30 && !dark; ++y) dark = img.pixelColor(x, y).lightness() < 128;
     EXPECT_TRUE(dark);
-    // the surface at x = 10 mm: canvas x 35, from row 3 + 75 to 3 + 115
-    EXPECT_NE(img.pixelColor(35, 3 + 95), QColor(Qt::white));
+    // The one surface (at x = 10 mm: canvas x 35, rows 75 to 115 of the board) fills a twelfth of
+    // the frame: the picture draws it larger, centred in the frame below the caption, nine tenths
+    // of that room high.
+    EXPECT_EQ(img.pixelColor(35, 3 + 95), QColor(Qt::white))
+        << "the small sketch is not drawn as small as on the board";
+    const int captionBottom = 3 + 6 + QFontMetrics(QFont()).height();
+    int x0 = 400, y0 = 303, x1 = -1, y1 = -1;
+    for (int y = captionBottom; y < 300; ++y)
+        for (int x = 3; x < 397; ++x)
+            if (img.pixelColor(x, y).lightness() < 200)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    ASSERT_GE(x1, 0) << "the surface is not in the picture";
+    EXPECT_NEAR(y1 - y0 + 1, 0.9 * (300 - captionBottom + 3), 6.0);
+    EXPECT_NEAR((x0 + x1) / 2.0, 200.0, 4.0);
     EXPECT_FALSE(b.op(2).MakeOperPictureFileViaFrameControl("", 400, 300, 3));
 }
 

@@ -72,6 +72,25 @@ struct ShaftBench : Workbench {
     }
 };
 
+// --- the grey columns of the drawing rows through a calculation ------------------------------------
+// The surfaces table shows direction 0 as an empty cell; the calculation filled the drawing rows'
+// grey direction column from that cell, and every row of direction 0 lost its grey "0" (which the
+// opened project showed) at the first F9.
+TEST(EverydayFaults, TheDrawingRowsKeepTheirTypeAndDirectionThroughACalculation)
+{
+    ShaftBench w;
+    const std::vector<std::string> opened = w.hiddenColumns();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.front(), "ПР|0") << "the first row as the project opens";
+    for (int run = 1; run <= 2; ++run) {
+        ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("MakeCalc_0")));
+        ASSERT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << w.window.all();
+        EXPECT_EQ(w.hiddenColumns(), opened) << "after calculation " << run;
+        w.type(indTableTKR, 1, iTKR_NOM, QStringLiteral("245js14"));
+        EXPECT_EQ(w.hiddenColumns(), opened) << "after an edit following calculation " << run;
+    }
+}
+
 // --- a failed calculation leaves nothing behind -----------------------------------------------------
 TEST(EverydayFaults, AFailedCalculationLeavesNothingBehind)
 {

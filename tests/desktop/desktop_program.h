@@ -10,6 +10,9 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QWindow>
 
@@ -105,6 +108,41 @@ inline QString cellOf(TTVLMainForm& form, int grid, int row, int col)
 {
     TGridItemModel* m = form.gridModel(grid);
     return m->data(m->index(row - 1, col)).toString();
+}
+
+/// Whether a cell of a main grid carries the error mark (its own background).
+inline bool markedCell(TTVLMainForm& form, int grid, int row, int col)
+{
+    TGridItemModel* m = form.gridModel(grid);
+    return m->data(m->index(row - 1, col), Qt::BackgroundRole).isValid();
+}
+
+/// Shows a page of the main window with a click on its tab (played again when a loaded server
+/// lost the click).
+inline ::testing::AssertionResult showPageByTab(TTVLMainForm& form, int page)
+{
+    QTabBar* tabs = form.pageControl()->tabBar();
+    if (XDesktop::inputUntil([&] { XDesktop::click(onScreen(tabs, tabs->tabRect(page).center())); },
+                             [&] { return form.pageControl()->currentIndex() == page; }, 5000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the click on the tab of page " << page << " did not arrive";
+}
+
+/// Clicks a cell of a grid page (through its tab) and types into it, ending with Return.
+inline void typeIntoCell(TTVLMainForm& form, int page, int row, int col, const QString& text)
+{
+    EXPECT_TRUE(showPageByTab(form, page));
+    QTableView* v = form.gridView(page);
+    const QModelIndex i = v->model()->index(row - 1, col);
+    v->scrollTo(i);
+    // Each click is played again until it is seen to have done its part (input a loaded server lost).
+    EXPECT_TRUE(XDesktop::inputUntil([&] { XDesktop::click(onScreen(v->viewport(), v->visualRect(i).center())); },
+                                     [&] { return v->currentIndex() == i; }))
+        << "the click on the cell did not arrive";
+    XDesktop::key(QStringLiteral("F2"));
+    XDesktop::key(QStringLiteral("ctrl+a"));
+    XDesktop::type(text);
+    XDesktop::key(QStringLiteral("Return"));
 }
 
 }  // namespace tvl::desktop

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -43,26 +44,6 @@ namespace {
 using namespace tvl;
 using namespace tvl::desktop;
 namespace fs = std::filesystem;
-
-/// Clicks a cell of a grid page (through its tab) and types into it, ending with Return.
-void typeIntoCell(TTVLMainForm& form, int page, int row, int col, const QString& text)
-{
-    QTabBar* tabs = form.pageControl()->tabBar();
-    // Each click is played again until it is seen to have done its part (input a loaded server lost).
-    EXPECT_TRUE(XDesktop::inputUntil([&] { XDesktop::click(onScreen(tabs, tabs->tabRect(page).center())); },
-                                     [&] { return form.pageControl()->currentIndex() == page; }))
-        << "the click on the page's tab did not arrive";
-    QTableView* v = form.gridView(page);
-    const QModelIndex i = v->model()->index(row - 1, col);
-    v->scrollTo(i);
-    EXPECT_TRUE(XDesktop::inputUntil([&] { XDesktop::click(onScreen(v->viewport(), v->visualRect(i).center())); },
-                                     [&] { return v->currentIndex() == i; }))
-        << "the click on the cell did not arrive";
-    XDesktop::key(QStringLiteral("F2"));
-    XDesktop::key(QStringLiteral("ctrl+a"));
-    XDesktop::type(text);
-    XDesktop::key(QStringLiteral("Return"));
-}
 
 // --- open a sample from the menu, calculate, read the results, print to PDF, save, close, reopen --
 TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
@@ -264,50 +245,73 @@ TEST(Desktop, StageBoardAndModelBoardFitTheScreen)
 {
     TVL_REQUIRE_DESKTOP();
     ProgramOnDesktop p;
-    ASSERT_EQ(p.run({},
-                    [&](TTVLMainForm& form, QuestionWatch& q) {
-                        ASSERT_TRUE(form.commands().trigger(QStringLiteral("LoadEtalon_stepped_shaft")));
-                        q.answer(QStringLiteral("Загрузить и включить файл этапов"), QStringLiteral("Да"));
-                        ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_3")));
-                        ASSERT_TRUE(waitUntil(
-                            [&] {
-                                return q.saw(QStringLiteral("Загрузить и включить файл этапов")) &&
-                                       form.gridModel(indTablePLN)->rowCount() > 1;
-                            },
-                            60000))
-                            << q.all();
-                        // The stage board is a modal window: it is checked and a stage is picked on it by a click.
-                        bool stageBoard = false;
-                        QTimer poll;
-                        poll.setInterval(30);
-                        QObject::connect(&poll, &QTimer::timeout, [&] {
-                            auto* d = qobject_cast<TETAPS_KTM*>(QApplication::activeModalWidget());
-                            if (!d || stageBoard) return;
-                            stageBoard = true;
-                            EXPECT_TRUE(onTopAndFocused(d, "the stage board"));
-                            EXPECT_TRUE(seenWhole(d, "the stage board"));
-                            d->SpeedButtonClickOrImageDblClick(1);
-                        });
-                        poll.start();
-                        ASSERT_TRUE(form.commands().trigger(QStringLiteral("M_PLN_Abris")));
-                        EXPECT_TRUE(waitUntil([&] { return stageBoard; }, 30000)) << q.all();
-                        poll.stop();
-                        QWidget* board = boardWindowOf(form);
-                        ASSERT_NE(board, nullptr) << q.all();
-                        ASSERT_TRUE(waitUntil([&] { return board->isVisible(); }, 30000));
-                        EXPECT_TRUE(seenWhole(board, "the model board"));
-                        // Every child the board shows (its dimension list among them) lies inside the screen.
-                        for (QWidget* c : board->findChildren<QWidget*>()) {
-                            if (!c->isVisible() || c->isWindow() || c->width() < 2 || c->height() < 2) continue;
-                            const QRect g(onScreen(c, QPoint(0, 0)), c->size());
-                            if (c->parentWidget() && c->parentWidget()->inherits("QAbstractScrollArea")) continue;
-                            EXPECT_TRUE(XDesktop::screen().intersects(g) && g.bottom() < kScreenHeight + 1)
-                                << c->metaObject()->className() << " " << c->objectName().toStdString() << " lies at "
-                                << g.y() << ".." << g.bottom();
-                        }
-                        board->close();
-                    }),
-              0);
+    ASSERT_EQ(
+        p.run(
+            {},
+            [&](TTVLMainForm& form, QuestionWatch& q) {
+                ASSERT_TRUE(form.commands().trigger(QStringLiteral("LoadEtalon_stepped_shaft")));
+                q.answer(QStringLiteral("Загрузить и включить файл этапов"), QStringLiteral("Да"));
+                ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_3")));
+                ASSERT_TRUE(waitUntil(
+                    [&] {
+                        return q.saw(QStringLiteral("Загрузить и включить файл этапов")) &&
+                               form.gridModel(indTablePLN)->rowCount() > 1;
+                    },
+                    60000))
+                    << q.all();
+                // The stage board is a modal window: it is checked and a stage is picked on it by a click.
+                bool stageBoard = false;
+                QTimer poll;
+                poll.setInterval(30);
+                QObject::connect(&poll, &QTimer::timeout, [&] {
+                    auto* d = qobject_cast<TETAPS_KTM*>(QApplication::activeModalWidget());
+                    if (!d || stageBoard) return;
+                    stageBoard = true;
+                    EXPECT_TRUE(onTopAndFocused(d, "the stage board"));
+                    EXPECT_TRUE(seenWhole(d, "the stage board"));
+                    // The default layout's pictures use the box as it is shown: together at
+                    // least three tenths of it, none beyond it, each drawing readable (a long
+                    // shaft's four pictures came as a strip of 210x65 px along its top).
+                    EXPECT_EQ(d->etaps_plato_layout, r3c4);
+                    const QSize box = d->scrollBoxEtaps->viewport()->size();
+                    double covered = 0;
+                    for (const TEtapImage* img : d->arrEtapImages) {
+                        covered += double(img->width()) * img->height();
+                        EXPECT_TRUE(QRect(QPoint(0, 0), box).contains(img->geometry()))
+                            << "a stage picture lies beyond the box";
+                        EXPECT_TRUE(XDesktop::notBlank(XDesktop::grab(QRect(onScreen(img, QPoint(0, 0)), img->size()))))
+                            << "a stage picture shows nothing";
+                    }
+                    ASSERT_FALSE(d->arrEtapImages.empty());
+                    std::cout << "[ stages   ] " << d->arrEtapImages.size() << " pictures of "
+                              << d->arrEtapImages[0]->width() << "x" << d->arrEtapImages[0]->height() << " in "
+                              << box.width() << "x" << box.height() << ", "
+                              << int(100 * covered / (double(box.width()) * box.height())) << " % of it\n";
+                    EXPECT_GE(covered / (double(box.width()) * box.height()), 0.3)
+                        << "the stage pictures leave the box empty";
+                    EXPECT_GE(d->arrEtapImages[0]->width(), box.width() / 3);
+                    d->SpeedButtonClickOrImageDblClick(1);
+                });
+                poll.start();
+                ASSERT_TRUE(form.commands().trigger(QStringLiteral("M_PLN_Abris")));
+                EXPECT_TRUE(waitUntil([&] { return stageBoard; }, 30000)) << q.all();
+                poll.stop();
+                QWidget* board = boardWindowOf(form);
+                ASSERT_NE(board, nullptr) << q.all();
+                ASSERT_TRUE(waitUntil([&] { return board->isVisible(); }, 30000));
+                EXPECT_TRUE(seenWhole(board, "the model board"));
+                // Every child the board shows (its dimension list among them) lies inside the screen.
+                for (QWidget* c : board->findChildren<QWidget*>()) {
+                    if (!c->isVisible() || c->isWindow() || c->width() < 2 || c->height() < 2) continue;
+                    const QRect g(onScreen(c, QPoint(0, 0)), c->size());
+                    if (c->parentWidget() && c->parentWidget()->inherits("QAbstractScrollArea")) continue;
+                    EXPECT_TRUE(XDesktop::screen().intersects(g) && g.bottom() < kScreenHeight + 1)
+                        << c->metaObject()->className() << " " << c->objectName().toStdString() << " lies at " << g.y()
+                        << ".." << g.bottom();
+                }
+                board->close();
+            }),
+        0);
 }
 
 // --- the CAD choice -------------------------------------------------------------------------------

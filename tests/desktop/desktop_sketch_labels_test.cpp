@@ -367,6 +367,45 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                     std::cout << "[ sketch   ] " << sample.name << " " << sketch << ": " << shown.size() << " texts, "
                               << overlaps << " overlapping pairs\n";
 
+                    // No text on the drawing or in the list under it is a dimension without its value
+                    // ("D9=Ø*", "A3="), nor two dimensions on one line ("D9=Ø*  D10=Ø*").
+                    auto saysItsValue = [](const std::string& t) {
+                        const QString q = QString::fromStdString(t).trimmed();
+                        std::string why;
+                        if (q.endsWith(QStringLiteral("Ø*")) || q.endsWith(QLatin1Char('=')) ||
+                            q.endsWith(QStringLiteral("=*")) || q.contains(QStringLiteral("=?")))
+                            why = "no value";
+                        if (q.count(QLatin1Char('=')) > 1) why = "two dimensions on one line";
+                        return why;
+                    };
+                    for (const TTvlLabel* l : shown)
+                        if (const std::string why = saysItsValue(l->text); !why.empty())
+                            ADD_FAILURE() << "the text \"" << l->text << "\" on the drawing: " << why;
+                    for (const std::string& t : board->arrNOM_BO_HO)
+                        if (const std::string why = saysItsValue(t); !why.empty())
+                            ADD_FAILURE() << "the text \"" << t << "\" in the list under the drawing: " << why;
+
+                    // In the list under the drawing each dimension's text (its nominal, and its deviations
+                    // in half the height beside it) keeps to its own cell, clear of its neighbour's.
+                    if (board->pnlDimsInfo->isVisible()) {
+                        const TPoint cell = board->TvlKTM->lblNOM_BO_HO;
+                        QFont pf = board->pnlDimsInfo->font();
+                        const int h0 = pf.pixelSize() > 0 ? pf.pixelSize() : board->TvlKTM->dimsPanelHeight;
+                        pf.setPixelSize(h0);
+                        QFont half = pf;
+                        half.setPixelSize(std::max(1, h0 / 2));
+                        const QFontMetrics fmNom(pf), fmDev(half);
+                        const auto& a = board->arrNOM_BO_HO;
+                        for (std::size_t i = 0; i + 2 < a.size(); i += 3) {
+                            const int need = fmNom.horizontalAdvance(QString::fromStdString(a[i])) + 5 +
+                                             std::max(fmDev.horizontalAdvance(QString::fromStdString(a[i + 1])),
+                                                      fmDev.horizontalAdvance(QString::fromStdString(a[i + 2])));
+                            EXPECT_LE(need, cell.X - 1)
+                                << "\"" << a[i] << " " << a[i + 1] << " " << a[i + 2] << "\" needs " << need
+                                << " px of its " << cell.X << " px cell in the list under the drawing";
+                        }
+                    }
+
                     // Every dimension says what it measures: a value, and its text at its own line.
                     for (const auto& d : o->TvlDimsDC) {
                         const std::string nom = d->sdimNOM;
@@ -433,18 +472,18 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                         << seenInk.y() << " " << seenInk.width() << "x" << seenInk.height()
                         << " where the text alone covers " << cleanInk.x() << "," << cleanInk.y() << " "
                         << cleanInk.width() << "x" << cleanInk.height();
-                    // The part's drawing (below the caption, inside the dotted frame) fills at least half
-                    // the frame one way. The operations' sketches come at the part sketch's scale (one
-                    // scale for the whole board), so a sketch of fewer dimensions may be smaller.
+                    // The drawing (below the caption, inside the dotted frame) fills at least half the
+                    // frame one way, the part's and every operation's.
                     const QRect inner(3, 3 + cbox.bottom() + 1, pic.width() - 6, pic.height() - cbox.bottom() - 8);
                     const QRect drawn = inkBox(pic, inner);
                     ASSERT_FALSE(drawn.isNull()) << "an empty picture";
-                    if (o.operID == "-1000") {
-                        EXPECT_GE(std::max(double(drawn.width()) / pic.width(), double(drawn.height()) / pic.height()),
-                                  0.5)
-                            << "the sketch fills " << drawn.width() << "x" << drawn.height() << " of its "
-                            << pic.width() << "x" << pic.height() << " picture";
-                    }
+                    const double fill =
+                        std::max(double(drawn.width()) / pic.width(), double(drawn.height()) / pic.height());
+                    std::cout << "[ fill     ] " << sample.name << " " << o.operAlias << ": " << drawn.width() << "x"
+                              << drawn.height() << " of " << pic.width() << "x" << pic.height() << ", "
+                              << int(std::lround(fill * 100)) << " %\n";
+                    EXPECT_GE(fill, 0.5) << "the sketch fills " << drawn.width() << "x" << drawn.height() << " of its "
+                                         << pic.width() << "x" << pic.height() << " picture";
                 }
 
                 // The results document with the pictures (the default page layout), and the printed
