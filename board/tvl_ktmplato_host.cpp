@@ -123,6 +123,7 @@ struct TKtmBoardHost::Impl : TKtmStagePlan {
         o.mode = mode;
         o.boardHiddenAfterClassicRun = r.boardHiddenAfterClassicRun;
         o.surfCoord = surfCoord();
+        o.draftingBoard = links.draftingBoard;
         o.saveBackup = [this] { mainWindow.saveBackup(); };
         o.makeStagesFile = [this](const std::string& from, const std::string& etr, int last, std::string& reason) {
             return stageFiles.makeStagesFile(from, etr, last, reason);

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace tvl {
 
+class TDraftingBoardPort;
 class TMessageService;
 class TNvxPlato;
 class TOpenSCADView;
@@ -30,6 +31,8 @@ struct TKtmHostLinks {
     /// The program's icon folder ("<program folder>EXT/ICONS/"), where the window's commands take
     /// their icons (TKtmWindowLinks::iconFolder).
     std::string iconFolder;
+    /// The drafting board that the load feeds with the part's contour (none: not fed).
+    TDraftingBoardPort* draftingBoard = nullptr;
 };
 
 /// What the board is opened on.

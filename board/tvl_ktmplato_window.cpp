@@ -59,7 +59,7 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, TNvxPlato& plato, TNvxPlatoMo
     TPartTypePort partType(r.rotationDetail);
     TPlatoPorts ports;
     ports.messages = &window.messages;
-    ports.zorora = &partType;
+    ports.zorora = r.draftingBoard ? r.draftingBoard : &partType;
     ports.surfCoord = r.surfCoord;
     ports.boardVisibility = window.boardPorts.boardVisibility;
 

@@ -40,6 +40,10 @@ struct TKtmOpenRequest {
         makeStagesFile;
     /// Stages mode: the stage board rebuilt and shown modally; the stage picked, 0 or less for none.
     std::function<int()> pickStage;
+    /// The drafting board, which an empty board linked to the calculation (option
+    /// ZORORAUPDATEMODE) fills from the part's contour as it is read (none: it takes nothing and
+    /// the part's 3-D type is `rotationDetail`).
+    TDraftingBoardPort* draftingBoard = nullptr;
 };
 
 /// Stands in for the drafting board where the board is read without one: it answers the part's

@@ -8,6 +8,7 @@
 #include "services/tvl_environment_registry.h"
 #include "services/tvl_filesystem.h"
 #include "exchange/tvl_core_input.h"
+#include "gridsvc/componentscommfunc_widgets.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
@@ -387,18 +388,17 @@ void TCalcDocuments::repositoryToGrids()
 
 void TCalcDocuments::sbTableVariiantsClick()
 {
-    if (m_variantsForm && m_variantsForm->isVisible()) {
-        m_variantsForm->close();
-        return;
+    // A window shown in its normal size closes; a closed or minimised one comes up normal, on top.
+    const bool shown = m_variantsForm && m_variantsForm->isVisible() && !m_variantsForm->isMinimized();
+    if (!shown) {
+        gridsToRepository();
+        if (!m_variantsForm) {
+            m_variantsForm = new reports::Tfrm_TableVariants(m_variants, compareWindow(), *m_ui, &m_form);
+            connect(m_variantsForm, &QDialog::finished, this, [this] { repositoryToGrids(); });
+        }
+        m_variantsForm->refresh();
     }
-    gridsToRepository();
-    if (!m_variantsForm) {
-        m_variantsForm = new reports::Tfrm_TableVariants(m_variants, compareWindow(), *m_ui, &m_form);
-        connect(m_variantsForm, &QDialog::finished, this, [this] { repositoryToGrids(); });
-    }
-    m_variantsForm->refresh();
-    m_variantsForm->show();
-    m_variantsForm->raise();
+    CloseOpenFormWindow(*m_variantsForm);
 }
 
 QString TCalcDocuments::storedNotes() const

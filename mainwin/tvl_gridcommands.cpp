@@ -155,6 +155,11 @@ TGridCommands::TGridCommands(TMainWinController& c, TGridCommState& st)
         g.onColRowDeleted = [this](TStringGrid& grid, bool isColumn, int, int) { GridNumeringRows(grid, isColumn); };
         g.onColRowMoved = [this, i](TStringGrid&, bool, int, int) { GridColRowMoved(i); };
     }
+    // The technology table goes to the core through the per-operation calculation modes chosen
+    // last (`techOps.CalcModeFunctionAddr`, none while no selection is in force).
+    ctl.calc().calcModeFilter = [this](const TTKR_TTR& t, std::string_view v, int c, int r) {
+        return techOps.CalcModeFunctionAddr ? techOps.CalcModeFunctionAddr(t, v, c, r) : std::string(v);
+    };
 }
 
 void TGridCommands::pageChanged(int pageIndex)

@@ -5,6 +5,7 @@
 #include "board/tvl_ktm_form.h"
 #include "board/tvl_ktmplato_host.h"
 #include "board/tvl_nvxplato_page.h"
+#include "mainwin/tvl_zorora_feed.h"
 #include "cadlink/tvl_cad_utils.h"
 #include "cadlink/tvl_ctr_dim_files.h"
 #include "cadlink/tvl_ettemplate.h"
@@ -56,6 +57,7 @@ public:
         l.GPLN = &c.gridCells(indTablePLN);
         l.model = &c.model();
         l.iconFolder = form.commands().iconFolder().toStdString();
+        if (m_cad) l.draftingBoard = (m_zororaFeed = std::make_unique<TZororaBoardFeed>(*m_cad)).get();
         // The window's 3-D command is the CAD module's 3-D view of the window's chosen entry.
         TKtmProgramTables& tables = *this;
         TKtmMainWindow& mainWindow = *this;
@@ -293,6 +295,7 @@ private:
     TTVLMainForm& m_form;
     TEditModule* m_edit;
     TCadModule* m_cad;
+    std::unique_ptr<TZororaBoardFeed> m_zororaFeed;
     std::unique_ptr<TKtmBoardHost> m_host;
     bool m_openedByUser = false;  ///< shown since the board was built, in this project
     TNvxPlatoPage* m_page = nullptr;

@@ -7,6 +7,7 @@
 #include "cadlink/tvl_cadinterface_form.h"
 #include "cadlink/tvl_cadlink_forms.h"
 #include "exchange/tvl_core_input.h"
+#include "gridsvc/componentscommfunc_widgets.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
@@ -341,7 +342,8 @@ void TCadModule::ClosePreviosPreview()
 
 void TCadModule::act_ZororaClickExecute()
 {
-    if (m_zorora && m_zorora->isVisible()) {
+    // A board shown in its normal size closes; a closed or minimised one comes up normal, on top.
+    if (m_zorora && m_zorora->isVisible() && !m_zorora->isMinimized()) {
         m_zorora->close();
         return;
     }
@@ -355,9 +357,7 @@ void TCadModule::act_ZororaClickExecute()
         // The panel's settings are the project's: loaded with it, saved with it.
         bindZororaOptions(true);
     }
-    m_zorora->show();
-    m_zorora->raise();
-    m_zorora->activateWindow();
+    CloseOpenFormWindow(*m_zorora);
 }
 
 cad::TCADinterfacePorts TCadModule::cadInterfacePorts()

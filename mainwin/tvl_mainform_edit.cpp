@@ -678,6 +678,9 @@ void TEditModule::bbSelectCalcModeClick()
 void TEditModule::ClearSelectCalcModeViaOpers()
 {
     cmds.techOps.asNOPunicSize = 0;
+    // The row filter's marks belong to the rows of the technology table they were chosen on: kept
+    // over the reading of another project they would mark its rows, unasked, for the core.
+    cmds.techOps.CalcModeFunctionAddr = {};
     cmds.calcModeSelect.cgSelectOpers.clear();
 }
 

@@ -3,6 +3,7 @@
 
 #include "reports/tnvx_rezultsdiff_form.h"
 #include "reports/tvl_docio.h"
+#include "services/tvl_dialogs_widget.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -193,17 +194,13 @@ void Tfrm_TableVariants::bbLoadFromRTFClick()
 
 void Tfrm_TableVariants::bbRepositNotesClick()
 {
-    QDialog dlg(this);
+    // The program's fixed-font text window, editable, under the notes' own caption; the notes
+    // take its text however it was closed (its button, Esc or the window's close box).
+    Tfrm_MemoFixFont dlg(this);
     dlg.setWindowTitle(QStringLiteral("Заметки к репозиторию проекта"));
-    auto* edit = new QPlainTextEdit(&dlg);
-    edit->setObjectName(QStringLiteral("notesText"));
-    edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    edit->setPlainText(m_repo.notes().join(QLatin1Char('\n')));
-    auto* l = new QVBoxLayout(&dlg);
-    l->addWidget(edit);
-    dlg.resize(600, 400);
+    dlg.SetNewSourceMemo(m_repo.notes(), false);
     if (execNotes) execNotes(dlg);
-    m_repo.notes() = edit->toPlainText().split(QLatin1Char('\n'));
+    m_repo.notes() = dlg.mMessageFixFont()->toPlainText().split(QLatin1Char('\n'));
     refresh();
 }
 

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,13 @@ struct StepsBench : BasicWorkbench<RecordingWindow> {
         z->close();
         QCoreApplication::processEvents();
         return ctl().optionsPort().option("ZORORAUPDATEMODE") == "1";
+    }
+    /// The board of the last run read by entering the board's tab ("Dariz AZO").
+    void enterBoardTab()
+    {
+        form->pageControl()->setCurrentIndex(indPageREZ);
+        form->pageControl()->setCurrentIndex(indPagePlato);
+        QCoreApplication::processEvents();
     }
     /// The segments of the part portion of a contour file, by surface.
     static std::map<int, std::vector<TCTRline>> partSegments(const std::string& file)
@@ -193,6 +201,67 @@ TEST(CalcSteps, SketchOfThePartNormalisesTheDrawingOntoTheDraftingBoard)
     EXPECT_TRUE(w.window.saw("Программа нормализации не запущена")) << w.window.all();
     EXPECT_TRUE(w.window.saw("При нормализации облика чертежа Детали возникла ошибка")) << w.window.all();
     EXPECT_FALSE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
+}
+
+// The drafting board linked to the calculation and empty takes the part's contour as the board
+// reads the run's files: after the part's sketch it holds the part's surfaces, drawn on its open
+// window. Unlinked, or holding a drawing of the engineer's, it is left as it was.
+TEST(CalcSteps, LinkedEmptyDraftingBoardTakesThePartContourOfTheRun)
+{
+    StepsBench w("calcsteps_board_link");
+    w.openShipped("TIRVELO.ETC");
+    ASSERT_TRUE(w.linkDraftingBoard()) << w.window.all();
+    ASSERT_TRUE(w.press("act_ZororaClick"));
+    ASSERT_NE(w.cad().zororaWindow(), nullptr);
+    ASSERT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 0);
+    ASSERT_TRUE(w.press("MakeCalc_1")) << w.window.all();
+    w.enterBoardTab();
+    const auto part = StepsBench::partSegments(w.work() + "TIRVELO.CTR");
+    ASSERT_FALSE(part.empty());
+    TZororaModel& z = w.cad().zororaModel;
+    std::set<int> drawn;
+    for (int i = 1; i <= maxNodesPairCount; ++i)
+        if (z.AllNodesPair[std::size_t(i)].surfType != surfType_ERASE) drawn.insert(z.GetsurfIDfromNode(i));
+    EXPECT_GT(z.nonEmptyPairCount(), 0) << w.window.all();
+    for (const auto& [surf, lines] : part) {
+        if (surf >= 1000 || lines.front().sContour_ID == cad::kNoContourID) continue;
+        EXPECT_TRUE(drawn.count(surf)) << "surface " << surf << " of the part's contour is on the board";
+    }
+    // A second run finds the board holding a drawing: it keeps it.
+    const int pairs = z.nonEmptyPairCount();
+    z.AllNodesPair[std::size_t(1)].surfType = surfType_AXE;
+    ASSERT_TRUE(w.press("MakeCalc_1")) << w.window.all();
+    w.enterBoardTab();
+    EXPECT_EQ(z.nonEmptyPairCount(), pairs);
+    EXPECT_EQ(z.AllNodesPair[std::size_t(1)].surfType, surfType_AXE) << "the engineer's drawing stays";
+}
+
+TEST(CalcSteps, UnlinkedDraftingBoardStaysEmptyAfterTheRun)
+{
+    StepsBench w("calcsteps_board_unlinked");
+    w.openShipped("TIRVELO.ETC");
+    ASSERT_NE(w.ctl().optionsPort().option("ZORORAUPDATEMODE"), "1");
+    ASSERT_TRUE(w.press("MakeCalc_1")) << w.window.all();
+    w.enterBoardTab();
+    ASSERT_TRUE(fs::exists(w.work() + "TIRVELO.CTR"));
+    EXPECT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 0);
+}
+
+// The heat-treated and coated surfaces of the part's contour are layer lines on the linked
+// drafting board that has just taken it.
+TEST(CalcSteps, LinkedDraftingBoardDrawsTheTreatedAndCoatedSurfacesAsLayers)
+{
+    StepsBench w("calcsteps_board_layers");
+    w.openShipped("chromed_plunger.TVLq");
+    ASSERT_TRUE(w.tickOption("CBContour_Make", true));
+    ASSERT_TRUE(w.linkDraftingBoard()) << w.window.all();
+    ASSERT_TRUE(w.press("MakeCalc_1")) << w.window.all();
+    w.enterBoardTab();
+    TZororaModel& z = w.cad().zororaModel;
+    ASSERT_GT(z.nonEmptyPairCount(), 0) << w.window.all();
+    std::set<int> kinds;
+    for (int i = 1; i <= maxNodesPairCount; ++i) kinds.insert(z.AllNodesPair[std::size_t(i)].surfType);
+    EXPECT_TRUE(kinds.count(surfType_XTO) || kinds.count(surfType_COAT)) << w.window.all();
 }
 
 // A normaliser whose answer does not mark the cone's sides as such: the drafting board still draws

@@ -268,14 +268,34 @@ TEST(RepositoryWindow, SavedResultsFromAnRtfFileAndNotesInAFixedFont)
     EXPECT_TRUE(ui.messages.last().startsWith(QStringLiteral("Ошибка открытия RTF-файла сохраненных результатов")))
         << ui.messages.last().toStdString();
     // The notes are edited in a fixed-pitch font and shown on the window.
-    form.execNotes = [](QDialog& d) {
-        auto* edit = d.findChild<QPlainTextEdit*>(QStringLiteral("notesText"));
-        ASSERT_NE(edit, nullptr);
-        EXPECT_TRUE(ShowsInEvenColumns(edit->font()));
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Заметки к репозиторию проекта"));
-        edit->setPlainText(QStringLiteral("вариант 2: без чистового точения"));
-    };
-    form.bbRepositNotesClick();
-    EXPECT_EQ(repo.notes(), QStringList{QStringLiteral("вариант 2: без чистового точения")});
-    EXPECT_EQ(form.notesMemo()->toPlainText(), QStringLiteral("вариант 2: без чистового точения"));
+    // The notes are edited in the fixed-font window, which closes by its button or by Esc in the
+    // text, and are shown on the window however it was closed.
+    for (const bool byEsc : {false, true}) {
+        const QString text = byEsc ? QStringLiteral("вариант 3") : QStringLiteral("вариант 2: без чистового точения");
+        form.execNotes = [&](QDialog& d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("frm_MemoFixFont"));
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Заметки к репозиторию проекта"));
+            auto* edit = d.findChild<QPlainTextEdit*>(QStringLiteral("mMessageFixFont"));
+            auto* close = d.findChild<QPushButton*>(QStringLiteral("bbMessageFixFont"));
+            ASSERT_NE(edit, nullptr);
+            ASSERT_NE(close, nullptr);
+            EXPECT_EQ(close->text(), QStringLiteral("Закрыть"));
+            EXPECT_TRUE(ShowsInEvenColumns(edit->font()));
+            EXPECT_FALSE(edit->isReadOnly()) << "the notes are editable";
+            EXPECT_EQ(edit->toPlainText(), form.notesMemo()->toPlainText()) << "it opens on the saved notes";
+            edit->setPlainText(text);
+            QTimer::singleShot(0, &d, [&] {
+                if (byEsc) {
+                    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(edit, &esc);
+                } else {
+                    close->click();
+                }
+            });
+            d.exec();
+        };
+        form.bbRepositNotesClick();
+        EXPECT_EQ(repo.notes(), QStringList{text});
+        EXPECT_EQ(form.notesMemo()->toPlainText(), text);
+    }
 }
