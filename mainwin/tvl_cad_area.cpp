@@ -163,13 +163,13 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
         gridsChanged();
     };
     int result = relinkOK;
-    m.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
-    m.OpenProtokolFile(ctl.project().TVLxFileName);
+    m.errors().CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
+    m.errors().OpenProtokolFile(ctl.project().TVLxFileName);
     if (m.ports().view) m.ports().view->setSurfListField({});
     DownLoadGRIDtoTABLE(GSURF, m.aSURF(), -1);
-    const std::string list = m.CopyGridSURFtosurfsPARAMarr(GSURF);
+    const std::string list = m.surfaces().CopyGridSURFtosurfsPARAMarr(GSURF);
     if (const int n = CeckNoUincSurfs(list); n != 0) {
-        m.CloseProtokolFile();
+        m.errors().CloseProtokolFile();
         // The list counts only rows that carry a surface number: find the grid row of entry n.
         int row = 0;
         for (int g = 1, k = 0; g <= GSURF.lastRow(); ++g)
@@ -177,7 +177,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
                 row = g;
                 break;
             }
-        m.CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, row);
+        m.errors().CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, row);
         if (check) {
             ctl.messages().ShowTIRVELO_Warning(
                 kCaptionPreprocessor, QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(n) +
@@ -190,12 +190,12 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
         showPage(indPageSURF);
         return relinkOK;
     }
-    m.CheckSurfsIDforTIRVELO();
-    m.RegenCONTOUR_SEQ0(m.MakeGroupSurfList().substr(0, 128));
-    if (!m.CheckAndLoadSurfsDirsFromSurfPARAMarr(true)) {
-        m.CloseProtokolFile();
+    m.surfaces().CheckSurfsIDforTIRVELO();
+    m.RegenCONTOUR_SEQ0(m.surfaces().MakeGroupSurfList().substr(0, 128));
+    if (!m.surfaces().CheckAndLoadSurfsDirsFromSurfPARAMarr(true)) {
+        m.errors().CloseProtokolFile();
         // The direction check only collects its errors: show them so the code reaches the user.
-        const std::string text = m.PrintAllErrors(false);
+        const std::string text = m.errors().PrintAllErrors(false);
         ctl.messages().ShowTIRVELO_Warning(caption(), QStringLiteral("В таблице \"Поверхности\" задано направление "
                                                                      "поверхности вне диапазона 0..9.\r") +
                                                           q(text));
@@ -203,21 +203,21 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
         return (relinkBadDirection);
     }
     const bool lockXY = ctl.locks().IsUseProjectXYcoordLOCK();
-    const int c = m.MakeSurfCoordXYarr(!lockXY);
-    if (check) m.Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa();
+    const int c = m.surfaces().MakeSurfCoordXYarr(!lockXY);
+    if (check) m.surfaces().Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa();
     if (!lockXY && c < 1 && ShowErrors) {
         ctl.messages().ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
-        m.CloseProtokolFile();
+        m.errors().CloseProtokolFile();
         restore();
         showPage(indPageSURF);
         return (relinkNoCoordinates);
     }
     if (ShowErrors) extGeometry.LoadExtNONESurfsGeomParamFromSurfPARAMarr();
-    result = m.TransfertSURFdataToGridTKR(GTKR, check);
-    m.CopyGridTKRtodimsPARAMarr(GTKR);
+    result = m.surfaces().TransfertSURFdataToGridTKR(GTKR, check);
+    m.dimensions().CopyGridTKRtodimsPARAMarr(GTKR);
     if (check) {
         std::int32_t errCode = 0;
-        const TIntArr rows = m.HorizontalSortDimNR_KRforTIRVELO(errCode);
+        const TIntArr rows = m.dimensions().HorizontalSortDimNR_KRforTIRVELO(errCode);
         if (!rows.empty()) {
             QString text;
             if (errCode == -1 || errCode == -4)
@@ -233,7 +233,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
             else
                 text = QStringLiteral("Дерево размеров детали не может быть упорядочено (код ") +
                        QString::number(errCode) + QStringLiteral(").\rПроверьте таблицу \"Чертеж\".");
-            m.CloseProtokolFile();
+            m.errors().CloseProtokolFile();
             restore();
             showPage(indPageTKR);
             if (errCode > 0)
@@ -243,17 +243,17 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
             return (relinkBadTree);
         }
     }
-    m.CopydimsPARAMarrToGridTKR(GTKR);
+    m.dimensions().CopydimsPARAMarrToGridTKR(GTKR);
     if (ShowErrors) {
         if (lockXY)
-            m.Clear_arrNONE_DIM_FRAME_SurfIDs_();
+            m.dimensions().Clear_arrNONE_DIM_FRAME_SurfIDs_();
         else
-            m.Make_arrNONE_DIM_FRAME_SurfIDs_();
+            m.dimensions().Make_arrNONE_DIM_FRAME_SurfIDs_();
     }
-    const bool hadErrors = m.IsError();
-    const std::string errorText = hadErrors ? m.PrintAllErrors(false) : std::string();
-    m.CloseProtokolFile();
-    if (m.IsNeedPrepareAndShowModelErrors(true, ShowErrors)) {
+    const bool hadErrors = m.errors().IsError();
+    const std::string errorText = hadErrors ? m.errors().PrintAllErrors(false) : std::string();
+    m.errors().CloseProtokolFile();
+    if (m.errors().IsNeedPrepareAndShowModelErrors(true, ShowErrors)) {
         // Without a results view the list goes to the user as a message.
         if (!m.ports().view)
             ctl.messages().ShowTIRVELO_Warning(QStringLiteral("«A'TIRVELO-Норлит ВХ» (Ошибки модели)"), q(errorText));
@@ -309,13 +309,13 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
 {
     TTvlModel& m = ctl.model();
     DownLoadGRIDtoTABLE(ctl.gridCells(indTableSURF), m.aSURF(), -1);
-    int n = m.MakeSurfCoordXYarr(true);
+    int n = m.surfaces().MakeSurfCoordXYarr(true);
     if (n < 0) {
         ctl.messages().ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
         showPage(indPageSURF);
         return -1;
     }
-    if (m.SurfCoordXYarr().size() < 2) m.SurfCoordXYarr().resize(501);
+    if (m.surfaces().SurfCoordXYarr().size() < 2) m.surfaces().SurfCoordXYarr().resize(501);
     if (n == 0) {
         TCTRline axis;
         axis.sID = 100;
@@ -324,12 +324,13 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
         axis.stype = 4;
         axis.sAttr = 1;
         axis.x2 = 100;
-        m.SurfCoordXYarr()[1] = axis;
+        m.surfaces().SurfCoordXYarr()[1] = axis;
     }
     float maxX = -65535, maxY = -65535;
     int count = 0;
-    for (std::size_t i = 1; i < m.SurfCoordXYarr().size() && m.SurfCoordXYarr()[i].sID != 0; ++i) {
-        TCTRline& s = m.SurfCoordXYarr()[i];
+    for (std::size_t i = 1; i < m.surfaces().SurfCoordXYarr().size() && m.surfaces().SurfCoordXYarr()[i].sID != 0;
+         ++i) {
+        TCTRline& s = m.surfaces().SurfCoordXYarr()[i];
         maxX = std::max({maxX, float(s.x1), float(s.x2)});
         maxY = std::max({maxY, float(s.y1), float(s.y2)});
         const int cat = s.sID / 1000;
@@ -342,7 +343,8 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
         return -1;
     }
     cad::write_CTR_LTR_ETR_file_operHeader(out, maxX, maxY, cad::kOperDETAIL, count);
-    for (int i = 1; i <= count; ++i) cad::write_CTR_LTR_ETR_file_SurfLine(out, m.SurfCoordXYarr()[std::size_t(i)]);
+    for (int i = 1; i <= count; ++i)
+        cad::write_CTR_LTR_ETR_file_SurfLine(out, m.surfaces().SurfCoordXYarr()[std::size_t(i)]);
     out.close();
     return out ? count : -1;
 }
@@ -408,7 +410,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
     std::vector<std::string> dimLines;
     std::ostringstream ctrOut;
     variantSurfaces.clear();
-    TTechGridOps ops(&ctl.messages(), &m.CheckGRIDsCellsArr());
+    TTechGridOps ops(&ctl.messages(), &m.errors().CheckGRIDsCellsArr());
     if (!ops.GetTTR_NOPlist(g, true, true)) return false;
     std::vector<std::int32_t> AllOpersSurfList;
     std::array<int, 10> names{}, controlNames{};
@@ -963,7 +965,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
     const bool yes = window.pickExpCAD(labels, chosen);
     if (yes && !chosen.empty()) {
         if (auto* u = ctl.undo().getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
-        TTechGridOps ops(&ctl.messages(), &ctl.model().CheckGRIDsCellsArr());
+        TTechGridOps ops(&ctl.messages(), &ctl.model().errors().CheckGRIDsCellsArr());
         cad::LoadExpCADOperationsIntoGrid(expCAD, chosen, ctl.gridCells(indTableTTR), ops, errorSink);
         QString joined;
         for (const auto& l : chosen) joined += QStringLiteral(" ") + q(l);

@@ -335,7 +335,7 @@ void TTVLMainForm::buildPages()
     m_gridState = std::make_unique<TGridCommState>();
     m_gridAsk = std::make_unique<TMessageBoxQuestion>(this);
     for (int i = 0; i < kMainGridCount; ++i) {
-        auto* model = new TStringGridItemModel(m_ctl->grid(i), &m_ctl->model().CheckGRIDsCellsArr(), i, this);
+        auto* model = new TStringGridItemModel(m_ctl->grid(i), &m_ctl->model().errors().CheckGRIDsCellsArr(), i, this);
         auto* view = new TStringGridView(*model, *m_gridState, *m_gridAsk);
         model->setParent(view);
         view->setObjectName(
@@ -344,8 +344,8 @@ void TTVLMainForm::buildPages()
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         auto* header = new TGridHeaderView(view);
         view->setHorizontalHeader(header);
-        auto* delegate =
-            new TGridCellDelegate(m_ctl->gridCells(i), &m_ctl->model().CheckGRIDsCellsArr(), i, *m_gridState, view);
+        auto* delegate = new TGridCellDelegate(m_ctl->gridCells(i), &m_ctl->model().errors().CheckGRIDsCellsArr(), i,
+                                               *m_gridState, view);
         delegate->cadMode = [] { return TTvlModel::IsItTavrikMode(); };
         view->setItemDelegate(delegate);
         const auto& cols = gridColumns(i);

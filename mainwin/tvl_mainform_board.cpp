@@ -54,7 +54,7 @@ public:
         l.GTKR = &c.gridCells(indTableTKR);
         l.GTTR = &c.gridCells(indTableTTR);
         l.GPLN = &c.gridCells(indTablePLN);
-        l.model = &c.model();
+        l.surfaces = &c.model().surfaces();
         l.iconFolder = form.commands().iconFolder().toStdString();
         // The window's 3-D command is the CAD module's 3-D view of the window's chosen entry.
         TKtmProgramTables& tables = *this;
@@ -131,7 +131,7 @@ public:
     }
     bool surfCoord(std::int32_t id, float& x1, float& y1, float& x2, float& y2) override
     {
-        return m_form.controller().model().GetSurfCoordXY(id, x1, y1, x2, y2);
+        return m_form.controller().model().surfaces().GetSurfCoordXY(id, x1, y1, x2, y2);
     }
 
     // --- the main window (TKtmMainWindow) -------------------------------------------------------------
@@ -287,7 +287,7 @@ private:
         // The outline has just made the list from the table (with its cone marks): it stays.
         if (c.locks().IsUseProjectXYcoordLOCK() || c.calc().Last_TVL_CALC_MODE == NVX_MAKE_ABRIS_PLATO_DETAIL) return;
         DownLoadGRIDtoTABLE(c.gridCells(indTableSURF), c.model().aSURF(), -1);
-        c.model().MakeSurfCoordXYarr(false);
+        c.model().surfaces().MakeSurfCoordXYarr(false);
     }
 
     TTVLMainForm& m_form;

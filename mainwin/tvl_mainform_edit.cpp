@@ -230,7 +230,7 @@ void TEditModule::fillDrawingTypes()
     bool placeholder = false;
     for (int r = 1; r < g.rowCount() && !placeholder; ++r) placeholder = g.cell(iTKR_TPov_HIDEGRID, r) == "?";
     if (!placeholder || ctl.model().aSURF().maxRow == 0) return;
-    ctl.model().TransfertSURFdataToGridTKR(g, false);
+    ctl.model().surfaces().TransfertSURFdataToGridTKR(g, false);
     // Rows the relink leaves alone (commented ones, runouts, unknown surfaces) show their end
     // surface's type when the surfaces table has it, else nothing.
     const TTKR_TTR& surf = ctl.model().aSURF();
@@ -697,7 +697,7 @@ void TEditModule::bTransDetToZagClick()
     msg.SetCheckBoxTransDetToZagVisible(false);
     if (answer != kAnswerYes) return;
     DownLoadGRIDtoTABLE(ctl.gridCells(indTableTKR), ctl.model().aTKR(), -1);
-    ctl.model().CopyGridSURFtosurfsPARAMarr(ctl.gridCells(indTableSURF));
+    ctl.model().surfaces().CopyGridSURFtosurfsPARAMarr(ctl.gridCells(indTableSURF));
     cmds.RefreshUndoRedo(indTableTTR);
     const TStringGridModel& surf = ctl.gridCells(indTableSURF);
     const TransferResult r = MakeTransferDetToZag(gridTexts(ctl.gridCells(indTableTKR)), ctl.model().aTKR(),

@@ -990,7 +990,7 @@ void TOptionPages::UpLoad_All_Options()
     UpLoad_KTMFrame_GapBandSettings(t, gapBand);
     m_pageLayout = UpLoad_PageAndPicturesLayOutSettings(t);
     UpLoad_KTM_CONFIG(t, m_ctl.colors());
-    UpLoad_GENERIC_ROOTS(t, m_ctl.model()._roots());
+    UpLoad_GENERIC_ROOTS(t, m_ctl.model().surfaces()._roots());
     genericRoots = t.value(iGENERIC_ROOTS);
     CADEXPORTMODE = StrToIntDefTVL(t.value(iCADEXPORTMODE), CADEXPORTMODE);
     CADFILEMODE = StrToIntDefTVL(t.value(iCADFILEMODE), CADFILEMODE);
@@ -1042,8 +1042,8 @@ void TOptionPages::DownLoad_ModuleStates()
     DownLoad_PageAndPicturesLayOutSettings(t, m_pageLayout);
     t.DownLoad_KTM_CONFIG();
     // Without a calculation the generated roots are unknown: the project's list stays as it was.
-    if (!m_ctl.model().chkRoots_from_tvl_model().empty())
-        DownLoad_GENERIC_ROOTS(t, m_ctl.model().chkRoots_from_tvl_model());
+    if (!m_ctl.model().dimensions().chkRoots_from_tvl_model().empty())
+        DownLoad_GENERIC_ROOTS(t, m_ctl.model().dimensions().chkRoots_from_tvl_model());
     else
         t.setValue(iGENERIC_ROOTS, genericRoots);
     DownLoadOnly_CADexportANDfileMODE(t, CADEXPORTMODE, CADFILEMODE);

@@ -111,7 +111,7 @@ TEST_P(Relink, EveryCodeReachesTheUserAndAFailureKeepsTheTables)
         EXPECT_EQ(w.rows(1, 0, 13), tkrBefore);
     }
     if (c.markRow > 0) {
-        EXPECT_EQ(w.form.controller().model().CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, c.markRow), 1);
+        EXPECT_EQ(w.form.controller().model().errors().CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, c.markRow), 1);
     }
 }
 

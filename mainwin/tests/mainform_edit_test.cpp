@@ -191,7 +191,7 @@ TEST(GridCommands, ErrorMarksMoveWithTheRows)
 {
     Window w("marks");
     w.startOn(indTableTKR);
-    TGridCellMarks& m = w.ctl().model().CheckGRIDsCellsArr();
+    TGridCellMarks& m = w.ctl().model().errors().CheckGRIDsCellsArr();
     w.cells(1).setRowCount(3);
     m.set(indTableTKR, 5, 2, 1);
     w.select(1, 1, 1);
@@ -255,7 +255,7 @@ TEST(GridCommands, ADraggedRowMovesWithItsMarksAndUndoPutsItBack)
         g.setCell(0, r, nums[std::size_t(r)]);
         for (int c = 1; c <= 4; ++c) g.setCell(c, r, std::to_string(r * 10 + c));
     }
-    TGridCellMarks& m = w.ctl().model().CheckGRIDsCellsArr();
+    TGridCellMarks& m = w.ctl().model().errors().CheckGRIDsCellsArr();
     m.set(indTableTTR, 4, 1, 1);
     m.set(indTableTTR, 2, 3, 1);
     w.form.gridModel(indTableTTR)->reload();
@@ -684,10 +684,10 @@ TEST(CellEditing, SameTextLeavesTheProjectUnmodifiedAFaultyValueIsMarked)
     w.type(1, 1, 1, QStringLiteral("5"));
     EXPECT_FALSE(w.ctl().projectModified()) << "the same text again is no change";
     w.type(1, 1, 1, QStringLiteral("x7"));
-    EXPECT_EQ(w.ctl().model().CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 1);
+    EXPECT_EQ(w.ctl().model().errors().CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 1);
     EXPECT_FALSE(w.form.messageArea()->toPlainText().isEmpty());
     w.type(1, 1, 1, QStringLiteral("7"));
-    EXPECT_EQ(w.ctl().model().CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 0);
+    EXPECT_EQ(w.ctl().model().errors().CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 0);
     EXPECT_TRUE(w.form.messageArea()->toPlainText().isEmpty());
 }
 
@@ -830,7 +830,7 @@ TEST(DuplicateSurfaces, ADuplicateStopsTheSaveWithAMessage)
     g.setCell(iSURF_ID, 3, "5");
     EXPECT_FALSE(CheckSurfNumbersBeforeSave(w.ctl()));
     EXPECT_TRUE(w.window.saw("ERROR!!! Surf is NOT UNIC: 3"));
-    EXPECT_EQ(w.ctl().model().CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, 3), 1);
+    EXPECT_EQ(w.ctl().model().errors().CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, 3), 1);
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageSURF);
     g.setCell(iSURF_ID, 3, "6");
     EXPECT_TRUE(CheckSurfNumbersBeforeSave(w.ctl()));
@@ -1304,7 +1304,7 @@ TEST(OptionPages, AControlOfAnotherFormBoundLaterTakesTheHeldValue)
 TEST(GridCommands, ClearingTheMarksOfAllTablesIncludesTheStageTemplate)
 {
     Window w("clearmarks");
-    TGridCellMarks& m = w.ctl().model().CheckGRIDsCellsArr();
+    TGridCellMarks& m = w.ctl().model().errors().CheckGRIDsCellsArr();
     m.set(indTableETP, 2, 2, 1);
     m.set(indTableTKR, 2, 2, 1);
     m.ClearGridsCellsErrors(indTableTKR);
