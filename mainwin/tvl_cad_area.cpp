@@ -115,8 +115,8 @@ TCadArea::TCadArea(TMainWinController& c, TCadAreaWindowPort& w, TCadBoardPort& 
       board(b),
       extGeometryOwner(std::make_unique<TExtGeometry>(c.model())),
       extGeometry(*extGeometryOwner),
-      programDir(c.project().TVLxSystemDir),
-      cadSelect(c.project().TVLxSystemDir, cad::TCadSelectPorts{}),
+      programDir(c.names().systemDir()),
+      cadSelect(c.names().systemDir(), cad::TCadSelectPorts{}),
       processPorts(cad::DefaultProcessPorts())
 {
     if (programDir.empty()) programDir = c.model().TVLxSystemDir();
@@ -129,7 +129,7 @@ TCadArea::~TCadArea() = default;
 
 cad::TNvx& TCadArea::nvx()
 {
-    const std::string file = ctl.project().TVLxFileName;
+    const std::string file = ctl.names().file();
     if (!m_nvx || m_nvxProject != file) {
         m_nvx = std::make_unique<cad::TNvx>(cadSelect, cad::TProjectPaths::fromProjectFile(file), processPorts);
         m_nvxProject = file;
@@ -164,7 +164,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
     };
     int result = relinkOK;
     m.errors().CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
-    m.errors().OpenProtokolFile(ctl.project().TVLxFileName);
+    m.errors().OpenProtokolFile(ctl.names().file());
     if (m.ports().view) m.ports().view->setSurfListField({});
     DownLoadGRIDtoTABLE(GSURF, m.aSURF(), -1);
     const std::string list = m.surfaces().CopyGridSURFtosurfsPARAMarr(GSURF);
@@ -558,7 +558,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
 bool TCadArea::beginAbrisWithPartContour(const std::string& ltr)
 {
     if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
-    ctl.calc().projectDir = ctl.project().TVLxProjectDir;
+    ctl.calc().projectDir = ctl.names().folder();
     ctl.calc().Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
     ctl.calc().ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     ctl.calc().Init_TIRVELO_WorkFiles_Dir();
@@ -909,13 +909,13 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
 
 void TCadArea::ApplicationPropertiesDeactivate()
 {
-    stampFile = ctl.project().TVLxFileName;
+    stampFile = ctl.names().file();
     stampD = FileStampOf(stampFile);
 }
 
 void TCadArea::ApplicationPropertiesActivate(bool realEvent)
 {
-    const std::string file = ctl.project().TVLxFileName;
+    const std::string file = ctl.names().file();
     if (realEvent) {
         stampA = FileStampOf(file);
         if (stampA.size == -1) return;
@@ -941,7 +941,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
                     caption(), QStringLiteral("В проекте есть несохраненные изменения. Перед загрузкой файла с "
                                               "диска сохранить их в копию проекта\r") +
                                    q(file + ".BAK-EDIT") + QStringLiteral("?")) == mr::Yes) {
-                const std::string kept = ctl.project().TVLxFileName;
+                const std::string kept = ctl.names().file();
                 ctl.DownLoadGridsToTables();
                 ctl.model().SaveTVLtTables(kept + ".BAK-EDIT");
             }
@@ -950,7 +950,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
             stampFile = file;
         }
     }
-    const std::string expCAD = ctl.project().TVLxRootFileName + ".expCAD";
+    const std::string expCAD = ctl.names().rootName() + ".expCAD";
     std::error_code ec;
     if (!fs::exists(expCAD, ec) || NotCheckAgain) return;
     if (ctl.messages().ShowTIRVELO_ConfirmationYesNo(
@@ -1062,7 +1062,7 @@ bool TCadArea::M_RaduVerizClick()
 {
     showPage(indPageSURF);
     if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
-    ctl.calc().projectDir = ctl.project().TVLxProjectDir;
+    ctl.calc().projectDir = ctl.names().folder();
     ctl.calc().Init_TIRVELO_WorkFiles_Dir();
     const std::string ltr = workDir() + "TIRVELO.LTR";
     if (ExportSURF_table_To_CTR_file(ltr) < 2) {

@@ -291,9 +291,9 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
     m_running = true;
     m_cancel.reset();
     TMainWinController& c = ctl();
-    c.calc().systemDir = c.project().TVLxSystemDir;
-    c.calc().projectDir = c.project().TVLxProjectDir;
-    c.calc().projectFile = c.project().TVLxFileName;
+    c.calc().systemDir = c.names().systemDir();
+    c.calc().projectDir = c.names().folder();
+    c.calc().projectFile = c.names().file();
     // The notice shows while the core runs: the window's event loop turns meanwhile, and the
     // notice, modal, keeps the user from starting other work. Its button ends the core's process.
     c.coreProcess().setStartedHook([this] {
@@ -564,7 +564,7 @@ void TCalcWindow::showResultsPage() { m_form.pageControl()->setCurrentIndex(indP
 
 void TCalcWindow::ErasePreviosRezultMSWord97_2003file()
 {
-    const std::string root = ctl().project().TVLxRootFileName;
+    const std::string root = ctl().names().rootName();
     if (!root.empty()) QFile::remove(q(root + ".DOC"));
 }
 
@@ -747,7 +747,7 @@ int TCalcWindow::Check_Detail_Topology(bool withContour, bool withCoords, QStrin
     TMainWinController& c = ctl();
     cad::TTopologyCheck check = topologyCheck(c.model());
     const std::string file =
-        cad::getCTRorLTRmodelFileName(c.project().TVLxProjectDir, c.calc().Last_TVL_CALC_MODE, withContour);
+        cad::getCTRorLTRmodelFileName(c.names().folder(), c.calc().Last_TVL_CALC_MODE, withContour);
     const int r = check.Check_Detail_Topology(file, withContour, withCoords);
     if (r != 0) err = q(check.ERROR_Check_Detail_Topology.MSG);
     return r;
@@ -759,7 +759,7 @@ int TCalcWindow::Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM()
     // core's row of the first wrong one, 0 when all agree, -1 when there is nothing to compare.
     TMainWinController& c = ctl();
     cad::TTopologyCheck check = topologyCheck(c.model());
-    const std::string dir = c.project().TVLxProjectDir;
+    const std::string dir = c.names().folder();
     const int r = check.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM(
         cad::getCTRorLTRmodelFileName(dir, c.calc().Last_TVL_CALC_MODE, c.options().value(iCONTOUR_MAKE) != "0"),
         cad::getDIMmodelFileName(dir),
@@ -824,7 +824,7 @@ int TCalcWindow::MakeSurfCoordXYarr()
 void TCalcWindow::RMRezultsLinkDIMwithGrid(const QString& word, int dir)
 {
     const QString id = word.trimmed();
-    TWarnErrTIRVELO& e = ctl().project().WarnErr;
+    TWarnErrTIRVELO& e = ctl().lastWarning();
     if (!id.isEmpty() && id == QString::fromStdString(e.errCODE)) {
         ctl().calc().ShowDIMSOLVexeGridErrorsOrResults(-1, true);
         repaintMarks();

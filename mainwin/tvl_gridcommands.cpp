@@ -472,11 +472,10 @@ void TGridCommands::GRIDEditingDone(int gridIndex, int col, int row)
         ctl.calc().SetGridErrorsToTIRVELOx_WarnErr(gridIndex, r.code, col, row, r.message);
         ctl.model().errors().CheckGRIDsCellsArr().set(gridIndex, col, row, 1);
         if (messagesArea.showCellError)
-            messagesArea.showCellError(
-                QString::fromStdString(CP866ToUTF8(ctl.project().WarnErr.warn_errMSG)).trimmed());
+            messagesArea.showCellError(QString::fromStdString(CP866ToUTF8(ctl.lastWarning().warn_errMSG)).trimmed());
     } else {
         ctl.model().errors().CheckGRIDsCellsArr().set(gridIndex, col, row, 0);
-        if (ctl.project().WarnErr.errCODE == "GRID") {
+        if (ctl.lastWarning().errCODE == "GRID") {
             ctl.project().ClearWarnErr();
             if (messagesArea.clearCellError) messagesArea.clearCellError();
         }

@@ -482,7 +482,7 @@ void TTVLMainForm::readWithProject(const TIniFile& ini)
 {
     restoreGridWidths(ini);
     boardProjectChanged();
-    if (m_modules.docs) m_modules.docs->projectRead(m_ctl->project().TVLxFileName);
+    if (m_modules.docs) m_modules.docs->projectRead(m_ctl->names().file());
 }
 
 void TTVLMainForm::optionsToControls()
@@ -719,8 +719,8 @@ void TTVLMainForm::buildSampleCommands()
     // Entries already in the submenu (the other shipped projects) follow the samples.
     QAction* firstOther = menu && !menu->actions().isEmpty() ? menu->actions().first() : nullptr;
     for (const TEtalonSample& s : kEtalonSamples) {
-        const QString file = QString::fromStdString(m_ctl->project().TVLxSystemDir) + QStringLiteral("EXT/") +
-                             QString::fromLatin1(s.file);
+        const QString file =
+            QString::fromStdString(m_ctl->names().systemDir()) + QStringLiteral("EXT/") + QString::fromLatin1(s.file);
         const bool dwg = s.loadDWG;
         QAction* a = t.add({QString::fromLatin1(s.command),
                             QString::fromUtf8(s.caption),
@@ -939,7 +939,7 @@ void TTVLMainForm::SendEmailExecute()
         return;
     }
     TSupportMail& mail = supportMail();
-    TSendEmailForm form(mail, QString::fromStdString(m_ctl->project().TVLxFileName), this);
+    TSendEmailForm form(mail, QString::fromStdString(m_ctl->names().file()), this);
     form.setObjectName(QStringLiteral("SendEmailForm"));
     form.exec();
     if (form.lastStep == TSupportMail::SendStep::started) SendEmailTimer->start();
@@ -956,7 +956,7 @@ void TTVLMainForm::SendEmailTimerTimer()
 
 void TTVLMainForm::selectMaterialExecute()
 {
-    CallExtApplication(QString::fromStdString(m_ctl->project().TVLxSystemDir), QStringLiteral("APP_MATERIAL"));
+    CallExtApplication(QString::fromStdString(m_ctl->names().systemDir()), QStringLiteral("APP_MATERIAL"));
 }
 
 int TTVLMainForm::pageHelpContext(int page)
@@ -995,7 +995,7 @@ Tfrm_helpchm& TTVLMainForm::help()
         if (!m_helpViewer) m_helpViewer = std::make_unique<TBrowserHelpViewer>(m_ctl->messages());
         m_help = std::make_unique<Tfrm_helpchm>(*m_helpViewer);
         m_helpReady =
-            m_help->InitHelpSystem(QString::fromStdString(m_ctl->project().TVLxSystemDir) + QStringLiteral("EXT/HELP"),
+            m_help->InitHelpSystem(QString::fromStdString(m_ctl->names().systemDir()) + QStringLiteral("EXT/HELP"),
                                    [this] { return pageHelpContext(TVLPageControl->currentIndex()); });
     }
     return *m_help;
@@ -1013,7 +1013,7 @@ void TTVLMainForm::actShowBigHelpExecute()
 {
     Tfrm_helpchm& h = help();
     if (!m_helpReady) {
-        helpMissing(m_ctl->messages(), m_ctl->project().TVLxSystemDir);
+        helpMissing(m_ctl->messages(), m_ctl->names().systemDir());
         return;
     }
     h.ShowBigHelpExecute();
@@ -1023,7 +1023,7 @@ bool TTVLMainForm::HelpHandler(std::int64_t topic)
 {
     Tfrm_helpchm& h = help();
     if (!m_helpReady) {
-        helpMissing(m_ctl->messages(), m_ctl->project().TVLxSystemDir);
+        helpMissing(m_ctl->messages(), m_ctl->names().systemDir());
         return false;
     }
     bool callHelp = true;

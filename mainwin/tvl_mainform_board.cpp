@@ -81,7 +81,7 @@ public:
     {
         TMainWinController& c = m_form.controller();
         const std::string failed =
-            cad::ChangeMetrixInDIM(cad::getDIMmodelFileName(c.project().TVLxProjectDir), sNOP, sSEQNO, sMetrix);
+            cad::ChangeMetrixInDIM(cad::getDIMmodelFileName(c.names().folder()), sNOP, sSEQNO, sMetrix);
         if (!failed.empty()) c.messages().ShowTIRVELO_Warning(kTvlCaption, QString::fromStdString(failed));
     }
     std::string SetMetrixToTables(std::vector<TMetrixSet>& list, int idOper) override
@@ -175,8 +175,8 @@ public:
     {
         TMainWinController& c = m_form.controller();
         TKtmHostRequest r;
-        r.projectDir = c.project().TVLxProjectDir;
-        r.rootFileName = c.project().TVLxRootFileName;
+        r.projectDir = c.names().folder();
+        r.rootFileName = c.names().rootName();
         r.lastCalcMode = c.calc().Last_TVL_CALC_MODE;
         r.contourMakeOption = c.optionsPort().option("CONTOUR_MAKE") == "1";
         r.useProjectXYcoordLock = c.locks().IsUseProjectXYcoordLOCK();
@@ -241,8 +241,8 @@ public:
                                "с эскизами и откройте доску Dariz AZO."));
             return -1;
         }
-        return MakeMETRIX_KDM_fileForLoadToTables(
-            w->TvlKTM, cad::getDIMmodelFileName(c.project().TVLxProjectDir, false), oper, w->messages);
+        return MakeMETRIX_KDM_fileForLoadToTables(w->TvlKTM, cad::getDIMmodelFileName(c.names().folder(), false), oper,
+                                                  w->messages);
     }
 
     /// Brings the window up when it was made.

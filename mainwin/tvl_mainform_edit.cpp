@@ -176,7 +176,7 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
 void TEditModule::optionsToControls()
 {
     ClearSelectCalcModeViaOpers();
-    cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().project().TVLxFileName);
+    cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().names().file());
     pages->UpLoad_All_Options();
 }
 
@@ -745,12 +745,12 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
     std::string file;
     int n = 0;
     if (kind == 1000) {
-        file = cad::getDIMmodelFileName(ctl.project().TVLxProjectDir, true);
+        file = cad::getDIMmodelFileName(ctl.names().folder(), true);
     } else if (kind == 2000) {
         if (tag == -2000) tag = 2000;
         n = m_board.writeBoardMetrixFile(origTag == -2000 ? -65535 : 0);
         if (n < 0) return;
-        file = cad::getDIMmodelFileName(ctl.project().TVLxProjectDir, false);
+        file = cad::getDIMmodelFileName(ctl.names().folder(), false);
     } else {
         msg.ShowTIRVELO_Error(kTvlCaption,
                               QStringLiteral("Ошибка значения Tag при обработке МЕТРИК:") + QString::number(tag));

@@ -837,7 +837,7 @@ TEST(DuplicateSurfaces, ADuplicateStopsTheSaveWithAMessage)
     // Through the save command: the duplicate stops it and nothing is written.
     g.setCell(iSURF_ID, 3, "5");
     TMainWinControllerTestAccess::nameGenerated(w.ctl()) = false;
-    const std::string file = w.ctl().project().TVLxFileName;
+    const std::string file = w.ctl().names().file();
     std::filesystem::remove(file);
     w.window.shown.clear();
     EXPECT_EQ(w.ctl().SaveTVLxOrTVLtProject(false), -1);
@@ -1517,7 +1517,7 @@ TEST(OptionPages, CalculationModesPerOperationGoWithTheProjectWhenSavedUnderANew
     const std::string moved = w.dir.project("moved.TVLq");
     w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(moved); };
     w.form.commands().trigger(QStringLiteral("SaveAsTVLx"));
-    ASSERT_EQ(w.ctl().project().TVLxFileName, moved);
+    ASSERT_EQ(w.ctl().names().file(), moved);
 
     // The new project file holds them, where the dialog reads them when the project is opened.
     TTextGrid stored;
