@@ -29,7 +29,7 @@
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_config.h"
 #include "board/tvl_ktm_makedims.h"
-#include "model/tvl_model.h"
+#include "model/tvl_model_surfaces.h"
 #include "board/tvl_surfedit.h"
 #include "servicebase/tvl_utils.h"
 #include "services/tvl_commands.h"

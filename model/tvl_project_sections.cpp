@@ -149,21 +149,13 @@ std::string surfaceRowKey(const std::string& key0, TModelRow& row)
 }  // namespace
 
 TProjectSections::TProjectSections(const TModelPorts& ports, TProjectSectionParts parts)
-    : m_ports(ports),
-      m_cp(parts.codePage),
-      m_errors(parts.errors),
-      m_surfaces(parts.surfaces),
-      m_dims(parts.dimensions),
-      m_tech(parts.technology),
-      m_aSURF(parts.surfGrid),
-      m_aTKR(parts.drawingGrid),
-      m_aTTR(parts.techGrid)
+    : m_ports(ports), m_parts(parts)
 {
 }
 
 void TProjectSections::setProjectFile(std::string fileName)
 {
-    m_errors.setProjectFile(fileName);
+    m_parts.errors.setProjectFile(fileName);
     m_file = std::move(fileName);
 }
 
@@ -191,11 +183,11 @@ void TProjectSections::LoadDetailCommonData(const std::string& fileName)
             ClearCommentAndTrim(ini.readString("COMMONDATA", CommonDataNames[std::size_t(i)], ""));
     // The code page is read without its comment: "866 ; note" is code page 866.
     const std::string cp = upperAscii(m_commonData[CODEPAGE]);
-    m_cp.setModelCodePage(ModelCodePageDEFAULT);
+    m_parts.codePage.setModelCodePage(ModelCodePageDEFAULT);
     for (std::size_t i = 0; i < _MODEL_CODEPAGE_.size(); ++i)
-        if (cp == _MODEL_CODEPAGE_[i]) m_cp.setModelCodePage(std::int32_t(i) + 1);
-    m_commonData[CODEPAGE] = std::string(_MODEL_CODEPAGE_[std::size_t(m_cp.ModelCodePage() - 1)]);
-    m_cp.SetPovAndBienTypeListCodePage();
+        if (cp == _MODEL_CODEPAGE_[i]) m_parts.codePage.setModelCodePage(std::int32_t(i) + 1);
+    m_commonData[CODEPAGE] = std::string(_MODEL_CODEPAGE_[std::size_t(m_parts.codePage.ModelCodePage() - 1)]);
+    m_parts.codePage.SetPovAndBienTypeListCodePage();
 }
 
 void TProjectSections::SavedDetailCommonData(TIniFile& ini)
@@ -215,20 +207,20 @@ void TProjectSections::LoadOpersAndCADfileList()
     const TIniFile& ini = *parsed;
     // The whole list is kept: 500 operations do not fit in 128 characters.
     const std::string list = ClearCommentAndTrim(ini.readString("OPERS", "opersLIST", "NULL"));
-    m_tech.m_opers.clear();
+    m_parts.technology.m_opers.clear();
     std::string prot = "OpersList=";
     if (list != "NULL") {
         for (const std::string& piece : SplitFieldsTrimmed(list)) {
             if (piece.empty()) continue;
-            if (m_tech.m_opers.count() >= _MAX_OPERS_) {
-                m_errors.WriteError(_BadTableTooManyRows_, {"OPERS/opersLIST", std::to_string(_MAX_OPERS_)});
+            if (m_parts.technology.m_opers.count() >= _MAX_OPERS_) {
+                m_parts.errors.WriteError(_BadTableTooManyRows_, {"OPERS/opersLIST", std::to_string(_MAX_OPERS_)});
                 break;
             }
-            m_tech.m_opers.append()[indOperName] = piece;
+            m_parts.technology.m_opers.append()[indOperName] = piece;
             prot += piece + ", ";
         }
     }
-    m_errors.WriteProtokolLine(prot);
+    m_parts.errors.WriteProtokolLine(prot);
 }
 
 // ---- surfaces ---------------------------------------------------------------------------------------
@@ -238,19 +230,19 @@ void TProjectSections::LoadOpersAndCADfileList()
 std::string TProjectSections::ReadSurfsList(const TIniFile& ini)
 {
     const std::string list = ini.readString("SURFS", "surfsLIST", "NULL");
-    m_surfaces.m_list.clear();
+    m_parts.surfaces.m_list.clear();
     for (const std::string& escaped : SplitFieldsTrimmed(list)) {
         const std::string piece = unescapeCell(escaped);
-        if (m_surfaces.m_list.count() >= _MAX_SURFS_) {
-            m_errors.WriteError(_BadTableTooManyRows_, {"SURFS/surfsLIST", std::to_string(_MAX_SURFS_)});
+        if (m_parts.surfaces.m_list.count() >= _MAX_SURFS_) {
+            m_parts.errors.WriteError(_BadTableTooManyRows_, {"SURFS/surfsLIST", std::to_string(_MAX_SURFS_)});
             break;
         }
         bool repeated = false;
-        for (int i = 1; i <= m_surfaces.m_list.count(); ++i)
-            if (m_surfaces.m_list[std::size_t(i)] == piece) repeated = true;
-        m_surfaces.m_list.append() = repeated ? "*" + piece : piece;
+        for (int i = 1; i <= m_parts.surfaces.m_list.count(); ++i)
+            if (m_parts.surfaces.m_list[std::size_t(i)] == piece) repeated = true;
+        m_parts.surfaces.m_list.append() = repeated ? "*" + piece : piece;
     }
-    m_errors.WriteProtokolLine("surfsLIST=" + list);
+    m_parts.errors.WriteProtokolLine("surfsLIST=" + list);
     return list;
 }
 
@@ -261,21 +253,21 @@ int TProjectSections::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
     ReadSurfsList(ini);  // 1. the surface list
 
     // 2. the roots
-    m_surfaces.m_roots.clear();
+    m_parts.surfaces.m_roots.clear();
     const std::string roots = ini.readString("SURFS", "surfsROOT", "NULL");
     for (const std::string& piece : SplitFieldsTrimmed(roots)) {
         const std::int32_t r = StrToIntDefTVL(piece, 0);
         if (r == 0) continue;
-        if (int(m_surfaces.m_roots.size()) >= _MAX_ROOTS_) {
-            m_errors.WriteError(_BadTableTooManyRows_, {"SURFS/surfsROOT", std::to_string(_MAX_ROOTS_)});
+        if (int(m_parts.surfaces.m_roots.size()) >= _MAX_ROOTS_) {
+            m_parts.errors.WriteError(_BadTableTooManyRows_, {"SURFS/surfsROOT", std::to_string(_MAX_ROOTS_)});
             break;
         }
-        m_surfaces.m_roots.push_back(r);
+        m_parts.surfaces.m_roots.push_back(r);
     }
-    m_errors.WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style" + roots);
+    m_parts.errors.WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style" + roots);
 
     // 3., 4. the surface rows
-    readSectionRows(m_errors, ini, "surfsPARAM", m_surfaces.m_rows, _MAX_SURFS_,
+    readSectionRows(m_parts.errors, ini, "surfsPARAM", m_parts.surfaces.m_rows, _MAX_SURFS_,
                     [this](int i, TModelRow& row, const std::string& key0, const std::string& value) {
                         row[iSURF_ID] = unescapeCell(surfaceRowKey(key0, row));
                         const std::vector<std::string> f = SplitFieldsTrimmed(replaceDoubleCommas(value));
@@ -284,10 +276,10 @@ int TProjectSections::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
                             if (j == 1) {
                                 const std::int32_t code = StrToIntDefTVL(v, -1);
                                 if (code == -1) continue;
-                                row[iSURF_TYPE] = m_cp.FromUTF8toModelCodePage(GetSURFliteralType(code));
+                                row[iSURF_TYPE] = m_parts.codePage.FromUTF8toModelCodePage(GetSURFliteralType(code));
                                 if (code != iLV && code != iOTV && code != iCEN && code != iPR && code != iVAL &&
                                     code != iSTK && code != iNONESURF)
-                                    m_errors.CheckGRIDsCellsArr().set(indTableSURF, iSURF_TYPE, i);
+                                    m_parts.errors.CheckGRIDsCellsArr().set(indTableSURF, iSURF_TYPE, i);
                                 continue;
                             }
                             row[std::size_t(j + 1)] = v;
@@ -295,40 +287,41 @@ int TProjectSections::LoadDetailSurfs_TVLq(bool /*notTemplate*/)
                     });
 
     // 5. checks
-    m_surfaces.CheckSurfsListViasurfsPARAM();
-    m_surfaces.CheckSurfsIDforTIRVELO();
-    m_surfaces.CheckAndLoadSurfsDirsFromSurfPARAMarr(m_surfaces.m_roots.empty());
-    if (!m_surfaces.m_roots.empty()) m_surfaces.CheckAndLoadSurfsDirsFromSurfsROOT();
+    m_parts.surfaces.CheckSurfsListViasurfsPARAM();
+    m_parts.surfaces.CheckSurfsIDforTIRVELO();
+    m_parts.surfaces.CheckAndLoadSurfsDirsFromSurfPARAMarr(m_parts.surfaces.m_roots.empty());
+    if (!m_parts.surfaces.m_roots.empty()) m_parts.surfaces.CheckAndLoadSurfsDirsFromSurfsROOT();
 
     // 6. directions with a root
     std::string dirs = "dirLIST=";
     for (int d = _MIN_DIR_; d <= _MAX_DIR_; ++d)
-        if (m_surfaces.m_dirRoots[std::size_t(d)] != 0) dirs += LeftPad(std::to_string(d), 3);
-    m_errors.WriteProtokolLine(dirs);
-    return m_surfaces.m_rows.count();
+        if (m_parts.surfaces.m_dirRoots[std::size_t(d)] != 0) dirs += LeftPad(std::to_string(d), 3);
+    m_parts.errors.WriteProtokolLine(dirs);
+    return m_parts.surfaces.m_rows.count();
 }
 
 int TProjectSections::SaveDetailSurfs_TVLq(TIniFile& ini)
 {
     std::vector<std::string> list;
     std::vector<std::pair<std::string, std::string>> entries;
-    for (int r = 1; r <= m_aSURF.maxRow; ++r) {
+    for (int r = 1; r <= m_parts.surfGrid.maxRow; ++r) {
         // A row without any text (the one blank row of an empty table) is no surface.
         bool blank = true;
-        for (int c = 0; c <= iSURF_CADid && blank; ++c) blank = TrimTVL(m_aSURF.at(c, r)).empty();
+        for (int c = 0; c <= iSURF_CADid && blank; ++c) blank = TrimTVL(m_parts.surfGrid.at(c, r)).empty();
         if (blank) continue;
-        const bool commented = TrimTVL(m_aSURF.at(0, r)) == "*";
-        if (!commented) list.push_back(escapeCell(m_aSURF.at(iSURF_ID, r), kKeySpecials));
+        const bool commented = TrimTVL(m_parts.surfGrid.at(0, r)) == "*";
+        if (!commented) list.push_back(escapeCell(m_parts.surfGrid.at(iSURF_ID, r), kKeySpecials));
         std::vector<std::string> f;
         for (int c = iSURF_TYPE; c <= iSURF_CADid; ++c) {
             if (c == iSURF_TYPE) {
-                f.push_back(std::to_string(GetSURFcodeType(TrimTVL(CP866ToUTF8(m_aSURF.at(c, r))))));
+                f.push_back(std::to_string(GetSURFcodeType(TrimTVL(CP866ToUTF8(m_parts.surfGrid.at(c, r))))));
                 continue;
             }
-            f.push_back(escapeCell(m_cp.FromInternalCP866toModelCodePage(m_aSURF.at(c, r))));
+            f.push_back(escapeCell(m_parts.codePage.FromInternalCP866toModelCodePage(m_parts.surfGrid.at(c, r))));
         }
         f.push_back("*");
-        entries.emplace_back((commented ? "*" : "") + escapeCell(m_aSURF.at(iSURF_ID, r), kKeySpecials), joinFields(f));
+        entries.emplace_back((commented ? "*" : "") + escapeCell(m_parts.surfGrid.at(iSURF_ID, r), kKeySpecials),
+                             joinFields(f));
     }
     ini.writeString("SURFS", "surfsLIST", joinFields(list));
     ReplaceSectionBody(ini, "surfsPARAM", entries);
@@ -341,10 +334,10 @@ int TProjectSections::LoadDetailDims_TVLq()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(m_file);
     const TIniFile& ini = *parsed;
-    const std::string axe = m_cp.FromUTF8toModelCodePage("ОСЬ");
-    readSectionRows(m_errors, ini, "dimsPARAM", m_dims.m_rows, _MAX_DIMS_,
+    const std::string axe = m_parts.codePage.FromUTF8toModelCodePage("ОСЬ");
+    readSectionRows(m_parts.errors, ini, "dimsPARAM", m_parts.dimensions.m_rows, _MAX_DIMS_,
                     [&](int, TModelRow& row, const std::string& key, const std::string& value0) {
-                        std::string value = m_cp.fromModelCodePageToInternalCP866(" " + value0);
+                        std::string value = m_parts.codePage.fromModelCodePageToInternalCP866(" " + value0);
                         if (IsCommaValueStr_IsEmpty(value)) {
                             row[0] = "*";
                             return;
@@ -359,17 +352,17 @@ int TProjectSections::LoadDetailDims_TVLq()
                             } else if (j == 2) {
                                 row[indsurfID2] = v;
                                 const std::int32_t kr = StrToIntDefTVL(v, -999);
-                                row[indsurfID2TYPE] = m_surfaces.GetSurfType(kr);
-                                row[inddimDIR] = m_surfaces.GetSurfDIR(kr);
+                                row[indsurfID2TYPE] = m_parts.surfaces.GetSurfType(kr);
+                                row[inddimDIR] = m_parts.surfaces.GetSurfDIR(kr);
                             } else if (j == 3) {
                                 std::string nom = v;
                                 const std::int32_t nr = StrToIntDefTVL(row[indsurfID1], -999);
                                 const std::int32_t kr = StrToIntDefTVL(row[indsurfID2], -999);
                                 if (IsItBien_SIGN_in_DIM_NOM(CP866ToUTF8(nom))) {
-                                    row[indsurfID2TYPE] = m_surfaces.Get_BienLiteralTypeVia2surfs(nr, kr);
-                                } else if (m_surfaces.IsItSurfTypeAXE(kr, axe) &&
-                                           !m_surfaces.IsItSurfTypeAXE(nr, axe) &&
-                                           m_surfaces.IsItSurfTypeMetalROTATE(nr)) {
+                                    row[indsurfID2TYPE] = m_parts.surfaces.Get_BienLiteralTypeVia2surfs(nr, kr);
+                                } else if (m_parts.surfaces.IsItSurfTypeAXE(kr, axe) &&
+                                           !m_parts.surfaces.IsItSurfTypeAXE(nr, axe) &&
+                                           m_parts.surfaces.IsItSurfTypeMetalROTATE(nr)) {
                                     nom.erase(std::remove(nom.begin(), nom.end(), '-'), nom.end());
                                 }
                                 row[inddimVAL] = nom;
@@ -378,12 +371,12 @@ int TProjectSections::LoadDetailDims_TVLq()
                             }
                         }
                     });
-    m_dims.CheckDimSurfsID1_ID2forTIRVELO(1);
-    m_dims.GetDimKRsurtTypeforTIRVELO(1);
-    m_dims.CheckDimsDirs(1);
-    m_surfaces.setGroupList(m_surfaces.MakeGroupSurfList());
-    m_errors.WriteProtokolLine("surfsGROUPlist=" + m_surfaces.surfsGROUPlist());
-    return m_dims.m_rows.count();
+    m_parts.dimensions.CheckDimSurfsID1_ID2forTIRVELO(1);
+    m_parts.dimensions.GetDimKRsurtTypeforTIRVELO(1);
+    m_parts.dimensions.CheckDimsDirs(1);
+    m_parts.surfaces.setGroupList(m_parts.surfaces.MakeGroupSurfList());
+    m_parts.errors.WriteProtokolLine("surfsGROUPlist=" + m_parts.surfaces.surfsGROUPlist());
+    return m_parts.dimensions.m_rows.count();
 }
 
 void TProjectSections::SaveDetailDims_TVLq(TIniFile& ini)
@@ -391,25 +384,25 @@ void TProjectSections::SaveDetailDims_TVLq(TIniFile& ini)
     std::vector<std::string> roots;
     std::vector<std::pair<std::string, std::string>> entries;
     int n = 0;
-    for (int r = 1; r <= m_aTKR.maxRow; ++r) {
-        const bool commented = TrimTVL(m_aTKR.at(0, r)) == "*";
-        if (TrimTVL(m_aTKR.at(iTKR_KH, r)).empty() && !commented) {
-            const std::string kr = TrimTVL(m_aTKR.at(iTKR_KK, r));
-            if (!kr.empty()) roots.push_back(m_cp.FromInternalCP866toModelCodePage(kr));
+    for (int r = 1; r <= m_parts.drawingGrid.maxRow; ++r) {
+        const bool commented = TrimTVL(m_parts.drawingGrid.at(0, r)) == "*";
+        if (TrimTVL(m_parts.drawingGrid.at(iTKR_KH, r)).empty() && !commented) {
+            const std::string kr = TrimTVL(m_parts.drawingGrid.at(iTKR_KK, r));
+            if (!kr.empty()) roots.push_back(m_parts.codePage.FromInternalCP866toModelCodePage(kr));
             continue;
         }
         ++n;
         std::vector<std::string> f;
         for (int c : {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-            f.push_back(escapeCell(m_cp.FromInternalCP866toModelCodePage(m_aTKR.at(c, r))));
+            f.push_back(escapeCell(m_parts.codePage.FromInternalCP866toModelCodePage(m_parts.drawingGrid.at(c, r))));
         // A row the user marked as added keeps its "+" in the key; readers that know only the
         // comment mark read the key as before (they look for "*" alone).
-        const bool added = !commented && m_aTKR.at(0, r).find('+') != std::string::npos;
+        const bool added = !commented && m_parts.drawingGrid.at(0, r).find('+') != std::string::npos;
         entries.emplace_back((added ? "+" : "") + std::to_string(n) + (commented ? "*" : ""), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM", entries);
     // The roots read from the file are kept after those typed into the grid as rows without a start.
-    for (std::int32_t root : m_surfaces.m_roots) {
+    for (std::int32_t root : m_parts.surfaces.m_roots) {
         const std::string r = std::to_string(root);
         if (std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
     }
@@ -424,9 +417,9 @@ int TProjectSections::LoadTechDims_TVLq()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(m_file);
     const TIniFile& ini = *parsed;
-    readSectionRows(m_errors, ini, "dimsPARAM.T", m_tech.m_rows, _MAX_DIMS_,
+    readSectionRows(m_parts.errors, ini, "dimsPARAM.T", m_parts.technology.m_rows, _MAX_DIMS_,
                     [this](int, TModelRow& row, const std::string& key, const std::string& value0) {
-                        const std::string value = m_cp.fromModelCodePageToInternalCP866(value0);
+                        const std::string value = m_parts.codePage.fromModelCodePageToInternalCP866(value0);
                         if (!key.empty() && key[0] == '*') row[0] = "*";
                         // A row the user marked as added: the row numbering gives it its number.
                         if (!key.empty() && key[0] == '+') row[0] = "+";
@@ -446,8 +439,8 @@ int TProjectSections::LoadTechDims_TVLq()
                             if (col < kModelCols) row[std::size_t(col)] = f[std::size_t(j - 1)];
                         }
                     });
-    m_tech.CheckDimTSurfsID1_ID2forTIRVELO();
-    return m_tech.m_rows.count();
+    m_parts.technology.CheckDimTSurfsID1_ID2forTIRVELO();
+    return m_parts.technology.m_rows.count();
 }
 
 void TProjectSections::SaveTechDims_TVLq(TIniFile& ini)
@@ -455,12 +448,12 @@ void TProjectSections::SaveTechDims_TVLq(TIniFile& ini)
     std::vector<std::pair<std::string, std::string>> entries;
     // Every column of the technology row is written, whatever column count the table was marked
     // with: the text position and CAD identifier (columns 15 to 17) must not be lost.
-    const int lastCol = std::max<int>(m_aTTR.maxCol, iTTR_CADid);
-    for (int r = 1; r <= m_aTTR.maxRow; ++r) {
+    const int lastCol = std::max<int>(m_parts.techGrid.maxCol, iTTR_CADid);
+    for (int r = 1; r <= m_parts.techGrid.maxRow; ++r) {
         std::vector<std::string> f;
         for (int c = 1; c <= lastCol && c < kTableCols; ++c) {
             if (c == iTTR_DIR_HIDEGRID) continue;
-            const std::string v = m_cp.FromInternalCP866toModelCodePage(m_aTTR.at(c, r));
+            const std::string v = m_parts.codePage.FromInternalCP866toModelCodePage(m_parts.techGrid.at(c, r));
             if (c == iTTR_NOP) {
                 std::string op, sub;
                 TModelTechnology::_decomposeOper(TrimTVL(v), op, sub);
@@ -470,9 +463,9 @@ void TProjectSections::SaveTechDims_TVLq(TIniFile& ini)
             }
             f.push_back(escapeCell(v));
         }
-        const bool commented = TrimTVL(m_aTTR.at(0, r)) == "*";
+        const bool commented = TrimTVL(m_parts.techGrid.at(0, r)) == "*";
         // The added-row mark goes before the number, where the comment mark stands.
-        const bool added = !commented && m_aTTR.at(0, r).find('+') != std::string::npos;
+        const bool added = !commented && m_parts.techGrid.at(0, r).find('+') != std::string::npos;
         entries.emplace_back((commented ? "*" : added ? "+" : "") + std::to_string(r), joinFields(f));
     }
     ReplaceSectionBody(ini, "dimsPARAM.T", entries);
@@ -489,9 +482,10 @@ bool TProjectSections::readHead(const std::string& iniFile, std::string_view sec
     const std::string headText = ini.readString(section, headKey, "NULL");
     std::string aliasText = ini.readString(section, aliasKey, "NULL");
     // The alias is in the code page of the file it comes from: the project's, or the template's own.
-    const int cp = useSystemModelOnly866                              ? _CP866_
-                   : (iniFile == m_file && m_cp.ModelCodePage() != 0) ? int(m_cp.ModelCodePage())
-                                                                      : fileCodePage(ini);
+    const int cp = useSystemModelOnly866 ? _CP866_
+                   : (iniFile == m_file && m_parts.codePage.ModelCodePage() != 0)
+                       ? int(m_parts.codePage.ModelCodePage())
+                       : fileCodePage(ini);
     aliasText = codePageToUtf8(aliasText, toCodePage(cp));
     if (!surfaces && aliasText == "NULL") aliasText = headText;
     const bool ok = headText != "NULL";
@@ -499,12 +493,12 @@ bool TProjectSections::readHead(const std::string& iniFile, std::string_view sec
     std::vector<std::string> hw = headWords(headText);
     std::vector<std::string> aw = headWords(aliasText);
     if (hw.size() != aw.size()) {
-        m_errors.WriteError(errCode, {headText, aliasText});
+        m_parts.errors.WriteError(errCode, {headText, aliasText});
         aw = hw;
     }
     const std::size_t limit = surfaces ? _MAX_HEADS_SURFS : _MAX_HEADS_;
     if (hw.size() > limit) {
-        m_errors.WriteError(errCode + 2, {headText});  // -1, -11, -21: the head is too long for the tables
+        m_parts.errors.WriteError(errCode + 2, {headText});  // -1, -11, -21: the head is too long for the tables
         hw.resize(limit);
         aw.resize(limit);
     }
@@ -555,7 +549,7 @@ void TProjectSections::writeHead(TIniFile& ini, std::string_view section, std::s
     for (int i = 1; i <= head.count(); ++i) {
         if (head[std::size_t(i)].empty() && alias[std::size_t(i)].empty()) continue;
         h += head[std::size_t(i)] + ", ";
-        a += m_cp.FromUTF8toModelCodePage(alias[std::size_t(i)]) + ", ";
+        a += m_parts.codePage.FromUTF8toModelCodePage(alias[std::size_t(i)]) + ", ";
     }
     ini.writeString(section, headKey, h);
     ini.writeString(section, aliasKey, a);
@@ -596,57 +590,57 @@ int TProjectSections::LoadDetailSurfs(bool /*notTemplate*/)
     const std::shared_ptr<const TIniFile> parsed = iniOf(m_file);
     const TIniFile& ini = *parsed;
     const std::string list = ReadSurfsList(ini);
-    m_surfaces.m_roots.clear();
-    m_errors.WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style conversion" + list);
-    readSectionRows(m_errors, ini, "surfsPARAM", m_surfaces.m_rows, _MAX_SURFS_,
+    m_parts.surfaces.m_roots.clear();
+    m_parts.errors.WriteProtokolLine("surfsROOT=NULL A'TIRVELO-Q-util style conversion" + list);
+    readSectionRows(m_parts.errors, ini, "surfsPARAM", m_parts.surfaces.m_rows, _MAX_SURFS_,
                     [](int, TModelRow& row, const std::string& key0, const std::string& value) {
                         row[iSURF_ID] = surfaceRowKey(key0, row);
                         const auto f = SplitFieldsTrimmed(replaceDoubleCommas(value));
                         for (int j = 1; j <= _MAX_HEADS_SURFS && j <= int(f.size()); ++j)
                             row[std::size_t(j + 1)] = f[std::size_t(j - 1)];
                     });
-    m_surfaces.CheckSurfsListViasurfsPARAM();
-    m_surfaces.CheckSurfsIDforTIRVELO();
-    m_surfaces.CheckAndLoadSurfsDirsFromSurfPARAMarr(true);
-    return m_surfaces.m_rows.count();
+    m_parts.surfaces.CheckSurfsListViasurfsPARAM();
+    m_parts.surfaces.CheckSurfsIDforTIRVELO();
+    m_parts.surfaces.CheckAndLoadSurfsDirsFromSurfPARAMarr(true);
+    return m_parts.surfaces.m_rows.count();
 }
 
 int TProjectSections::LoadDetailDims()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(m_file);
     const TIniFile& ini = *parsed;
-    readSectionRows(m_errors, ini, "dimsPARAM", m_dims.m_rows, _MAX_DIMS_,
+    readSectionRows(m_parts.errors, ini, "dimsPARAM", m_parts.dimensions.m_rows, _MAX_DIMS_,
                     [this](int, TModelRow& row, const std::string& key, const std::string& value0) {
                         row[0] = hasStar(key) ? "*" : key;
                         const auto f = SplitFieldsTrimmed(replaceDoubleCommas(" " + value0));
                         for (int j = 1; j <= m_dimsHead.count() && j <= int(f.size()) && j < kModelCols; ++j)
                             row[std::size_t(j)] = f[std::size_t(j - 1)];
-                        if (m_surfaces.IsItSurfTypeBIEN(row[indsurfID2TYPE])) {
-                            const std::string nomUtf8 = m_cp.FromModelCodePageToUTF8(row[inddimVAL]);
+                        if (m_parts.surfaces.IsItSurfTypeBIEN(row[indsurfID2TYPE])) {
+                            const std::string nomUtf8 = m_parts.codePage.FromModelCodePageToUTF8(row[inddimVAL]);
                             if (!IsItBien_SIGN_in_DIM_NOM(nomUtf8)) row[inddimVAL] = "B" + row[inddimVAL];
                         }
                     });
-    m_dims.CheckDimSurfsID1_ID2forTIRVELO(1);
-    m_dims.GetDimKRsurtTypeforTIRVELO(1);
-    m_dims.CheckDimsDirs(1);
-    m_surfaces.setGroupList(m_surfaces.MakeGroupSurfList());
-    m_errors.WriteProtokolLine("surfsGROUPlist=" + m_surfaces.surfsGROUPlist());
-    return m_dims.m_rows.count();
+    m_parts.dimensions.CheckDimSurfsID1_ID2forTIRVELO(1);
+    m_parts.dimensions.GetDimKRsurtTypeforTIRVELO(1);
+    m_parts.dimensions.CheckDimsDirs(1);
+    m_parts.surfaces.setGroupList(m_parts.surfaces.MakeGroupSurfList());
+    m_parts.errors.WriteProtokolLine("surfsGROUPlist=" + m_parts.surfaces.surfsGROUPlist());
+    return m_parts.dimensions.m_rows.count();
 }
 
 int TProjectSections::LoadTechDims()
 {
     const std::shared_ptr<const TIniFile> parsed = iniOf(m_file);
     const TIniFile& ini = *parsed;
-    readSectionRows(m_errors, ini, "dimsPARAM.T", m_tech.m_rows, _MAX_DIMS_,
+    readSectionRows(m_parts.errors, ini, "dimsPARAM.T", m_parts.technology.m_rows, _MAX_DIMS_,
                     [this](int, TModelRow& row, const std::string& key, const std::string& value) {
                         if (!key.empty() && key[0] == '*') row[0] = "*";
                         const auto f = SplitFieldsTrimmed(value);
                         for (int j = 1; j <= m_techHead.count() && j <= int(f.size()) && j < kModelCols; ++j)
                             row[std::size_t(j)] = f[std::size_t(j - 1)];
                     });
-    m_tech.CheckDimTSurfsID1_ID2forTIRVELO();
-    return m_tech.m_rows.count();
+    m_parts.technology.CheckDimTSurfsID1_ID2forTIRVELO();
+    return m_parts.technology.m_rows.count();
 }
 
 std::shared_ptr<const TIniFile> TProjectSections::iniOf(const std::string& fileName) const

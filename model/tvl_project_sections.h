@@ -93,14 +93,7 @@ private:
     std::shared_ptr<const TIniFile> iniOf(const std::string& fileName) const;
 
     const TModelPorts& m_ports;
-    TModelCodePage& m_cp;
-    TModelErrors& m_errors;
-    TModelSurfaces& m_surfaces;
-    TModelDimensions& m_dims;
-    TModelTechnology& m_tech;
-    const TTKR_TTR& m_aSURF;
-    const TTKR_TTR& m_aTKR;
-    const TTKR_TTR& m_aTTR;
+    const TProjectSectionParts m_parts;
 
     std::string m_file = "NULL";
     int m_status = 0;  ///< bits of TModelStatusItem
