@@ -158,4 +158,20 @@ TEST(ReplaceSectionBody, KeepsPositionSpacingAndDuplicateKeys)
     EXPECT_EQ(ini.toBytes(), "[A]\r\nx=1\r\n\r\n[B]\r\n7=a\r\n7=b\r\n\r\n[C]\r\ny=2\r\n\r\n[D]\r\nk=v\r\n");
 }
 
+// The error list keeps no project name of its own: a protocol opened without a name goes beside
+// the project file the model reads, whichever part set it.
+TEST(ShowErrors, ProtocolWithoutANameGoesBesideTheProjectRead)
+{
+    ScratchDir dir("beside");
+    TTvlModel m;
+    const std::string project = dir.file("shaft.TVLq");
+    m.SetTirveloModeVia_EXT_of_FileName(project);
+    EXPECT_EQ(m.sections().projectFile(), project);
+    m.errors().OpenProtokolFile({});
+    m.errors().WriteProtokolLine("a line");
+    m.errors().CloseProtokolFile();
+    EXPECT_EQ(m.errors().fnProtokol(), project + ".LOG");
+    EXPECT_EQ(readFileBytes(project + ".LOG"), "a line\n");
+}
+
 }  // namespace
