@@ -29,7 +29,7 @@
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_config.h"
 #include "board/tvl_ktm_makedims.h"
-#include "model/tvl_model.h"
+#include "model/tvl_model_surfaces.h"
 #include "board/tvl_surfedit.h"
 #include "servicebase/tvl_utils.h"
 #include "services/tvl_commands.h"
@@ -449,9 +449,9 @@ Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmProgr
     // sees: a label's frame and its click area hold its whole text.
     boardPorts.metrics = std::make_shared<TQtTextMetrics>();
     // A surface the surfaces table hides for an operation is not drawn on that operation's sketch.
-    if (TTvlModel* model = tables.model)
-        boardPorts.boardVisibility = [model](std::int32_t surf, std::int32_t oper) {
-            return model->Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(surf, oper);
+    if (TModelSurfaces* surfaces = tables.surfaces)
+        boardPorts.boardVisibility = [surfaces](std::int32_t surf, std::int32_t oper) {
+            return surfaces->Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(surf, oper);
         };
 }
 

@@ -126,7 +126,7 @@ int Ttvl_KTMplatoForm::Export_DETAIL_FROM_PLATO_to_TKR_TABLE(bool)
     TOperFrame* o = activeOper();
     if (!o || !tables.GTKR) return 0;
     programTables.RefreshUndoRedo(gTKR);
-    TTvlModel* model = tables.model;
+    TModelSurfaces* model = tables.surfaces;
     if (model) KtmClearSurfWeights(*model);
     TGridValues rows;
     for (auto& dp : o->TvlDimsDC) {

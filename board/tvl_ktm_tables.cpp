@@ -4,26 +4,26 @@
 
 #include <algorithm>
 
-#include "model/tvl_model.h"
+#include "model/tvl_model_surfaces.h"
 
 namespace tvl {
 
-void KtmClearSurfWeights(TTvlModel& model)
+void KtmClearSurfWeights(TModelSurfaces& surfaces)
 {
-    model.SurfDirsArr().fill(0);
-    for (auto& row : model.SurfWeightAndDir()) std::fill(row.begin(), row.end(), 0);
+    surfaces.SurfDirsArr().fill(0);
+    for (auto& row : surfaces.SurfWeightAndDir()) std::fill(row.begin(), row.end(), 0);
 }
 
-void KtmCountSurfDir(TTvlModel& model, int dir)
+void KtmCountSurfDir(TModelSurfaces& surfaces, int dir)
 {
-    if (dir >= 0 && std::size_t(dir) < model.SurfDirsArr().size()) model.SurfDirsArr()[std::size_t(dir)] += 1;
+    if (dir >= 0 && std::size_t(dir) < surfaces.SurfDirsArr().size()) surfaces.SurfDirsArr()[std::size_t(dir)] += 1;
 }
 
-void KtmAddSurfWeight(TTvlModel& model, int surf, int dir)
+void KtmAddSurfWeight(TModelSurfaces& surfaces, int surf, int dir)
 {
-    auto& w = model.SurfWeightAndDir();
+    auto& w = surfaces.SurfWeightAndDir();
     if (surf < 1 || std::size_t(surf) >= w[_idsurf_].size() || std::size_t(surf) >= w[_surfDir_].size()) return;
-    w[_idsurf_][std::size_t(surf)] += model.IsIt_MAIN_AXE_(surf, "ОСЬ");
+    w[_idsurf_][std::size_t(surf)] += surfaces.IsIt_MAIN_AXE_(surf, "ОСЬ");
     w[_surfDir_][std::size_t(surf)] = dir;
 }
 

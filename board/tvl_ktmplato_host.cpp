@@ -151,7 +151,7 @@ struct TKtmBoardHost::Impl : TKtmStagePlan {
         tables.GTKR = links.GTKR;
         tables.GTTR = links.GTTR;
         tables.GPLN = links.GPLN;
-        tables.model = links.model;
+        tables.surfaces = links.surfaces;
         TKtmWindowLinks w;
         w.iconFolder = QString::fromStdString(links.iconFolder);
         w.view3D = view3D;

@@ -18,7 +18,7 @@ class TMessageService;
 class TNvxPlato;
 class TOpenSCADView;
 class TStringGridModel;
-class TTvlModel;
+class TModelSurfaces;
 class Ttvl_KTMplatoForm;
 
 /// What the board window takes from the main window.
@@ -27,7 +27,7 @@ struct TKtmHostLinks {
     TStringGridModel* GTKR = nullptr;
     TStringGridModel* GTTR = nullptr;
     TStringGridModel* GPLN = nullptr;
-    TTvlModel* model = nullptr;
+    TModelSurfaces* surfaces = nullptr;
     /// The program's icon folder ("<program folder>EXT/ICONS/"), where the window's commands take
     /// their icons (TKtmWindowLinks::iconFolder).
     std::string iconFolder;

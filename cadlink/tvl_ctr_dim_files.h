@@ -10,7 +10,7 @@
 
 #include "ctrfile/tvl_ctrfile.h"
 #include "model/tvl_dimfile.h"
-#include "model/tvl_model.h"
+#include "model/tvl_model_defs.h"
 
 #include <cstdint>
 #include <functional>

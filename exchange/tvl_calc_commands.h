@@ -9,7 +9,7 @@
 #include "exchange/tvl_calc_run.h"
 #include "exchange/tvl_planet.h"
 #include "exchange/tvl_ttp_classic.h"
-#include "model/tvl_model.h"
+#include "model/tvl_model_defs.h"
 
 #include <QString>
 

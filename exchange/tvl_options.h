@@ -66,6 +66,24 @@ struct TTirvelo {
     void ClearWarnErr();
 };
 
+/// The names of the open project as its readers use them, read-only: what most of the program
+/// needs of the project record.
+class TProjectNames {
+public:
+    explicit TProjectNames(const TTirvelo& record) : m_record(record) {}
+    /// The open project file ("" when none is open).
+    const std::string& file() const { return m_record.TVLxFileName; }
+    /// That name without its extension.
+    const std::string& rootName() const { return m_record.TVLxRootFileName; }
+    /// Its folder, with a trailing "/".
+    const std::string& folder() const { return m_record.TVLxProjectDir; }
+    /// The program folder, with a trailing "/".
+    const std::string& systemDir() const { return m_record.TVLxSystemDir; }
+
+private:
+    const TTirvelo& m_record;
+};
+
 /// The switches of the calculation commands for this session (not kept in the project): after a
 /// classic calculation the board is not built, the part's topology is checked after a
 /// calculation, the technology table the core generated is imported (cleared when the user

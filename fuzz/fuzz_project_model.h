@@ -23,11 +23,11 @@ inline void readProjectModel(const std::string& file, const std::string& dir, bo
     TProjectOptions projectOptions(options, locks);
     TTvlModel model({nullptr, &locks, &projectOptions, nullptr, nullptr});
     model.setSystemDir(dir);
-    model.setOldStyleFormat(oldStyle);
+    model.sections().setOldStyleFormat(oldStyle);
     model.Read_TVLT_file(file);
     std::int32_t err = 0;
-    model.HorizontalSortDimNR_KRforTIRVELO(err);
-    model.MakeSurfCoordXYarr(true);
+    model.dimensions().HorizontalSortDimNR_KRforTIRVELO(err);
+    model.surfaces().MakeSurfCoordXYarr(true);
 }
 
 }  // namespace tvl::fuzz

@@ -65,8 +65,8 @@ TCadArea::TCadArea(TMainWinController& c, TCadAreaWindowPort& w, TCadBoardPort& 
       board(b),
       extGeometryOwner(std::make_unique<TExtGeometry>(c.model())),
       extGeometry(*extGeometryOwner),
-      programDir(c.project().TVLxSystemDir),
-      cadSelect(c.project().TVLxSystemDir, cad::TCadSelectPorts{}),
+      programDir(c.names().systemDir()),
+      cadSelect(c.names().systemDir(), cad::TCadSelectPorts{}),
       processPorts(cad::DefaultProcessPorts())
 {
     if (programDir.empty()) programDir = c.model().TVLxSystemDir();
@@ -79,7 +79,7 @@ TCadArea::~TCadArea() = default;
 
 cad::TNvx& TCadArea::nvx()
 {
-    const std::string file = ctl.project().TVLxFileName;
+    const std::string file = ctl.names().file();
     if (!m_nvx || m_nvxProject != file) {
         m_nvx = std::make_unique<cad::TNvx>(cadSelect, cad::TProjectPaths::fromProjectFile(file), processPorts);
         m_nvxProject = file;
@@ -113,13 +113,13 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
         gridsChanged();
     };
     int result = relinkOK;
-    m.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
-    m.OpenProtokolFile(ctl.project().TVLxFileName);
+    m.errors().CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
+    m.errors().OpenProtokolFile(ctl.names().file());
     if (m.ports().view) m.ports().view->setSurfListField({});
     DownLoadGRIDtoTABLE(GSURF, m.aSURF(), -1);
-    const std::string list = m.CopyGridSURFtosurfsPARAMarr(GSURF);
+    const std::string list = m.surfaces().CopyGridSURFtosurfsPARAMarr(GSURF);
     if (const int n = CeckNoUincSurfs(list); n != 0) {
-        m.CloseProtokolFile();
+        m.errors().CloseProtokolFile();
         // The list counts only rows that carry a surface number: find the grid row of entry n.
         int row = 0;
         for (int g = 1, k = 0; g <= GSURF.lastRow(); ++g)
@@ -127,7 +127,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
                 row = g;
                 break;
             }
-        m.CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, row);
+        m.errors().CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, row);
         if (check) {
             ctl.messages().ShowTIRVELO_Warning(
                 kCaptionPreprocessor, QStringLiteral("ERROR!!! Surf is NOT UNIC: ") + QString::number(n) +
@@ -140,12 +140,12 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
         showPage(indPageSURF);
         return relinkOK;
     }
-    m.CheckSurfsIDforTIRVELO();
-    m.RegenCONTOUR_SEQ0(m.MakeGroupSurfList().substr(0, 128));
-    if (!m.CheckAndLoadSurfsDirsFromSurfPARAMarr(true)) {
-        m.CloseProtokolFile();
+    m.surfaces().CheckSurfsIDforTIRVELO();
+    m.RegenCONTOUR_SEQ0(m.surfaces().MakeGroupSurfList().substr(0, 128));
+    if (!m.surfaces().CheckAndLoadSurfsDirsFromSurfPARAMarr(true)) {
+        m.errors().CloseProtokolFile();
         // The direction check only collects its errors: show them so the code reaches the user.
-        const std::string text = m.PrintAllErrors(false);
+        const std::string text = m.errors().PrintAllErrors(false);
         ctl.messages().ShowTIRVELO_Warning(caption(), QStringLiteral("В таблице \"Поверхности\" задано направление "
                                                                      "поверхности вне диапазона 0..9.\r") +
                                                           q(text));
@@ -153,21 +153,21 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
         return (relinkBadDirection);
     }
     const bool lockXY = ctl.locks().IsUseProjectXYcoordLOCK();
-    const int c = m.MakeSurfCoordXYarr(!lockXY);
-    if (check) m.Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa();
+    const int c = m.surfaces().MakeSurfCoordXYarr(!lockXY);
+    if (check) m.surfaces().Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa();
     if (!lockXY && c < 1 && ShowErrors) {
         ctl.messages().ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
-        m.CloseProtokolFile();
+        m.errors().CloseProtokolFile();
         restore();
         showPage(indPageSURF);
         return (relinkNoCoordinates);
     }
     if (ShowErrors) extGeometry.LoadExtNONESurfsGeomParamFromSurfPARAMarr();
-    result = m.TransfertSURFdataToGridTKR(GTKR, check);
-    m.CopyGridTKRtodimsPARAMarr(GTKR);
+    result = m.surfaces().TransfertSURFdataToGridTKR(GTKR, check);
+    m.dimensions().CopyGridTKRtodimsPARAMarr(GTKR);
     if (check) {
         std::int32_t errCode = 0;
-        const TIntArr rows = m.HorizontalSortDimNR_KRforTIRVELO(errCode);
+        const TIntArr rows = m.dimensions().HorizontalSortDimNR_KRforTIRVELO(errCode);
         if (!rows.empty()) {
             QString text;
             if (errCode == -1 || errCode == -4)
@@ -183,7 +183,7 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
             else
                 text = QStringLiteral("Дерево размеров детали не может быть упорядочено (код ") +
                        QString::number(errCode) + QStringLiteral(").\rПроверьте таблицу \"Чертеж\".");
-            m.CloseProtokolFile();
+            m.errors().CloseProtokolFile();
             restore();
             showPage(indPageTKR);
             if (errCode > 0)
@@ -193,17 +193,17 @@ int TCadArea::ReBuildIntegrationModelViaReLinkSurGridAndDimsGrid(bool check, boo
             return (relinkBadTree);
         }
     }
-    m.CopydimsPARAMarrToGridTKR(GTKR);
+    m.dimensions().CopydimsPARAMarrToGridTKR(GTKR);
     if (ShowErrors) {
         if (lockXY)
-            m.Clear_arrNONE_DIM_FRAME_SurfIDs_();
+            m.dimensions().Clear_arrNONE_DIM_FRAME_SurfIDs_();
         else
-            m.Make_arrNONE_DIM_FRAME_SurfIDs_();
+            m.dimensions().Make_arrNONE_DIM_FRAME_SurfIDs_();
     }
-    const bool hadErrors = m.IsError();
-    const std::string errorText = hadErrors ? m.PrintAllErrors(false) : std::string();
-    m.CloseProtokolFile();
-    if (m.IsNeedPrepareAndShowModelErrors(true, ShowErrors)) {
+    const bool hadErrors = m.errors().IsError();
+    const std::string errorText = hadErrors ? m.errors().PrintAllErrors(false) : std::string();
+    m.errors().CloseProtokolFile();
+    if (m.errors().IsNeedPrepareAndShowModelErrors(true, ShowErrors)) {
         // Without a results view the list goes to the user as a message.
         if (!m.ports().view)
             ctl.messages().ShowTIRVELO_Warning(QStringLiteral("«A'TIRVELO-Норлит ВХ» (Ошибки модели)"), q(errorText));
@@ -529,13 +529,13 @@ bool TCadArea::act_Load3DTavrikExecute(const std::string& fileName)
 
 void TCadArea::ApplicationPropertiesDeactivate()
 {
-    stampFile = ctl.project().TVLxFileName;
+    stampFile = ctl.names().file();
     stampD = FileStampOf(stampFile);
 }
 
 void TCadArea::ApplicationPropertiesActivate(bool realEvent)
 {
-    const std::string file = ctl.project().TVLxFileName;
+    const std::string file = ctl.names().file();
     if (realEvent) {
         stampA = FileStampOf(file);
         if (stampA.size == -1) return;
@@ -561,7 +561,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
                     caption(), QStringLiteral("В проекте есть несохраненные изменения. Перед загрузкой файла с "
                                               "диска сохранить их в копию проекта\r") +
                                    q(file + ".BAK-EDIT") + QStringLiteral("?")) == mr::Yes) {
-                const std::string kept = ctl.project().TVLxFileName;
+                const std::string kept = ctl.names().file();
                 ctl.DownLoadGridsToTables();
                 ctl.model().SaveTVLtTables(kept + ".BAK-EDIT");
             }
@@ -570,7 +570,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
             stampFile = file;
         }
     }
-    const std::string expCAD = ctl.project().TVLxRootFileName + ".expCAD";
+    const std::string expCAD = ctl.names().rootName() + ".expCAD";
     std::error_code ec;
     if (!fs::exists(expCAD, ec) || NotCheckAgain) return;
     if (ctl.messages().ShowTIRVELO_ConfirmationYesNo(
@@ -585,7 +585,7 @@ void TCadArea::ApplicationPropertiesActivate(bool realEvent)
     const bool yes = window.pickExpCAD(labels, chosen);
     if (yes && !chosen.empty()) {
         if (auto* u = ctl.undo().getUndoRedoSystemContainer(indTableTTR)) u->CreateGridControlPoint();
-        TTechGridOps ops(&ctl.messages(), &ctl.model().CheckGRIDsCellsArr());
+        TTechGridOps ops(&ctl.messages(), &ctl.model().errors().CheckGRIDsCellsArr());
         cad::LoadExpCADOperationsIntoGrid(expCAD, chosen, ctl.gridCells(indTableTTR), ops, errorSink);
         QString joined;
         for (const auto& l : chosen) joined += QStringLiteral(" ") + q(l);
@@ -682,7 +682,7 @@ bool TCadArea::M_RaduVerizClick()
 {
     showPage(indPageSURF);
     if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
-    ctl.calc().projectDir = ctl.project().TVLxProjectDir;
+    ctl.calc().projectDir = ctl.names().folder();
     ctl.calc().Init_TIRVELO_WorkFiles_Dir();
     const std::string ltr = workDir() + "TIRVELO.LTR";
     if (ExportSURF_table_To_CTR_file(ltr) < 2) {

@@ -95,13 +95,13 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
 {
     TTvlModel& m = ctl.model();
     DownLoadGRIDtoTABLE(ctl.gridCells(indTableSURF), m.aSURF(), -1);
-    int n = m.MakeSurfCoordXYarr(true);
+    int n = m.surfaces().MakeSurfCoordXYarr(true);
     if (n < 0) {
         ctl.messages().ShowTIRVELO_Warning(kCaptionPreprocessor, kCoordinatesWarning);
         showPage(indPageSURF);
         return -1;
     }
-    if (m.SurfCoordXYarr().size() < 2) m.SurfCoordXYarr().resize(501);
+    if (m.surfaces().SurfCoordXYarr().size() < 2) m.surfaces().SurfCoordXYarr().resize(501);
     if (n == 0) {
         TCTRline axis;
         axis.sID = 100;
@@ -110,12 +110,13 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
         axis.stype = 4;
         axis.sAttr = 1;
         axis.x2 = 100;
-        m.SurfCoordXYarr()[1] = axis;
+        m.surfaces().SurfCoordXYarr()[1] = axis;
     }
     float maxX = -65535, maxY = -65535;
     int count = 0;
-    for (std::size_t i = 1; i < m.SurfCoordXYarr().size() && m.SurfCoordXYarr()[i].sID != 0; ++i) {
-        TCTRline& s = m.SurfCoordXYarr()[i];
+    for (std::size_t i = 1; i < m.surfaces().SurfCoordXYarr().size() && m.surfaces().SurfCoordXYarr()[i].sID != 0;
+         ++i) {
+        TCTRline& s = m.surfaces().SurfCoordXYarr()[i];
         maxX = std::max({maxX, float(s.x1), float(s.x2)});
         maxY = std::max({maxY, float(s.y1), float(s.y2)});
         const int cat = s.sID / 1000;
@@ -128,7 +129,8 @@ int TCadArea::ExportSURF_table_To_CTR_file(const std::string& ctrFileName)
         return -1;
     }
     cad::write_CTR_LTR_ETR_file_operHeader(out, maxX, maxY, cad::kOperDETAIL, count);
-    for (int i = 1; i <= count; ++i) cad::write_CTR_LTR_ETR_file_SurfLine(out, m.SurfCoordXYarr()[std::size_t(i)]);
+    for (int i = 1; i <= count; ++i)
+        cad::write_CTR_LTR_ETR_file_SurfLine(out, m.surfaces().SurfCoordXYarr()[std::size_t(i)]);
     out.close();
     return out ? count : -1;
 }
@@ -194,7 +196,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
     std::vector<std::string> dimLines;
     std::ostringstream ctrOut;
     variantSurfaces.clear();
-    TTechGridOps ops(&ctl.messages(), &m.CheckGRIDsCellsArr());
+    TTechGridOps ops(&ctl.messages(), &m.errors().CheckGRIDsCellsArr());
     if (!ops.GetTTR_NOPlist(g, true, true)) return false;
     std::vector<std::int32_t> AllOpersSurfList;
     std::array<int, 10> names{}, controlNames{};

@@ -47,7 +47,7 @@ QFont resultsReportFont()
 TCalcGridsAdapter::TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit)
     : m_form(form), m_edit(edit), m_plan(form.controller().plan())
 {
-    m_plan.marks = &form.controller().model().CheckGRIDsCellsArr();
+    m_plan.marks = &form.controller().model().errors().CheckGRIDsCellsArr();
 }
 
 TMainWinController& TCalcGridsAdapter::ctl() { return m_form.controller(); }
@@ -64,11 +64,11 @@ bool TCalcGridsAdapter::checkModelForCalculation()
     TMainWinController& c = ctl();
     TTvlModel& m = c.model();
     m_lastModelErrorTable = -1;
-    m.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
+    m.errors().CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     // Each check starts from nothing: the model errors of an earlier failed check are not this
     // one's, and a failed check gives the drawing grid back as it was (its hidden type and
     // direction columns included).
-    m.ClearErrors();
+    m.errors().ClearErrors();
     const TStringGridModel tkrBefore = c.gridCells(indTableTKR);
     struct RestoreOnFailure {
         TStringGridModel& grid;
@@ -80,14 +80,14 @@ bool TCalcGridsAdapter::checkModelForCalculation()
         }
     } restore{c.gridCells(indTableTKR), tkrBefore};
     DownLoadGRIDtoTABLE(c.gridCells(indTableSURF), m.aSURF(), -1);
-    m.CopyGridSURFtosurfsPARAMarr(c.gridCells(indTableSURF));
-    m.CheckSurfsIDforTIRVELO();
-    if (!m.CheckAndLoadSurfsDirsFromSurfPARAMarr(true)) {
+    m.surfaces().CopyGridSURFtosurfsPARAMarr(c.gridCells(indTableSURF));
+    m.surfaces().CheckSurfsIDforTIRVELO();
+    if (!m.surfaces().CheckAndLoadSurfsDirsFromSurfPARAMarr(true)) {
         m_lastModelErrorTable = indTableSURF;
         c.messages().ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Направление поверхности вне диапазона 0..9."));
         return false;
     }
-    const int surfFaults = m.TransfertSURFdataToGridTKR(c.gridCells(indTableTKR), true);
+    const int surfFaults = m.surfaces().TransfertSURFdataToGridTKR(c.gridCells(indTableTKR), true);
     // A runout row (its nominal carries the runout sign) is no link of the dimension tree, as the
     // core reads it too: its type is the runout literal of its two surfaces, whatever the grid's
     // hidden type column showed for its end surface.
@@ -96,11 +96,11 @@ bool TCalcGridsAdapter::checkModelForCalculation()
         for (int r = 1; r <= g.lastRow(); ++r)
             if (TrimTVL(g.cell(0, r)) != "*" && IsItBien_SIGN_in_DIM_NOM(g.cell(iTKR_NOM, r)))
                 g.setCell(iTKR_TPov_HIDEGRID, r,
-                          m.FromModelCodePageToUTF8(
-                              m.Get_BienLiteralTypeVia2surfs(StrToIntDefTVL(TrimTVL(g.cell(iTKR_KH, r)), 0),
-                                                             StrToIntDefTVL(TrimTVL(g.cell(iTKR_KK, r)), 0))));
+                          m.codePage().FromModelCodePageToUTF8(m.surfaces().Get_BienLiteralTypeVia2surfs(
+                              StrToIntDefTVL(TrimTVL(g.cell(iTKR_KH, r)), 0),
+                              StrToIntDefTVL(TrimTVL(g.cell(iTKR_KK, r)), 0))));
     }
-    m.CopyGridTKRtodimsPARAMarr(c.gridCells(indTableTKR));
+    m.dimensions().CopyGridTKRtodimsPARAMarr(c.gridCells(indTableTKR));
     // A surface the surfaces table lacks has been named on its cell: the tree check would only
     // add the rows it cuts off.
     if (surfFaults != 0) {
@@ -108,7 +108,7 @@ bool TCalcGridsAdapter::checkModelForCalculation()
         return false;
     }
     std::int32_t errCode = 0;
-    const TIntArr badRows = m.HorizontalSortDimNR_KRforTIRVELO(errCode);
+    const TIntArr badRows = m.dimensions().HorizontalSortDimNR_KRforTIRVELO(errCode);
     if (!badRows.empty()) {
         m_lastModelErrorTable = indTableTKR;
         if (errCode == -1 || errCode == -4)
@@ -122,16 +122,17 @@ bool TCalcGridsAdapter::checkModelForCalculation()
             c.messages().TNVX_ErrorMessage(QStringLiteral("ERROR Swap DETAIL TREE Total: ") + QString::number(errCode));
         return false;
     }
-    m.CopydimsPARAMarrToGridTKR(c.gridCells(indTableTKR));
-    if (m.IsNeedPrepareAndShowModelErrors(true, true)) {
+    m.dimensions().CopydimsPARAMarrToGridTKR(c.gridCells(indTableTKR));
+    if (m.errors().IsNeedPrepareAndShowModelErrors(true, true)) {
         m_lastModelErrorTable = indTableTKR;
         return false;
     }
     // The roots of the dimension trees, one per direction, go to the core before the rows.
     std::vector<TRootSurface> roots;
-    for (std::int32_t r : m.chkRoots_from_tvl_model()) {
+    for (std::int32_t r : m.dimensions().chkRoots_from_tvl_model()) {
         if (r == 0) continue;
-        roots.push_back({int(r), m.FromModelCodePageToUTF8(m.GetSurfType(r)), int(m.GetSurfDIRint(r))});
+        roots.push_back({int(r), m.codePage().FromModelCodePageToUTF8(m.surfaces().GetSurfType(r)),
+                         int(m.surfaces().GetSurfDIRint(r))});
     }
     c.calc().roots = std::move(roots);
     // The nominal column marks a design chain's links: its closing link ("@") is left out of the
@@ -153,11 +154,11 @@ bool TCalcGridsAdapter::checkBlankDimensionTree()
     const int mode = c.calc().Last_TVL_CALC_MODE;
     if (mode != NVX_TIRVELO_CLASSIC && mode != NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR) return true;
     TTvlModel& m = c.model();
-    const int result = m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(c.gridCells(indTableTTR), m.aTTR());
+    const int result = m.technology().Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(c.gridCells(indTableTTR), m.aTTR());
     // Turned rows changed the grid's cells under its view.
     m_form.gridModel(indTableTTR)->reload();
     if (result >= 0) return true;
-    m.setLastErrorTable(indTableTTR);
+    m.errors().setLastErrorTable(indTableTTR);
     m_lastModelErrorTable = indTableTTR;
     if (TEditModule* e = m_edit)
         e->ShowTTR();
@@ -315,8 +316,8 @@ int TCalcGridsAdapter::MakeSurfCoordXYarr()
 {
     TMainWinController& c = ctl();
     DownLoadGRIDtoTABLE(c.gridCells(indTableSURF), c.model().aSURF(), -1);
-    c.model().CopyGridSURFtosurfsPARAMarr(c.gridCells(indTableSURF));
-    return c.model().MakeSurfCoordXYarr(true);
+    c.model().surfaces().CopyGridSURFtosurfsPARAMarr(c.gridCells(indTableSURF));
+    return c.model().surfaces().MakeSurfCoordXYarr(true);
 }
 
 // --- the results page and the message area ----------------------------------------------------------
@@ -464,7 +465,7 @@ namespace {
 cad::TTopologyCheck topologyCheck(const TTvlModel& m)
 {
     return cad::TTopologyCheck([&m](std::int32_t sID, float& x1, float& y1, float& x2, float& y2) {
-        return m.GetSurfCoordXY(sID, x1, y1, x2, y2);
+        return m.surfaces().GetSurfCoordXY(sID, x1, y1, x2, y2);
     });
 }
 
@@ -477,10 +478,10 @@ void TCalcDraftingAdapter::PreProcess_CTR_for_replace_NO_CONTOUR_surf_with_NO_CO
     // segments as the core wrote them.
     TMainWinController& c = m_ctl;
     TTvlModel& m = c.model();
-    m.MakeSurfCoordXYarr(false);
+    m.surfaces().MakeSurfCoordXYarr(false);
     const cad::SurfCoordLookup lookup = [&m](std::int32_t sID, float& x1, float& y1, float& x2, float& y2) {
-        return m.GetSurfCoordXY(sID, x1, y1, x2, y2) && x1 != iNO_COORD && y1 != iNO_COORD && x2 != iNO_COORD &&
-               y2 != iNO_COORD && !(x1 == x2 && y1 == y2);
+        return m.surfaces().GetSurfCoordXY(sID, x1, y1, x2, y2) && x1 != iNO_COORD && y1 != iNO_COORD &&
+               x2 != iNO_COORD && y2 != iNO_COORD && !(x1 == x2 && y1 == y2);
     };
     const std::string file = c.calc().TVLxProjectDir() + "TIRVELO.CTR";
     const cad::CtrReadStatus st =

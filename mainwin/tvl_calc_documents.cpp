@@ -130,7 +130,7 @@ TCalcDocuments::TCalcDocuments(TTVLMainForm& form, const TCalcDocumentsParts& pa
         if (QTableView* v = form.gridView(table)) repo->background = v->palette().color(QPalette::Base);
     m_variants.InitRepositTablesAndRezult(&m_repoTKR, &m_repoTTR, &m_repoPLN, &m_mainRezult);
 
-    const std::string sys = form.controller().project().TVLxSystemDir;
+    const std::string sys = form.controller().names().systemDir();
     TGraphVizPorts gp;
     gp.readSetting = [](const QString&) { return QString(); };
     gp.writeSetting = [](const QString&, const QString& v) { return v; };
@@ -195,7 +195,7 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
         c.messages().ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Результаты расчета отсутствуют."));
         return {};
     }
-    const QString rtf = q(c.project().TVLxRootFileName) + QStringLiteral(".RTF");
+    const QString rtf = q(c.names().rootName()) + QStringLiteral(".RTF");
     {
         QSaveFile f(rtf);
         if (!f.open(QIODevice::WriteOnly) ||
@@ -211,7 +211,7 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
     // The office kind of the settings: the program's own viewer shows the document, the system's
     // office suite opens it.
     const bool ownViewer = documentOfficeKind() == int(reports::TofficeKind::TIRVELOINTERNALkind);
-    m_viewer->saveFolder = q(c.project().TVLxProjectDir);
+    m_viewer->saveFolder = q(c.names().folder());
     const QString docx = m_viewer->InitMode_Names_and_Prepare_RVplato(ownViewer, rtf, QStringList{QString()},
                                                                       m_layout.GetPageAndPicturesLayOutStr());
     if (docx.isEmpty()) return {};
@@ -267,7 +267,7 @@ void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
         if (m_viewer) m_viewer->deleteLater();
         m_viewer = new reports::Tfrm_Results_view(m_layout, *m_ui, &m_form);
         m_viewer->setAttribute(Qt::WA_DeleteOnClose);
-        m_viewer->saveFolder = q(m_form.controller().project().TVLxProjectDir);
+        m_viewer->saveFolder = q(m_form.controller().names().folder());
         m_boardDocx = m_viewer->InitMode_Names_and_Prepare_RVplato(viewMode, q(rtfFile), pngs,
                                                                    m_layout.GetPageAndPicturesLayOutStr());
         return m_boardDocx.toStdString();
@@ -344,7 +344,7 @@ reports::Tfrm_RezultsDiff* TCalcDocuments::compareWindow()
 {
     if (!m_diffForm) {
         m_diffForm = new reports::Tfrm_RezultsDiff(
-            m_diff, *m_ui, [this] { return q(m_form.controller().project().TVLxRootFileName); },
+            m_diff, *m_ui, [this] { return q(m_form.controller().names().rootName()); },
             [this] { return m_tmp.path(); }, &m_form);
     }
     return m_diffForm;
@@ -446,7 +446,7 @@ QString TCalcDocuments::sbCSVExportClick()
     TMainWinController& c = m_form.controller();
     const int page = m_form.pageControl()->currentIndex();
     if (page < indPageSURF || page > indPagePLN) return {};
-    const QString file = q(c.project().TVLxRootFileName) + QStringLiteral(".xlsx");
+    const QString file = q(c.names().rootName()) + QStringLiteral(".xlsx");
     if (c.messages().ShowTIRVELO_ConfirmationYesNo(
             kTvlCaption,
             QStringLiteral("Будет проведен экспорт выбранной таблицы в xls-файл.\rТаблица будет сохранена в "
@@ -568,8 +568,8 @@ void TCalcDocuments::Save_SURF_TKR_Grids_To_TVLq(const std::string& fileName)
     std::error_code ec;
     std::filesystem::remove(fileName, ec);
     // The copy is a project file of its own: made from the open project, then rewritten.
-    if (!c.project().TVLxFileName.empty() && std::filesystem::exists(c.project().TVLxFileName))
-        std::filesystem::copy_file(c.project().TVLxFileName, fileName, ec);
+    if (!c.names().file().empty() && std::filesystem::exists(c.names().file()))
+        std::filesystem::copy_file(c.names().file(), fileName, ec);
     else
         std::filesystem::copy_file(c.model().templateFile(), fileName, ec);
     c.model().SaveTVLtTables(fileName);

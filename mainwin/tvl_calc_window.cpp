@@ -271,9 +271,9 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
     m_running = true;
     m_cancel.reset();
     TMainWinController& c = ctl();
-    c.calc().systemDir = c.project().TVLxSystemDir;
-    c.calc().projectDir = c.project().TVLxProjectDir;
-    c.calc().projectFile = c.project().TVLxFileName;
+    c.calc().systemDir = c.names().systemDir();
+    c.calc().projectDir = c.names().folder();
+    c.calc().projectFile = c.names().file();
     // The notice shows while the core runs: the window's event loop turns meanwhile, and the
     // notice, modal, keeps the user from starting other work. Its button ends the core's process.
     c.coreProcess().setStartedHook([this] {
@@ -317,7 +317,7 @@ int TCalcWindow::runCommand(const std::function<int()>& command)
 void TCalcWindow::RMRezultsLinkDIMwithGrid(const QString& word, int dir)
 {
     const QString id = word.trimmed();
-    TWarnErrTIRVELO& e = ctl().project().WarnErr;
+    TWarnErrTIRVELO& e = ctl().lastWarning();
     if (!id.isEmpty() && id == QString::fromStdString(e.errCODE)) {
         m_run->ShowDIMSOLVexeGridErrorsOrResults(-1, true);
         repaintMarks();

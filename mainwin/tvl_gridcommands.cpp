@@ -96,7 +96,7 @@ bool CheckSurfNumbersBeforeSave(TMainWinController& ctl)
 {
     const int r = FindDuplicateSurfRow(ctl.gridCells(indTableSURF));
     if (r == 0) return true;
-    ctl.model().CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, r, 1);
+    ctl.model().errors().CheckGRIDsCellsArr().set(indTableSURF, iSURF_ID, r, 1);
     ctl.ports().view.showPage(indPageSURF);
     ctl.ports().view.gridsReloaded();
     ctl.messages().ShowTIRVELO_Warning(QStringLiteral("Dariz AZO <Препроцессор>"),
@@ -147,7 +147,7 @@ bool TActionDebounce::TVLActionListExecute(const QString& actionName)
 
 // --- commands ---------------------------------------------------------------------------------------
 TGridCommands::TGridCommands(TMainWinController& c, TGridCommState& st)
-    : ctl(c), state(st), techOps(&c.messages(), &c.model().CheckGRIDsCellsArr(), &calcModeSelect)
+    : ctl(c), state(st), techOps(&c.messages(), &c.model().errors().CheckGRIDsCellsArr(), &calcModeSelect)
 {
     for (int i = 0; i < kMainGridCount; ++i) {
         TStringGrid& g = ctl.grid(i);
@@ -303,7 +303,7 @@ void TGridCommands::GridColRowMoved(int gridIndex) { RefreshUndoRedo(gridIndex);
 void TGridCommands::MoveRowCheckGRIDsCellsArr(int table, int from, int to)
 {
     if (table < 0 || from == to || from < 1 || to < 1 || from > kMarkRows || to > kMarkRows) return;
-    TGridCellMarks& m = ctl.model().CheckGRIDsCellsArr();
+    TGridCellMarks& m = ctl.model().errors().CheckGRIDsCellsArr();
     const int last = lastCol(table);
     std::vector<std::uint8_t> moved;
     for (int c = 1; c <= last; ++c) moved.push_back(m.get(table, c, from));
@@ -316,7 +316,7 @@ void TGridCommands::MoveRowCheckGRIDsCellsArr(int table, int from, int to)
 void TGridCommands::ChangeCheckGRIDsCellsArr(int table, int row, int dir)
 {
     if (table < 0) return;
-    TGridCellMarks& m = ctl.model().CheckGRIDsCellsArr();
+    TGridCellMarks& m = ctl.model().errors().CheckGRIDsCellsArr();
     const int last = lastCol(table);
     if (dir < 0) {
         for (int r = std::max(row, 1); r < kMarkRows; ++r)
@@ -331,7 +331,7 @@ void TGridCommands::ChangeCheckGRIDsCellsArr(int table, int row, int dir)
 void TGridCommands::ClearOneRowCheckGRIDsCellsArr(int table, int row)
 {
     if (table < 0) return;
-    for (int c = 1; c <= lastCol(table); ++c) ctl.model().CheckGRIDsCellsArr().set(table, c, row, 0);
+    for (int c = 1; c <= lastCol(table); ++c) ctl.model().errors().CheckGRIDsCellsArr().set(table, c, row, 0);
 }
 
 // --- selection and one-row copy ---------------------------------------------------------------------
@@ -466,13 +466,12 @@ void TGridCommands::GRIDEditingDone(int gridIndex, int col, int row)
     const CellCheck r = CheckCellValueByFMTset(text, gridIndex, col, row);
     if (r.code != 0) {
         ctl.calc().SetGridErrorsToTIRVELOx_WarnErr(gridIndex, r.code, col, row, r.message);
-        ctl.model().CheckGRIDsCellsArr().set(gridIndex, col, row, 1);
+        ctl.model().errors().CheckGRIDsCellsArr().set(gridIndex, col, row, 1);
         if (messagesArea.showCellError)
-            messagesArea.showCellError(
-                QString::fromStdString(CP866ToUTF8(ctl.project().WarnErr.warn_errMSG)).trimmed());
+            messagesArea.showCellError(QString::fromStdString(CP866ToUTF8(ctl.lastWarning().warn_errMSG)).trimmed());
     } else {
-        ctl.model().CheckGRIDsCellsArr().set(gridIndex, col, row, 0);
-        if (ctl.project().WarnErr.errCODE == "GRID") {
+        ctl.model().errors().CheckGRIDsCellsArr().set(gridIndex, col, row, 0);
+        if (ctl.lastWarning().errCODE == "GRID") {
             ctl.project().ClearWarnErr();
             if (messagesArea.clearCellError) messagesArea.clearCellError();
         }

@@ -347,7 +347,7 @@ void TTVLMainForm::buildPages()
     m_gridState = std::make_unique<TGridCommState>();
     m_gridAsk = std::make_unique<TMessageBoxQuestion>(this);
     for (int i = 0; i < kMainGridCount; ++i) {
-        auto* model = new TStringGridItemModel(m_ctl->grid(i), &m_ctl->model().CheckGRIDsCellsArr(), i, this);
+        auto* model = new TStringGridItemModel(m_ctl->grid(i), &m_ctl->model().errors().CheckGRIDsCellsArr(), i, this);
         auto* view = new TStringGridView(*model, *m_gridState, *m_gridAsk);
         model->setParent(view);
         view->setObjectName(
@@ -356,8 +356,8 @@ void TTVLMainForm::buildPages()
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         auto* header = new TGridHeaderView(view);
         view->setHorizontalHeader(header);
-        auto* delegate =
-            new TGridCellDelegate(m_ctl->gridCells(i), &m_ctl->model().CheckGRIDsCellsArr(), i, *m_gridState, view);
+        auto* delegate = new TGridCellDelegate(m_ctl->gridCells(i), &m_ctl->model().errors().CheckGRIDsCellsArr(), i,
+                                               *m_gridState, view);
         delegate->cadMode = [] { return TTvlModel::IsItTavrikMode(); };
         view->setItemDelegate(delegate);
         const auto& cols = gridColumns(i);
@@ -494,7 +494,7 @@ void TTVLMainForm::readWithProject(const TIniFile& ini)
 {
     restoreGridWidths(ini);
     m_boardLinks->projectChanged();
-    if (m_modules.docs) m_modules.docs->projectRead(m_ctl->project().TVLxFileName);
+    if (m_modules.docs) m_modules.docs->projectRead(m_ctl->names().file());
 }
 
 void TTVLMainForm::optionsToControls()
@@ -689,8 +689,8 @@ void TTVLMainForm::buildSampleCommands()
     // Entries already in the submenu (the other shipped projects) follow the samples.
     QAction* firstOther = menu && !menu->actions().isEmpty() ? menu->actions().first() : nullptr;
     for (const TEtalonSample& s : kEtalonSamples) {
-        const QString file = QString::fromStdString(m_ctl->project().TVLxSystemDir) + QStringLiteral("EXT/") +
-                             QString::fromLatin1(s.file);
+        const QString file =
+            QString::fromStdString(m_ctl->names().systemDir()) + QStringLiteral("EXT/") + QString::fromLatin1(s.file);
         const bool dwg = s.loadDWG;
         QAction* a = t.add({QString::fromLatin1(s.command),
                             QString::fromUtf8(s.caption),

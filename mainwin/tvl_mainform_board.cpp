@@ -55,7 +55,7 @@ public:
         l.GTKR = &c.gridCells(indTableTKR);
         l.GTTR = &c.gridCells(indTableTTR);
         l.GPLN = &c.gridCells(indTablePLN);
-        l.model = &c.model();
+        l.surfaces = &c.model().surfaces();
         l.iconFolder = form.commands().iconFolder().toStdString();
         if (m_cad) l.draftingBoard = (m_zororaFeed = std::make_unique<TZororaBoardFeed>(*m_cad)).get();
         // The window's 3-D command is the CAD module's 3-D view of the window's chosen entry.
@@ -83,7 +83,7 @@ public:
     {
         TMainWinController& c = m_form.controller();
         const std::string failed =
-            cad::ChangeMetrixInDIM(cad::getDIMmodelFileName(c.project().TVLxProjectDir), sNOP, sSEQNO, sMetrix);
+            cad::ChangeMetrixInDIM(cad::getDIMmodelFileName(c.names().folder()), sNOP, sSEQNO, sMetrix);
         if (!failed.empty()) c.messages().ShowTIRVELO_Warning(kTvlCaption, QString::fromStdString(failed));
     }
     std::string SetMetrixToTables(std::vector<TMetrixSet>& list, int idOper) override
@@ -133,7 +133,7 @@ public:
     }
     bool surfCoord(std::int32_t id, float& x1, float& y1, float& x2, float& y2) override
     {
-        return m_form.controller().model().GetSurfCoordXY(id, x1, y1, x2, y2);
+        return m_form.controller().model().surfaces().GetSurfCoordXY(id, x1, y1, x2, y2);
     }
 
     // --- the main window (TKtmMainWindow) -------------------------------------------------------------
@@ -177,8 +177,8 @@ public:
     {
         TMainWinController& c = m_form.controller();
         TKtmHostRequest r;
-        r.projectDir = c.project().TVLxProjectDir;
-        r.rootFileName = c.project().TVLxRootFileName;
+        r.projectDir = c.names().folder();
+        r.rootFileName = c.names().rootName();
         r.lastCalcMode = c.calc().Last_TVL_CALC_MODE;
         r.contourMakeOption = c.optionsPort().option("CONTOUR_MAKE") == "1";
         r.useProjectXYcoordLock = c.locks().IsUseProjectXYcoordLOCK();
@@ -243,8 +243,8 @@ public:
                                "с эскизами и откройте доску Dariz AZO."));
             return -1;
         }
-        return MakeMETRIX_KDM_fileForLoadToTables(
-            w->TvlKTM, cad::getDIMmodelFileName(c.project().TVLxProjectDir, false), oper, w->messages);
+        return MakeMETRIX_KDM_fileForLoadToTables(w->TvlKTM, cad::getDIMmodelFileName(c.names().folder(), false), oper,
+                                                  w->messages);
     }
 
     /// Brings the window up when it was made.
@@ -289,7 +289,7 @@ private:
         // The outline has just made the list from the table (with its cone marks): it stays.
         if (c.locks().IsUseProjectXYcoordLOCK() || c.calc().Last_TVL_CALC_MODE == NVX_MAKE_ABRIS_PLATO_DETAIL) return;
         DownLoadGRIDtoTABLE(c.gridCells(indTableSURF), c.model().aSURF(), -1);
-        c.model().MakeSurfCoordXYarr(false);
+        c.model().surfaces().MakeSurfCoordXYarr(false);
     }
 
     TTVLMainForm& m_form;

@@ -74,7 +74,7 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
     setObjectName(QStringLiteral("TCadModule"));
     TMainWinController& ctl = f.controller();
     // The other programs lie in the program folder.
-    area.programDir = !ctl.project().TVLxSystemDir.empty() ? ctl.project().TVLxSystemDir
+    area.programDir = !ctl.names().systemDir().empty() ? ctl.names().systemDir()
                       : !ctl.model().TVLxSystemDir().empty()
                           ? ctl.model().TVLxSystemDir()
                           : QCoreApplication::applicationDirPath().toStdString() + "/";
@@ -128,7 +128,7 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
     // Opening a project runs the activation handler without an event: the CAD update file left
     // next to it is offered. The caption names the open project, so its change marks an opening.
     connect(&f, &QWidget::windowTitleChanged, this, [this] {
-        const std::string file = form.controller().project().TVLxFileName;
+        const std::string file = form.controller().names().file();
         if (file.empty() || file == m_openedProject) return;
         m_openedProject = file;
         QTimer::singleShot(0, this, [this] { area.ApplicationPropertiesActivate(false); });
@@ -155,7 +155,7 @@ void TCadModule::contourOptionsChanged()
 
 bool TCadModule::pickExpCAD(const std::vector<std::string>&, std::vector<std::string>& chosen)
 {
-    const std::string file = form.controller().project().TVLxRootFileName + ".expCAD";
+    const std::string file = form.controller().names().rootName() + ".expCAD";
     cad::Tload_expCAD_file dlg(&form);
     dlg.Set_TargetGrid_and_expCAD_fileName(
         &form.controller().gridCells(indTableTTR), file,
@@ -240,7 +240,7 @@ void TCadModule::clearWorkFiles()
 {
     // The board's model replaced the one the last run's files came from.
     TMainWinController& ctl = form.controller();
-    ctl.calc().projectDir = ctl.project().TVLxProjectDir;
+    ctl.calc().projectDir = ctl.names().folder();
     ctl.calc().ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
 }
 
@@ -411,7 +411,7 @@ void TCadModule::MakeDWGExecute()
         openSCAD.viewOperation(row, item ? item->text().trimmed().toStdString() : std::string());
     };
     dlg.clearModel = [&ctl] {
-        ctl.calc().projectDir = ctl.project().TVLxProjectDir;
+        ctl.calc().projectDir = ctl.names().folder();
         ctl.calc().ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     };
     dlg.exec();
@@ -476,7 +476,7 @@ void TCadModule::UnLoadDWGExecute()
     if (askCADFile) {
         file = askCADFile(tavrik);
     } else {
-        QFileDialog d(&form, QStringLiteral("Открыть существующий CAD-файл"), q(ctl.project().TVLxProjectDir));
+        QFileDialog d(&form, QStringLiteral("Открыть существующий CAD-файл"), q(ctl.names().folder()));
         d.setOption(QFileDialog::DontUseNativeDialog);
         d.setNameFilters({QStringLiteral("AutoCAD/BricsCAD (*.dwg *.DWG)"), QStringLiteral("ТАВРИК (*.frw *.FRW)")});
         d.selectNameFilter(tavrik ? QStringLiteral("ТАВРИК (*.frw *.FRW)")
@@ -529,8 +529,7 @@ void TCadModule::act_Load3DTavrikExecute(const QString& presetFile)
     } else if (askImportFile) {
         file = askImportFile();
     } else {
-        QFileDialog d(&form, QStringLiteral("Открыть файл CTR, DIM или LTR"),
-                      q(form.controller().project().TVLxProjectDir));
+        QFileDialog d(&form, QStringLiteral("Открыть файл CTR, DIM или LTR"), q(form.controller().names().folder()));
         d.setOption(QFileDialog::DontUseNativeDialog);
         d.setNameFilters({QStringLiteral("Топология детали (*.CTR *.ctr)"),
                           QStringLiteral("Размерный каркас (*.DIM *.dim)"),
@@ -591,7 +590,7 @@ TCadModule* installCadCommands(TTVLMainForm& form, const TMainFormModules& modul
     auto* m = new TCadModule(form, parts, form.cadBoardPort());
     TCommandTable& t = form.commands();
     TMainWinController& ctl = form.controller();
-    auto hasProject = [&ctl] { return !ctl.project().TVLxFileName.empty(); };
+    auto hasProject = [&ctl] { return !ctl.names().file().empty(); };
     // A table's page through the edit module's path (the grid becomes the current one); the page
     // control alone without it.
     auto page = [&form, edit = modules.edit](int p) {

@@ -170,7 +170,7 @@ bool resultsDocumentOffered(TTVLMainForm& form)
 /// Whether a project is open: most commands need one.
 std::function<bool()> projectOpen(TMainWinController& c)
 {
-    return [&c] { return !c.project().TVLxFileName.empty(); };
+    return [&c] { return !c.names().file().empty(); };
 }
 
 /// The calculation runs of the core, each with its notice and its results.
@@ -296,7 +296,7 @@ void addHelpAndSampleCommands(TTVLMainForm& form)
     t.add({QStringLiteral("ShowPresentation"),
            QStringLiteral("Краткий обзор функционала системы"),
            [&c] {
-               const QString pdf = q(c.project().TVLxSystemDir) + QStringLiteral("EXT/TIRVELO.pdf");
+               const QString pdf = q(c.names().systemDir()) + QStringLiteral("EXT/TIRVELO.pdf");
                if (QFileInfo::exists(pdf))
                    QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
                else
@@ -333,7 +333,7 @@ void addHelpAndSampleCommands(TTVLMainForm& form)
            },
            {},
            kMenuFile});
-    const QStringList samples = shippedSamples(c.project().TVLxSystemDir);
+    const QStringList samples = shippedSamples(c.names().systemDir());
     const QString mSamples = QStringLiteral("Файл/Примеры проектов");
     for (int i = 0; i < samples.size(); ++i) {
         const QString f = samples[i];

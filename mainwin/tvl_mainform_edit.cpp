@@ -176,7 +176,7 @@ TEditModule::TEditModule(TTVLMainForm& f, const TEditModuleParts& parts)
 void TEditModule::optionsToControls()
 {
     ClearSelectCalcModeViaOpers();
-    cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().project().TVLxFileName);
+    cmds.calcModeSelect.set_calcmodeselect_firsttimeload_from_ini(form.controller().names().file());
     pages->UpLoad_All_Options();
 }
 
@@ -230,7 +230,7 @@ void TEditModule::fillDrawingTypes()
     bool placeholder = false;
     for (int r = 1; r < g.rowCount() && !placeholder; ++r) placeholder = g.cell(iTKR_TPov_HIDEGRID, r) == "?";
     if (!placeholder || ctl.model().aSURF().maxRow == 0) return;
-    ctl.model().TransfertSURFdataToGridTKR(g, false);
+    ctl.model().surfaces().TransfertSURFdataToGridTKR(g, false);
     // Rows the relink leaves alone (commented ones, runouts, unknown surfaces) show their end
     // surface's type when the surfaces table has it, else nothing.
     const TTKR_TTR& surf = ctl.model().aSURF();
@@ -700,7 +700,7 @@ void TEditModule::bTransDetToZagClick()
     msg.SetCheckBoxTransDetToZagVisible(false);
     if (answer != kAnswerYes) return;
     DownLoadGRIDtoTABLE(ctl.gridCells(indTableTKR), ctl.model().aTKR(), -1);
-    ctl.model().CopyGridSURFtosurfsPARAMarr(ctl.gridCells(indTableSURF));
+    ctl.model().surfaces().CopyGridSURFtosurfsPARAMarr(ctl.gridCells(indTableSURF));
     cmds.RefreshUndoRedo(indTableTTR);
     const TStringGridModel& surf = ctl.gridCells(indTableSURF);
     const TransferResult r = MakeTransferDetToZag(gridTexts(ctl.gridCells(indTableTKR)), ctl.model().aTKR(),
@@ -748,12 +748,12 @@ void TEditModule::LoadMetrixToTablesExecute(int& tag)
     std::string file;
     int n = 0;
     if (kind == 1000) {
-        file = cad::getDIMmodelFileName(ctl.project().TVLxProjectDir, true);
+        file = cad::getDIMmodelFileName(ctl.names().folder(), true);
     } else if (kind == 2000) {
         if (tag == -2000) tag = 2000;
         n = m_board.writeBoardMetrixFile(origTag == -2000 ? -65535 : 0);
         if (n < 0) return;
-        file = cad::getDIMmodelFileName(ctl.project().TVLxProjectDir, false);
+        file = cad::getDIMmodelFileName(ctl.names().folder(), false);
     } else {
         msg.ShowTIRVELO_Error(kTvlCaption,
                               QStringLiteral("Ошибка значения Tag при обработке МЕТРИК:") + QString::number(tag));

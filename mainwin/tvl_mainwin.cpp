@@ -193,13 +193,13 @@ public:
     void LoadTVLtPLN(const std::string& projectFile) override
     {
         TPlanTable& plan = m_c.m_plan;
-        plan.marks = &m_c.m_model.CheckGRIDsCellsArr();
+        plan.marks = &m_c.m_model.errors().CheckGRIDsCellsArr();
         plan.loadErrorCount = &m_c.m_messages.checkTVLxTablesLoadRes;
         const int r = plan._readTABLE_PLN(readTextLines(projectFile), kSectionPLN);
         if (r == badTABLEmaxrows) {
-            m_c.m_model.WriteError(_BadTableTooManyRows_, {kSectionPLN, std::to_string(maxTABLEPLN)});
+            m_c.m_model.errors().WriteError(_BadTableTooManyRows_, {kSectionPLN, std::to_string(maxTABLEPLN)});
         } else if (r != 0 && r != badTABLEsection) {
-            m_c.m_model.WriteError(_BadTableDamaged_, {kSectionPLN, std::to_string(plan.Global_PLN_Size + 1)});
+            m_c.m_model.errors().WriteError(_BadTableDamaged_, {kSectionPLN, std::to_string(plan.Global_PLN_Size + 1)});
         }
     }
     void SaveTVLtPLN(TIniFile& project) override { m_c.SaveTVLtPLN(project); }
@@ -229,7 +229,7 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
       projectOptions(m_options, m_locks),
       m_modelLink(std::make_unique<ModelLink>(*this)),
       m_model(TModelPorts{&msg, &m_locks, &projectOptions, m_modelLink.get(), m_modelLink.get(), m_modelLink.get()}),
-      m_undo(&m_model.CheckGRIDsCellsArr(),
+      m_undo(&m_model.errors().CheckGRIDsCellsArr(),
              [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Error(caption, text); }),
       m_optionsPort(m_options),
       m_calc(msg, TIRVELOx.WarnErr)
@@ -242,7 +242,7 @@ TMainWinController::TMainWinController(TMessageService& msg, std::string systemD
     m_calc.systemDir = systemDir;
     m_calc.aTKR = &m_model.aTKR();
     m_calc.aTTR = &m_model.aTTR();
-    m_calc.marks = &m_model.CheckGRIDsCellsArr();
+    m_calc.marks = &m_model.errors().CheckGRIDsCellsArr();
     for (int i = 0; i < kMainGridCount; ++i) {
         m_gridCells[std::size_t(i)] = TStringGridModel(kGridColCounts[std::size_t(i)], 2);
         grids[std::size_t(i)] =
@@ -500,7 +500,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     // The work files of the last run belong to the project that was open.
     if (!TIRVELOx.TVLxFileName.empty()) ClearWorkFiles(false);
     m_ports.view.clearMessages();
-    m_model.CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
+    m_model.errors().CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     TIRVELOx.ClearWarnErr();
     m_messages.checkTVLxTablesLoadRes = 0;
     const auto progressOver = [this] { m_ports.view.loadProgress(0, 0, {}); };
@@ -518,7 +518,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
     // Another project is in the window now: this window no longer has the old one open.
     if (projectName != m_lock.lockedFile()) m_lock.unlock();
     loadLostRows = false;
-    for (const TErrorRec& e : m_model.errors())
+    for (const TErrorRec& e : m_model.errors().errors())
         if (e.err == _BadTableTooManyRows_ || e.err == _BadTableDamaged_) loadLostRows = true;
     m_ports.view.loadProgress(TTvlModel::kLoadSteps, TTvlModel::kLoadSteps, QStringLiteral("сетки"));
     LoadTABLEtoGrid(grid(indTableSURF), m_model.aSURF(), false);
@@ -569,7 +569,7 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
         return false;
     }
     if (extensionUpper(TVLxName) == ".TVLT") {
-        m_model.setOldStyleFormat(true);
+        m_model.sections().setOldStyleFormat(true);
         const std::string newName = (fs::path(TVLxName).replace_extension(".TVLq")).string();
         const int a = m_messages.ShowTIRVELO_ConfirmationYesNo(
             kTvlCaption,
@@ -714,7 +714,7 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
         m_messages.ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Проект сохранен без BAK-копии:\r") +
                                                         q(backupNotKept) + QStringLiteral("\rФайл проекта:\r") +
                                                         q(file));
-    m_model.setOldStyleFormat(false);
+    m_model.sections().setOldStyleFormat(false);
     // The file now holds what this window wrote: the rows lost on loading are gone by consent.
     m_loadedFile = file;
     m_loadedFingerprint = saveFingerprint(ini);

@@ -166,8 +166,13 @@ public:
     TMessageService& messages() { return m_messages; }
     /// The window's ports, given at construction.
     const TMainWinPorts& ports() const { return m_ports; }
-    /// The project record (names, folders, the tables' places, the last run's warnings).
+    /// The project record whole (names, folders, the tables' places, the last run's warnings), for
+    /// what sets it or hands it on; its parts below are what the rest reads.
     TTirvelo& project() { return TIRVELOx; }
+    /// The open project's file, root name and folder, and the program folder.
+    const TProjectNames& names() const { return m_names; }
+    /// The warning or error the last run left for the grids.
+    TWarnErrTIRVELO& lastWarning() { return TIRVELOx.WarnErr; }
     TKtmColorState& colors() { return m_colors; }
     TOptionsTable& options() { return m_options; }
     TModelConfig& locks() { return m_locks; }
@@ -296,6 +301,7 @@ private:
     const TMainWinPorts m_ports;
     TRecentProjects m_recent;
     TTirvelo TIRVELOx;
+    TProjectNames m_names{TIRVELOx};
     TKtmColorState m_colors;
     TOptionsTable m_options;
     TModelConfig m_locks;

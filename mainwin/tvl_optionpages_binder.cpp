@@ -497,7 +497,7 @@ void TOptionBinder::uploadAll()
     // The states of other modules the options keep.
     UpLoad_NVX_opt_ZORORA(t, ui(m_w.cbZororaPrint, _TCHECKBOX), ui(m_w.fseZororaPrint, _TFLOATSPINEDIT), zorora());
     UpLoad_KTM_CONFIG(t, m_ctl.colors());
-    UpLoad_GENERIC_ROOTS(t, m_ctl.model()._roots());
+    UpLoad_GENERIC_ROOTS(t, m_ctl.model().surfaces()._roots());
     normaliseStates(t);
     // The dependent controls follow the loaded options.
     followDependents();
@@ -548,8 +548,8 @@ void TOptionBinder::downloadModuleStates()
     DownLoad_NVX_opt_ZORORA_drawing(t, zorora());
     t.DownLoad_KTM_CONFIG();
     // Without a calculation the generated roots are unknown: the project's list stays as it was.
-    if (!m_ctl.model().chkRoots_from_tvl_model().empty())
-        DownLoad_GENERIC_ROOTS(t, m_ctl.model().chkRoots_from_tvl_model());
+    if (!m_ctl.model().dimensions().chkRoots_from_tvl_model().empty())
+        DownLoad_GENERIC_ROOTS(t, m_ctl.model().dimensions().chkRoots_from_tvl_model());
     m_syncing = wasSyncing;
 }
 

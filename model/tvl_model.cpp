@@ -1,20 +1,19 @@
-// model/tvl_model.cpp: the model tables, code-page conversions, the model error list and the
-// load protocol.
+// model/tvl_model.cpp: the model object and its parts, the load and save of a whole project, the
+// transfers of the model into the grid tables, and the helpers of the model tables.
 #include "model/tvl_model.h"
 
-#include "servicebase/tvl_errout.h"
+#include "model/tvl_data.h"
+#include "model/tvl_project_check.h"
+#include "model/tvl_project_write.h"
+#include "model/tvl_xto_coat.h"
 #include "servicebase/tvl_inifile.h"
 #include "servicebase/tvl_text.h"
 
-#include <QString>
-
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <optional>
-#include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tvl {
 
@@ -22,272 +21,296 @@ const std::array<std::string_view, kCommonDataCount> CommonDataNames{
     "ISO_OCT",       "CODEPAGE",       "detailQUAL",   "detailROUGH",   "detailHARD",     "detailID",     "designer",
     "workpieceQUAL", "workpieceROUGH", "workpieceMAT", "workpieceTYPE", "workpieceCLASS", "workpieceHARD"};
 
-const std::vector<TerrorsCodeAndMessage> _ERR_MSG_{
-    {-1, "[SURFS]: Неверный surfsHEAD"},
-    {-2, "[SURFS]: Неверный surfsHEADALIAS"},
-    {-3, "[SURFS]: Несовпадение surfsHEAD и surfsHEADALIAS"},
-    {-4, "[SURFS]: Неверный  список поверхностей surfsLIST"},
-    {-5, "Поверхности. Список не соответствует Описанию surfsLIST<>surfsPARAM"},
-    {-6, "[SURFS]: Неверный список корней surfsROOT"},
-    {-11, "[DIMS]: Неверный dimsHEAD"},
-    {-12, "[DIMS]: Неверный dimsHEADALIAS"},
-    {-13, "[DIMS]: Несовпадение dimsHEAD и dimsHEADALIAS"},
-    {-21, "[DIMS.T]: Неверный dimsHEAD"},
-    {-22, "[DIMS.T]: Неверный dimsHEADALIAS"},
-    {-23, "[DIMS.T]: Несовпадение dimsHEAD и dimsHEADALIAS"},
-    {-999, "Поверхность. Неверный номер"},
-    {-99, "Поверхность. Дубликат номера. Список поверхностей контура требует коррекции."},
-    {-101, "Поверхность. Неверный тип"},
-    {-102, "Поверхность. Неверный индекс"},
-    {-103, "Размер. Не найден в модели "},
-    {-104, "Размер. Поверхности размера нет в таблице \"Поверхности\""},
-    {-105, "Размер. Поверхность размера имеет слишком большой номер."},
-    {-106, "Поверхность. Слишком большой номер."},
-    {-110, "Поверхность. Неверное направление"},
-    {-111, "Размер. Неверное направление"},
-    {-112, "[SURFS].Для заданного корня не найдено направление"},
-    {-113, "Поверхность. Неверный атрибут расширенной геометрии"},
-    {-114, "Поверхность. Неверный модификатор расширенной геометрии"},
-    {-115, "Поверхность. Ссылка на поверхность расширенной геометрии недействительна"},
-    {-121, "Размер. Горизонтальная перестановка поверхностей невозможна"},
-    {-122, "Размер. Размерный каркас содержит цикл, включающий данный размер"},
-    {-129, "Размер. Размерный каркас содержит несвязанные сегменты, включая данный размер"},
-    {-130, "Поверхности и Размеры. Общая ошибка связности. Возможно неверно заданы направления поверхностей."},
-    {-123, "Размер. Размерный каркас содержит разрыв, начиная с данного размера"},
-    {-124, "Размер. Размерный каркас содержит разрывы или циклы."},
-    {-125, "Размер. Была проведена смена корня размерной структуры"},
-    {-126, "Размер. Была проведена Горизонтальная перестановка поверхностей"},
-    {-127, "Размер. На поверхности размера выявлена потеря целостности размерного каркаса."},
-    {-128, "Поверхности. В таблице есть поверхности не участвующие в размерном каркасе."},
-    {-200, "Размер. Неверный тип опорной поверхности"},
-    {-300, "Технология. Неверный список операций"},
-    {-131, "Размер. У опорных поверхностей не совпадает направление"},
-    // Rows added to the table: a row left out by a check is said so, and a full list says so.
-    {-133, "Таблица проекта превышает допустимое число строк; лишние строки не загружены"},
-    {-134, "Таблица проекта повреждена; строки, начиная с поврежденной, не загружены"},
-    {-1000, "Список ошибок модели переполнен: дальнейшие ошибки не записаны"},
-};
-
-const std::string_view _BadDimTreeSegs_Recommendation =
-    "В случае ошибки -129 включите запрет на проверку связности размерной структуры/графа в панели настройки "
-    "модели интеграции размерного каркаса. Затем, для формирования визуального графа размерной структуры, "
-    "выполните расчет 1 или 2 с завершением и выдачей ошибки. Откройте визуальное представление графа через "
-    "меню \"Расчет->Загрузка графа размерных связей\"";
-
 namespace {
-const std::string_view kSignature = _TvlNvxSignature;
+
+std::string upperAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
 }
 
-TTvlModel::TTvlModel(TModelPorts p) : m_ports(p)
+std::string shortestNumber(double v)
 {
-    m_SurfWeightAndDir[_idsurf_].assign(maxSurfsNum4199 + 1, 0);
-    m_SurfWeightAndDir[_surfDir_].assign(maxSurfsNum4199 + 1, 0);
-    m_SurfCoordXYarr.resize(501);
-    PovTypeNoBienModelCodePage = std::string(PovTypeNoBien);
-    PovTypeBienOnlyModelCodePage = std::string(PovTypeBienOnly);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
 
-// ---- code pages ----------------------------------------------------------------------------------
+}  // namespace
 
-std::string TTvlModel::FromInternalCP866toModelCodePage(std::string_view s) const
+TTvlModel::TTvlModel(TModelPorts p)
+    : m_ports(p),
+      m_errors(m_ports),
+      m_surfaces(m_ports, m_codePage, m_errors, m_aSURF),
+      m_dims(m_ports, m_codePage, m_errors, m_surfaces),
+      m_tech(m_ports, m_errors, m_surfaces),
+      m_sections(m_ports, {m_codePage, m_errors, m_surfaces, m_dims, m_tech, m_aSURF, m_aTKR, m_aTTR})
 {
-    switch (m_ModelCodePage) {
-    case _CP866_: return std::string(s);
-    case _CP1251_: return CP866ToWinCP(s);
-    default: return codePageToUtf8(s, CodePage::CP866);
+}
+
+void TTvlModel::ClearTVLtModelDATA()
+{
+    m_sections.clearHeads();
+    m_errors.ClearErrors();
+    m_surfaces.clear();
+    m_dims.clear();
+    m_tech.clear();
+}
+
+// ---- load and save of a project ---------------------------------------------------------------------
+
+std::int32_t TTvlModel::Read_TVLT_file(const std::string& fileName)
+{
+    SetTirveloTo_Tavrik_TVLt_mode();
+    std::int32_t r = 0;
+    if (m_ports.options) {
+        loadStep(1, "параметры проекта");
+        r = m_ports.options->Read_ProjectOPtions(fileName, false);
+        m_ports.options->ReloadModelConfigFrom_tvlOPT(false);
+    } else {
+        r = std::filesystem::exists(fileName) ? 0 : 4;
     }
+    if (r != 0) return r;
+    LoadTIRVELO_TAVRIK_MODEL(fileName, templateFile());
+    return 0;
 }
 
-std::string TTvlModel::fromModelCodePageToInternalCP866(std::string_view s) const
+void TTvlModel::LoadTIRVELO_TAVRIK_MODEL(const std::string& fileName, const std::string& templateFileName)
 {
-    switch (m_ModelCodePage) {
-    case _CP866_: return std::string(s);
-    case _CP1251_: return WinCPtoCP866(s);
-    default: return utf8ToCodePage(s, CodePage::CP866);
+    m_sections.setProjectFile(fileName);
+    if (!std::filesystem::exists(fileName)) return;
+    // Every reader of the load reads the same file: it is parsed once (a large project would
+    // otherwise be read a dozen times), and dropped when the load ends.
+    m_sections.holdParsed(std::make_shared<const TIniFile>(fileName), fileName);
+    struct DropParsed {
+        TProjectSections& s;
+        ~DropParsed() { s.holdParsed(nullptr, {}); }
+    } dropParsed{m_sections};
+    m_errors.OpenProtokolFile(fileName);
+    ClearTVLtModelDATA();
+    loadStep(2, "общие данные");
+    m_sections.LoadDetailCommonData();
+    m_sections.InitTIRVELO_INTEGRATION_MODEL_environment(fileName);
+    if (!m_sections.hasStatus(TModelStatusItem::surfsHEAD_OK)) {
+        m_errors.WriteProtokolLine("ERROR:  RELOAD surfsHEAD from SysEtalon: " + templateFileName);
+        m_sections.InitTIRVELO_INTEGRATION_MODEL_surfs(templateFileName, false);
     }
-}
-
-std::string TTvlModel::FromUTF8toModelCodePage(std::string_view s) const
-{
-    switch (m_ModelCodePage) {
-    case _CP866_: return utf8ToCodePage(s, CodePage::CP866);
-    case _CP1251_: return utf8ToCodePage(s, CodePage::CP1251);
-    default: return std::string(s);
+    if (!m_sections.hasStatus(TModelStatusItem::dimsHEAD_OK)) {
+        m_errors.WriteProtokolLine("ERROR:  RELOAD dimsHEAD from SysEtalon: " + templateFileName);
+        m_sections.InitTIRVELO_INTEGRATION_MODEL_dims(templateFileName, false);
     }
-}
-
-std::string TTvlModel::FromModelCodePageToUTF8(std::string_view s) const
-{
-    switch (m_ModelCodePage) {
-    case _CP866_: return codePageToUtf8(s, CodePage::CP866);
-    case _CP1251_: return codePageToUtf8(s, CodePage::CP1251);
-    default: return std::string(s);
+    if (!m_sections.hasStatus(TModelStatusItem::dimsTHEAD_OK)) {
+        m_errors.WriteProtokolLine("ERROR:  RELOAD dimsTHEAD from SysEtalon: " + templateFileName);
+        m_sections.InitTIRVELO_INTEGRATION_MODEL_dimsT(templateFileName, false);
     }
-}
-
-void TTvlModel::SetPovAndBienTypeListCodePage()
-{
-    PovTypeNoBienModelCodePage = FromUTF8toModelCodePage(PovTypeNoBien);
-    PovTypeBienOnlyModelCodePage = FromUTF8toModelCodePage(PovTypeBienOnly);
-}
-
-// ---- messages ------------------------------------------------------------------------------------
-
-void TTvlModel::errorBox(std::string_view text)
-{
-    if (m_ports.messages)
-        m_ports.messages->ShowTIRVELO_Error(QString::fromUtf8(kSignature.data(), qsizetype(kSignature.size())),
-                                            QString::fromUtf8(text.data(), qsizetype(text.size())));
-}
-
-void TTvlModel::platformMessage(std::string_view text)
-{
-    if (m_ports.messages) m_ports.messages->TNVX_ErrorMessage(QString::fromUtf8(text.data(), qsizetype(text.size())));
-}
-
-void TTvlModel::popUp(std::string_view caption, std::string_view text)
-{
-    if (m_ports.messages)
-        m_ports.messages->ShowTIRVELO_PopUp(QString::fromUtf8(caption.data(), qsizetype(caption.size())),
-                                            QString::fromUtf8(text.data(), qsizetype(text.size())), popUp_period);
-}
-
-// ---- error list -----------------------------------------------------------------------------------
-
-void TTvlModel::ClearErrors()
-{
-    _errArr_.clear();
-    _errIndex_ = 0;
-    m_droppedErrors = 0;
-    m_CheckGRIDsCellsArr.ClearGridsCellsErrors(0);
-}
-
-std::string TTvlModel::_getErrMsgViaErrCode(std::int32_t errCode) const
-{
-    std::string msg;
-    for (const auto& r : _ERR_MSG_)
-        if (r.err == errCode) msg = std::string(r.msg);
-    const std::string code = std::to_string(errCode < 0 ? -std::int64_t(errCode) : std::int64_t(errCode));
-    return LeftPad(code, 3) + ": " + msg;
-}
-
-void TTvlModel::WriteError(std::int32_t errCode, const std::vector<std::string>& errMsgArr,
-                           const std::vector<std::int32_t>& errYellowCells)
-{
-    // Cell marks first: a full list must still show the user where the faults are.
-    for (std::size_t i = 0; i + 2 < errYellowCells.size(); i += 3) {
-        const int table = errYellowCells[i], col = errYellowCells[i + 1], row = errYellowCells[i + 2];
-        if (col != 0 && row != 0) m_CheckGRIDsCellsArr.set(table, col, row, 1);
-        m_LAST_ERROR_TABLE_INDEX = table;
+    m_errors.WriteProtokolLine("------BEGIN MODEL DATA LOAD  -----");
+    m_errors.WriteProtokolLine("ProjectModelFile: " + fileName);
+    const bool notTemplate = std::filesystem::path(fileName).lexically_normal() !=
+                             std::filesystem::path(templateFileName).lexically_normal();
+    if (m_sections.OLD_STYLE_FORMAT_TVLt()) {
+        loadStep(3, "поверхности");
+        m_sections.LoadDetailSurfs(notTemplate);
+        loadStep(4, "размеры чертежа");
+        m_sections.LoadDetailDims();
+        loadStep(5, "технология");
+        m_sections.LoadTechDims();
+    } else {
+        loadStep(3, "поверхности");
+        m_sections.LoadDetailSurfs_TVLq(notTemplate);
+        loadStep(4, "размеры чертежа");
+        m_sections.LoadDetailDims_TVLq();
+        loadStep(5, "технология");
+        m_sections.LoadTechDims_TVLq();
     }
-    if (_errIndex_ >= _MAX_ERROR_) {
-        if (m_droppedErrors == 0) WriteProtokolLine(" " + _getErrMsgViaErrCode(_ErrListFull_));
-        ++m_droppedErrors;
-        return;
+    loadStep(6, "этапы обработки");
+    LoadTVLtPLN();
+    loadStep(7, "операции");
+    m_sections.LoadOpersAndCADfileList();
+    m_errors.WriteProtokolLine("------  END MODEL DATA LOAD  -----");
+    m_errors.WriteProtokolLine("------BEGIN MODEL DATA TRANS -----");
+    loadStep(8, "таблицы");
+    ClearTABLEarr(m_aSURF);
+    TransferModelToSURFarr();
+    ClearTABLEarr(m_aTKR);
+    TransferModelToTKRarr();
+    m_tech.TransferModelToTTRarrViaNOP(m_aTTR, {});
+    m_errors.WriteProtokolLine("------  END MODEL DATA TRANS -----");
+    m_errors.CloseProtokolFile();
+    m_errors.IsNeedPrepareAndShowModelErrors(true, true);
+}
+
+std::int32_t TTvlModel::BuildTVLtTables(TIniFile& ini, const std::string& fileName)
+{
+    if (!m_sections.SystemEtalonModelLoad(templateFile())) {
+        modelErrorBox(
+            m_ports,
+            "Неожиданная ошибка загрузки структуры модели интеграции с Таврик\rСохранение файла модели не выполнено");
+        return -1;
     }
-    TErrorRec rec;
-    rec.err = errCode;
-    const std::size_t n = std::min<std::size_t>(errMsgArr.size(), _MAX_ERR_PARAMS_);
-    rec.errText.errCount = std::int32_t(n) - 1;
-    std::string line = " " + _getErrMsgViaErrCode(errCode);
-    if (n > 0) {
-        line += ": ";
-        for (std::size_t i = 0; i < n; ++i) {
-            rec.errText.errParam[i] = errMsgArr[i].empty() ? "?" : errMsgArr[i];
-            line += "<" + rec.errText.errParam[i] + ">";
+    const std::string remembered = m_sections.projectFile();
+    m_sections.setProjectFile(fileName);
+    m_sections.WtiteInitTIRVELO_INTEGRATION_MODEL_surfs(ini);
+    m_sections.WtiteInitTIRVELO_INTEGRATION_MODEL_dims(ini);
+    m_sections.WtiteInitTIRVELO_INTEGRATION_MODEL_dimsT(ini);
+    if (m_ports.options && m_ports.options->WriteOptionsAndClearTVLxSECTIONS(ini, fileName) != 0) {
+        m_sections.setProjectFile(remembered);
+        return -2;
+    }
+    m_sections.SavedDetailCommonData(ini);
+    m_sections.SaveDetailSurfs_TVLq(ini);
+    m_sections.SaveDetailDims_TVLq(ini);
+    m_sections.SaveTechDims_TVLq(ini);
+    SaveTVLtPLN(ini);
+    m_sections.setProjectFile(remembered);
+    return 0;
+}
+
+std::int32_t TTvlModel::SaveTVLtTables(const std::string& fileName, const std::string& backupName)
+{
+    // The whole new file is made in memory from the file as it stands (sections of other writers and
+    // unknown lines stay) and replaces it in one step: a file that cannot be read is never replaced by
+    // the few sections this save knows.
+    TIniFile ini;
+    if (ini.load(fileName) == TIniFile::LoadStatus::unreadable) {
+        modelErrorBox(m_ports, "Ошибка чтения файла проекта, сохранение не выполнено:\r" + fileName);
+        return -2;
+    }
+    if (const std::int32_t r = BuildTVLtTables(ini, fileName); r != 0) return r;
+    // The record at the end tells a file saved whole from one cut since.
+    std::string backupNotKept;
+    if (const std::string why =
+            ReplaceProjectFile(fileName, WithSaveRecord(ini.toBytes()), backupName, {}, &backupNotKept);
+        !why.empty()) {
+        modelErrorBox(m_ports, "Ошибка записи файла проекта, файл оставлен без изменений:\r" + fileName + "\r" + why);
+        return -2;
+    }
+    if (!backupNotKept.empty())
+        modelErrorBox(m_ports, "Файл проекта сохранен, но BAK-копия не записана:\r" + backupNotKept);
+    // The file now holds the current format: a reopen reads it with the current readers.
+    m_sections.setOldStyleFormat(false);
+    return 0;
+}
+
+void TTvlModel::LoadTVLtPLN()
+{
+    if (m_ports.plan) m_ports.plan->LoadTVLtPLN(m_sections.projectFile());
+}
+
+void TTvlModel::SaveTVLtPLN(TIniFile& project)
+{
+    if (m_ports.plan) m_ports.plan->SaveTVLtPLN(project);
+}
+
+// ---- transfers --------------------------------------------------------------------------------------
+
+void TTvlModel::TransferModelToSURFarr()
+{
+    m_aSURF.maxCol = maxSURFCols;
+    m_aSURF.maxRow = std::uint16_t(m_surfaces.surfsPARAMarr().count());
+    for (int r = 1; r <= m_surfaces.surfsPARAMarr().count(); ++r) {
+        m_aSURF.at(0, r) = m_surfaces.surfsPARAMarr()[std::size_t(r)][0];
+        for (int c = 1; c <= maxSURFCols; ++c)
+            m_aSURF.at(c, r) =
+                m_codePage.fromModelCodePageToInternalCP866(m_surfaces.surfsPARAMarr()[std::size_t(r)][std::size_t(c)]);
+    }
+    if (m_surfaces.surfsPARAMarr().count() == 0) {
+        m_aSURF.maxRow = 1;
+        for (int c = 1; c <= maxSURFCols; ++c) m_aSURF.at(c, 1) = " ";
+    }
+    RegenCONTOUR_SEQ0(m_surfaces.surfsGROUPlist());
+}
+
+void TTvlModel::TransferModelToTKRarr()
+{
+    m_aTKR.maxCol = maxTKRCols;
+    m_aTKR.maxRow = std::uint16_t(m_dims.dimsPARAMarr().count());
+    constexpr double kNotNumber = 1048575;
+    for (int r = 1; r <= m_dims.dimsPARAMarr().count(); ++r) {
+        const TModelRow& m = m_dims.dimsPARAMarr()[std::size_t(r)];
+        for (int c : {0, 1, 2, 4, 8, 9, 10, 11, 12, 13}) m_aTKR.at(c, r) = m[std::size_t(c)];
+        m_aTKR.at(3, r) = "?";
+        const double nom = StrToFloatDefTVL(m[5], kNotNumber), up = StrToFloatDefTVL(m[6], kNotNumber),
+                     low = StrToFloatDefTVL(m[7], kNotNumber);
+        const bool numbers = nom != kNotNumber && up != kNotNumber && low != kNotNumber;
+        if (numbers && std::fabs(std::fabs(nom) - std::fabs(up)) < _About_Zerro_ && std::fabs(up) > _About_Zerro_) {
+            m_aTKR.at(5, r) = std::string(nom < 0 ? "-" : "") + shortestNumber(std::fabs(nom) + low) + ".." +
+                              shortestNumber(std::fabs(nom) + up);
+            m_aTKR.at(6, r) = "*" + m[6];
+            m_aTKR.at(7, r) = "*" + m[7];
+        } else {
+            for (int c : {5, 6, 7}) m_aTKR.at(c, r) = m[std::size_t(c)];
         }
     }
-    _errArr_.push_back(std::move(rec));
-    ++_errIndex_;
-    WriteProtokolLine(line);
+    // The roots of the file stay in the model's root list: they are not drawing rows. The core's
+    // drawing table begins with the generated root rows, so a root kept as a row as well would
+    // reach the core twice (K117). The writer stores the list in surfsROOT again.
+    const int n = m_dims.dimsPARAMarr().count();
+    m_aTKR.maxRow = std::uint16_t(n);
+    if (n == 0) {
+        m_aTKR.maxRow = 1;
+        for (int c = 1; c <= maxTKRCols; ++c) m_aTKR.at(c, 1) = " ";
+    }
 }
 
-std::string TTvlModel::PrintAllErrors(bool ShowErr)
+int TTvlModel::TransfertDetailDimsToDetailSurfs()
 {
-    std::string result;
-    bool has129 = false;
-    auto messageOf = [](std::int32_t code) {
-        std::string msg = "Сообщение об Ошибке не найдено";
-        for (const auto& r : _ERR_MSG_)
-            if (r.err == code) msg = std::string(r.msg);
-        return msg;
-    };
-    for (const TErrorRec& e : _errArr_) {
-        if (e.err == _BadDimTreeSegs_) has129 = true;
-        std::string params;
-        for (int i = 0; i <= e.errText.errCount && i < _MAX_ERR_PARAMS_; ++i) {
-            if (e.errText.errParam[std::size_t(i)].empty()) break;
-            params += "<" + e.errText.errParam[std::size_t(i)] + ">";
+    ClearTABLEarr(m_aSURF);
+    int n = 0;
+    for (int r = 1; r <= m_aTKR.maxRow; ++r) {
+        if (TrimTVL(m_aTKR.at(0, r)) == "*") continue;
+        const std::int32_t kr = StrToIntDefTVL(m_aTKR.at(iTKR_KK, r), 0);
+        if (IsSurfIsXTOorCOATviaDelta(kr)) continue;
+        if (m_surfaces.IsItSurfTypeBIEN(
+                m_codePage.FromUTF8toModelCodePage(CP866ToUTF8(m_aTKR.at(iTKR_TPov_HIDEGRID, r)))))
+            continue;
+        if (n >= _MAX_SURFS_) {
+            m_errors.WriteError(_BadTableTooManyRows_, {"surfaces", std::to_string(_MAX_SURFS_)});
+            break;
         }
-        std::string line = std::to_string(e.err) + ": " + messageOf(e.err);
-        if (!params.empty()) line += ": " + params;
-        if (ShowErr) errorBox(line);
-        result += line + "\r";
+        ++n;
+        m_aSURF.at(iSURF_ID, n) = m_aTKR.at(iTKR_KK, r);
+        m_aSURF.at(iSURF_TYPE, n) = m_aTKR.at(iTKR_TPov_HIDEGRID, r);
+        m_aSURF.at(iSURF_DIR, n) = m_aTKR.at(iTKR_Dir_HIDEGRID, r);
     }
-    if (m_droppedErrors > 0)
-        result += std::to_string(_ErrListFull_) + ": " + messageOf(_ErrListFull_) + ": <" +
-                  std::to_string(m_droppedErrors) + ">\r";
-    if (has129) result += "\r" + std::string(_BadDimTreeSegs_Recommendation);
-    return result;
+    m_aSURF.maxRow = std::uint16_t(n);
+    m_aSURF.maxCol = maxSURFCols;
+    return 0;
 }
 
-bool TTvlModel::IsNeedPrepareAndShowModelErrors(bool /*ShowConfigModelPopUp*/, bool ShowErrors)
+void TTvlModel::RegenCONTOUR_SEQ0(const std::string& contourList)
 {
-    const bool show = IsError() && ShowErrors;
-    if (show) {
-        const std::string text = PrintAllErrors(false);
-        if (m_ports.view) {
-            if (lockOn(&TModelLocksQuery::IsWrtModelStructLOCK))
-                m_ports.view->appendResults(text);
-            else
-                m_ports.view->replaceResultsWithFile(m_fnProtokol);
-            m_ports.view->showFixedFontText("«A'TIRVELO-Норлит ВХ» (Ошибки модели)", text);
-            m_ports.view->modelConfigExecute();
-        }
-        return true;
+    const std::string utf8 = m_codePage.FromModelCodePageToUTF8(contourList);
+    if (!contourList.empty() && !modelLockOn(m_ports, &TModelLocksQuery::IsContourLOCK)) {
+        if (m_ports.options) m_ports.options->SetContourSeq0(utf8);
+        if (m_ports.view) m_ports.view->setContourSeq0Field(utf8);
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(m_fnProtokol, ec);
-    if (!ec && size > 3 && m_ports.view) m_ports.view->replaceResultsWithFile(m_fnProtokol);
-    std::filesystem::remove(m_fnProtokol, ec);
-    return false;
+    if (m_ports.view) m_ports.view->setSurfListField(utf8);
 }
 
-// ---- protocol --------------------------------------------------------------------------------------
+// ---- project kind -----------------------------------------------------------------------------------
 
-void TTvlModel::OpenProtokolFile(const std::string& fileName)
+bool TTvlModel::IsItTirveloProjectFile(const std::string& fileName)
 {
-    ClearErrors();
-    m_fnProtokol = (fileName.empty() ? TvlModelTVLtFile : fileName) + ".LOG";
-    if (IsProtokolOpen()) return;
-    // The protocol is written beside the project: a link planted under its name is replaced, never
-    // written through.
-    struct stat st {};
-    if (::lstat(m_fnProtokol.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(m_fnProtokol.c_str());
-    const int fd = ::open(m_fnProtokol.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-    if (!f) {
-        if (fd >= 0) ::close(fd);
-        errorBox("Ошибка записи файла протокола загрузки модели интеграции:\r" + m_fnProtokol);
-        return;
-    }
-    m_prot.reset(f);
+    const std::string ext = upperAscii(std::filesystem::path(fileName).extension().string());
+    return ext == ".TVLQ" || ext == ".TVLT";
 }
 
-void TTvlModel::CloseProtokolFile() { m_prot.reset(); }
-
-void TTvlModel::protocolRaw(std::string_view s)
+void TTvlModel::SetTirveloTo_Classic_or_Tavrik_mode(int mode)
 {
-    if (IsProtokolOpen()) std::fwrite(s.data(), 1, s.size(), m_prot.get());
+    if (mode == 0)
+        SetTirveloTo_Standard_TVLx_mode();
+    else if (mode == 1)
+        SetTirveloTo_Tavrik_TVLt_mode();
 }
 
-void TTvlModel::WriteStoProtokolFile(std::string_view s) { protocolRaw(s); }
-
-void TTvlModel::WriteProtokolLine(std::string_view s)
+void TTvlModel::SetTirveloModeVia_EXT_of_FileName(const std::string& fileName)
 {
-    protocolRaw(s);
-    protocolRaw("\n");
+    m_sections.setProjectFile(fileName);
+    SetTirveloTo_Tavrik_TVLt_mode();
 }
+
+// ---- helpers ----------------------------------------------------------------------------------------
 
 std::string WinCPtoCP866(std::string_view s) { return recode(s, CodePage::CP1251, CodePage::CP866); }
 std::string CP866ToWinCP(std::string_view s) { return recode(s, CodePage::CP866, CodePage::CP1251); }
@@ -296,7 +319,7 @@ std::string CP866ToWinCP(std::string_view s) { return recode(s, CodePage::CP866,
 
 std::string TrimTVL(std::string_view s) { return std::string(trimBlanks(s)); }
 
-std::string TTvlModel::ClearCommentAndTrim(std::string_view s)
+std::string ClearCommentAndTrim(std::string_view s)
 {
     const auto p = s.find(';');
     return TrimTVL(p == std::string_view::npos ? s : s.substr(0, p));
@@ -313,21 +336,6 @@ std::vector<std::string> SplitFieldsTrimmed(std::string_view s, char delim)
         start = p + 1;
     }
     return out;
-}
-
-void TTvlModel::ClearTVLtModelDATA()
-{
-    ModelStatus = 0;
-    ClearErrors();
-    m_surfsLISTarr.clear();
-    for (auto* v :
-         {&surfsHEADarr, &m_surfsHEADALIASarr, &dimsHEADarr, &m_dimsHEADALIASarr, &dimsTHEADarr, &dimsTHEADALIASarr})
-        v->clear();
-    m_surfsPARAMarr.clear();
-    m_dimsPARAMarr.clear();
-    m_dimsTPARAMarr.clear();
-    m_roots.clear();
-    m_surfsGROUPlist.clear();
 }
 
 // ---- section bodies in place ------------------------------------------------------------------------

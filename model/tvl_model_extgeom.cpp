@@ -98,28 +98,30 @@ bool TExtGeometry::_LoadAndCheckExtParamsModificator(TExtNONESsurfsGeom& rec, co
 
 bool TExtGeometry::surfListed(std::int32_t surf) const
 {
-    for (int i = 1; i <= m.surfsPARAMarr().count(); ++i)
-        if (m.surfsLISTarrInt(i) == surf) return true;
+    for (int i = 1; i <= m_surfaces.surfsPARAMarr().count(); ++i)
+        if (m_surfaces.surfsLISTarrInt(i) == surf) return true;
     return false;
 }
 
 void TExtGeometry::LoadExtNONESurfsGeomParamFromSurfPARAMarr()
 {
     _arrExtNONESurfsGeomParam_.clear();
-    if (m.ports().locks && m.ports().locks->IsDrawExtGeomLOCK()) return;
-    for (int i = 1; i <= m.surfsPARAMarr().count(); ++i) {
-        const TModelRow& row = m.surfsPARAMarr()[std::size_t(i)];
+    if (m_ports.locks && m_ports.locks->IsDrawExtGeomLOCK()) return;
+    for (int i = 1; i <= m_surfaces.surfsPARAMarr().count(); ++i) {
+        const TModelRow& row = m_surfaces.surfsPARAMarr()[std::size_t(i)];
         if (row[0].find('*') != std::string::npos || row[iSURF_Kind].find('*') != std::string::npos) continue;
         TExtNONESsurfsGeom rec;
         rec.row = i;
         rec.surfIDnative = StrToIntDefTVL(std::string(tvl::trimBlanks(row[iSURF_ID])), _BadSurfID_);
-        if (rec.surfIDnative == _BadSurfID_) m.WriteError(_BadSurfID_, {row[iSURF_ID]}, {indTableSURF, iSURF_ID, i});
+        if (rec.surfIDnative == _BadSurfID_)
+            m_errors.WriteError(_BadSurfID_, {row[iSURF_ID]}, {indTableSURF, iSURF_ID, i});
         rec.geomKind = StrToIntDefTVL(std::string(tvl::trimBlanks(row[iSURF_Kind])), _badExtGeomKind_);
         if (!IsValidExtNONESurfGeomParam(rec.geomKind))
-            m.WriteError(_badExtGeomKind_, {row[iSURF_ID], row[iSURF_Kind]}, {indTableSURF, iSURF_Kind, i});
+            m_errors.WriteError(_badExtGeomKind_, {row[iSURF_ID], row[iSURF_Kind]}, {indTableSURF, iSURF_Kind, i});
         TExtNONESsurfsGeom parsed = rec;
         if (!_LoadAndCheckExtParamsModificator(parsed, row[iSURF_Param1])) {
-            m.WriteError(_badExtGeomModificator_, {row[iSURF_ID], row[iSURF_Param1]}, {indTableSURF, iSURF_Param1, i});
+            m_errors.WriteError(_badExtGeomModificator_, {row[iSURF_ID], row[iSURF_Param1]},
+                                {indTableSURF, iSURF_Param1, i});
         }
         rec = parsed;
         for (int c : {iSURF_Param2, iSURF_Param3})
@@ -140,8 +142,9 @@ bool TExtGeometry::_CheckExtParamsAlienSurfs()
     // Every alien surface must exist before any coordinate is converted.
     for (const TExtNONESsurfsGeom& r : _arrExtNONESurfsGeomParam_) {
         if (r.geomKind == 0 || surfListed(r.surfIDalien)) continue;
-        const TModelRow& row = m.surfsPARAMarr()[std::size_t(r.row)];
-        m.WriteError(_badExtGeomAlienSurf_, {row[iSURF_ID], row[iSURF_Param1]}, {indTableSURF, iSURF_Param1, r.row});
+        const TModelRow& row = m_surfaces.surfsPARAMarr()[std::size_t(r.row)];
+        m_errors.WriteError(_badExtGeomAlienSurf_, {row[iSURF_ID], row[iSURF_Param1]},
+                            {indTableSURF, iSURF_Param1, r.row});
         return false;
     }
     return true;
@@ -149,9 +152,9 @@ bool TExtGeometry::_CheckExtParamsAlienSurfs()
 
 bool TExtGeometry::surfaceEnds(std::int32_t surf, TPointF& p1, TPointF& p2) const
 {
-    const int idx = m.GetSurfInd(surf);
+    const int idx = m_surfaces.GetSurfInd(surf);
     if (idx == 0) return false;
-    const TModelRow& row = m.surfsPARAMarr()[std::size_t(idx)];
+    const TModelRow& row = m_surfaces.surfsPARAMarr()[std::size_t(idx)];
     auto num = [&](int c) { return float(StrToFloatDefTVL(row[std::size_t(c)], 0)); };
     p1 = {num(iSURF_X1), num(iSURF_Y1)};
     p2 = {num(iSURF_X2), num(iSURF_Y2)};
@@ -188,8 +191,8 @@ void TExtGeometry::_ConvertGeomExtParamsAlienSurfs()
         if (r.geomKind == RADIUSROUND_OBJ) {
             TPointF s1, s2;
             if (!surfaceEnds(r.surfIDnative, s1, s2)) {
-                if (m.ports().messages)
-                    m.ports().messages->ShowTIRVELO_Error(
+                if (m_ports.messages)
+                    m_ports.messages->ShowTIRVELO_Error(
                         QString::fromUtf8(_TvlNvxSignature.data(), qsizetype(_TvlNvxSignature.size())),
                         QStringLiteral("При обработке параметров расширенной геометрии в таблице\r\"Поверхности\" "
                                        "произошла непредвиденная ошибка. Поверхность: ") +

@@ -51,7 +51,13 @@ bool IsValidExtNONESurfGeomParam(std::int32_t kind);
 /// The table of extended geometry of one model.
 class TExtGeometry {
 public:
-    explicit TExtGeometry(TTvlModel& model) : m(model) {}
+    /// Reads the surfaces' rows and reports into their error list; the ports give the drawing lock
+    /// and the messages (all observed).
+    TExtGeometry(const TModelSurfaces& surfaces, TModelErrors& errors, const TModelPorts& ports)
+        : m_surfaces(surfaces), m_errors(errors), m_ports(ports)
+    {
+    }
+    explicit TExtGeometry(TTvlModel& model) : TExtGeometry(model.surfaces(), model.errors(), model.ports()) {}
     /// Rebuilds the table from the surface rows (needs CheckSurfsIDforTIRVELO run before).
     void LoadExtNONESurfsGeomParamFromSurfPARAMarr();
     /// The first record of that surface with a valid kind other than 0; the operation selects nothing.
@@ -65,7 +71,9 @@ private:
     static void _MakeCoordShift(TExtNONESsurfsGeom& rec, float x, float y);
     bool surfListed(std::int32_t surf) const;
     bool surfaceEnds(std::int32_t surf, TPointF& p1, TPointF& p2) const;
-    TTvlModel& m;
+    const TModelSurfaces& m_surfaces;
+    TModelErrors& m_errors;
+    const TModelPorts& m_ports;
 };
 
 }  // namespace tvl

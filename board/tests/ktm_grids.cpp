@@ -30,7 +30,7 @@ tvl::TKtmTables Grids::port()
     t.GTKR = &cells[1];
     t.GTTR = &cells[2];
     t.GPLN = &cells[3];
-    t.model = &m->model;
+    t.surfaces = &m->model.surfaces();
     return t;
 }
 
@@ -59,7 +59,10 @@ void Grids::addTTRRow(const std::string& op, const std::string& nr)
     g.setCell(4, row, nr);
 }
 
-int Grids::dimsInDirection(int dir) const { return m->model.SurfDirsArr()[std::size_t(dir)]; }
-int Grids::surfaceDirection(int surf) const { return m->model.SurfWeightAndDir()[tvl::_surfDir_][std::size_t(surf)]; }
+int Grids::dimsInDirection(int dir) const { return m->model.surfaces().SurfDirsArr()[std::size_t(dir)]; }
+int Grids::surfaceDirection(int surf) const
+{
+    return m->model.surfaces().SurfWeightAndDir()[tvl::_surfDir_][std::size_t(surf)];
+}
 
 }  // namespace ktmtest

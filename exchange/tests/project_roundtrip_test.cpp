@@ -61,7 +61,7 @@ TEST(ProjectRoundTrip, ReadAndSavedAgainIsByteIdentical)
     const std::string before = withCurrentVersion(readFileBytes(f));
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
     EXPECT_EQ(readFileBytes(f), readFileBytes(kSample)) << "reading must not rewrite the file";
-    EXPECT_EQ(p.model.errorCount(), 0) << p.model.PrintAllErrors();
+    EXPECT_EQ(p.model.errors().errorCount(), 0) << p.model.errors().PrintAllErrors();
     // The file as read, byte for byte, with the save's record at its end.
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
     EXPECT_EQ(readFileBytes(f), WithSaveRecord(before));
@@ -80,22 +80,22 @@ TEST(ProjectRoundTrip, ModelHoldsTheRowsAsTheFileHasThem)
     const std::string f = p.copySample();
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
     TTvlModel& m = p.model;
-    EXPECT_EQ(m.ModelCodePage(), _CP1251_);
-    EXPECT_EQ(m.surfsPARAMarr().count(), 6);
-    EXPECT_EQ(m.FromModelCodePageToUTF8(m.surfsPARAMarr()[3][iSURF_TYPE]), "ВАЛ");
-    EXPECT_EQ(m.surfsPARAMarr()[4][iSURF_ROUGH], "10..20;35");
-    EXPECT_EQ(m.dimsPARAMarr().count(), 5);
-    EXPECT_EQ(m.dimsPARAMarr()[5][0], "*");
-    EXPECT_EQ(CP866ToUTF8(m.dimsPARAMarr()[1][indTAG]), "А1");
-    EXPECT_EQ(m.dimsPARAMarr()[3][inddimDIR], "1");
-    EXPECT_EQ(m.dimsTPARAMarr().count(), 6);
-    EXPECT_EQ(m.dimsTPARAMarr()[4][indsuboperSEQ], "1");
-    EXPECT_EQ(m.dimsTPARAMarr()[6][0], "*");
-    EXPECT_EQ(m._roots(), (TIntArr{1, 100}));
-    EXPECT_EQ(m.opersPARAMarr().count(), 3);
-    EXPECT_EQ(m.surfsGROUPlist(), "100,1,(2,3,4),5");
-    EXPECT_EQ(m.SurfDirsArr()[0], 1);
-    EXPECT_EQ(m.SurfDirsArr()[1], 100);
+    EXPECT_EQ(m.codePage().ModelCodePage(), _CP1251_);
+    EXPECT_EQ(m.surfaces().surfsPARAMarr().count(), 6);
+    EXPECT_EQ(m.codePage().FromModelCodePageToUTF8(m.surfaces().surfsPARAMarr()[3][iSURF_TYPE]), "ВАЛ");
+    EXPECT_EQ(m.surfaces().surfsPARAMarr()[4][iSURF_ROUGH], "10..20;35");
+    EXPECT_EQ(m.dimensions().dimsPARAMarr().count(), 5);
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[5][0], "*");
+    EXPECT_EQ(CP866ToUTF8(m.dimensions().dimsPARAMarr()[1][indTAG]), "А1");
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[3][inddimDIR], "1");
+    EXPECT_EQ(m.technology().dimsTPARAMarr().count(), 6);
+    EXPECT_EQ(m.technology().dimsTPARAMarr()[4][indsuboperSEQ], "1");
+    EXPECT_EQ(m.technology().dimsTPARAMarr()[6][0], "*");
+    EXPECT_EQ(m.surfaces()._roots(), (TIntArr{1, 100}));
+    EXPECT_EQ(m.technology().opersPARAMarr().count(), 3);
+    EXPECT_EQ(m.surfaces().surfsGROUPlist(), "100,1,(2,3,4),5");
+    EXPECT_EQ(m.surfaces().SurfDirsArr()[0], 1);
+    EXPECT_EQ(m.surfaces().SurfDirsArr()[1], 100);
     // grid tables in 866
     EXPECT_EQ(CP866ToUTF8(m.aSURF().at(iSURF_TYPE, 5)), "ВАЛ");
     EXPECT_EQ(m.aTKR().at(3, 1), "?");
@@ -118,8 +118,8 @@ TEST(ProjectRoundTrip, RootsStayInTheRootListAndAreNoDrawingRows)
     Project p;
     const std::string f = p.copySample();
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model._roots(), (TIntArr{1, 100}));
-    EXPECT_EQ(p.model.aTKR().maxRow, p.model.dimsPARAMarr().count());
+    EXPECT_EQ(p.model.surfaces()._roots(), (TIntArr{1, 100}));
+    EXPECT_EQ(p.model.aTKR().maxRow, p.model.dimensions().dimsPARAMarr().count());
     for (int r = 1; r <= p.model.aTKR().maxRow; ++r)
         EXPECT_FALSE(TrimTVL(p.model.aTKR().at(iTKR_KH, r)).empty() && TrimTVL(p.model.aTKR().at(0, r)) != "*")
             << "row " << r << " is a root";
@@ -141,8 +141,8 @@ TEST(ProjectRoundTrip, MissingHeadsComeFromTheTemplateAndAreLogged)
     bytes.replace(bytes.find("2=7, 1, A"), 9, "2=7, 12, A");
     writeFileBytes(f, bytes);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.dimsHEADALIASarr().count(), 11);
-    EXPECT_EQ(p.model.dimsHEADALIASarr()[3], "Номинал");
+    EXPECT_EQ(p.model.sections().dimsHEADALIASarr().count(), 11);
+    EXPECT_EQ(p.model.sections().dimsHEADALIASarr()[3], "Номинал");
     const std::string prot = readFileBytes(f + ".LOG");
     EXPECT_NE(prot.find("ERROR:  RELOAD dimsHEAD from SysEtalon: " + p.model.templateFile()), std::string::npos);
     EXPECT_EQ(prot.find("RELOAD surfsHEAD"), std::string::npos);
@@ -168,7 +168,7 @@ TEST(ProjectRoundTrip, CodePageFollowedByCommentIsReadAsItsValue)
     bytes.replace(bytes.find("CODEPAGE=1251"), 13, "CODEPAGE=1251 ; Windows");
     writeFileBytes(f, bytes);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.ModelCodePage(), _CP1251_);
+    EXPECT_EQ(p.model.codePage().ModelCodePage(), _CP1251_);
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
     EXPECT_NE(readFileBytes(f).find("CODEPAGE=1251\r\n"), std::string::npos);
 }
@@ -177,7 +177,7 @@ TEST(ProjectRoundTrip, MissingFileGivesFourAndLeavesTheModel)
 {
     Project p;
     EXPECT_EQ(p.model.Read_TVLT_file(p.dir.file("none.TVLq")), 4);
-    EXPECT_EQ(p.model.surfsPARAMarr().count(), 0);
+    EXPECT_EQ(p.model.surfaces().surfsPARAMarr().count(), 0);
 }
 
 TEST(ProjectRoundTrip, NewProjectFromTheTemplateSavesItsTables)
@@ -187,8 +187,8 @@ TEST(ProjectRoundTrip, NewProjectFromTheTemplateSavesItsTables)
     tvl::testing::copyFile(p.model.templateFile(), f);
     p.record.setProjectFile(f);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.ModelCodePage(), _UTF8_);
-    EXPECT_EQ(p.model.surfsHEADALIASarr()[1], "Тип");
+    EXPECT_EQ(p.model.codePage().ModelCodePage(), _UTF8_);
+    EXPECT_EQ(p.model.sections().surfsHEADALIASarr()[1], "Тип");
     // The main window's grids handed back one surface and one drawing row.
     TTvlModel& m = p.model;
     ClearTABLEarr(m.aSURF());
@@ -237,7 +237,7 @@ TEST(Transfers, TechnologyOperationJoinsItsSubOperation)
     TTvlModelTestAccess::techDims(m)[1][indoperID] = "10";
     TTvlModelTestAccess::techDims(m)[1][indsuboperSEQ] = "2";
     TTvlModelTestAccess::techDims(m)[2][indoperID] = "10";
-    EXPECT_EQ(m.TransferModelToTTRarrViaNOP(m.aTTR()), 2);
+    EXPECT_EQ(m.technology().TransferModelToTTRarrViaNOP(m.aTTR()), 2);
     EXPECT_EQ(m.aTTR().at(1, 1), "10.2");
     EXPECT_EQ(m.aTTR().at(1, 2), "10");
 }
@@ -251,7 +251,7 @@ TEST(Transfers, TechnologyRowGoesWholeToTheCoresTable)
     TTvlModelTestAccess::techDims(m)[1][indoperID] = "20";
     for (int c = iTTR_TBase; c <= iTTR_CADid; ++c)
         TTvlModelTestAccess::techDims(m)[1][std::size_t(c + 1)] = "v" + std::to_string(c);
-    ASSERT_EQ(m.TransferModelToTTRarrViaNOP(m.aTTR()), 1);
+    ASSERT_EQ(m.technology().TransferModelToTTRarrViaNOP(m.aTTR()), 1);
     EXPECT_EQ(m.aTTR().at(iTTR_NOP, 1), "20");
     for (int c = iTTR_TBase; c <= iTTR_CADid; ++c) EXPECT_EQ(m.aTTR().at(c, 1), "v" + std::to_string(c)) << c;
 }
@@ -287,7 +287,7 @@ class Decompose : public ::testing::TestWithParam<DecomposeRow> {};
 TEST_P(Decompose, SplitsAtTheFirstPoint)
 {
     std::string o, s;
-    TTvlModel::_decomposeOper(GetParam().in, o, s);
+    TModelTechnology::_decomposeOper(GetParam().in, o, s);
     EXPECT_EQ(o, GetParam().oper);
     EXPECT_EQ(s, GetParam().sub);
 }
@@ -319,11 +319,11 @@ TEST(ProjectLimits, RowsBeyondTheTablesAreReportedNotOverrun)
     writeFileBytes(f, s);
     p.record.setProjectFile(f);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.surfsPARAMarr().count(), 300);
-    EXPECT_EQ(p.model.dimsTPARAMarr().count(), 1600);
-    EXPECT_EQ(p.model.opersPARAMarr().count(), 500);
+    EXPECT_EQ(p.model.surfaces().surfsPARAMarr().count(), 300);
+    EXPECT_EQ(p.model.technology().dimsTPARAMarr().count(), 1600);
+    EXPECT_EQ(p.model.technology().opersPARAMarr().count(), 500);
     int tooMany = 0;
-    for (const auto& e : p.model.errors())
+    for (const auto& e : p.model.errors().errors())
         if (e.err == _BadTableTooManyRows_) ++tooMany;
     EXPECT_EQ(tooMany, 3);
 }
@@ -338,8 +338,8 @@ TEST(ProjectLimits, LongOperationListIsKeptWhole)
     s.replace(s.find("opersLIST=0, 10, 20"), 19, "opersLIST=" + list);
     writeFileBytes(f, s);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.opersPARAMarr().count(), 60);
-    EXPECT_EQ(p.model.opersPARAMarr()[60][indOperName], "300");
+    EXPECT_EQ(p.model.technology().opersPARAMarr().count(), 60);
+    EXPECT_EQ(p.model.technology().opersPARAMarr()[60][indOperName], "300");
 }
 
 }  // namespace
@@ -388,8 +388,8 @@ TEST(ProjectFiles, ExtensionsOfThisSystem)
 TEST(ProjectFiles, SurfacesFromTheDrawing)
 {
     TTvlModel m;
-    m.setModelCodePage(_UTF8_);
-    m.SetPovAndBienTypeListCodePage();
+    m.codePage().setModelCodePage(_UTF8_);
+    m.codePage().SetPovAndBienTypeListCodePage();
     m.aTKR().maxRow = 4;
     auto row = [&](int r, const char* mark, const char* kr, const char* type, const char* dir) {
         m.aTKR().at(0, r) = mark;
@@ -416,12 +416,12 @@ TEST(ProjectFiles, PreviousVersionRowsAreReadAndSavedInTheCurrentForm)
     s += "\r\n[dimsPARAM]\r\n1=1, 2, ПР, 0, 5, 0.1, -0.1\r\n";
     writeFileBytes(f, s);
     p.record.setProjectFile(f);
-    p.model.setOldStyleFormat(true);
+    p.model.sections().setOldStyleFormat(true);
     ASSERT_EQ(p.model.Read_TVLT_file(f), 0);
-    EXPECT_EQ(p.model.surfsPARAMarr()[2][iSURF_TYPE], "ПР");
-    EXPECT_EQ(p.model.dimsPARAMarr()[1][inddimVAL], "5");
+    EXPECT_EQ(p.model.surfaces().surfsPARAMarr()[2][iSURF_TYPE], "ПР");
+    EXPECT_EQ(p.model.dimensions().dimsPARAMarr()[1][inddimVAL], "5");
     ASSERT_EQ(p.model.SaveTVLtTables(f), 0);
-    EXPECT_FALSE(p.model.OLD_STYLE_FORMAT_TVLt());
+    EXPECT_FALSE(p.model.sections().OLD_STYLE_FORMAT_TVLt());
     const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("2=6, 0, , , 5, 0, 5, 10, , , , , , *\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("1=1, 2, 5, 0.1, -0.1, , , , , , \r\n"), std::string::npos);

@@ -82,8 +82,8 @@ struct OpenWindow {
             state.SkipWithError("the calculation did not reach the results page");
             return false;
         }
-        if (!form.controller().project().WarnErr.errCODE.empty()) {
-            state.SkipWithError(("the calculation stopped on " + form.controller().project().WarnErr.errCODE).c_str());
+        if (!form.controller().lastWarning().errCODE.empty()) {
+            state.SkipWithError(("the calculation stopped on " + form.controller().lastWarning().errCODE).c_str());
             return false;
         }
         QApplication::processEvents();

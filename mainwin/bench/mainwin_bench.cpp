@@ -71,8 +71,8 @@ void BM_CalculationToResultsPage(benchmark::State& state, std::string sample)
             break;
         }
         // A run that stopped on an error would measure a shorter path.
-        if (!form.controller().project().WarnErr.errCODE.empty()) {
-            state.SkipWithError(("the calculation stopped on " + form.controller().project().WarnErr.errCODE).c_str());
+        if (!form.controller().lastWarning().errCODE.empty()) {
+            state.SkipWithError(("the calculation stopped on " + form.controller().lastWarning().errCODE).c_str());
             break;
         }
         QApplication::processEvents();

@@ -108,7 +108,7 @@ TEST(CadArea, OldIntegrationModelIsConvertedOpenedAndSaved)
     EXPECT_TRUE(oldFilter) << "the open dialog starts on the old-format filter";
     EXPECT_TRUE(w.window.saw("Открыт файл предыдущей версии системы")) << w.window.all();
     const std::string converted = w.dir.project("part.TVLq");
-    EXPECT_EQ(w.form.controller().project().TVLxFileName, converted);
+    EXPECT_EQ(w.form.controller().names().file(), converted);
     EXPECT_EQ(w.form.controller().model().extTVLprj(), ".TVLq");
     ASSERT_TRUE(fs::exists(converted));
     EXPECT_GT(fs::last_write_time(converted), then) << "the converted project was saved";
@@ -121,10 +121,10 @@ TEST(CadArea, OldIntegrationModelCancelledInTheDialogChangesNothing)
     CadWindow w("load_tavrik_cancel");
     w.openSample();
     w.form.openDialog = [](const QString&, bool) { return QString(); };
-    const std::string before = w.form.controller().project().TVLxFileName;
+    const std::string before = w.form.controller().names().file();
     const auto time = fs::last_write_time(before);
     ASSERT_TRUE(w.press("LoadTAVRIKmodel"));
-    EXPECT_EQ(w.form.controller().project().TVLxFileName, before);
+    EXPECT_EQ(w.form.controller().names().file(), before);
     EXPECT_EQ(fs::last_write_time(before), time) << "nothing was saved";
 }
 

@@ -111,7 +111,7 @@ TEST_P(Relink, EveryCodeReachesTheUserAndAFailureKeepsTheTables)
         EXPECT_EQ(w.rows(1, 0, 13), tkrBefore);
     }
     if (c.markRow > 0) {
-        EXPECT_EQ(w.form.controller().model().CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, c.markRow), 1);
+        EXPECT_EQ(w.form.controller().model().errors().CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, c.markRow), 1);
     }
 }
 
@@ -437,7 +437,7 @@ TEST(CadArea, UpdateFileReplacesTheChosenOperationAndIsEmptiedOnYes)
 {
     CadWindow w("activate_expcad_yes");
     w.openSample();
-    const std::string expCAD = w.form.controller().project().TVLxRootFileName + ".expCAD";
+    const std::string expCAD = w.form.controller().names().rootName() + ".expCAD";
     std::ofstream(expCAD) << "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 )(\"NOM\" . \"D29.5\" ))\r\n";
     answerNextDialog<cad::Tload_expCAD_file>([](cad::Tload_expCAD_file* d) {
         ASSERT_GE(d->cgLoad_expCAD.size(), 2u);
@@ -471,7 +471,7 @@ struct SaveAsWithDrawings : CadWindow {
         cad::TCadSelect& sel = cad().area.cadSelect;
         sel.currCADsystem = cad::TsetOfCAD::AutoCAD;
         sel.ReInit_extCAD_viaCurrCADsystem(cad::TsetOfCAD::AutoCAD);
-        root = form.controller().project().TVLxRootFileName;
+        root = form.controller().names().rootName();
         for (const char* tail : {".DWG", "_0010.DWG", "_0010K.DWG", "_Чертеж.DWG"})
             writeFileBytes(root + tail, std::string("drawing") + tail);
         fs::create_directories(dir.path / "moved");
@@ -514,17 +514,17 @@ TEST(CadArea, SaveAsOffersTheProjectsDrawingsAndCopiesTheTickedOnes)
     EXPECT_TRUE(w.window.saw("Асоциированные CAD-файлы были скопированы в каталог размещения проекта:\r" + w.moved("") +
                              "\raxle.DWG\raxle_0010K.DWG\r"))
         << w.window.all();
-    EXPECT_EQ(w.form.controller().project().TVLxFileName, w.newProject);
+    EXPECT_EQ(w.form.controller().names().file(), w.newProject);
     EXPECT_TRUE(fs::exists(w.newProject));
 }
 
 TEST(CadArea, SaveAsCancelledInTheDrawingsWindowKeepsTheProjectAndItsName)
 {
     SaveAsWithDrawings w("saveas_drawings_cancel");
-    const std::string before = w.form.controller().project().TVLxFileName;
+    const std::string before = w.form.controller().names().file();
     answerNextDialog<cad::Tfrm_CopyProjectCADfiles>([](cad::Tfrm_CopyProjectCADfiles* d) { d->bbCancel->click(); });
     ASSERT_TRUE(w.press("SaveAsTVLx"));
-    EXPECT_EQ(w.form.controller().project().TVLxFileName, before);
+    EXPECT_EQ(w.form.controller().names().file(), before);
     EXPECT_FALSE(fs::exists(w.newProject));
     EXPECT_TRUE(fs::is_empty(w.moved("")));
 }
@@ -532,7 +532,7 @@ TEST(CadArea, SaveAsCancelledInTheDrawingsWindowKeepsTheProjectAndItsName)
 TEST(CadArea, SaveAsUnderTheSameNameInAnotherCaseOffersNoDrawings)
 {
     SaveAsWithDrawings w("saveas_same_name");
-    const std::string file = w.form.controller().project().TVLxFileName;
+    const std::string file = w.form.controller().names().file();
     const fs::path p(file);
     w.newProject =
         (p.parent_path() / (QString::fromStdString(p.stem().string()).toUpper().toStdString() + p.extension().string()))
@@ -551,7 +551,7 @@ TEST(CadArea, SaveAsUnderTheSameNameInAnotherCaseOffersNoDrawings)
     ASSERT_TRUE(w.press("SaveAsTVLx"));
     watch.stop();
     EXPECT_FALSE(offered);
-    EXPECT_EQ(w.form.controller().project().TVLxFileName, w.newProject);
+    EXPECT_EQ(w.form.controller().names().file(), w.newProject);
 }
 
 // Loading an operation takes its control operation's lines with it, written with the operation's
@@ -560,7 +560,7 @@ TEST(CadArea, UpdateFileOperationTakesItsControlOperationLines)
 {
     CadWindow w("activate_expcad_control");
     w.openSample();
-    const std::string expCAD = w.form.controller().project().TVLxRootFileName + ".expCAD";
+    const std::string expCAD = w.form.controller().names().rootName() + ".expCAD";
     const std::string control = "((\"NOP\" . -10 )(\"NR\" . 1 )(\"KR\" . 3 )(\"NOM\" . \"30\" ))\r\n";
     const std::string part = "((\"NOP\" . -1000 )(\"NR\" . 1 )(\"KR\" . 5 )(\"NOM\" . \"60\" ))\r\n";
     std::ofstream(expCAD) << "((\"NOP\" . 10 )(\"NR\" . 1 )(\"KR\" . 5 )(\"NOM\" . \"59.5\" ))\r\n" << control << part;
@@ -599,7 +599,7 @@ TEST(CadArea, UpdateFileIsOfferedAndCancelLeavesTheTechnologyTable)
 {
     CadWindow w("activate_expcad");
     w.openSample();
-    const std::string expCAD = w.form.controller().project().TVLxRootFileName + ".expCAD";
+    const std::string expCAD = w.form.controller().names().rootName() + ".expCAD";
     std::ofstream(expCAD) << "((\"NOP\" . 10 )(\"NR\" . 1 )(\"KR\" . 5 )(\"NOM\" . \"59.5\" ))\r\n";
     const auto before = w.rows(2, 0, 17);
     rejectNextDialog<cad::Tload_expCAD_file>();

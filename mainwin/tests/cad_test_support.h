@@ -51,7 +51,7 @@ struct CadWindow {
         form.actOpen->trigger();
         // The opening's own steps queued behind it (the offer of a CAD update file) run now.
         QCoreApplication::processEvents();
-        ASSERT_EQ(form.controller().project().TVLxFileName, project);
+        ASSERT_EQ(form.controller().names().file(), project);
         window.shown.clear();
     }
     TCadModule& cad() { return *cadModule(form); }

@@ -58,7 +58,7 @@ struct StepsBench : BasicWorkbench<RecordingWindow> {
         ASSERT_FALSE(action.empty()) << file;
         ASSERT_TRUE(trigger(action.c_str()));
         QCoreApplication::processEvents();
-        ASSERT_FALSE(ctl().project().TVLxFileName.empty()) << window.all();
+        ASSERT_FALSE(ctl().names().file().empty()) << window.all();
     }
     /// The drafting board's link to the calculated contour ticked on its panel (option
     /// ZORORAUPDATEMODE), the board closed again.

@@ -26,7 +26,7 @@ TEST(ChainMark, SecondClosingLinkIsMarkedOnTheRowTypedBelowACommentedRow)
     w.type(indTableTKR, 2, iTKR_NOM, QStringLiteral("@60"));
     w.type(indTableTKR, 3, iTKR_NOM, QStringLiteral("@40"));
     ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
-    EXPECT_FALSE(w.ctl().project().WarnErr.errCODE.empty()) << w.results().toStdString();
+    EXPECT_FALSE(w.ctl().lastWarning().errCODE.empty()) << w.results().toStdString();
     EXPECT_TRUE(w.marked(indTableTKR, 3, iTKR_NOM)) << "the second closing link's nominal is marked";
     EXPECT_FALSE(w.marked(indTableTKR, 4, iTKR_NOM)) << "not the row below it";
     EXPECT_FALSE(w.marked(indTableTKR, 2, iTKR_NOM)) << "not the first closing link";

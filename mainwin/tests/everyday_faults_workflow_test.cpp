@@ -117,7 +117,7 @@ TEST(EverydayFaults, AFailedCalculationLeavesNothingBehind)
     EXPECT_FALSE(w.window.saw("Общая ошибка связности")) << w.window.all();
     EXPECT_FALSE(w.anyMark()) << "no mark of the earlier failure stays";
     EXPECT_EQ(w.hiddenColumns(), hidden) << "the types and directions of the rows stay as they were";
-    EXPECT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
+    EXPECT_TRUE(w.ctl().lastWarning().errCODE.empty()) << w.ctl().lastWarning().errCODE;
 }
 
 // --- a mistyped surface is named on its cell --------------------------------------------------------
@@ -171,7 +171,7 @@ TEST_P(ReadOnlyProject, IsRefusedWithTheMessageAndNothingElseIsSaid)
 {
     const OpenWay& way = GetParam();
     Workbench w;
-    const std::string before = w.ctl().project().TVLxFileName;
+    const std::string before = w.ctl().names().file();
     const fs::path folder = w.dir.path() / "ro";
     fs::create_directories(folder);
     const std::string file = (folder / "shaft.TVLq").string();
@@ -185,8 +185,8 @@ TEST_P(ReadOnlyProject, IsRefusedWithTheMessageAndNothingElseIsSaid)
     fs::permissions(folder, fs::perms::owner_all);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(w.window.saw("защищен по записи")) << w.window.all();
-    EXPECT_NE(w.ctl().project().TVLxFileName, file) << "the write-protected project is not opened";
-    EXPECT_EQ(w.ctl().project().TVLxFileName, before) << "the open project stays";
+    EXPECT_NE(w.ctl().names().file(), file) << "the write-protected project is not opened";
+    EXPECT_EQ(w.ctl().names().file(), before) << "the open project stays";
     EXPECT_FALSE(w.window.saw("пуста")) << w.window.all();
 }
 
@@ -207,7 +207,7 @@ TEST(EverydayFaults, ReadOnlySampleOpensAsAWritableCopy)
     copyFile(std::string(TVL_BIN_DIR) + "/EXT/TIRVELO.ETA", sample);
     fs::permissions(sample, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
-    const std::string copy = w.ctl().project().TVLxFileName;
+    const std::string copy = w.ctl().names().file();
     EXPECT_TRUE(fs::exists(copy)) << w.window.all();
     EXPECT_FALSE(w.window.saw("защищен по записи")) << w.window.all();
     EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_write, fs::perms::none);

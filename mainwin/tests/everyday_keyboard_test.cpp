@@ -296,7 +296,7 @@ TEST(EverydayColumns, AnOpenedProjectShowsEveryValueAndCaptionWhole)
     const std::string f = w.dir.copySample();
     w.form.openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
     w.form.actOpen->trigger();
-    ASSERT_EQ(w.form.controller().project().TVLxFileName, f);
+    ASSERT_EQ(w.form.controller().names().file(), f);
     EXPECT_FALSE(w.form.controller().projectModified()) << "widening columns to their values changes no project";
     for (int g = 0; g < kMainGridCount; ++g) {
         QTableView* v = w.view(g);

@@ -335,7 +335,7 @@ TEST_P(AddedRow, KeepsItsMarkAndNumberOverASaveAndAReopen)
     ASSERT_EQ(cells.cell(0, 4), "+4");
     EXPECT_EQ(cells.cell(0, 2), "2");
     const auto green = [&](int row) {
-        const auto bg = GridCellBackground(cells, &d.ctl().model().CheckGRIDsCellsArr(), g, 0, row);
+        const auto bg = GridCellBackground(cells, &d.ctl().model().errors().CheckGRIDsCellsArr(), g, 0, row);
         return bg && *bg == colorFromBGR(gridcolor::clMoneyGreen);
     };
     EXPECT_TRUE(green(4));

@@ -330,7 +330,7 @@ QString askSupport(Window& w, const QString& notes, bool attach)
         f->BbSendEmail->click();
     });
     EXPECT_TRUE(w.form.commands().trigger(QStringLiteral("SendEmail")));
-    return questionFileName(QString::fromStdString(w.form.controller().project().TVLxFileName));
+    return questionFileName(QString::fromStdString(w.form.controller().names().file()));
 }
 
 /// The main window's check looks at the outcome 7 s after the send started; the test shortens
@@ -403,7 +403,7 @@ TEST(SupportQuestion, AnUnusablePasswordIsNamedBeforeTheForm)
     ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("SendEmail")));
     EXPECT_TRUE(w.window.saw("«A'TIRVELO-Норлит ВХ»|Файл пароля почты техподдержки доступен не только владельцу"));
     // The form would wait for an answer here; none came, and no question was written.
-    EXPECT_FALSE(QFile::exists(questionFileName(QString::fromStdString(w.form.controller().project().TVLxFileName))));
+    EXPECT_FALSE(QFile::exists(questionFileName(QString::fromStdString(w.form.controller().names().file()))));
     EXPECT_FALSE(w.form.shellCommands().sendEmailTimer()->isActive());
 }
 

@@ -191,7 +191,7 @@ TEST(GridCommands, ErrorMarksMoveWithTheRows)
 {
     Window w("marks");
     w.startOn(indTableTKR);
-    TGridCellMarks& m = w.ctl().model().CheckGRIDsCellsArr();
+    TGridCellMarks& m = w.ctl().model().errors().CheckGRIDsCellsArr();
     w.cells(1).setRowCount(3);
     m.set(indTableTKR, 5, 2, 1);
     w.select(1, 1, 1);
@@ -255,7 +255,7 @@ TEST(GridCommands, ADraggedRowMovesWithItsMarksAndUndoPutsItBack)
         g.setCell(0, r, nums[std::size_t(r)]);
         for (int c = 1; c <= 4; ++c) g.setCell(c, r, std::to_string(r * 10 + c));
     }
-    TGridCellMarks& m = w.ctl().model().CheckGRIDsCellsArr();
+    TGridCellMarks& m = w.ctl().model().errors().CheckGRIDsCellsArr();
     m.set(indTableTTR, 4, 1, 1);
     m.set(indTableTTR, 2, 3, 1);
     w.form.gridModel(indTableTTR)->reload();
@@ -684,10 +684,10 @@ TEST(CellEditing, SameTextLeavesTheProjectUnmodifiedAFaultyValueIsMarked)
     w.type(1, 1, 1, QStringLiteral("5"));
     EXPECT_FALSE(w.ctl().projectModified()) << "the same text again is no change";
     w.type(1, 1, 1, QStringLiteral("x7"));
-    EXPECT_EQ(w.ctl().model().CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 1);
+    EXPECT_EQ(w.ctl().model().errors().CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 1);
     EXPECT_FALSE(w.form.messageArea()->toPlainText().isEmpty());
     w.type(1, 1, 1, QStringLiteral("7"));
-    EXPECT_EQ(w.ctl().model().CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 0);
+    EXPECT_EQ(w.ctl().model().errors().CheckGRIDsCellsArr().get(indTableTKR, 1, 1), 0);
     EXPECT_TRUE(w.form.messageArea()->toPlainText().isEmpty());
 }
 
@@ -845,14 +845,14 @@ TEST(DuplicateSurfaces, ADuplicateStopsTheSaveWithAMessage)
     g.setCell(iSURF_ID, 3, "5");
     EXPECT_FALSE(CheckSurfNumbersBeforeSave(w.ctl()));
     EXPECT_TRUE(w.window.saw("ERROR!!! Surf is NOT UNIC: 3"));
-    EXPECT_EQ(w.ctl().model().CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, 3), 1);
+    EXPECT_EQ(w.ctl().model().errors().CheckGRIDsCellsArr().get(indTableSURF, iSURF_ID, 3), 1);
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageSURF);
     g.setCell(iSURF_ID, 3, "6");
     EXPECT_TRUE(CheckSurfNumbersBeforeSave(w.ctl()));
     // Through the save command: the duplicate stops it and nothing is written.
     g.setCell(iSURF_ID, 3, "5");
     TMainWinControllerTestAccess::nameGenerated(w.ctl()) = false;
-    const std::string file = w.ctl().project().TVLxFileName;
+    const std::string file = w.ctl().names().file();
     std::filesystem::remove(file);
     w.window.shown.clear();
     EXPECT_EQ(w.ctl().SaveTVLxOrTVLtProject(false), -1);
@@ -1325,7 +1325,7 @@ TEST(OptionPages, AControlOfAnotherFormBoundLaterTakesTheHeldValue)
 TEST(GridCommands, ClearingTheMarksOfAllTablesIncludesTheStageTemplate)
 {
     Window w("clearmarks");
-    TGridCellMarks& m = w.ctl().model().CheckGRIDsCellsArr();
+    TGridCellMarks& m = w.ctl().model().errors().CheckGRIDsCellsArr();
     m.set(indTableETP, 2, 2, 1);
     m.set(indTableTKR, 2, 2, 1);
     m.ClearGridsCellsErrors(indTableTKR);
@@ -1565,7 +1565,7 @@ TEST(OptionPages, CalculationModesPerOperationGoWithTheProjectWhenSavedUnderANew
     const std::string moved = w.dir.project("moved.TVLq");
     w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(moved); };
     w.form.commands().trigger(QStringLiteral("SaveAsTVLx"));
-    ASSERT_EQ(w.ctl().project().TVLxFileName, moved);
+    ASSERT_EQ(w.ctl().names().file(), moved);
 
     // The new project file holds them, where the dialog reads them when the project is opened.
     TTextGrid stored;

@@ -249,7 +249,7 @@ TEST(ResultsLink, ReportWordsLeadToTheirRowsOrSayWhatIsMissing)
 TEST(ResultsLink, AltClickOnTheCurrentErrorsCodeShowsItsCell)
 {
     Window w("alt_err");
-    TWarnErrTIRVELO& e = w.ctl().project().WarnErr;
+    TWarnErrTIRVELO& e = w.ctl().lastWarning();
     e.errKEY = 117;
     e.errCODE = "K117";
     e.warn_errMSG = "K117 Размер задан дважды";
@@ -387,7 +387,7 @@ TEST(ColumnWidths, OnlyTheUsersResizingMarksTheProject)
     w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
     w.form.actOpen->trigger();
     QCoreApplication::processEvents();
-    ASSERT_EQ(w.ctl().project().TVLxFileName, file);
+    ASSERT_EQ(w.ctl().names().file(), file);
     EXPECT_FALSE(w.ctl().projectModified()) << "a project just opened has no changes";
     // Looking at every page and resizing the window change nothing of the project.
     for (int page : {indPageSURF, indPageTKR, indPageTTR, indPagePLN, indPageREZ, indPageTVLOptions, indPageTKR}) {

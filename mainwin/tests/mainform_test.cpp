@@ -267,7 +267,7 @@ TEST(MainForm, SaveAsAddsTheExtensionAndAsksBeforeOverwriting)
     w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(target); };
     w.form.actSaveAs->trigger();
     EXPECT_TRUE(std::filesystem::exists(target + ".TVLq"));
-    EXPECT_EQ(w.form.controller().project().TVLxFileName, target + ".TVLq");
+    EXPECT_EQ(w.form.controller().names().file(), target + ".TVLq");
     const auto written = std::filesystem::last_write_time(target + ".TVLq");
     w.window.answers = {mr::No};
     // A second click within a second would be taken for a double trigger: run it by name.

@@ -147,7 +147,7 @@ TEST(Lifecycle, OpenFillsTheGridsMakesTheBackupAndSaveRoundTrips)
     Fixture f("open");
     const std::string file = f.dir.copySample();
     ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
-    EXPECT_EQ(f.ctl.project().TVLxFileName, file);
+    EXPECT_EQ(f.ctl.names().file(), file);
     EXPECT_TRUE(fs::exists(f.dir.project("shaft_1251.TVLq.BAK")));
     EXPECT_EQ(f.ctl.gridCells(0).rowCount(), 7);
     EXPECT_EQ(f.ctl.gridCells(0).cell(iSURF_TYPE, 5), "ВАЛ");
@@ -187,7 +187,7 @@ TEST(Lifecycle, OldFormatIsConvertedOnlyWhenAccepted)
     f.window.answers = {mr::Yes};
     ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(old, false));
     EXPECT_EQ(readFileBytes(old), oldBytes) << "the old file stays as it was";
-    EXPECT_EQ(f.ctl.project().TVLxFileName, f.dir.project("shaft.TVLq"));
+    EXPECT_EQ(f.ctl.names().file(), f.dir.project("shaft.TVLq"));
     EXPECT_EQ(readFileBytes(f.dir.project("shaft.TVLq")).find("[GRID_"), std::string::npos);
     EXPECT_TRUE(fs::exists(f.dir.project("shaft.TVLq.BAK")));
 }
@@ -197,7 +197,7 @@ TEST(Lifecycle, MissingCommandLineProjectBecomesAStartProjectUnderItsName)
     Fixture f("missing");
     const std::string name = f.dir.project("new_one.TVLq");
     EXPECT_TRUE(f.ctl.OpenProjectFromCommandLine(name));
-    EXPECT_EQ(f.ctl.project().TVLxFileName, name);
+    EXPECT_EQ(f.ctl.names().file(), name);
     EXPECT_FALSE(fs::exists(name)) << "nothing is written until it is saved";
     ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
     EXPECT_TRUE(fs::exists(name));
@@ -214,11 +214,11 @@ TEST(Lifecycle, EmptyCommandLineGivesANewProjectName)
 {
     Fixture f("start");
     ASSERT_TRUE(f.ctl.OpenProjectFromCommandLine({}));
-    const std::string name = fs::path(f.ctl.project().TVLxFileName).filename().string();
+    const std::string name = fs::path(f.ctl.names().file()).filename().string();
     EXPECT_EQ(name.rfind("TVL_", 0), 0u) << name;
     EXPECT_EQ(fs::path(name).extension(), ".TVLq");
-    EXPECT_EQ(fs::path(f.ctl.project().TVLxFileName).parent_path(), f.dir.path / "projects");
-    EXPECT_FALSE(fs::exists(f.ctl.project().TVLxFileName));
+    EXPECT_EQ(fs::path(f.ctl.names().file()).parent_path(), f.dir.path / "projects");
+    EXPECT_FALSE(fs::exists(f.ctl.names().file()));
 }
 
 TEST(Lifecycle, StartProjectOverAnExistingUnreadableFileKeepsTheFile)
@@ -277,11 +277,11 @@ TEST_P(SampleOpener, CopiesChecksAndOpens)
     if (c.drawingShipped) std::ofstream((shipped / "bush.DWG").string(), std::ios::binary) << "AC1032 bush";
     // The fresh project in memory carries the first new-project name, not yet on disk.
     ASSERT_TRUE(f.ctl.OpenProjectFromCommandLine({}));
-    const std::string fresh = f.ctl.project().TVLxFileName;
+    const std::string fresh = f.ctl.names().file();
     ASSERT_FALSE(fs::exists(fresh));
 
     EXPECT_EQ(f.ctl.LoadEtalonTVLx(sample, c.drawing, c.extCAD), c.opened);
-    const std::string open = f.ctl.project().TVLxFileName;
+    const std::string open = f.ctl.names().file();
     if (!c.opened) {
         EXPECT_EQ(open, fresh) << "the open project stays";
         EXPECT_TRUE(f.window.saw("Эталонный пример A'TIRVELO не найден:\r" + sample));

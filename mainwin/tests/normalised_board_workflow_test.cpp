@@ -117,7 +117,7 @@ TEST_P(NormalisedOutline, MakesTheModelOnTheDraftingBoardWithThePartsOwnSurfaces
     NormalisingBench w("normboard_" + p.name);
     ASSERT_TRUE(w.trigger(p.action.c_str()));
     QCoreApplication::processEvents();
-    ASSERT_FALSE(w.ctl().project().TVLxFileName.empty()) << w.window.all();
+    ASSERT_FALSE(w.ctl().names().file().empty()) << w.window.all();
     const std::string partType = w.ctl().optionsPort().option("DETAIL_3D_TYPE");
     // The drafting board holds the project's part type from the moment the project opens.
     EXPECT_EQ(w.cad().zororaModel.DETAIL_3D_TYPE_option(), partType == "0" ? "0" : "1");

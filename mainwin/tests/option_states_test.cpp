@@ -49,7 +49,7 @@ TEST_P(OptionStates, FollowTheOptionsFromTheMomentTheProjectOpens)
     Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "optstates_" + p.name);
     ASSERT_TRUE(w.trigger(p.action.c_str()));
     QCoreApplication::processEvents();
-    ASSERT_FALSE(w.ctl().project().TVLxFileName.empty());
+    ASSERT_FALSE(w.ctl().names().file().empty());
     const std::vector<std::string> opened = enabledStates(*w.form);
 
     TOptionPages& pages = *editModule(*w.form)->pages;

@@ -49,7 +49,7 @@ struct Bench : BasicWorkbench<RecordingWindow> {
         ASSERT_TRUE(trigger("MakeCalc_2"));
         ASSERT_TRUE(fs::exists(work() + "TIRVELO.CTR")) << window.all();
         ASSERT_GT(fs::file_size(work() + "TIRVELO.CTR"), 0u) << window.all() << "\n"
-                                                             << ctl().project().WarnErr.errCODE << "\n"
+                                                             << ctl().lastWarning().errCODE << "\n"
                                                              << results().toStdString();
     }
     /// The row of the list whose text is `text`, -1 when none.

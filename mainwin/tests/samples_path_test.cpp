@@ -186,7 +186,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     }
     ASSERT_TRUE(w.trigger(p.action.c_str())) << p.action;
     QCoreApplication::processEvents();
-    ASSERT_FALSE(w.ctl().project().TVLxFileName.empty()) << w.newMessages();
+    ASSERT_FALSE(w.ctl().names().file().empty()) << w.newMessages();
     w.newMessages();
 
     // --- the dimensional calculation, its report on the results page ---------------------------

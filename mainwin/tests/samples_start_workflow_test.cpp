@@ -97,7 +97,7 @@ TEST(SampleProjects, ReferenceSampleOpensAsANumberedCopyTwiceAndTheShippedFileSt
     ASSERT_TRUE(fs::exists(shipped)) << "the reference sample is shipped";
     const std::string before = readFileBytes(shipped);
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
-    const std::string first = w.ctl().project().TVLxFileName;
+    const std::string first = w.ctl().names().file();
     EXPECT_EQ(fs::path(first).parent_path(), fs::path(w.project("x")).parent_path());
     EXPECT_EQ(fs::path(first).extension(), ".TVLq");
     EXPECT_EQ(readFileBytes(first), before) << "the copy is the sample";
@@ -107,7 +107,7 @@ TEST(SampleProjects, ReferenceSampleOpensAsANumberedCopyTwiceAndTheShippedFileSt
     // A second time (the window's guard against a double click ignores a repeat within a second,
     // so the command is run from its table).
     ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("LoadEtalonTVLx")));
-    const std::string second = w.ctl().project().TVLxFileName;
+    const std::string second = w.ctl().names().file();
     EXPECT_TRUE(fs::exists(first));
     EXPECT_EQ(fs::path(first).filename(), "TVL_ABC1.TVLq");
     EXPECT_EQ(fs::path(second).filename(), "TVL_ABC2.TVLq") << "the next number";
@@ -118,7 +118,7 @@ TEST(SampleProjects, ReferenceSampleOpensAsANumberedCopyTwiceAndTheShippedFileSt
 TEST(SampleProjects, MissingSampleSaysSoAndTheProjectStays)
 {
     SampleBench w;
-    const std::string open = w.ctl().project().TVLxFileName;
+    const std::string open = w.ctl().names().file();
     const auto before = w.newProjects();
     fs::remove(w.ext("TIRVELO.ETCONE"));  // this program folder lacks the conical bush
     w.window.shown.clear();
@@ -126,7 +126,7 @@ TEST(SampleProjects, MissingSampleSaysSoAndTheProjectStays)
     EXPECT_TRUE(w.window.saw("Эталонный пример A'TIRVELO не найден:\r" + w.ext("TIRVELO.ETCONE")))
         << w.window.shown.size();
     EXPECT_TRUE(w.window.saw("Ошибка создания эталонного примера A'TIRVELO:\r" + w.project("")));
-    EXPECT_EQ(w.ctl().project().TVLxFileName, open);
+    EXPECT_EQ(w.ctl().names().file(), open);
     EXPECT_EQ(w.newProjects(), before) << "no copy is left behind";
 }
 
@@ -148,7 +148,7 @@ TEST_P(SampleDrawing, GoesWithTheCopyWhenACadKindIsChosen)
     w.setCad(c.cad);
     w.window.shown.clear();
     ASSERT_TRUE(w.trigger("LoadEtalonCTVLx"));
-    const std::string opened = w.ctl().project().TVLxFileName;
+    const std::string opened = w.ctl().names().file();
     ASSERT_EQ(fs::path(opened).parent_path(), fs::path(w.project("x")).parent_path()) << "the copy is open";
     const std::string drawing = fs::path(opened).replace_extension(".DWG").string();
     EXPECT_EQ(fs::exists(drawing), c.drawingCopied);
@@ -184,7 +184,7 @@ TEST(SampleProjects, ShippedProjectTakesItsDrawingAndAFolderInItsPlaceIsRefused)
     w.window.shown.clear();
 
     ASSERT_TRUE(w.trigger("LoadEtalon_bush_tube"));
-    const std::string opened = w.ctl().project().TVLxFileName;
+    const std::string opened = w.ctl().names().file();
     ASSERT_EQ(fs::path(opened).parent_path(), fs::path(w.project("x")).parent_path()) << "the copy is open";
     EXPECT_EQ(readFileBytes(fs::path(opened).replace_extension(".DWG").string()), "AC1032 drawing of the tube");
     EXPECT_FALSE(w.window.saw("не найден")) << w.window.shown.size();
@@ -192,7 +192,7 @@ TEST(SampleProjects, ShippedProjectTakesItsDrawingAndAFolderInItsPlaceIsRefused)
     const auto before = w.newProjects();
     ASSERT_TRUE(w.form->commands().trigger(QStringLiteral("LoadEtalon_flange")));
     EXPECT_TRUE(w.window.saw("Эталонный пример A'TIRVELO не найден:\r" + (samples / "flange.TVLq").string()));
-    EXPECT_EQ(w.ctl().project().TVLxFileName, opened) << "the open project stays";
+    EXPECT_EQ(w.ctl().names().file(), opened) << "the open project stays";
     EXPECT_EQ(w.newProjects(), before) << "no copy is left behind";
 }
 
@@ -210,7 +210,7 @@ TEST(SampleProjects, NotesPictureOfTheSampleStaysOnScreen)
     docs.notes().Return_RTF_Notes_and_IMG_X_string(nullptr);
     ASSERT_TRUE(docs.notes().Save_PNG_IMG_X_string_to_INI(sample, "NOTES", "PNG"));
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
-    ASSERT_NE(w.ctl().project().TVLxFileName, sample);
+    ASSERT_NE(w.ctl().names().file(), sample);
     auto* notes = docs.notesWindow();
     ASSERT_NE(notes, nullptr) << "the sample's notes come up";
     EXPECT_TRUE(notes->isVisible());
@@ -220,7 +220,7 @@ TEST(SampleProjects, NotesPictureOfTheSampleStaysOnScreen)
 TEST(SampleProjects, EditedFreshProjectIsSavedApartAndTheSampleOpens)
 {
     Workbench w;
-    const std::string fresh = w.ctl().project().TVLxFileName;
+    const std::string fresh = w.ctl().names().file();
     ASSERT_FALSE(fs::exists(fresh)) << "a fresh project lives in memory only";
     w.type(0, 1, iSURF_ID, QStringLiteral("77"));
     const std::string mine = w.project("mine.TVLq");
@@ -234,7 +234,7 @@ TEST(SampleProjects, EditedFreshProjectIsSavedApartAndTheSampleOpens)
     EXPECT_EQ(asked, 1) << "the fresh project's save asks its name";
     ASSERT_TRUE(fs::exists(mine));
     EXPECT_NE(readFileBytes(mine).find("77"), std::string::npos);
-    const std::string opened = w.ctl().project().TVLxFileName;
+    const std::string opened = w.ctl().names().file();
     EXPECT_NE(opened, fresh);
     EXPECT_NE(opened, mine);
     EXPECT_EQ(readFileBytes(opened), readFileBytes(kBin + "/EXT/TIRVELO.ETA")) << "the sample, not the fresh project";
@@ -245,14 +245,14 @@ TEST(SampleProjects, CancelledSaveQuestionLeavesTheCopyUnopened)
 {
     SampleBench w;
     w.openSample();
-    const std::string open = w.ctl().project().TVLxFileName;
+    const std::string open = w.ctl().names().file();
     const auto before = w.newProjects();
     w.type(0, 1, iSURF_ROUGH, QStringLiteral("3.2"));
     ASSERT_TRUE(w.ctl().projectModified());
     w.window.answers = {mr::Cancel};
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
     EXPECT_TRUE(w.window.saw("Сохранить текущий файл проекта?"));
-    EXPECT_EQ(w.ctl().project().TVLxFileName, open);
+    EXPECT_EQ(w.ctl().names().file(), open);
     EXPECT_TRUE(w.ctl().projectModified()) << "the edit is still there";
     EXPECT_EQ(w.cell(0, 1, iSURF_ROUGH), QStringLiteral("3.2"));
     std::set<std::string> added;
@@ -412,7 +412,7 @@ TEST(Activation, DeclinedReloadSkipsTheUpdateOfferUntilTheNextReturnAndACancelle
     });
     EXPECT_TRUE(w.window.saw(reload)) << w.window.shown.size();
     EXPECT_FALSE(w.window.saw(offer)) << "no update offer in that return";
-    EXPECT_EQ(w.ctl().project().TVLxFileName, project);
+    EXPECT_EQ(w.ctl().names().file(), project);
 
     // Next return: no second reload question, the update is offered; its loader is cancelled.
     w.window.shown.clear();
@@ -436,14 +436,14 @@ TEST(Activation, DeclinedReloadSkipsTheUpdateOfferUntilTheNextReturnAndACancelle
 TEST(Activation, ProjectNotOnDiskIsLeftAloneEvenWithAnUpdateBesideIt)
 {
     Workbench w;
-    const std::string fresh = w.ctl().project().TVLxFileName;
+    const std::string fresh = w.ctl().names().file();
     ASSERT_FALSE(fs::exists(fresh));
-    const std::string expCAD = w.ctl().project().TVLxRootFileName + ".expCAD";
+    const std::string expCAD = w.ctl().names().rootName() + ".expCAD";
     w.window.shown.clear();
     leaveAndComeBack(
         [&] { std::ofstream(expCAD, std::ios::binary) << "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 ))\r\n"; });
     EXPECT_TRUE(w.window.shown.empty()) << w.window.shown.front();
-    EXPECT_EQ(w.ctl().project().TVLxFileName, fresh);
+    EXPECT_EQ(w.ctl().names().file(), fresh);
 }
 
 }  // namespace

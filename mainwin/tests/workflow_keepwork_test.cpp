@@ -114,7 +114,7 @@ TEST_P(CutProject, IsRefusedAndTheGoodBackupStays)
     w.open(f);
     EXPECT_TRUE(w.saw(c.said)) << w.all();
     EXPECT_TRUE(w.saw("Ошибка чтения файла проекта")) << w.all();
-    EXPECT_NE(w.ctl().project().TVLxFileName, f) << "the cut file is not the open project";
+    EXPECT_NE(w.ctl().names().file(), f) << "the cut file is not the open project";
     EXPECT_EQ(readFileBytes(bak), good) << "the backup keeps the whole project";
 }
 
@@ -133,7 +133,7 @@ TEST(KeepWork, ABackupHoldingMoreIsKeptUnderADatedName)
     const std::string cut = sampleUpTo("4=10, 1", "[dimsPARAM.T]");
     writeFileBytes(f, cut);
     w.open(f);
-    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().names().file(), f) << w.all();
     EXPECT_TRUE(w.saw("содержит меньше данных, чем его BAK-копия")) << w.all();
     EXPECT_TRUE(w.saw("[dimsPARAM.T]")) << "the message says what is missing\n" << w.all();
     std::string dated;
@@ -184,7 +184,7 @@ TEST(KeepWork, RowsDeletedOnPurposeAreNoLossAtTheNextOpen)
     const std::string f = w.project("p.TVLq");
     copyFile(kSample, f);
     w.open(f);
-    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().names().file(), f) << w.all();
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         const int rows = w.ctl().gridCells(indTableTTR).rowCount();
@@ -195,7 +195,7 @@ TEST(KeepWork, RowsDeletedOnPurposeAreNoLossAtTheNextOpen)
         w.window.shown.clear();
         w.trigger("NewTVLx");
         w.open(f);
-        ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+        ASSERT_EQ(w.ctl().names().file(), f) << w.all();
         EXPECT_FALSE(w.saw("меньше данных")) << w.all();
         EXPECT_EQ(w.ctl().gridCells(indTableTTR).rowCount(), rows - 1);
     }
@@ -227,7 +227,7 @@ TEST(KeepWork, AFileSavedWholeAndCutSinceKeepsTheBackup)
     writeFileBytes(f, cut);
     w.window.shown.clear();
     w.open(f);
-    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().names().file(), f) << w.all();
     EXPECT_TRUE(w.saw("содержит меньше данных, чем его BAK-копия")) << w.all();
     const std::vector<std::string> dated = datedBackups(f);
     ASSERT_EQ(dated.size(), 1u);
@@ -347,7 +347,7 @@ TEST_P(PrivateProject, WorkFilesAndLockTakeNoMoreRightsThanTheProject)
         fs::create_directories(w.project("TVLs.tmp"));
         ::chmod(w.project("TVLs.tmp").c_str(), 0755);
         w.open(f);
-        ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+        ASSERT_EQ(w.ctl().names().file(), f) << w.all();
         ASSERT_TRUE(w.trigger("MakeCalc_0"));
         ASSERT_TRUE(fs::is_regular_file(w.work() + "TIRVELO.REZ")) << w.all();
         const unsigned others = ~mode & 0066;  // what the project does not give the group and others
@@ -381,7 +381,7 @@ TEST(KeepWork, AFileMadeReadOnlyIsNotSavedOver)
 {
     Bench w;
     const std::string f = w.openSample();
-    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().names().file(), f) << w.all();
     w.type(indTableTKR, 1, 5, QStringLiteral("33"));
     // Made read-only after opening (by its owner, or given to the administrator read-only): the
     // administrator passes every check of the rights, so the file's mode must decide for him too.
@@ -413,7 +413,7 @@ TEST(KeepWork, AWorkFolderThatIsALinkIsReplacedNotFollowed)
     const fs::path work = fs::path(f).parent_path() / "TVLs.tmp";
     fs::create_directory_symlink(elsewhere, work);
     w.open(f);
-    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().names().file(), f) << w.all();
     EXPECT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_FALSE(fs::is_symlink(work));
     EXPECT_TRUE(fs::is_regular_file(work / "TIRVELO.REZ")) << w.all();
@@ -550,7 +550,7 @@ TEST(KeepWork, ADeadWindowsLeftoversGoAtTheNextOpen)
     w.type(indTableTKR, 1, 5, QStringLiteral("34"));
     w.window.answers = {mr::Cancel};
     w.open(f);
-    EXPECT_NE(w.ctl().project().TVLxFileName, f);
+    EXPECT_NE(w.ctl().names().file(), f);
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(bakCopy));
     EXPECT_TRUE(fs::exists(living)) << "a writer still alive keeps its file";

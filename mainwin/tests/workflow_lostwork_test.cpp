@@ -117,7 +117,7 @@ TEST(LostWork, StagePlanOfTheProjectOpensOnItsPageAndSurvivesSave)
     Window w("plan_open");
     const std::string f = w.sample("planned.TVLq", planSection(6));
     w.open(f);
-    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().names().file(), f) << w.all();
     for (int r = 1; r <= 6; ++r) {
         EXPECT_EQ(w.cell(indTablePLN, r, 1), QString::number(r)) << "plan row " << r;
         EXPECT_EQ(w.cell(indTablePLN, r, 2), QStringLiteral("14"));
@@ -153,7 +153,7 @@ TEST(LostWork, PlanRowTypedIntoTheGridSurvivesSaveCloseAndReopen)
     }
     Window again("plan_typed_reopen");
     again.open(saved);
-    EXPECT_EQ(again.ctl().project().TVLxFileName, saved) << again.all();
+    EXPECT_EQ(again.ctl().names().file(), saved) << again.all();
     EXPECT_EQ(again.cell(indTablePLN, 1, 1), QStringLiteral("3")) << again.all();
     EXPECT_EQ(again.cell(indTablePLN, 1, 2), QStringLiteral("14"));
     EXPECT_EQ(again.cell(indTablePLN, 1, 4), QStringLiteral("11"));
@@ -221,7 +221,7 @@ TEST_P(DamagedProject, IsRefusedWithItsReasonAndNothingIsLost)
     Window w(std::string("damaged_") + c.name);
     const std::string good = w.sample("good.TVLq");
     w.open(good);
-    ASSERT_EQ(w.ctl().project().TVLxFileName, good);
+    ASSERT_EQ(w.ctl().names().file(), good);
     w.type(indTableTKR, 1, 5, QStringLiteral("33"));
     ASSERT_TRUE(w.ctl().projectModified());
 
@@ -236,7 +236,7 @@ TEST_P(DamagedProject, IsRefusedWithItsReasonAndNothingIsLost)
     EXPECT_TRUE(w.saw("bad.TVLq")) << "the message names the file\n" << w.all();
     EXPECT_TRUE(w.saw("Ошибка чтения файла проекта")) << w.all();
     EXPECT_FALSE(w.saw("Сохранить текущий файл проекта?")) << "nothing is opened, so nothing is asked";
-    EXPECT_EQ(w.ctl().project().TVLxFileName, good) << "the open project stays";
+    EXPECT_EQ(w.ctl().names().file(), good) << "the open project stays";
     EXPECT_EQ(w.cell(indTableTKR, 1, 5), QStringLiteral("33")) << "with its unsaved edit";
     EXPECT_TRUE(w.ctl().projectModified());
     EXPECT_EQ(readFileBytes(bak), "the good backup");
@@ -277,7 +277,7 @@ TEST(LostWork, RowsBeyondTheLimitAreSaidAndNotSavedOverUnasked)
     const std::string f = w.dir.project("big.TVLq");
     writeFileBytes(f, text);
     w.open(f);
-    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().names().file(), f) << w.all();
     EXPECT_TRUE(w.saw("лишние строки не загружены")) << "the model's warning reaches the window\n" << w.all();
     EXPECT_TRUE(w.saw("dimsPARAM.T")) << w.all();
     EXPECT_EQ(w.ctl().gridCells(indTableTTR).lastRow(), 1600);
@@ -340,7 +340,7 @@ TEST(LostWork, ASecondWindowIsToldTheProjectIsOpenAndHearsTheRightCause)
     b.window.answers = {mr::Yes};
     b.open(f);
     EXPECT_TRUE(b.saw("Проект уже открыт в другом окне программы")) << b.all();
-    ASSERT_EQ(b.ctl().project().TVLxFileName, f);
+    ASSERT_EQ(b.ctl().names().file(), f);
     EXPECT_EQ(readFileLines(lock).size(), 2u) << "both windows are in the lock file";
 
     TCadArea& activation = cadModule(b.form)->area;
@@ -412,7 +412,7 @@ TEST(LostWork, OpeningDoesNotWriteThroughALinkPlantedAsTheBackup)
     fs::create_symlink(victim, f + ".LOG");
     fs::create_symlink(victim, projectLockFileName(f));
     w.open(f);
-    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().names().file(), f) << w.all();
     EXPECT_EQ(readFileBytes(victim), "not yours");
     EXPECT_FALSE(fs::is_symlink(f + ".BAK"));
     EXPECT_EQ(readFileBytes(f + ".BAK"), readFileBytes(f));
@@ -480,7 +480,7 @@ TEST(LostWork, LoadingAProjectShowsItsStepsOnTheStatusLine)
     QStringList seen;
     QObject::connect(w.form.statusBar(), &QStatusBar::messageChanged, [&seen](const QString& m) { seen << m; });
     w.open(f);
-    ASSERT_EQ(w.ctl().project().TVLxFileName, f) << w.all();
+    ASSERT_EQ(w.ctl().names().file(), f) << w.all();
     const QString joined = seen.join(QLatin1Char('\n'));
     for (const char* step : {"параметры проекта", "поверхности", "технология", "этапы обработки"})
         EXPECT_TRUE(joined.contains(QString::fromUtf8(step))) << step << "\n" << joined.toStdString();

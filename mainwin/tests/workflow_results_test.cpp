@@ -133,7 +133,7 @@ TEST_F(WorkflowResults, TechnologyOfTheStagesComesWithItsNames)
     ASSERT_TRUE(w.trigger("MakeCalc_3"));
     answerNextDialog<Ttvl_TransTTP_dialog>([](Ttvl_TransTTP_dialog* d) { d->bbYes->click(); });
     ASSERT_TRUE(w.trigger("MakeCalc_4"));
-    ASSERT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
+    ASSERT_TRUE(w.ctl().lastWarning().errCODE.empty()) << w.ctl().lastWarning().errCODE;
     const TGridItemModel* g = w.form->gridModel(indTableTTR);
     int named = 0;
     for (int r = 1; r <= g->rowCount(); ++r) {

@@ -79,7 +79,7 @@ TEST_P(SampleCommands, OpenTheShippedSampleAndCalculateIt)
 
     ASSERT_TRUE(w.trigger(s.command));
     EXPECT_EQ(w.window.shown, std::vector<std::string>{}) << "no message on opening";
-    const std::string opened = w.ctl().project().TVLxFileName;
+    const std::string opened = w.ctl().names().file();
     ASSERT_EQ(fs::path(opened).parent_path(), fs::path(w.project("x")).parent_path()) << "the copy is open";
     EXPECT_EQ(readFileBytes(opened), before);
     // Its notes say what the part and its route are.
@@ -88,7 +88,7 @@ TEST_P(SampleCommands, OpenTheShippedSampleAndCalculateIt)
 
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_EQ(w.window.shown, std::vector<std::string>{}) << "no message box from the calculation";
-    EXPECT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
+    EXPECT_TRUE(w.ctl().lastWarning().errCODE.empty()) << w.ctl().lastWarning().errCODE;
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << "the results are shown";
     const QString report = w.results();
     EXPECT_TRUE(report.contains(QStringLiteral("Деталь: ") + QString::fromUtf8(s.part)))
@@ -142,10 +142,10 @@ TEST_P(ShippedProjects, OpenAndCalculate)
     const std::string shipped = kBin + "/EXT/SAMPLES/" + GetParam() + ".TVLq";
     ASSERT_TRUE(fs::is_regular_file(shipped));
     ASSERT_TRUE(w.trigger((std::string("LoadEtalon_") + GetParam()).c_str()));
-    ASSERT_EQ(readFileBytes(w.ctl().project().TVLxFileName), readFileBytes(shipped)) << "the copy is open";
+    ASSERT_EQ(readFileBytes(w.ctl().names().file()), readFileBytes(shipped)) << "the copy is open";
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_EQ(w.window.shown, std::vector<std::string>{}) << "no message box from the calculation";
-    EXPECT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
+    EXPECT_TRUE(w.ctl().lastWarning().errCODE.empty()) << w.ctl().lastWarning().errCODE;
     const QString report = w.results();
     for (const char* code : {" W399 ", " W419 "}) EXPECT_FALSE(report.contains(QString::fromLatin1(code))) << code;
     const auto [status, out] = checkResults(w.work());
@@ -190,7 +190,7 @@ TEST(StagesSample, PlanAndCalculationOnTheStages)
     answerNextDialog<Ttvl_TransTTP_dialog>([](Ttvl_TransTTP_dialog* d) { d->bbYes->click(); });
     ASSERT_TRUE(w.trigger("MakeCalc_4"));
     EXPECT_EQ(w.window.shown, std::vector<std::string>{}) << "no message box from the calculation";
-    EXPECT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
+    EXPECT_TRUE(w.ctl().lastWarning().errCODE.empty()) << w.ctl().lastWarning().errCODE;
     const QString report = w.results();
     for (const char* code : {" W399 ", " W419 "}) EXPECT_FALSE(report.contains(QString::fromLatin1(code))) << code;
     const auto [status, out] = checkResults(w.work());
@@ -226,9 +226,9 @@ TEST_P(AssemblyChainSample, DesignChainRunsAndShowsTheChain)
     });
     ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
     EXPECT_EQ(offered, 1) << "the calculation kind is asked";
-    EXPECT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE << "\n"
-                                                           << w.results().toStdString() << "\n"
-                                                           << w.window.all();
+    EXPECT_TRUE(w.ctl().lastWarning().errCODE.empty()) << w.ctl().lastWarning().errCODE << "\n"
+                                                       << w.results().toStdString() << "\n"
+                                                       << w.window.all();
     EXPECT_FALSE(w.window.saw("Ошибка")) << w.window.all();
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << "the chain's results are shown";
     const QString report = w.results();
@@ -310,7 +310,7 @@ TEST(TypicalCases, WithoutAnyTheUserIsToldSo)
     w.ctl().setProjectsDir(w.dir.dir() + "projects");
     fs::create_directories(w.dir.dir() + "projects/Примеры");
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
-    const std::string open = w.ctl().project().TVLxFileName;
+    const std::string open = w.ctl().names().file();
     w.window.shown.clear();
     bool dialog = false;
     w.form->openDialog = [&](const QString&, bool) {
@@ -320,7 +320,7 @@ TEST(TypicalCases, WithoutAnyTheUserIsToldSo)
     ASSERT_TRUE(w.trigger("LoadTypicalCases"));
     EXPECT_FALSE(dialog) << "no open dialog on an empty folder";
     EXPECT_TRUE(w.window.saw("Примеров типовых ситуаций нет")) << w.window.all();
-    EXPECT_EQ(w.ctl().project().TVLxFileName, open);
+    EXPECT_EQ(w.ctl().names().file(), open);
     EXPECT_EQ(w.ctl().model().extTVLprj(), ".TVLq") << "the mode of the open project stays";
 }
 

@@ -113,7 +113,7 @@ TEST_F(Workflow, OpenSampleCalculateAndReadTheNominalsOnTheResultsPage)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s+3 L3\\s+30\\.00"))));
     EXPECT_TRUE(w.form->resultsView()->document()->defaultFont().fixedPitch() ||
                 w.form->resultsView()->document()->defaultFont().styleHint() == QFont::Monospace);
-    EXPECT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
+    EXPECT_TRUE(w.ctl().lastWarning().errCODE.empty()) << w.ctl().lastWarning().errCODE;
     // Every root reached the core once: the drawing table holds each root surface once as a root row.
     // Each root reaches the core once: the drawing table begins with one root row per direction
     // (start surface 0) and has no other row without a start surface.
@@ -145,7 +145,7 @@ TEST_F(Workflow, FaultyProjectShowsItsErrorOnTheCell)
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTKR);
     EXPECT_TRUE(w.marked(indTableTKR, 1, 6));
-    EXPECT_EQ(w.ctl().project().WarnErr.errCODE, "GRID");
+    EXPECT_EQ(w.ctl().lastWarning().errCODE, "GRID");
     EXPECT_FALSE(w.form->messageArea()->toPlainText().isEmpty());
     EXPECT_TRUE(w.results().isEmpty()) << "no results of a run that did not start";
 }
@@ -158,7 +158,7 @@ TEST_F(Workflow, CoreErrorIsPlacedOnTheCellItNames)
     // on that row (the blank's rows and the first row after them are checked before the core).
     w.type(indTableTTR, 4, 5, QStringLiteral("7"));
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
-    const TWarnErrTIRVELO& e = w.ctl().project().WarnErr;
+    const TWarnErrTIRVELO& e = w.ctl().lastWarning();
     EXPECT_EQ(e.errCODE, "T443");
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR);
     EXPECT_TRUE(w.marked(indTableTTR, 4, 5)) << "the cell the core names is marked";
@@ -214,7 +214,7 @@ TEST_F(Workflow, StagePlanIsBuiltThenCalculated)
     EXPECT_TRUE(asked);
     EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_LOAD_PLAN_AND_TIRVELO_TTP);
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageREZ);
-    EXPECT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE;
+    EXPECT_TRUE(w.ctl().lastWarning().errCODE.empty()) << w.ctl().lastWarning().errCODE;
     EXPECT_FALSE(w.results().isEmpty());
     EXPECT_GT(w.form->gridModel(indTableTTR)->rowCount(), 1);
 }
@@ -444,9 +444,9 @@ TEST_F(Workflow, DesignChainBoardWritesItsNominalsWithoutSigns)
     answerNextDialog<Tfrm_dimschain_askuser_calcmodeselect>(
         [](Tfrm_dimschain_askuser_calcmodeselect* d) { d->BitBtn1->click(); });
     ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
-    ASSERT_TRUE(w.ctl().project().WarnErr.errCODE.empty()) << w.ctl().project().WarnErr.errCODE << "\n"
-                                                           << w.results().toStdString() << "\n"
-                                                           << w.window.all();
+    ASSERT_TRUE(w.ctl().lastWarning().errCODE.empty()) << w.ctl().lastWarning().errCODE << "\n"
+                                                       << w.results().toStdString() << "\n"
+                                                       << w.window.all();
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
     ASSERT_NE(board, nullptr);
@@ -991,7 +991,7 @@ TEST_F(Workflow, SampleMenuOpensACopyOfAShippedSample)
     const std::string shipped = kBin + "/EXT/SAMPLES/stepped_shaft.TVLq";
     const std::string before = readFileBytes(shipped);
     a->trigger();
-    const std::string opened = w.ctl().project().TVLxFileName;
+    const std::string opened = w.ctl().names().file();
     EXPECT_EQ(fs::path(opened).parent_path(), fs::path(w.project("")).parent_path());
     EXPECT_NE(opened, shipped);
     EXPECT_TRUE(fs::exists(opened));
@@ -1001,7 +1001,7 @@ TEST_F(Workflow, SampleMenuOpensACopyOfAShippedSample)
 TEST_F(Workflow, NewProjectLivesInTheNewProjectsFolderAndItsSaveAsksTheName)
 {
     Workbench w;
-    const std::string start = w.ctl().project().TVLxFileName;
+    const std::string start = w.ctl().names().file();
     EXPECT_EQ(fs::path(start).parent_path(), fs::path(w.project("x")).parent_path());
     EXPECT_FALSE(fs::exists(start)) << "a start project lives in memory only";
     const std::string name = w.project("named.TVLq");
@@ -1013,7 +1013,7 @@ TEST_F(Workflow, NewProjectLivesInTheNewProjectsFolderAndItsSaveAsksTheName)
     w.form->actSave->trigger();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fs::exists(name));
-    EXPECT_EQ(w.ctl().project().TVLxFileName, name);
+    EXPECT_EQ(w.ctl().names().file(), name);
     EXPECT_FALSE(fs::exists(start));
 }
 
@@ -1078,7 +1078,7 @@ TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
     std::string project;
     std::vector<std::string> files;
     o.onShown = [&](TTVLMainForm& form) {
-        project = form.controller().project().TVLxFileName;
+        project = form.controller().names().file();
         for (const auto& e : fs::directory_iterator(fresh)) files.push_back(e.path().filename().string());
         QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
     };

@@ -18,8 +18,8 @@ protected:
     TExtGeometry geom{m};
     void SetUp() override
     {
-        m.setModelCodePage(_UTF8_);
-        m.SetPovAndBienTypeListCodePage();
+        m.codePage().setModelCodePage(_UTF8_);
+        m.codePage().SetPovAndBienTypeListCodePage();
     }
     TModelRow& surface(const std::string& id, const std::string& x1, const std::string& y1, const std::string& x2,
                        const std::string& y2, const std::string& kind = "", const std::string& mods = "",
@@ -41,13 +41,13 @@ protected:
     }
     void load()
     {
-        m.CheckSurfsIDforTIRVELO();
+        m.surfaces().CheckSurfsIDforTIRVELO();
         geom.LoadExtNONESurfsGeomParamFromSurfPARAMarr();
     }
     std::vector<int> codes() const
     {
         std::vector<int> c;
-        for (const auto& e : m.errors()) c.push_back(e.err);
+        for (const auto& e : m.errors().errors()) c.push_back(e.err);
         return c;
     }
 };
@@ -87,7 +87,7 @@ TEST_F(ExtGeom, UnknownKeyRejectsTheList)
     surface("6", "0", "0", "0", "10", "5", "X1;C9");
     load();
     EXPECT_EQ(codes(), (std::vector<int>{_badExtGeomModificator_}));
-    EXPECT_EQ(m.CheckGRIDsCellsArr().get(0, 11, 1), 1);
+    EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(0, 11, 1), 1);
     EXPECT_EQ(geom.GetExtNONESurfGeomParamViaSurfID(6)->penColor, (TRGB{128, 128, 128}));
 }
 

@@ -24,9 +24,9 @@ protected:
 
     void SetUp() override
     {
-        m.setModelCodePage(_UTF8_);
-        m.SetPovAndBienTypeListCodePage();
-        m.OpenProtokolFile(dir.file("m.TVLq"));
+        m.codePage().setModelCodePage(_UTF8_);
+        m.codePage().SetPovAndBienTypeListCodePage();
+        m.errors().OpenProtokolFile(dir.file("m.TVLq"));
     }
     void surface(const std::string& id, const std::string& type, const std::string& dir, const std::string& group = "",
                  const std::string& mark = "")
@@ -49,13 +49,13 @@ protected:
     std::vector<int> codes() const
     {
         std::vector<int> c;
-        for (const auto& e : m.errors()) c.push_back(e.err);
+        for (const auto& e : m.errors().errors()) c.push_back(e.err);
         return c;
     }
     std::string protocol()
     {
-        m.CloseProtokolFile();
-        return readFileBytes(m.fnProtokol());
+        m.errors().CloseProtokolFile();
+        return readFileBytes(m.errors().fnProtokol());
     }
     /// A turned part: faces 1, 3, 5 in direction 0, shafts 2, 4 and the axis 100 in direction 1.
     void shaft()
@@ -66,8 +66,8 @@ protected:
         surface("4", "ВАЛ", "1", "A");
         surface("5", "ПР", "0");
         surface("100", "ОСЬ", "1");
-        m.CheckSurfsIDforTIRVELO();
-        m.CheckAndLoadSurfsDirsFromSurfPARAMarr(true);
+        m.surfaces().CheckSurfsIDforTIRVELO();
+        m.surfaces().CheckAndLoadSurfsDirsFromSurfPARAMarr(true);
     }
 };
 
@@ -78,11 +78,11 @@ TEST_F(ModelFixture, DuplicateSurfaceIsSwitchedOffAndReported)
     surface("1", "ЛВ", "0");
     surface("1", "ПР", "0");
     surface("2", "ВАЛ", "1", "", "*");
-    m.CheckSurfsIDforTIRVELO();
+    m.surfaces().CheckSurfsIDforTIRVELO();
     EXPECT_EQ(codes(), (std::vector<int>{_WarnTwiseSurfID_}));
-    EXPECT_EQ(m.surfsPARAMarr()[2][0], "*");
-    EXPECT_EQ(m.CheckGRIDsCellsArr().get(0, 1, 2), 1);
-    EXPECT_EQ(m.surfsLISTarrInt(3), -999);
+    EXPECT_EQ(m.surfaces().surfsPARAMarr()[2][0], "*");
+    EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(0, 1, 2), 1);
+    EXPECT_EQ(m.surfaces().surfsLISTarrInt(3), -999);
 }
 
 TEST_F(ModelFixture, DuplicateUnderTheWarningLockIsSwitchedOffWithoutAReport)
@@ -90,10 +90,10 @@ TEST_F(ModelFixture, DuplicateUnderTheWarningLockIsSwitchedOffWithoutAReport)
     locks.warnTwice = true;
     surface("1", "ЛВ", "0");
     surface("1", "ПР", "0");
-    m.CheckSurfsIDforTIRVELO();
+    m.surfaces().CheckSurfsIDforTIRVELO();
     EXPECT_TRUE(codes().empty());
-    EXPECT_EQ(m.surfsPARAMarr()[2][0], "*");
-    EXPECT_EQ(m.surfsLISTarrInt(2), -999);
+    EXPECT_EQ(m.surfaces().surfsPARAMarr()[2][0], "*");
+    EXPECT_EQ(m.surfaces().surfsLISTarrInt(2), -999);
 }
 
 struct TypeRow {
@@ -106,7 +106,7 @@ class SurfaceRows : public ModelFixture, public ::testing::WithParamInterface<Ty
 TEST_P(SurfaceRows, TypeAndDirection)
 {
     surface("7", GetParam().type, GetParam().dir);
-    m.CheckSurfsIDforTIRVELO();
+    m.surfaces().CheckSurfsIDforTIRVELO();
     EXPECT_EQ(codes(), GetParam().codes);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, SurfaceRows,
@@ -122,27 +122,27 @@ TEST_F(ModelFixture, SurfaceListAgainstRows)
 {
     surface("1", "ЛВ", "0");
     for (const char* e : {"1", "9", "*1"}) TTvlModelTestAccess::surfaceList(m).append() = e;
-    m.CheckSurfsListViasurfsPARAM();
+    m.surfaces().CheckSurfsListViasurfsPARAM();
     EXPECT_EQ(codes(), (std::vector<int>{_BadsurfsLISTandsurfsPARAM_}));
-    EXPECT_EQ(m.errors()[0].errText.errParam[0], "9");
-    EXPECT_EQ(m.CheckGRIDsCellsArr().get(0, 1, 2), 1);
+    EXPECT_EQ(m.errors().errors()[0].errText.errParam[0], "9");
+    EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(0, 1, 2), 1);
 }
 
 TEST_F(ModelFixture, RootsGiveDirectionsLaterOneWins)
 {
     shaft();
     TTvlModelTestAccess::roots(m) = {1, 5, 100, 77};
-    m.CheckAndLoadSurfsDirsFromSurfsROOT();
-    EXPECT_EQ(m.SurfDirsArr()[0], 5);
-    EXPECT_EQ(m.SurfDirsArr()[1], 100);
+    m.surfaces().CheckAndLoadSurfsDirsFromSurfsROOT();
+    EXPECT_EQ(m.surfaces().SurfDirsArr()[0], 5);
+    EXPECT_EQ(m.surfaces().SurfDirsArr()[1], 100);
     EXPECT_EQ(codes(), (std::vector<int>{_badRootDIR_}));
 }
 
 TEST_F(ModelFixture, FirstSurfaceOfADirectionIsItsRoot)
 {
     shaft();
-    EXPECT_EQ(m.SurfDirsArr()[0], 1);
-    EXPECT_EQ(m.SurfDirsArr()[1], 2);
+    EXPECT_EQ(m.surfaces().SurfDirsArr()[0], 1);
+    EXPECT_EQ(m.surfaces().SurfDirsArr()[1], 2);
 }
 
 // ---- part dimensions ----------------------------------------------------------------------------
@@ -152,12 +152,12 @@ TEST_F(ModelFixture, UnknownSurfaceReportedOnceBothRowsSwitchedOff)
     shaft();
     dim("1", "7");
     dim("3", "7");
-    m.CheckDimSurfsID1_ID2forTIRVELO(1);
+    m.dimensions().CheckDimSurfsID1_ID2forTIRVELO(1);
     EXPECT_EQ(codes(), (std::vector<int>{_BadLinkDimSurfID_}));
-    EXPECT_EQ(m.dimsPARAMarr()[1][0], "*");
-    EXPECT_EQ(m.dimsPARAMarr()[2][0], "*");
-    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 1), 1);
-    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 0) << "the second row is not reported";
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[1][0], "*");
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[2][0], "*");
+    EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(1, 2, 1), 1);
+    EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(1, 2, 2), 0) << "the second row is not reported";
 }
 
 TEST_F(ModelFixture, AxisExchangeForTurnedSurfaces)
@@ -165,10 +165,10 @@ TEST_F(ModelFixture, AxisExchangeForTurnedSurfaces)
     shaft();
     dim("2", "100");
     dim("1", "100");
-    m.CheckDimSurfsID1_ID2forTIRVELO(1);
-    EXPECT_EQ(m.dimsPARAMarr()[1][indsurfID1], "100");
-    EXPECT_EQ(m.dimsPARAMarr()[1][indsurfID2], "2");
-    EXPECT_EQ(m.dimsPARAMarr()[2][indsurfID1], "1");
+    m.dimensions().CheckDimSurfsID1_ID2forTIRVELO(1);
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[1][indsurfID1], "100");
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[1][indsurfID2], "2");
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[2][indsurfID1], "1");
     const std::string prot = protocol();
     EXPECT_NE(prot.find("Выполнена перестановка ОСИ 100\r"), std::string::npos);
     EXPECT_NE(prot.find("Перестановка ОСИ 100 отброшена.\r"), std::string::npos);
@@ -180,11 +180,11 @@ TEST_F(ModelFixture, MainAxisWeighsAHundredAndBecomesTheBestRoot)
     dim("100", "2");
     dim("100", "4");
     dim("2", "4");  // a shaft-to-shaft dimension (twin-free)
-    m.CheckDimSurfsID1_ID2forTIRVELO(1);
-    EXPECT_EQ(m.SurfWeightAndDir()[0][100], 200);
-    EXPECT_EQ(m.SurfWeightAndDir()[0][2], 2);
-    EXPECT_EQ(m.FindBestRootInDir(1), 100);
-    EXPECT_EQ(m.FindBestRootInDir(5), -1);
+    m.dimensions().CheckDimSurfsID1_ID2forTIRVELO(1);
+    EXPECT_EQ(m.surfaces().SurfWeightAndDir()[0][100], 200);
+    EXPECT_EQ(m.surfaces().SurfWeightAndDir()[0][2], 2);
+    EXPECT_EQ(m.surfaces().FindBestRootInDir(1), 100);
+    EXPECT_EQ(m.surfaces().FindBestRootInDir(5), -1);
 }
 
 TEST_F(ModelFixture, BestRootAmongEqualsIsTheSmallerNumber)
@@ -193,17 +193,17 @@ TEST_F(ModelFixture, BestRootAmongEqualsIsTheSmallerNumber)
     dim("3", "1");
     dim("5", "1");
     dim("3", "5");
-    m.CheckDimSurfsID1_ID2forTIRVELO(1);
-    EXPECT_EQ(m.FindBestRootInDir(0), 1) << "1, 3 and 5 weigh 2 each: the smallest number wins";
+    m.dimensions().CheckDimSurfsID1_ID2forTIRVELO(1);
+    EXPECT_EQ(m.surfaces().FindBestRootInDir(0), 1) << "1, 3 and 5 weigh 2 each: the smallest number wins";
 }
 
 TEST_F(ModelFixture, TwinCountsForItsNativeSurface)
 {
     shaft();
     dim("205", "1");
-    m.CheckDimSurfsID1_ID2forTIRVELO(1);
+    m.dimensions().CheckDimSurfsID1_ID2forTIRVELO(1);
     EXPECT_TRUE(codes().empty());
-    EXPECT_EQ(m.SurfWeightAndDir()[0][5], 1);
+    EXPECT_EQ(m.surfaces().SurfWeightAndDir()[0][5], 1);
 }
 
 TEST_F(ModelFixture, DimensionDirections)
@@ -212,12 +212,12 @@ TEST_F(ModelFixture, DimensionDirections)
     dim("1", "3");
     dim("1", "2");
     TTvlModelTestAccess::dims(m)[1][inddimDIR] = "5";
-    m.GetDimKRsurtTypeforTIRVELO(1);
-    m.CheckDimsDirs(1);
+    m.dimensions().GetDimKRsurtTypeforTIRVELO(1);
+    m.dimensions().CheckDimsDirs(1);
     EXPECT_EQ(codes(), (std::vector<int>{_badDimDIR_, _badDimPairSurfDIR_}));
-    EXPECT_EQ(m.dimsPARAMarr()[1][inddimDIR], "0");
-    EXPECT_EQ(m.dimsPARAMarr()[1][indsurfID2TYPE], "ПР");
-    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 1, 2), 1);
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[1][inddimDIR], "0");
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[1][indsurfID2TYPE], "ПР");
+    EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(1, 1, 2), 1);
 }
 
 TEST_F(ModelFixture, TechnologyRowsWithDifferentDirections)
@@ -228,9 +228,9 @@ TEST_F(ModelFixture, TechnologyRowsWithDifferentDirections)
     TTvlModelTestAccess::techDims(m)[1][indsurfTID1] = "1";
     TTvlModelTestAccess::techDims(m)[1][indsurfTID2] = "2";
     TTvlModelTestAccess::techDims(m)[2][indsurfTID1] = "1";
-    m.CheckDimTSurfsID1_ID2forTIRVELO();
+    m.technology().CheckDimTSurfsID1_ID2forTIRVELO();
     EXPECT_EQ(codes(), (std::vector<int>{_badDimDIR_}));
-    EXPECT_EQ(m.CheckGRIDsCellsArr().get(2, 4, 1), 1);
+    EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(2, 4, 1), 1);
     ASSERT_EQ(messages.window.shown.size(), 1u);
     EXPECT_EQ(messages.window.shown[0], "A'TIRVELO-Q|ERROR! TechDIR:1 2");
 }
@@ -242,8 +242,8 @@ TEST_F(ModelFixture, GridCopiesCountEmptyRowsAndMarkLeftOutOnes)
     g.setCell(2, 1, "ЛВ");
     g.setCell(0, 3, "*");
     g.setCell(1, 3, "3");
-    EXPECT_EQ(m.CopyGridSURFtosurfsPARAMarr(g), "1,*3,");
-    EXPECT_EQ(m.surfsPARAMarr().count(), 3);
+    EXPECT_EQ(m.surfaces().CopyGridSURFtosurfsPARAMarr(g), "1,*3,");
+    EXPECT_EQ(m.surfaces().surfsPARAMarr().count(), 3);
 }
 
 // ---- lists ---------------------------------------------------------------------------------------------
@@ -254,22 +254,22 @@ TEST_F(ModelFixture, ContourListGroupsAndMarksUntouchedSurfaces)
     surface("2", "ВАЛ", "1");
     surface("3", "ПР", "0", "A");
     surface("4", "ВАЛ", "1", "A");
-    m.SurfWeightAndDir()[0][1] = m.SurfWeightAndDir()[0][2] = m.SurfWeightAndDir()[0][3] = m.SurfWeightAndDir()[0][4] =
-        1;
-    EXPECT_EQ(m.MakeGroupSurfList(), "1,2,(3,4)");
+    m.surfaces().SurfWeightAndDir()[0][1] = m.surfaces().SurfWeightAndDir()[0][2] =
+        m.surfaces().SurfWeightAndDir()[0][3] = m.surfaces().SurfWeightAndDir()[0][4] = 1;
+    EXPECT_EQ(m.surfaces().MakeGroupSurfList(), "1,2,(3,4)");
     surface("5", "ПР", "0", "B");
     surface("6", "ЛВ", "0");
-    m.SurfWeightAndDir()[0][5] = 1;
-    EXPECT_EQ(m.MakeGroupSurfList(), "1,2,(3,4),(5),*6");
+    m.surfaces().SurfWeightAndDir()[0][5] = 1;
+    EXPECT_EQ(m.surfaces().MakeGroupSurfList(), "1,2,(3,4),(5),*6");
 }
 
 TEST_F(ModelFixture, ContourListIsNotCut)
 {
     for (int i = 1; i <= 60; ++i) {
         surface(std::to_string(i), "ЛВ", "0");
-        m.SurfWeightAndDir()[0][std::size_t(i)] = 1;
+        m.surfaces().SurfWeightAndDir()[0][std::size_t(i)] = 1;
     }
-    EXPECT_GT(m.MakeGroupSurfList().size(), 128u);
+    EXPECT_GT(m.surfaces().MakeGroupSurfList().size(), 128u);
 }
 
 TEST(HiddenSurfaces, RangesOfOperations)
@@ -280,14 +280,15 @@ TEST(HiddenSurfaces, RangesOfOperations)
     m.aSURF().at(5, 1) = "10..20;35";
     m.aSURF().at(1, 2) = "8";
     m.aSURF().at(5, 2) = "-1";
-    EXPECT_EQ(m.Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa(), 2);
-    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 15), attr_NON_KTM_VISIBLE);
-    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 35), attr_NON_KTM_VISIBLE);
-    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, -15), attr_NON_KTM_VISIBLE) << "control operation K15";
-    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 30), 0);
-    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(8, -1000), attr_NON_KTM_VISIBLE);
-    EXPECT_EQ(m.Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(9, 15), 0);
-    EXPECT_TRUE(TTvlModel::Make_ONE_Surf_NON_KTM_VISIBLE_OpersPairs("").empty());
+    EXPECT_EQ(m.surfaces().Make_ALL_Surfs_NON_KTM_VISIBLE_OperPairs_via_SurfGrid_RzRa(), 2);
+    EXPECT_EQ(m.surfaces().Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 15), attr_NON_KTM_VISIBLE);
+    EXPECT_EQ(m.surfaces().Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 35), attr_NON_KTM_VISIBLE);
+    EXPECT_EQ(m.surfaces().Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, -15), attr_NON_KTM_VISIBLE)
+        << "control operation K15";
+    EXPECT_EQ(m.surfaces().Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(7, 30), 0);
+    EXPECT_EQ(m.surfaces().Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(8, -1000), attr_NON_KTM_VISIBLE);
+    EXPECT_EQ(m.surfaces().Get_attr_NON_KTM_VISIBLE_via_surfID_and_Oper(9, 15), 0);
+    EXPECT_TRUE(TModelSurfaces::Make_ONE_Surf_NON_KTM_VISIBLE_OpersPairs("").empty());
 }
 
 /// One surface row's coordinate cells as the grid hands them over, and what the coordinate list
@@ -327,23 +328,25 @@ TEST_P(SurfCoordinates, GridCellsBecomeSegments)
     m.aSURF().at(1, 2) = c.surface;
     for (int k = 0; k < 4; ++k) m.aSURF().at(iSURF_X1 + k, 2) = c.cells[std::size_t(k)];
 
-    ASSERT_EQ(m.MakeSurfCoordXYarr(false), 2);
-    const TCTRline& e = m.SurfCoordXYarr()[2];
+    ASSERT_EQ(m.surfaces().MakeSurfCoordXYarr(false), 2);
+    const TCTRline& e = m.surfaces().SurfCoordXYarr()[2];
     EXPECT_EQ(e.sID, std::stoi(c.surface));
     EXPECT_EQ((std::array<double, 4>{e.x1, e.y1, e.x2, e.y2}), c.coords);
 
-    const int checked = m.MakeSurfCoordXYarr(true);
+    const int checked = m.surfaces().MakeSurfCoordXYarr(true);
     if (c.usable) {
         EXPECT_EQ(checked, 2);
-        EXPECT_EQ(m.CheckGRIDsCellsArr().get(indTableSURF, iSURF_X1, 2), 0);
+        EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(indTableSURF, iSURF_X1, 2), 0);
     } else {
         EXPECT_EQ(checked, -2) << "minus the table row";
-        for (int col = iSURF_X1; col <= iSURF_Y2; ++col) EXPECT_EQ(m.CheckGRIDsCellsArr().get(indTableSURF, col, 2), 1);
+        for (int col = iSURF_X1; col <= iSURF_Y2; ++col)
+            EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(indTableSURF, col, 2), 1);
         float x1, y1, x2, y2;
-        EXPECT_FALSE(m.GetSurfCoordXY(std::stoi(c.surface), x1, y1, x2, y2)) << "the refused row is no entry";
+        EXPECT_FALSE(m.surfaces().GetSurfCoordXY(std::stoi(c.surface), x1, y1, x2, y2))
+            << "the refused row is no entry";
     }
     float x1, y1, x2, y2;
-    ASSERT_TRUE(m.GetSurfCoordXY(100, x1, y1, x2, y2));
+    ASSERT_TRUE(m.surfaces().GetSurfCoordXY(100, x1, y1, x2, y2));
     EXPECT_EQ(x2, 50.0f);
 }
 
@@ -373,12 +376,12 @@ TEST_F(ModelFixture, RelinkFillsHiddenColumnsAndReportsMissingSurfaces)
     g.setCell(1, 4, "1");
     g.setCell(2, 4, "7");
     g.setCell(3, 4, "keep");
-    EXPECT_EQ(m.TransfertSURFdataToGridTKR(g, true), -2);
+    EXPECT_EQ(m.surfaces().TransfertSURFdataToGridTKR(g, true), -2);
     EXPECT_EQ(g.cell(3, 1), "ПР");
     EXPECT_EQ(g.cell(4, 1), "0");
     EXPECT_EQ(g.cell(3, 3), "ВАЛ") << "the twin 207 takes surface 7";
     EXPECT_EQ(g.cell(3, 4), "keep") << "a runout row (Cyrillic sign) keeps its hidden columns";
-    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 1);
+    EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(1, 2, 2), 1);
     ASSERT_EQ(messages.window.shown.size(), 1u);
     EXPECT_NE(messages.window.shown[0].find("заданы поверхности, которых нет в таблице \"Поверхности\".\rСписок: 9\r"
                                             "Опорные поверхности размера имеют разное направление: 1 - 207\r"),
@@ -393,7 +396,7 @@ TEST_F(ModelFixture, RelinkOneMissingSurface)
     TStringGridModel g(14, 2);
     g.setCell(1, 1, "5");
     g.setCell(2, 1, "7");
-    EXPECT_EQ(m.TransfertSURFdataToGridTKR(g, true), -1);
+    EXPECT_EQ(m.surfaces().TransfertSURFdataToGridTKR(g, true), -1);
     ASSERT_EQ(messages.window.shown.size(), 1u);
     EXPECT_EQ(messages.window.shown[0],
               "«A'TIRVELO-Норлит ВХ»|В таблице \"Чертеж\" задана поверхность, которой нет в "
@@ -408,18 +411,18 @@ TEST_F(ModelFixture, TreeIsOrientedFromItsMainPoint)
     surface("2", "ПР", "0");
     surface("3", "ЛВ", "0");
     surface("4", "ПР", "0");
-    m.CheckSurfsIDforTIRVELO();
-    m.SurfDirsArr()[0] = 3;
+    m.surfaces().CheckSurfsIDforTIRVELO();
+    m.surfaces().SurfDirsArr()[0] = 3;
     dim("1", "2", "10");
     dim("2", "3", "5");
     dim("4", "3", "12");
     std::int32_t err = 99;
-    EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
+    EXPECT_TRUE(m.dimensions().HorizontalSortDimNR_KRforTIRVELO(err).empty());
     EXPECT_EQ(err, 0);
-    EXPECT_EQ(m.dimsPARAMarr()[3][indsurfID1], "3");
-    EXPECT_EQ(m.dimsPARAMarr()[3][indsurfID2], "4");
-    EXPECT_EQ(m.dimsPARAMarr()[3][inddimVAL], "-12");
-    EXPECT_EQ(m.chkRoots_from_tvl_model(), (TIntArr{1}));
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[3][indsurfID1], "3");
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[3][indsurfID2], "4");
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[3][inddimVAL], "-12");
+    EXPECT_EQ(m.dimensions().chkRoots_from_tvl_model(), (TIntArr{1}));
 }
 
 TEST_F(ModelFixture, TurnedNegativeNominalBecomesPositive)
@@ -428,16 +431,16 @@ TEST_F(ModelFixture, TurnedNegativeNominalBecomesPositive)
     surface("2", "ПР", "0");
     surface("3", "ЛВ", "0");
     surface("4", "ПР", "0");
-    m.CheckSurfsIDforTIRVELO();
-    m.SurfDirsArr()[0] = 1;
+    m.surfaces().CheckSurfsIDforTIRVELO();
+    m.surfaces().SurfDirsArr()[0] = 1;
     dim("1", "2");
     dim("2", "3");
     dim("4", "3", "-12");
     dim("1", "4", "@5");  // at sign: not part of the ordering
     std::int32_t err = 0;
-    m.HorizontalSortDimNR_KRforTIRVELO(err);
-    EXPECT_EQ(m.dimsPARAMarr()[3][inddimVAL], "12");
-    EXPECT_EQ(m.dimsPARAMarr()[4][indsurfID1], "1");
+    m.dimensions().HorizontalSortDimNR_KRforTIRVELO(err);
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[3][inddimVAL], "12");
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[4][indsurfID1], "1");
 }
 
 TEST_F(ModelFixture, TwoDirectionsInOneDimensionStopTheOrdering)
@@ -447,10 +450,10 @@ TEST_F(ModelFixture, TwoDirectionsInOneDimensionStopTheOrdering)
     dim("1", "2");
     TTvlModelTestAccess::dims(m)[2][inddimDIR] = "0";
     std::int32_t err = 0;
-    EXPECT_FALSE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
+    EXPECT_FALSE(m.dimensions().HorizontalSortDimNR_KRforTIRVELO(err).empty());
     EXPECT_EQ(err, -5);
     EXPECT_EQ(codes().back(), _BadDimTreeSurfs_);
-    EXPECT_EQ(m.CheckGRIDsCellsArr().get(1, 2, 2), 1);
+    EXPECT_EQ(m.errors().CheckGRIDsCellsArr().get(1, 2, 2), 1);
 }
 
 TEST_F(ModelFixture, DisconnectedTreeAndUnusedSurfaceWarning)
@@ -460,23 +463,23 @@ TEST_F(ModelFixture, DisconnectedTreeAndUnusedSurfaceWarning)
     surface("3", "ЛВ", "0");
     surface("4", "ПР", "0");
     surface("9", "ЛВ", "0");
-    m.CheckSurfsIDforTIRVELO();
-    m.SurfDirsArr()[0] = 1;
+    m.surfaces().CheckSurfsIDforTIRVELO();
+    m.surfaces().SurfDirsArr()[0] = 1;
     dim("1", "2");
     dim("3", "4");
     std::int32_t err = 0;
-    EXPECT_EQ(m.HorizontalSortDimNR_KRforTIRVELO(err), (TIntArr{2}));
+    EXPECT_EQ(m.dimensions().HorizontalSortDimNR_KRforTIRVELO(err), (TIntArr{2}));
     EXPECT_EQ(err, -4);
     TTvlModelTestAccess::dims(m)[2][indsurfID1] = "2";
     TTvlModelTestAccess::dims(m)[2][indsurfID2] = "3";
     dim("3", "4");
-    m.ClearErrors();
-    EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
+    m.errors().ClearErrors();
+    EXPECT_TRUE(m.dimensions().HorizontalSortDimNR_KRforTIRVELO(err).empty());
     ASSERT_EQ(codes(), (std::vector<int>{_WarnSurfsInDims_}));
-    EXPECT_EQ(m.errors()[0].errText.errParam[0], " 9");
+    EXPECT_EQ(m.errors().errors()[0].errText.errParam[0], " 9");
     locks.surfCheck = true;
-    m.ClearErrors();
-    m.HorizontalSortDimNR_KRforTIRVELO(err);
+    m.errors().ClearErrors();
+    m.dimensions().HorizontalSortDimNR_KRforTIRVELO(err);
     EXPECT_TRUE(codes().empty());
 }
 
@@ -497,7 +500,7 @@ TEST_F(ModelFixture, BlankDimensionsOfTheFirstOperationAreTurned)
     row(1, "0", "1", "3");
     row(2, "0", "5", "3");
     row(3, "10", "1", "5");
-    EXPECT_EQ(m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(g, t), 1);
+    EXPECT_EQ(m.technology().Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(g, t), 1);
     EXPECT_EQ(t.at(4, 2), "3");
     EXPECT_EQ(t.at(5, 2), "5");
     EXPECT_EQ(g.cell(4, 2), "3");
@@ -517,7 +520,7 @@ TEST_F(ModelFixture, BlankRowsAcrossDirectionsStopBeforeOrdering)
     t.at(1, 2) = "10";
     t.at(4, 2) = "1";
     t.at(5, 2) = "3";
-    EXPECT_EQ(m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(g, t), -1);
+    EXPECT_EQ(m.technology().Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(g, t), -1);
     EXPECT_EQ(codes(), (std::vector<int>{_badDimDIR_}));
 }
 
@@ -533,7 +536,7 @@ TEST_F(ModelFixture, OneOperationOnlyGivesNoBlankSet)
     t.at(1, 2) = "0";
     t.at(4, 2) = "5";
     t.at(5, 2) = "3";
-    EXPECT_EQ(m.Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(g, t), 0);
+    EXPECT_EQ(m.technology().Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(g, t), 0);
     EXPECT_EQ(t.at(4, 1), "3");
 }
 
@@ -548,14 +551,15 @@ TEST_F(ModelFixture, DimensionToATwinStaysInTheTree)
 {
     surface("1", "ЛВ", "0");
     surface("2", "ПР", "0");
-    m.CheckSurfsIDforTIRVELO();
-    m.SurfDirsArr()[0] = 1;
+    m.surfaces().CheckSurfsIDforTIRVELO();
+    m.surfaces().SurfDirsArr()[0] = 1;
     dim("1", "2");
     dim("2", "202");  // to the heat-treated twin of 2
     std::int32_t err = 0;
-    EXPECT_TRUE(m.HorizontalSortDimNR_KRforTIRVELO(err).empty());
+    EXPECT_TRUE(m.dimensions().HorizontalSortDimNR_KRforTIRVELO(err).empty());
     EXPECT_EQ(err, 0);
-    EXPECT_EQ(m.dimsPARAMarr()[2][indsurfID2TYPE], "ПР") << "the twin takes the type of its native surface";
+    EXPECT_EQ(m.dimensions().dimsPARAMarr()[2][indsurfID2TYPE], "ПР")
+        << "the twin takes the type of its native surface";
 }
 
 }  // namespace

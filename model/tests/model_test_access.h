@@ -12,11 +12,11 @@ namespace tvl {
 
 class TTvlModelTestAccess {
 public:
-    static TModelRows<TModelRow>& surfaces(TTvlModel& m) { return m.m_surfsPARAMarr; }
-    static TypeDimsPARAM& dims(TTvlModel& m) { return m.m_dimsPARAMarr; }
-    static TypeDimsPARAM& techDims(TTvlModel& m) { return m.m_dimsTPARAMarr; }
-    static TModelRows<std::string>& surfaceList(TTvlModel& m) { return m.m_surfsLISTarr; }
-    static std::vector<std::int32_t>& roots(TTvlModel& m) { return m.m_roots; }
+    static TModelRows<TModelRow>& surfaces(TTvlModel& m) { return m.surfaces().m_rows; }
+    static TypeDimsPARAM& dims(TTvlModel& m) { return m.dimensions().m_rows; }
+    static TypeDimsPARAM& techDims(TTvlModel& m) { return m.technology().m_rows; }
+    static TModelRows<std::string>& surfaceList(TTvlModel& m) { return m.surfaces().m_list; }
+    static std::vector<std::int32_t>& roots(TTvlModel& m) { return m.surfaces().m_roots; }
 };
 
 }  // namespace tvl

@@ -59,13 +59,13 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
                                         QStringLiteral("LoadEtalon_stepped_shaft")));
                   ASSERT_TRUE(waitUntil(
                       [&] {
-                          return form.controller().project().TVLxFileName.find(p.fresh) == 0 &&
+                          return form.controller().names().file().find(p.fresh) == 0 &&
                                  !cellOf(form, indTableSURF, 1, 1).isEmpty();
                       },
                       15000))
                       << "the sample did not open\n"
                       << q.all();
-                  project = form.controller().project().TVLxFileName;
+                  project = form.controller().names().file();
                   // The window may have put the sample's notes on top; the user comes back to the main window.
                   XDesktop::clickUntil(form.statusBar(), [&] { return XDesktop::activeWindow() == form.winId(); });
                   ASSERT_TRUE(onTopAndFocused(&form, "the main window with the sample"));
@@ -82,8 +82,8 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
                       },
                       60000))
                       << q.all();
-                  EXPECT_TRUE(form.controller().project().WarnErr.errCODE.empty())
-                      << form.controller().project().WarnErr.errCODE;
+                  EXPECT_TRUE(form.controller().lastWarning().errCODE.empty())
+                      << form.controller().lastWarning().errCODE;
                   EXPECT_TRUE(seenWhole(&form, "the results page"));
                   EXPECT_TRUE(XDesktop::notBlank(
                       XDesktop::grab(QRect(onScreen(form.resultsView(), QPoint(0, 0)), form.resultsView()->size()))))
@@ -156,7 +156,7 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
     // Reopened from the command line: the edit is there.
     ASSERT_EQ(p.run({QString::fromStdString(project)},
                     [&](TTVLMainForm& form, QuestionWatch&) {
-                        EXPECT_EQ(form.controller().project().TVLxFileName, project);
+                        EXPECT_EQ(form.controller().names().file(), project);
                         EXPECT_EQ(cellOf(form, indTableTKR, 2, iTKR_BO), QStringLiteral("0.25"));
                     }),
               0);

@@ -211,8 +211,7 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                 }
                 ASSERT_TRUE(waitUntil(
                     [&] {
-                        return !form.controller().project().TVLxFileName.empty() &&
-                               !cellOf(form, indTableSURF, 1, 1).isEmpty();
+                        return !form.controller().names().file().empty() && !cellOf(form, indTableSURF, 1, 1).isEmpty();
                     },
                     15000))
                     << "the project did not open\n"
@@ -225,8 +224,8 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                 // the option page (a drawing in one direction has nothing to sketch: its board shows
                 // the calculation's model).
                 ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_0")));
-                ASSERT_TRUE(form.controller().project().WarnErr.errCODE.empty())
-                    << form.controller().project().WarnErr.errCODE << "\n"
+                ASSERT_TRUE(form.controller().lastWarning().errCODE.empty())
+                    << form.controller().lastWarning().errCODE << "\n"
                     << q.all();
                 if (directionsOf(form.controller().gridCells(indTableSURF)) >= 2) {
                     TOptionPages& pages = *editModule(form)->pages;

@@ -93,12 +93,12 @@ TEST(DesktopTables, UndoAfterAnEditNeverTakesBackARowTheUserBroughtBack)
                             // The reference sample, from the menu; a project edited before is not kept.
                             if (walk > 1)
                                 q.answer(QStringLiteral("Сохранить текущий файл проекта"), QStringLiteral("Нет"));
-                            const std::string before = form.controller().project().TVLxFileName;
+                            const std::string before = form.controller().names().file();
                             ASSERT_TRUE(clickMenu(form, {QStringLiteral("Файл"), QStringLiteral("Примеры проектов")},
                                                   QStringLiteral("LoadEtalonTVLx")));
                             ASSERT_TRUE(waitUntil(
                                 [&] {
-                                    return form.controller().project().TVLxFileName != before &&
+                                    return form.controller().names().file() != before &&
                                            !cellOf(form, indTableTKR, 3, iTKR_KK).isEmpty() &&
                                            !QApplication::activeModalWidget();
                                 },

@@ -67,7 +67,7 @@ void userPause()
         return r;
     if (!waitUntil(
             [&] {
-                return form.controller().project().TVLxFileName.find(p.fresh) == 0 &&
+                return form.controller().names().file().find(p.fresh) == 0 &&
                        !cellOf(form, indTableSURF, 1, 1).isEmpty();
             },
             15000))
@@ -393,62 +393,62 @@ TEST(DesktopWindows, ResultsViewerStaysAfterSaveAsAndSavesInTheProjectFolder)
 {
     TVL_REQUIRE_DESKTOP();
     ProgramOnDesktop p;
-    ASSERT_EQ(
-        p.run({},
-              [&](TTVLMainForm& form, QuestionWatch& q) {
-                  ASSERT_TRUE(openSample(p, form, q));
-                  if (TEnvironmentRegistry* env = form.shell.environment)
-                      env->SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, OfficeKindNames[TIRVELOINTERNALkind]);
-                  TCalcDocuments* docs = calcDocumentsOf(form);
-                  QStringList opened;
-                  docs->ui().opener = [&opened](const QString& f) { opened << f; };
-                  ASSERT_TRUE(calculate(form, q));
-                  ASSERT_TRUE(clickMenu(form, {QStringLiteral("Результаты")}, QStringLiteral("OpenRezAsRTF")));
-                  QPointer<reports::Tfrm_Results_view> v;
-                  ASSERT_TRUE(waitUntil(
-                      [&] {
-                          v = docs->resultsViewer();
-                          return v && v->isVisible();
-                      },
-                      30000))
-                      << q.all();
-                  if (QWidget* b = boardWindowOf(form); b && b->isVisible()) XDesktop::activate(v->winId());
-                  ASSERT_TRUE(onTopAndFocused(v, "the results document"));
-                  waitUntil([&] { return XDesktop::notBlank(XDesktop::grab(frameNow(v))); }, 5000);
-                  EXPECT_TRUE(seenWhole(v, "the results document"));
-                  const std::string folder = fs::path(form.controller().project().TVLxFileName).parent_path().string();
-                  for (int round = 1; round <= 3; ++round) {
-                      const std::string name = "saved_" + std::to_string(round) + ".rtf";
-                      bool dialogChecked = false;
-                      QTimer poll;
-                      poll.setInterval(30);
-                      QObject::connect(&poll, &QTimer::timeout, [&] {
-                          auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                          if (!d || dialogChecked) return;
-                          dialogChecked = true;
-                          EXPECT_EQ(fs::path(d->directory().absolutePath().toStdString()), fs::path(folder))
-                              << "the save dialog does not open in the project's folder";
-                          // A file name typed into the dialog, RTF chosen by its extension.
-                          d->selectNameFilter(d->nameFilters().value(1));
-                      });
-                      poll.start();
-                      q.answer(QStringLiteral("Сохранение/экспорт"), QString::fromStdString(folder + "/" + name));
-                      auto* bar = v->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
-                      QAction* save = v->findChild<QAction*>(QStringLiteral("tbtnSaveAs"));
-                      ASSERT_TRUE(bar && save);
-                      frameNow(v);  // the viewer has its place: the click lands on the button
-                      XDesktop::click(centreOf(bar->widgetForAction(save)));
-                      ASSERT_TRUE(waitUntil([&] { return fs::exists(folder + "/" + name); }, 20000)) << q.all();
-                      poll.stop();
-                      EXPECT_TRUE(dialogChecked);
-                      EXPECT_TRUE(waitUntil([&] { return opened.size() == round; }, 5000));
-                      EXPECT_TRUE(v->isVisible()) << "the viewer closed itself after the save, round " << round;
-                      EXPECT_TRUE(onTopAndFocused(v, "the results document after the save")) << round;
-                  }
-                  XDesktop::key(QStringLiteral("alt+F4"));
-                  ASSERT_TRUE(waitUntil([&] { return !v || !v->isVisible(); }, 10000));
-              }),
-        0);
+    ASSERT_EQ(p.run({},
+                    [&](TTVLMainForm& form, QuestionWatch& q) {
+                        ASSERT_TRUE(openSample(p, form, q));
+                        if (TEnvironmentRegistry* env = form.shell.environment)
+                            env->SetTIRELORegistryValueUTF8(registerOFFICESETTINGS,
+                                                            OfficeKindNames[TIRVELOINTERNALkind]);
+                        TCalcDocuments* docs = calcDocumentsOf(form);
+                        QStringList opened;
+                        docs->ui().opener = [&opened](const QString& f) { opened << f; };
+                        ASSERT_TRUE(calculate(form, q));
+                        ASSERT_TRUE(clickMenu(form, {QStringLiteral("Результаты")}, QStringLiteral("OpenRezAsRTF")));
+                        QPointer<reports::Tfrm_Results_view> v;
+                        ASSERT_TRUE(waitUntil(
+                            [&] {
+                                v = docs->resultsViewer();
+                                return v && v->isVisible();
+                            },
+                            30000))
+                            << q.all();
+                        if (QWidget* b = boardWindowOf(form); b && b->isVisible()) XDesktop::activate(v->winId());
+                        ASSERT_TRUE(onTopAndFocused(v, "the results document"));
+                        waitUntil([&] { return XDesktop::notBlank(XDesktop::grab(frameNow(v))); }, 5000);
+                        EXPECT_TRUE(seenWhole(v, "the results document"));
+                        const std::string folder = fs::path(form.controller().names().file()).parent_path().string();
+                        for (int round = 1; round <= 3; ++round) {
+                            const std::string name = "saved_" + std::to_string(round) + ".rtf";
+                            bool dialogChecked = false;
+                            QTimer poll;
+                            poll.setInterval(30);
+                            QObject::connect(&poll, &QTimer::timeout, [&] {
+                                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                                if (!d || dialogChecked) return;
+                                dialogChecked = true;
+                                EXPECT_EQ(fs::path(d->directory().absolutePath().toStdString()), fs::path(folder))
+                                    << "the save dialog does not open in the project's folder";
+                                // A file name typed into the dialog, RTF chosen by its extension.
+                                d->selectNameFilter(d->nameFilters().value(1));
+                            });
+                            poll.start();
+                            q.answer(QStringLiteral("Сохранение/экспорт"), QString::fromStdString(folder + "/" + name));
+                            auto* bar = v->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+                            QAction* save = v->findChild<QAction*>(QStringLiteral("tbtnSaveAs"));
+                            ASSERT_TRUE(bar && save);
+                            frameNow(v);  // the viewer has its place: the click lands on the button
+                            XDesktop::click(centreOf(bar->widgetForAction(save)));
+                            ASSERT_TRUE(waitUntil([&] { return fs::exists(folder + "/" + name); }, 20000)) << q.all();
+                            poll.stop();
+                            EXPECT_TRUE(dialogChecked);
+                            EXPECT_TRUE(waitUntil([&] { return opened.size() == round; }, 5000));
+                            EXPECT_TRUE(v->isVisible()) << "the viewer closed itself after the save, round " << round;
+                            EXPECT_TRUE(onTopAndFocused(v, "the results document after the save")) << round;
+                        }
+                        XDesktop::key(QStringLiteral("alt+F4"));
+                        ASSERT_TRUE(waitUntil([&] { return !v || !v->isVisible(); }, 10000));
+                    }),
+              0);
 }
 
 // --- the board question ----------------------------------------------------------------------------
