@@ -250,6 +250,15 @@ def build(build_dir, targets, jobs, timeout):
     return r.returncode == 0, r.stdout.decode(errors="replace")[-3000:]
 
 
+def program_args(prog):
+    """The arguments CTest gives a test program: a fuzz target's replay runs over its corpus folder,
+    a test program of GoogleTest runs whole."""
+    name = Path(prog).name
+    if name.startswith("replay_"):
+        return [str(ROOT / "fuzz" / "corpus" / name[len("replay_"):])]
+    return ["--gtest_brief=1"]
+
+
 def run_tests(build_dir, programs, jobs, timeout):
     """Runs each test program as the test run does (own home and temporary folder, offscreen);
     returns the first that failed (or None when all passed)."""
@@ -269,7 +278,7 @@ def run_tests(build_dir, programs, jobs, timeout):
                            PYTHONDONTWRITEBYTECODE="1")
                 env.pop("XDG_RUNTIME_DIR", None)
                 env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-                p = subprocess.Popen(["nice", str(build_dir / prog), "--gtest_brief=1"], cwd=home, env=env,
+                p = subprocess.Popen(["nice", str(build_dir / prog), *program_args(prog)], cwd=home, env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
                 procs.append((prog, p, time.monotonic()))
             time.sleep(0.1)
