@@ -1,16 +1,18 @@
 // gridsvc/tests/gridsvc_behaviour_test.cpp: what the grid services' users see at the edges: a row
 // pasted into the first data row and never into the header, the backward memo search from its
 // first and before its first position, and the technology filter's column panel laid out under
-// the operations.
+// the operations and its Enter key that presses no button.
 #include "gridsvc/componentscommfunc.h"
 #include "gridsvc/tvl_filterttrdims.h"
 
 #include "gridsvc/tests/gridsvc_test_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLayout>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,37 @@ TEST(FilterDialogLayout, ColumnPanelOpensUnderTheOperations)
     EXPECT_GE(panel->geometry().top(), opers->geometry().bottom()) << "the panel covers the operations";
     EXPECT_TRUE(dlg.rect().contains(panel->geometry())) << "the panel is cut off by the dialog";
     EXPECT_GE(panel->height(), panel->sizeHint().height());
+}
+
+// Enter in the filter dialog (ticking the operations) applies nothing and closes nothing: only
+// the buttons do.
+TEST(FilterDialogKeys, EnterOnAnOperationPressesNoButton)
+{
+    testing::qtApp();
+    std::vector<int> widths(10, 40);
+    widths.insert(widths.end(), {70, 60, 30, 10, 80, 25, 25, 35});
+    testing::FakeGeometry geometry(std::vector<QString>(18), widths, 6);
+    TFilterTTRdimsLogic logic;
+    logic.GridTTR = &geometry;
+    logic._RowTTRHeight_ = 21;
+    logic.setOperations({QStringLiteral("005"), QStringLiteral("010")});
+    TFilterForTTRdims dlg(logic);
+    dlg.show();
+    QCheckBox* first = nullptr;
+    for (QCheckBox* b : dlg.findChildren<QCheckBox*>())
+        if (b->text() == QStringLiteral("005")) first = b;
+    ASSERT_NE(first, nullptr);
+    first->setFocus();
+    first->setChecked(true);
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(first, Qt::Key_Return);
+        QTest::keyClick(first, Qt::Key_Enter);
+    }
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_FALSE(logic.columnPanelVisible);
+    for (QPushButton* b : dlg.findChildren<QPushButton*>()) EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
 }
 
 }  // namespace

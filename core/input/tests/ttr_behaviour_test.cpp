@@ -43,6 +43,22 @@ TEST_F(TtrFreeRows, FreeRowAboveTheRunningOperationPointsAtItsEndSurface)
     EXPECT_EQ(t.code, "T660");
     EXPECT_EQ(t.row, 3);
     EXPECT_EQ(t.column, 5);
+    const std::string rez = report();
+    EXPECT_NE(rez.find("T660 Свободная строка с операцией 20   после операций с меньшими номерами."), std::string::npos)
+        << rez;
+}
+
+// A free row within the running operation is one of its alternatives: no message.
+TEST_F(TtrFreeRows, FreeRowOfTheRunningOperationIsAnAlternative)
+{
+    ctx_->tvl.optimization = 1;
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}},
+                {{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+                 {"10", "", "", "1", "3", "", "", "", "", "", "0.3"},
+                 {"10", "", "", "2", "0", "", "", "0.1", "-0.1"}});
+    core::ekvottr_read_lines(*rc_);
+    EXPECT_EQ(errTrailer().code, "");
+    EXPECT_EQ(report().find("T660"), std::string::npos);
 }
 
 struct AlienBaseCase {
