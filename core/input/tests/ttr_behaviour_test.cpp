@@ -61,6 +61,31 @@ TEST_F(TtrFreeRows, FreeRowOfTheRunningOperationIsAnAlternative)
     EXPECT_EQ(report().find("T660"), std::string::npos);
 }
 
+// An operation's runout line without a base, when no existing base other than its own axis and
+// end surface can stand in: the engineer is sent to the base cell of the line.
+TEST_F(TtrFreeRows, RunoutLineWithoutAnyBaseToTakePointsAtTheBaseCell)
+{
+    ctx_->tvl.prinbien = 1;
+    ctx_->tvl.direction = 99;
+    pr_->bien.autogenerbienbase = 1;
+    auto& common = ctx_->common;
+    for (std::int16_t s : {1, 2}) {
+        common.lk[++common.il] = s;
+        common.vl[common.il] = 1;
+    }
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ОСЬ", 1}},
+                {{"", "", "0.05", "1", "2"}, {"10", "", "0.02", "1", "2", "", "", "", "", "", "0.2"}});
+    // The part's surfaces by kind: 1 the axis (kind 4), 2 a face (kind 7).
+    pr_->detailsurfitsize = 2;
+    pr_->detailsurfit_surf[1] = 1, pr_->detailsurfit_kind[1] = 4;
+    pr_->detailsurfit_surf[2] = 2, pr_->detailsurfit_kind[2] = 7;
+    EXPECT_STOP(core::ekvottr_read_lines(*rc_), 243, "");
+    const ErrTrailer t = errTrailer();
+    EXPECT_EQ(t.code, "T662");
+    EXPECT_EQ(t.row, 2);
+    EXPECT_EQ(t.column, 2);
+}
+
 struct AlienBaseCase {
     const char* name;
     int norlithMode;
