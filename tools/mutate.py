@@ -10,7 +10,10 @@ A mutant is one small change of one source line by a standard operator:
   string       a string literal changed (a character added)
 Each mutant is applied alone to the source in the checkout, its library and the test programs
 that link it are rebuilt in a build tree of its own (build-mutation/, configured as a Release
-build: it shares the compiler cache with build-rel/ of the same flags), and those programs are run.
+build: it shares the compiler cache with build-rel/ of the same flags), and those programs are run
+(a fuzz target's replay over its corpus folder, as CTest runs it). A program that fails beside the
+others is run again alone before it counts as a kill: a window test may miss a deadline on a loaded
+machine.
 A mutant whose tests all pass survived; one that does not compile is stillborn (not counted). The
 source is restored after every mutant whatever happens (also on Ctrl+C or a kill: the original is
 kept in build-mutation/restore.txt until it is back, and the next start puts it back). Do not
