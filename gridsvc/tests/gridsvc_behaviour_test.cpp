@@ -46,6 +46,23 @@ TEST(OneRowEdges, PastesIntoTheFirstDataRowNeverIntoTheHeader)
     EXPECT_EQ(m.cell(2, 0), "B");
 }
 
+// The copied row of a grid whose data rows have all gone is not pasted over its header.
+TEST(OneRowEdges, NoPasteOverTheHeaderOfAGridWithoutRows)
+{
+    TStringGridModel m = makeCells({{"N", "A", "B"}, {"1", "a1", "b1"}});
+    TStringGrid g(m, "GTTR");
+    TGridCommState st;
+    g.setCurrent(1, 1);
+    CopyOneGridRow(st, g);
+    m.deleteRow(1);
+    g.setCurrent(1, 1);
+    ASSERT_EQ(g.row(), 0);
+    InsertCopyedOneGridRow(st, g);
+    EXPECT_EQ(m.cell(0, 0), "N");
+    EXPECT_EQ(m.cell(1, 0), "A");
+    EXPECT_EQ(m.cell(2, 0), "B");
+}
+
 struct ReverseCase {
     const char* what;
     int start;
