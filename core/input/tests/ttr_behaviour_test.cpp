@@ -6,6 +6,7 @@
 
 #include "core/base/tests/expect_stop.h"
 
+#include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
 #include "core/input/tests/reader_fixture.h"
 
@@ -46,6 +47,21 @@ TEST_F(TtrFreeRows, FreeRowAboveTheRunningOperationPointsAtItsEndSurface)
     const std::string rez = report();
     EXPECT_NE(rez.find("T660 Свободная строка с операцией 20   после операций с меньшими номерами."), std::string::npos)
         << rez;
+}
+
+// With the optimisation asked for but no alternative in the table there is nothing to choose:
+// the run goes on without the optimisation and the table is ordered as usual.
+TEST_F(TtrFreeRows, OptimisationWithoutAlternativesOrdersTheTable)
+{
+    ctx_->tvl.optimization = 1;
+    ctx_->tvl.optimization_work = 1;
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}},
+                {{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}, {"10", "", "", "1", "2", "", "", "", "", "", "0.3"}});
+    core::ekvotkr(*rc_, false);
+    core::ekvottr(*rc_);
+    EXPECT_EQ(errTrailer().code, "");
+    EXPECT_EQ(ctx_->tvl.optimization_work, 0);
+    EXPECT_EQ(ctx_->ttr.iz, 1);
 }
 
 // A free row within the running operation is one of its alternatives: no message.
