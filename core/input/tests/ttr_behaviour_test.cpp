@@ -64,6 +64,30 @@ TEST_F(TtrFreeRows, OptimisationWithoutAlternativesOrdersTheTable)
     EXPECT_EQ(ctx_->ttr.iz, 1);
 }
 
+// The runout base of each line is kept, as a four-digit field, for the output files; a base kept
+// from an earlier read of the line stays.
+TEST_F(TtrFreeRows, RunoutBaseOfEachLineIsKeptOnce)
+{
+    ctx_->tvl.prinbien = 1;
+    ctx_->tvl.direction = 99;
+    pr_->bien.autogenerbienbase = 0;
+    auto& common = ctx_->common;
+    for (std::int16_t s : {1, 2, 3}) {
+        common.lk[++common.il] = s;
+        common.vl[common.il] = 1;
+    }
+    ctx_->bien.arrbr[3] = "  17";
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}},
+                {{"", "1", "0.05", "1", "2"},
+                 {"10", "2", "0.02", "2", "3", "", "", "", "", "", "0.2"},
+                 {"10", "1", "0.03", "1", "3", "", "", "", "", "", "0.2"}});
+    core::ekvottr_read_lines(*rc_);
+    ASSERT_EQ(errTrailer().code, "");
+    EXPECT_EQ(std::string(ctx_->bien.arrbr[1]), "   1");
+    EXPECT_EQ(std::string(ctx_->bien.arrbr[2]), "   2");
+    EXPECT_EQ(std::string(ctx_->bien.arrbr[3]), "  17");
+}
+
 // A free row within the running operation is one of its alternatives: no message.
 TEST_F(TtrFreeRows, FreeRowOfTheRunningOperationIsAnAlternative)
 {
