@@ -10,7 +10,10 @@ A mutant is one small change of one source line by a standard operator:
   string       a string literal changed (a character added)
 Each mutant is applied alone to the source in the checkout, its library and the test programs
 that link it are rebuilt in a build tree of its own (build-mutation/, configured as a Release
-build: it shares the compiler cache with build-rel/ of the same flags), and those programs are run.
+build: it shares the compiler cache with build-rel/ of the same flags), and those programs are run
+(a fuzz target's replay over its corpus folder, as CTest runs it). A program that fails beside the
+others is run again alone before it counts as a kill: a window test may miss a deadline on a loaded
+machine.
 A mutant whose tests all pass survived; one that does not compile is stillborn (not counted). The
 source is restored after every mutant whatever happens (also on Ctrl+C or a kill: the original is
 kept in build-mutation/restore.txt until it is back, and the next start puts it back). Do not
@@ -250,9 +253,44 @@ def build(build_dir, targets, jobs, timeout):
     return r.returncode == 0, r.stdout.decode(errors="replace")[-3000:]
 
 
+def program_args(prog):
+    """The arguments CTest gives a test program: a fuzz target's replay runs over its corpus folder,
+    a test program of GoogleTest runs whole."""
+    name = Path(prog).name
+    if name.startswith("replay_"):
+        return [str(ROOT / "fuzz" / "corpus" / name[len("replay_"):])]
+    return ["--gtest_brief=1"]
+
+
+def start_program(build_dir, prog, home):
+    """One test program started as the test run starts it: own home and temporary folder, offscreen."""
+    (home / "tmp").mkdir(parents=True, exist_ok=True)
+    env = dict(os.environ, HOME=str(home), TMPDIR=str(home / "tmp"), QT_QPA_PLATFORM="offscreen",
+               XDG_CONFIG_HOME=str(home / ".config"), XDG_CACHE_HOME=str(home / ".cache"),
+               XDG_DATA_HOME=str(home / ".local/share"), GSETTINGS_BACKEND="memory", PYTHONDONTWRITEBYTECODE="1")
+    env.pop("XDG_RUNTIME_DIR", None)
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    return subprocess.Popen(["nice", str(build_dir / prog), *program_args(prog)], cwd=home, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+
+
+def passes_alone(build_dir, prog, home, timeout):
+    """A program that failed beside others, run again alone: a window test can miss its deadline
+    on a loaded machine, and that is no fault of the mutant."""
+    shutil.rmtree(home, ignore_errors=True)
+    p = start_program(build_dir, prog, home)
+    try:
+        return p.wait(timeout=timeout) == 0
+    except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+        return False
+
+
 def run_tests(build_dir, programs, jobs, timeout):
     """Runs each test program as the test run does (own home and temporary folder, offscreen);
-    returns the first that failed (or None when all passed)."""
+    returns the first that failed, also when run again alone (or None when all passed). A
+    program that fails beside the others and passes alone is named on the error stream."""
     tmp = Path(tempfile.mkdtemp(prefix="tvl_mutation_", dir=build_dir))
     try:
         procs = []
@@ -261,17 +299,7 @@ def run_tests(build_dir, programs, jobs, timeout):
         while (pending or procs) and failed is None:
             while pending and len(procs) < jobs:
                 prog = pending.pop(0)
-                home = tmp / Path(prog).name
-                (home / "tmp").mkdir(parents=True)
-                env = dict(os.environ, HOME=str(home), TMPDIR=str(home / "tmp"), QT_QPA_PLATFORM="offscreen",
-                           XDG_CONFIG_HOME=str(home / ".config"), XDG_CACHE_HOME=str(home / ".cache"),
-                           XDG_DATA_HOME=str(home / ".local/share"), GSETTINGS_BACKEND="memory",
-                           PYTHONDONTWRITEBYTECODE="1")
-                env.pop("XDG_RUNTIME_DIR", None)
-                env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-                p = subprocess.Popen(["nice", str(build_dir / prog), "--gtest_brief=1"], cwd=home, env=env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-                procs.append((prog, p, time.monotonic()))
+                procs.append((prog, start_program(build_dir, prog, tmp / Path(prog).name), time.monotonic()))
             time.sleep(0.1)
             for item in list(procs):
                 prog, p, started = item
@@ -283,7 +311,10 @@ def run_tests(build_dir, programs, jobs, timeout):
                 if rc is not None:
                     procs.remove(item)
                     if rc != 0:
-                        failed = f"{Path(prog).name} ({rc})"
+                        if rc != "timeout" and passes_alone(build_dir, prog, tmp / Path(prog).name, timeout):
+                            print(f"  {Path(prog).name} failed beside others and passed alone", file=sys.stderr)
+                        else:
+                            failed = f"{Path(prog).name} ({rc})"
         for prog, p, _ in procs:
             os.killpg(p.pid, signal.SIGKILL)
             p.wait()

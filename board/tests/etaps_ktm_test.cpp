@@ -308,3 +308,19 @@ TEST_F(StageBoard, BadPositionIsRefusedWithANotice)
 }
 
 }  // namespace
+
+namespace {
+
+// The stage choice stands in its own column left of the pictures, as high as the window, and
+// covers none of them.
+TEST_F(StageBoard, StageChoiceStandsLeftOfThePictures)
+{
+    QCoreApplication::processEvents();
+    const QRect panel = w.pnlLeft->geometry(), pictures = w.scrollBoxEtaps->geometry();
+    ASSERT_TRUE(w.pnlLeft->isVisible());
+    EXPECT_LT(panel.right(), pictures.left()) << "the stage choice covers the pictures";
+    EXPECT_GE(panel.height(), w.height() * 3 / 4);
+    EXPECT_TRUE(w.rect().contains(panel));
+}
+
+}  // namespace

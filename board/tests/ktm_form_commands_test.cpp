@@ -353,3 +353,32 @@ TEST_F(BoardCommands, WithoutAViewTheThreeDCommandIsNotOffered)
 }
 
 }  // namespace
+
+namespace {
+
+// A surface of the sketch that lost its label goes into no row of the surface table: silently
+// when it has no surface number either, with the "NULL Surf ID" box when it has one.
+TEST_F(BoardCommands, SurfaceWithoutItsLabelIsLeftOutOfTheSurfaceTable)
+{
+    load();
+    TOperFrame* o = w->activeOper();
+    ASSERT_NE(o, nullptr);
+    ASSERT_GE(o->TvlSurfsDC.size(), 2u);
+    auto count = [this] {
+        int n = 0;
+        for (const auto& m : messages.all) n += m.kind == "errorBox" && m.text == "NULL Surf ID";
+        return n;
+    };
+    TSurfTvlDC* unnumbered = o->TvlSurfsDC[0].get();
+    unnumbered->ID.reset();
+    unnumbered->SurfNativeID = 0;
+    w->Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
+    EXPECT_EQ(count(), 0);
+    TSurfTvlDC* numbered = o->TvlSurfsDC[1].get();
+    numbered->ID.reset();
+    numbered->SurfNativeID = 7;
+    w->Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
+    EXPECT_EQ(count(), 1);
+}
+
+}  // namespace

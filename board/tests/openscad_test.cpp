@@ -644,3 +644,42 @@ TEST(OpenSCADExport, ModelFileIsUtf8)
 }
 
 }  // namespace
+
+namespace {
+
+// A machined surface of a kind no band is made for is named in an error box and left out of the
+// model; the kinds that have bands raise no box.
+TEST(OpenSCADExport, MachinedSurfaceOfAnUnknownKindIsNamedAndLeftOut)
+{
+    for (const int kind : {3, 5}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        Export e;
+        ASSERT_GT(e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                                           {2, 0, 1, 1, 1 + 8, 0, 5, 0, 20},
+                                           {3, 1, 1, 7, 1, 0, 20, 100, 20},
+                                           {4, 0, 1, kind, 1 + 8, 100, 20, 100, 5},
+                                           {5, 1, 1, 2, 1, 100, 5, 0, 5}})),
+                  0);
+        e.scad.MakeOpenSCADfile(1, "k.scad", false);
+        std::vector<std::string> boxes;
+        for (const auto& m : e.messages.all)
+            if (m.kind == "box") boxes.push_back(m.text);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Неверный тип поверхности: " + std::to_string(kind)});
+        const std::string text = e.dir.read("k.scad");
+        EXPECT_EQ(std::count(text.begin(), text.end(), '$') - 2, 2);  // the band of surface 2 only
+    }
+    for (const int kind : {0, 1, 2, 6, 7}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        Export e;
+        ASSERT_GT(e.load(coreBlock(-1000, {{1, 1, 1, 4, 1, 0, 0, 100, 0},
+                                           {2, 0, 1, 1, 1 + 8, 0, 5, 0, 20},
+                                           {3, 1, 1, 7, 1, 0, 20, 100, 20},
+                                           {4, 0, 1, kind, 1 + 8, 100, 20, 100, 5},
+                                           {5, 1, 1, 2, 1, 100, 5, 0, 5}})),
+                  0);
+        e.scad.MakeOpenSCADfile(1, "k.scad", false);
+        for (const auto& m : e.messages.all) EXPECT_NE(m.kind, "box") << m.text;
+    }
+}
+
+}  // namespace

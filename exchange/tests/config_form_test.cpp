@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QLineEdit>
@@ -89,6 +90,24 @@ TEST_F(ConfigForm, RefusedFolderKeepsDialogOpen)
     EXPECT_TRUE(stillVisible);
     EXPECT_EQ(r, mrCancel);
     EXPECT_EQ(env.TVLxEnvVars[2], dir.path());
+}
+
+// A changed folder is stored and the notice that it is being saved shows; a confirm that changes
+// no folder shows no notice.
+TEST_F(ConfigForm, ChangedFolderShowsTheSavingNotice)
+{
+    form->model().EnableConfigChange = true;
+    run([this] { form->bbYes->click(); });
+    EXPECT_TRUE(form->stSaveRegMsg->isHidden());
+
+    QTemporaryDir other;
+    run([&] {
+        form->folderEdits[1]->setText(other.path());
+        form->folderEdits[1]->textEdited(form->folderEdits[1]->text());
+        form->bbYes->click();
+    });
+    EXPECT_EQ(env.TVLxEnvVars[1], other.path());
+    EXPECT_FALSE(form->stSaveRegMsg->isHidden());
 }
 
 TEST(QtControls, BindingsAndGroupsWorkOnWidgets)

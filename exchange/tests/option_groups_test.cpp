@@ -319,6 +319,22 @@ TEST_F(OptionGroups, StageLayoutRowsAndEmptyRowShift)
     EXPECT_EQ(q.layout.rows()[11].second, "235");  // no word left: kept
 }
 
+// The switch of the blank's turning before the stages is saved as the page shows it, both ways,
+// and read back into the page.
+TEST_F(OptionGroups, BlankTurningSwitchIsSavedAndReadBack)
+{
+    for (const bool on : {true, false, true}) {
+        Plan p;
+        p.turning.setChecked(on);
+        DownLoad_NVX_opt_PLAN(opt, p.c);
+        EXPECT_EQ(opt.value(iETPADDZAGTURNING), on ? "1" : "0");
+        Plan q;
+        q.turning.setChecked(!on);
+        UpLoad_NVX_opt_PLAN(opt, q.c);
+        EXPECT_EQ(q.turning.checked(), on);
+    }
+}
+
 TEST_F(OptionGroups, DrawKeysAlwaysZero)
 {
     Ctl c("TCheckBox"), d("TCheckBox"), p("TCheckBox");

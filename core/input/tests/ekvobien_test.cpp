@@ -263,3 +263,26 @@ TEST_F(Ekvobien, CalculationFaultIsReported)
 }
 
 }  // namespace
+
+namespace {
+
+// A runout read from the table that the calculation left without a number is named in the
+// input-data print with the numbers the calculation gave, so the fault can be traced.
+TEST_F(Ekvobien, RunoutLeftWithoutANumberIsNamedInTheInputPrint)
+{
+    ctx_->tvl.prindan = 1;
+    calls_.ffbien = [](std::int32_t& error) {
+        error = 0;
+        return std::vector<std::int16_t>{1};  // the second runout read is not numbered
+    };
+    table(shaftWith({{"5", "6", "ВАЛ", "2", "Б0.03"}, {"5", "2", "ВАЛ", "2", "Б0.05"}}));
+    read();
+    const std::string rez = report();
+    const auto at = rez.find("@@@ DETAIL_3D_TYPE:");
+    ASSERT_NE(at, std::string::npos) << rez;
+    const std::string line = rez.substr(at, rez.find('\n', at) - at);
+    EXPECT_NE(line.find(" @ I=IsInSet(j, nums, IK):"), std::string::npos) << line;
+    EXPECT_EQ(rez.find("K069"), std::string::npos) << rez;  // a body of rotation: no message
+}
+
+}  // namespace

@@ -354,6 +354,24 @@ TEST_F(AfterOrdering, BalancedDirectionPrintsItsInputData)
     EXPECT_NE(rez.find("контроль"), std::string::npos);
 }
 
+// The input-data print lists every technology line of the direction, the blank's first, in
+// table order.
+TEST_F(AfterOrdering, InputDataPrintListsEveryLineInOrder)
+{
+    readBoth({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+              {"", "", "", "1", "3", "", "30", "0.2", "-0.2"},
+              {"10", "", "", "1", "3", "", "", "", "", "h12", "0.3"}});
+    core::ekvottr_after_ordering(*rc_);
+    ASSERT_EQ(errTrailer().code, "");
+    const std::string rez = report();
+    std::size_t at = 0;
+    for (const char* line : {"\n     0    1    2", "\n     0    1    3", "\n    10    1    3"}) {
+        const auto found = rez.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line + 1 << " after byte " << at << " in\n" << rez;
+        at = found + 1;
+    }
+}
+
 TEST_F(AfterOrdering, UnbalancedDirectionReportsT159WithErrorsOff)
 {
     errorsDoNotStop();

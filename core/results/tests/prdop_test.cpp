@@ -352,3 +352,37 @@ TEST(Prdop, WithTheStructureToleranceCalculation)
 }
 
 }  // namespace
+
+namespace {
+
+// A ring dimension's runout comes off the closing tolerance of its chain: the root sum square of
+// the runouts of its own group in the ring equations, the groups being taken in ring order.
+TEST(Prdop, RingRunoutOfTheDimensionsOwnGroup)
+{
+    struct Case {
+        const char* name;
+        int ringOfDimension;  // which of the two rings is the dimension's
+        float expected;       // runout taken off the chain
+    };
+    const Case cases[] = {{"first_ring", 1, 0.04f}, {"second_ring", 2, 0.03f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultsRun f;
+        setupNormal(f);
+        core::com_bin& b = f.run->bin;
+        b.DET_RING = 2;
+        for (int r = 1; r <= 2; ++r) {
+            const bool own = r == c.ringOfDimension;
+            b.kkh[r] = std::int16_t(own ? 1 : 5), b.kkk[r] = std::int16_t(own ? 2 : 6);
+        }
+        // Ring 1: runout 1; ring 2: runout 2; then an empty group.
+        const std::int16_t groups[] = {1, -1, 2, -1, -1};
+        for (int p = 1; p <= 5; ++p) b.dopur[p] = groups[p - 1];
+        b.texdopb[1] = 0.04f, b.texdopb[2] = 0.03f;
+        core::prdop(*f.rc);
+        EXPECT_NEAR(f.sc->area.totalpogr[1], c.expected, 1e-6f);
+        EXPECT_NEAR(f.sc->area.zamdoppretmnnn[1], 0.2f - c.expected, 1e-6f);
+    }
+}
+
+}  // namespace

@@ -179,6 +179,20 @@ TEST(PrintrezRun, WritesResultTableReportAndDimensionLines)
 
 // A dimension generated for a stage of the plan whose computed grade leaves the stage's range
 // is named after the results table, with the stage and its range.
+// The runout base and its nominal taken from the technology table stand whole in their fields
+// of the generated technology line (columns 11-14 and 15-24), a nominal of ten characters too.
+TEST(PrintrezRun, GeneratedTechnologyLineKeepsTheRunoutBaseAndItsNominal)
+{
+    ResultsRun f;
+    setupResults(f);
+    f.run->bien.arrbr[2] = "  17";
+    f.run->bien.arrsbnom[2] = "0.01234567";
+    core::printrez(*f.rc);
+    const std::string ttp2 = f.run->bien.arrttpstrings[2];
+    EXPECT_EQ(ttp2.substr(10, 4), "  17") << ttp2;
+    EXPECT_EQ(ttp2.substr(14, 10), "0.01234567") << ttp2;
+}
+
 TEST(PrintrezRun, GradeOutsideItsPlanStagesRangeIsNamed)
 {
     for (const int finest : {9, 11}) {
