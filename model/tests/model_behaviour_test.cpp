@@ -31,8 +31,8 @@ protected:
 
 TEST_P(SurfaceListLengths, EntriesWithoutARowAreReported)
 {
-    m.setModelCodePage(_UTF8_);
-    m.OpenProtokolFile(dir.file("m.TVLq"));
+    m.codePage().setModelCodePage(_UTF8_);
+    m.errors().OpenProtokolFile(dir.file("m.TVLq"));
     for (const char* id : {"1", "2"}) {
         TModelRow& r = TTvlModelTestAccess::surfaces(m).append();
         r[iSURF_ID] = id;
@@ -40,9 +40,9 @@ TEST_P(SurfaceListLengths, EntriesWithoutARowAreReported)
         r[iSURF_DIR] = "0";
     }
     for (const char* e : GetParam().list) TTvlModelTestAccess::surfaceList(m).append() = e;
-    m.CheckSurfsListViasurfsPARAM();
+    m.surfaces().CheckSurfsListViasurfsPARAM();
     std::vector<std::string> reported;
-    for (const auto& e : m.errors()) {
+    for (const auto& e : m.errors().errors()) {
         EXPECT_EQ(e.err, _BadsurfsLISTandsurfsPARAM_);
         reported.push_back(e.errText.errParam[0]);
     }
