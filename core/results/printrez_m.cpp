@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/base/datetime.h"
@@ -64,6 +65,9 @@ struct Pass {
     /// Rows whose computed grade left the range of the plan stage they were generated for,
     /// with that stage.
     std::vector<std::pair<Row, ResultsNeighbours::PlanStage>> outOfStage;
+    /// The drawing dimensions and surface coordinates of the metric search, taken at the pass's
+    /// first dimension-file line: the rows of a pass change neither.
+    std::optional<MetrixInputs> metrix;
 };
 
 }  // namespace
@@ -314,10 +318,8 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
         float metric = checkmetrixvalue(handle);
         if (rc.metrix.ittrmetrix >= kMetrixTMax)
             return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
-        const std::vector<MetrixDrawingDim> drawing = rc.nb.drawingDimItems(rc);
-        const std::vector<MetrixSurface> surfaces = rc.nb.detailSurfaces(rc);
-        metric =
-            generatetdimmetrix_no_coord(rc.metrix, drawing, surfaces, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
+        if (!pass.metrix) pass.metrix.emplace(rc.nb.drawingDimItems(rc), rc.nb.detailSurfaces(rc));
+        metric = generatetdimmetrix_no_coord(rc.metrix, *pass.metrix, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
         if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle))
             handle = fit(first_record("(F10.2)", double(metric)), 10);
         const std::int16_t dtype = getdimtypecode(kindText[0]);
