@@ -124,8 +124,8 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const Metrix
     return generatetdimmetrix_no_coord(list, MetrixInputs(drawing, surfaces), dimDist, nop, nr, kr, metric);
 }
 
-float generatetdimmetrix_no_coord(tdim_metrix_list& list, const MetrixInputs& inputs, float dimDist,
-                                  std::int16_t nop, std::int16_t nr, std::int16_t kr, float metric)
+float generatetdimmetrix_no_coord(tdim_metrix_list& list, const MetrixInputs& inputs, float dimDist, std::int16_t nop,
+                                  std::int16_t nr, std::int16_t kr, float metric)
 {
     const std::span<const MetrixDrawingDim> drawing = inputs.drawing();
     // 2. The list has a fixed room; the caller issues the limit's message before it is full.

@@ -47,8 +47,8 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const Metrix
                                   std::span<const MetrixSurface> surfaces, float dimDist, std::int16_t nop,
                                   std::int16_t nr, std::int16_t kr, float metric);
 /// The same against inputs indexed beforehand.
-float generatetdimmetrix_no_coord(tdim_metrix_list& list, const MetrixInputs& inputs, float dimDist,
-                                  std::int16_t nop, std::int16_t nr, std::int16_t kr, float metric);
+float generatetdimmetrix_no_coord(tdim_metrix_list& list, const MetrixInputs& inputs, float dimDist, std::int16_t nop,
+                                  std::int16_t nr, std::int16_t kr, float metric);
 
 /// The drawing dimension items of the current direction (`dimdetailseqbegin` to
 /// `dimdetailseqsize` of the sketch tables) as the metric search reads them.
