@@ -3,6 +3,7 @@
 #include "core/results/printrez_m.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -335,29 +336,30 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             auto q = [](std::string_view s) { return std::string(trimr(retnvxstrvalue(s))); };
             std::string l = "(";
-            l += dimField("NOP", std::to_string(fileOp));
-            l += dimField("DNAME", q(r.name));
-            l += dimField("DTYPE", std::to_string(dtype));
-            l += dimField("BIENBASE", std::to_string(base));
-            l += dimField("BIENVALUE", valueText);
-            l += dimField("NR", std::to_string(nr));
-            l += dimField("KR", std::to_string(kr));
-            l += dimField("DIR", std::to_string(sc.tvl.direction));
-            l += dimField("NOM", q(r.nomtext));
-            l += dimField("BO", q(r.uptext));
-            l += dimField("HO", q(r.lotext));
-            l += dimField("IT", q(r.gradetext));
-            l += dimField("SEQNO", std::to_string(fileSeq));
-            l += dimField("TMAR", std::to_string(r.seg));
-            l += dimField("TMAR", std::to_string(r.seg));
-            l += dimField("ZMIN", q(r.zmin6));
-            l += dimField("METRIX", trimboth(first_record("(F10.1)", double(metric))));
-            l += dimField("ABSMETRIX", "-11111");
-            l += dimField("DIMPREFIXED", "1");
-            l += dimField("DWGNAME", "\"A'TIRVELO-Q\"");
-            l += dimField("IDTTRRAW", std::to_string(m));
-            l += dimField("CMD", std::to_string(sc.params.norlith_vx_cmd_set_by_gui));
-            l += dimField("MOD", "PRINTREZ");
+            l.reserve(640);
+            appendDimField(l, "NOP", long(fileOp));
+            appendDimField(l, "DNAME", q(r.name));
+            appendDimField(l, "DTYPE", long(dtype));
+            appendDimField(l, "BIENBASE", long(base));
+            appendDimField(l, "BIENVALUE", valueText);
+            appendDimField(l, "NR", long(nr));
+            appendDimField(l, "KR", long(kr));
+            appendDimField(l, "DIR", long(sc.tvl.direction));
+            appendDimField(l, "NOM", q(r.nomtext));
+            appendDimField(l, "BO", q(r.uptext));
+            appendDimField(l, "HO", q(r.lotext));
+            appendDimField(l, "IT", q(r.gradetext));
+            appendDimField(l, "SEQNO", long(fileSeq));
+            appendDimField(l, "TMAR", long(r.seg));
+            appendDimField(l, "TMAR", long(r.seg));
+            appendDimField(l, "ZMIN", q(r.zmin6));
+            appendDimField(l, "METRIX", trimboth(first_record("(F10.1)", double(metric))));
+            appendDimField(l, "ABSMETRIX", "-11111");
+            appendDimField(l, "DIMPREFIXED", "1");
+            appendDimField(l, "DWGNAME", "\"A'TIRVELO-Q\"");
+            appendDimField(l, "IDTTRRAW", long(m));
+            appendDimField(l, "CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
+            appendDimField(l, "MOD", "PRINTREZ");
             l += ")";
             run.bien.arrdimstrings[m] = fit(l, save_bien_for_import::kDimLineLen);
         }
@@ -406,9 +408,27 @@ void issueW543(ResultsContext& rc, Pass& pass)
 
 }  // namespace
 
+void appendDimField(std::string& line, std::string_view key, std::string_view value)
+{
+    line += "(\"";
+    line += key;
+    line += "\" . ";
+    line += value;
+    line += ')';
+}
+
+void appendDimField(std::string& line, std::string_view key, long value)
+{
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    appendDimField(line, key, std::string_view(buf, ec == std::errc() ? std::size_t(end - buf) : 0));
+}
+
 std::string dimField(std::string_view key, std::string_view value)
 {
-    return "(\"" + std::string(key) + "\" . " + std::string(value) + ")";
+    std::string line;
+    appendDimField(line, key, value);
+    return line;
 }
 
 std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind)
