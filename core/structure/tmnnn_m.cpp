@@ -105,12 +105,14 @@ ChainLinks chainLinks(const StructureContext& ctx)
     cl.ofChain.resize(std::size_t(it) + 1);
     cl.ofDim.resize(std::size_t(it) + 1);
     // Row by row, as the matrix lies in memory; both lists still come out ascending.
-    for (int k = 1; k <= it; ++k)
+    for (int k = 1; k <= it; ++k) {
+        const i16* row = ctx.tmr03.tmr.row(k);
         for (int j = 1; j <= it; ++j)
-            if (ctx.tmr03.tmr(k, j) != 0) {
+            if ((j <= decltype(ctx.tmr03.tmr)::row_length ? row[j - 1] : ctx.tmr03.tmr(k, j)) != 0) {
                 cl.ofChain[std::size_t(k)].push_back(j);
                 cl.ofDim[std::size_t(j)].push_back(k);
             }
+    }
     return cl;
 }
 
