@@ -11,7 +11,6 @@ namespace core {
 namespace {
 constexpr char kIKsText[] = " BUTRIM: Превышение значения IKs!";
 constexpr char kPutsText[] = " BUTRIM: Превышение значения Puts!";
-constexpr std::size_t kKeptLabelsMax = 8'000'000;
 }  // namespace
 
 void ChainIncidence::build(com_tmr& graph, int ne)
@@ -169,20 +168,16 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
     const int ne = inc.edgeCount();
     ButrimResult res;
     int lmax = 0;
-    const auto at = kept ? kept->ofStart.find(s) : ButrimLabels::Map::iterator();
-    if (kept && at != kept->ofStart.end() && at->second.nv == nv &&
-        at->second.labels.size() == std::size_t(std::max(ne, 0))) {
-        std::copy(at->second.labels.begin(), at->second.labels.end(), label.data());
-        lmax = at->second.lmax;
+    if (kept && kept->start == s && kept->nv == nv && kept->labels.size() == std::size_t(std::max(ne, 0))) {
+        std::copy(kept->labels.begin(), kept->labels.end(), label.data());
+        lmax = kept->lmax;
     } else {
         lmax = labelEdges(ctx, inc, nv, s);
         if (kept) {
-            // A bound on what is kept: the labels of a few hundred starts over the largest graph.
-            if ((kept->ofStart.size() + 1) * std::size_t(std::max(ne, 1)) > kKeptLabelsMax) kept->ofStart.clear();
-            ButrimLabels::Labelling& l = kept->ofStart[s];
-            l.nv = nv;
-            l.lmax = lmax;
-            l.labels.assign(label.data(), label.data() + std::max(ne, 0));
+            kept->start = s;
+            kept->nv = nv;
+            kept->lmax = lmax;
+            kept->labels.assign(label.data(), label.data() + std::max(ne, 0));
         }
     }
 

@@ -8,7 +8,6 @@
 #include "core/structure/structure_blocks.h"
 
 #include <utility>
-#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -72,17 +71,13 @@ struct ButrimResult {
     int ierr = 0;    ///< 0, kChainTargetUnreached or kChainNotCompleted
 };
 
-/// The edge labels of the searches from each start, kept by a caller that searches from the
-/// same starts to many targets over the same graph and incidence lists: the labelling depends on
+/// The edge labels of the last search from one start, kept by a caller that searches from the
+/// same start to many targets over the same graph and incidence lists: the labelling depends on
 /// the start alone.
 struct ButrimLabels {
-    struct Labelling {
-        int nv = -1;
-        int lmax = 0;
-        std::vector<i16> labels;  ///< gvesbut(1..ne) after the labelling
-    };
-    using Map = std::unordered_map<int, Labelling>;
-    Map ofStart;
+    int start = -1, nv = -1;
+    int lmax = 0;
+    std::vector<i16> labels;  ///< gvesbut(1..ne) after the labelling
 };
 
 /// Searches the shortest chains from s to t over edges 1..ne, processing at most nv entries of

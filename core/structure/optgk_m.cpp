@@ -235,7 +235,6 @@ void checkBlankJoinsItsVertices(StructureContext& ctx)
     ButrimLabels kept;  // the searches from one start share its labelling
     for (int i = 0; i <= g.ntt1; ++i) {
         reach.from(i);
-        kept.ofStart.clear();  // one start at a time
         for (int j = 1; j <= g.ntt1 && j != i; ++j) {
             ButrimResult r;
             r.ierr = reach.ierr(j);

@@ -55,7 +55,7 @@ TEST(ButrimKept, SameChainsAndLabelsAsAFreshSearch)
             const int s = n % 5 == 4 ? int(rng() % (nv + 1)) : n / 3;
             const int t = int(rng() % (nv + 1));
             if (t == s) continue;
-            if (kept.ofStart.count(s) != 0) ++kepts;
+            if (kept.start == s) ++kepts;
             const Found withKept = searchOnce(*f.ctx, inc, nv, s, t, &kept);
             const Found fresh = searchOnce(*f.ctx, inc, nv, s, t, nullptr);
             ASSERT_EQ(withKept.r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
