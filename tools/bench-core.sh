@@ -10,16 +10,20 @@
 # holds across machines and loads), and, when perf is there, the share of each pipeline step and
 # the routines that take the time. The fixed gzip job: gzip -6 of the numbers 1 to 2000000, one
 # a line (14.9 MB). The I/O floor: the CPU time of only reading the same inputs and writing files
-# of the sizes the core's run wrote, measured alternately with the core.
+# of the sizes the core's run wrote, measured alternately with the core. With TVL_BENCH_BEFORE
+# set to an earlier build of dimsolv-Q, that build and this one run alternately in the same
+# loop (before, after, each with its own gzip and floor runs) and both are printed, with the
+# after/before ratio of the CPU times.
 # Usage: tools/bench-core.sh [RUNS]   (default 20)
 set -eu
 cd "$(dirname "$0")/.."
 runs=${1:-20}
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTVL_TESTS=OFF -DTVL_GUI=OFF \
     -DTVL_ASSERTIONS=OFF >/dev/null
-cmake --build build-bench -j8 --target dimsolv-Q tvl_make_bench_project ext_data >/dev/null
+nice cmake --build build-bench -j5 --target dimsolv-Q tvl_make_bench_project ext_data >/dev/null
 # TVL_BENCH_CORE: another build of dimsolv-Q to measure (an earlier state, for a before/after pair).
 core=${TVL_BENCH_CORE:-$PWD/build-bench/bin/dimsolv-Q}
+before=${TVL_BENCH_BEFORE:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 seq 1 2000000 >"$work/reference.txt"
@@ -33,9 +37,10 @@ for variant in plain optimised; do
     build-bench/bin/tvl_make_bench_project "$folder" "$opt"
     cp -R "$folder" "$folder.orig"
     echo "== $variant: $(wc -l <"$folder/TIRVELO.TKR") drawing lines, $(wc -l <"$folder/TIRVELO.TTR") technology lines"
-    python3 - "$core" "$folder" "$runs" "$pin" "$work/reference.txt" <<'EOF'
+    python3 - "$core" "$folder" "$runs" "$pin" "$work/reference.txt" "$before" <<'EOF'
 import filecmp, os, resource, shutil, statistics, subprocess, sys, time
 core, folder, runs, pin, reference = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4].split(), sys.argv[5]
+cores = ([("before", sys.argv[6])] if sys.argv[6] else []) + [("after" if sys.argv[6] else "core", core)]
 
 def cpu_of(argv, **kw):
     """Wall and CPU (user + system) seconds of one child run, and its status."""
@@ -60,18 +65,16 @@ def floor_run(folder, outputs):
             f.write(b"\0" * size)
     return time.process_time() - start
 
-times, cpus, gzips, floors = [], [], [], []
-outputs = None
-for _ in range(runs):
+def measure(core):
+    """One run of the core, then the gzip reference and the I/O floor: wall, CPU, gzip CPU, floor CPU."""
+    global outputs
     shutil.rmtree(folder)
     shutil.copytree(folder + ".orig", folder)
     wall, cpu, status = cpu_of(pin + [core, folder + "/", "TIRVELO.REZ", ""])
     if status != 0:
-        sys.exit(f"dimsolv-Q ended with status {status}")
-    times.append(wall)
-    cpus.append(cpu)
+        sys.exit(f"{core} ended with status {status}")
     with open(reference, "rb") as src:
-        gzips.append(cpu_of(pin + ["gzip", "-6", "-c"], stdin=src, stdout=subprocess.DEVNULL)[1])
+        gzip = cpu_of(pin + ["gzip", "-6", "-c"], stdin=src, stdout=subprocess.DEVNULL)[1]
     if outputs is None:
         # What the run wrote: every file that is new or changed against the inputs.
         outputs = []
@@ -79,14 +82,26 @@ for _ in range(runs):
             path, orig = os.path.join(folder, name), os.path.join(folder + ".orig", name)
             if os.path.isfile(path) and (not os.path.exists(orig) or not filecmp.cmp(path, orig, shallow=False)):
                 outputs.append((name, os.path.getsize(path)))
-    floors.append(floor_run(folder, outputs))
-print(f"   {runs} runs: min {min(times)*1000:.0f} ms, median {statistics.median(times)*1000:.0f} ms, "
-      f"max {max(times)*1000:.0f} ms")
-core_cpu, gzip_cpu, floor_cpu = statistics.median(cpus), statistics.median(gzips), statistics.median(floors)
-print(f"   CPU: core median {core_cpu*1000:.0f} ms, gzip reference median {gzip_cpu*1000:.0f} ms, "
-      f"reference ratio {core_cpu / gzip_cpu:.3f}")
-print(f"   I/O floor (reading the inputs, writing {len(outputs)} files of the outputs' sizes): median "
-      f"{floor_cpu*1000:.1f} ms CPU, core over its floor {core_cpu / floor_cpu:.1f}x")
+    return wall, cpu, gzip, floor_run(folder, outputs)
+
+outputs = None
+results = {label: [] for label, _ in cores}
+for _ in range(runs):
+    for label, path in cores:
+        results[label].append(measure(path))
+medians = {}
+for label, _ in cores:
+    times, cpus, gzips, floors = (list(x) for x in zip(*results[label]))
+    core_cpu, gzip_cpu, floor_cpu = statistics.median(cpus), statistics.median(gzips), statistics.median(floors)
+    medians[label] = core_cpu
+    print(f"   {label}: {runs} runs: min {min(times)*1000:.0f} ms, median {statistics.median(times)*1000:.0f} ms, "
+          f"max {max(times)*1000:.0f} ms")
+    print(f"   {label}: CPU: core median {core_cpu*1000:.0f} ms, gzip reference median {gzip_cpu*1000:.0f} ms, "
+          f"reference ratio {core_cpu / gzip_cpu:.3f}")
+    print(f"   {label}: I/O floor (reading the inputs, writing {len(outputs)} files of the outputs' sizes): median "
+          f"{floor_cpu*1000:.1f} ms CPU, core over its floor {core_cpu / floor_cpu:.1f}x")
+if len(cores) == 2:
+    print(f"   after/before CPU: {medians['after'] / medians['before']:.3f}")
 EOF
     if command -v perf >/dev/null 2>&1; then
         rm -rf "$folder" && cp -R "$folder.orig" "$folder"

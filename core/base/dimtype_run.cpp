@@ -1,4 +1,5 @@
 // core/base/dimtype_run.cpp: surface-kind decoding and chain-matrix rows with their messages.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/base/codepage.h"
@@ -33,19 +34,33 @@ std::string dimtype(const RunContext& ctx, int n)
     return dimtype(n, ctx.ttr.tcoff[n], ctx.ttr.th[n], ctx.ttr.tk[n], ctx.tvl.prinbien == 1);
 }
 
+namespace {
+
+/// The first pair 1..n of the list (chain, closing link) whose chain is `edge`; 0 when none. The
+/// pairs within the list are scanned without an index check each; a count past the list's end
+/// fails as the checked index does there.
+template <long Hi>
+long firstPairOf(const FixedArray<std::int16_t, 1, Hi>& list, long n, std::int16_t edge)
+{
+    const long inside = std::min(n, Hi / 2);
+    const std::int16_t* p = list.data();
+    for (long k = 1; k <= inside; ++k)
+        if (p[2 * k - 2] == edge) return k;
+    if (n > inside) (void)list[2 * (inside + 1) - 1];
+    return 0;
+}
+
+}  // namespace
+
 std::int16_t gettmri(RunContext& ctx, std::int16_t edge, std::int16_t& kind)
 {
-    for (long k = 1; k <= ctx.common.ik; ++k) {
-        if (ctx.ttr.iv[2 * k - 1] == edge) {
-            kind = 0;
-            return ctx.ttr.iv[2 * k];
-        }
+    if (const long k = firstPairOf(ctx.ttr.iv, ctx.common.ik, edge); k != 0) {
+        kind = 0;
+        return ctx.ttr.iv[2 * k];
     }
-    for (long k = 1; k <= ctx.ttr.iz; ++k) {
-        if (ctx.ttr.vd[2 * k - 1] == edge) {
-            kind = 1;
-            return ctx.ttr.vd[2 * k];
-        }
+    if (const long k = firstPairOf(ctx.ttr.vd, ctx.ttr.iz, edge); k != 0) {
+        kind = 1;
+        return ctx.ttr.vd[2 * k];
     }
     if (ctx.common.debug_prn != 0) {
         ctx.units.write_record(ctx.filesys.udbg, free_record({std::string(" **iTMR, IK IZ"), std::int32_t{edge},

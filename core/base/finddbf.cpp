@@ -1,6 +1,7 @@
 // core/base/finddbf.cpp: quality and tolerance lookups, designations, runout classes.
 #include "core/base/finddbf.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,9 +89,17 @@ void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nomin
         return;
     }
     const double qn = queryNominal(nominal);
+    // The size row is found once and every tolerance column taken from it when the table is
+    // loaded and answers them all; else each column is asked on its own.
+    std::array<float, 17> row{};
+    const DbfCondition cond[] = {{"NOMMIN", ".LT.", DbfCell::number(qn)}, {"NOMMAX", ".GE.", DbfCell::number(qn)}};
+    const bool haveRow = dbf.choiziLoaded(table, 1 + offset, qualities, row, 2, cond);
     for (int n = 1; n <= qualities; ++n) {
         float t = 0;
-        querySizeRow(dbf, err, table, n + offset, qn, t);
+        if (haveRow)
+            t = row[std::size_t(n - 1)];
+        else
+            querySizeRow(dbf, err, table, n + offset, qn, t);
         if (err != 0) return;
         if (t >= tolerance) {
             quality = static_cast<std::int16_t>(n - 1);

@@ -193,6 +193,14 @@ public:
     T& operator()(long i, long j) { return v_[offset(i, j)]; }
     const T& operator()(long i, long j) const { return v_[offset(i, j)]; }
     void fill(const T& value) { v_.assign(value); }
+    /// The first element of row i (checked); the row's `row_length` elements Lo2..Hi2 follow
+    /// in order: a scan along a row without a check per element.
+    static constexpr long row_length = Hi2 - Lo2 + 1;
+    const T* row(long i) const
+    {
+        const T* last = &v_[offset(i, Hi2)];  // makes the row's elements up to its last
+        return last - (row_length - 1);
+    }
 
 private:
     std::size_t offset(long i, long j) const

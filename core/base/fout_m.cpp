@@ -1,5 +1,5 @@
-// core/base/fout_m.cpp: the record-layout engine (output, input, free format) and the
-// loader of the numbered formats.
+// core/base/fout_m.cpp: the record-layout engine (output, input, free format). The numbered
+// formats are in fout_formats.cpp.
 #include "core/base/fout_m.h"
 
 #include <algorithm>
@@ -8,14 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <memory>
 #include <unordered_map>
 
 #include "core/base/fixed_text.h"
-#include "core/base/tvl_filesys.h"
 
 namespace core {
 namespace {
@@ -254,16 +251,6 @@ std::string right(const std::string& s, int w)
     return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
-std::string int_field(long long v, int w, int m)
-{
-    std::string digits = std::to_string(v < 0 ? -v : v);
-    if (m == 0 && v == 0) digits.clear();
-    if (m > 0 && static_cast<int>(digits.size()) < m)
-        digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
-    if (v < 0) digits.insert(0, 1, '-');
-    return right(digits, w);
-}
-
 // Drops the optional leading zero of "0.x" / "-0.x" when the field is one column short.
 void drop_leading_zero(std::string& s, int w)
 {
@@ -500,8 +487,6 @@ private:
     long budget_ = kItemBudget;
 };
 
-constexpr std::string_view kFoutErrorPrefix = "(1x, FOUT ERROR: ";
-
 // ---- Input execution ----------------------------------------------------------------------
 
 bool parse_int(std::string_view field, long long& v)
@@ -722,8 +707,6 @@ std::shared_ptr<const Layout> parsedLayout(std::string_view text)
     return layout;
 }
 
-std::string fmt_i(long long v, int w) { return int_field(v, w, -1); }
-
 }  // namespace
 
 // ---- Public output ------------------------------------------------------------------------
@@ -896,130 +879,6 @@ ReadStatus read_free(std::string_view text, std::span<const FmtTarget> targets)
 ReadStatus read_free(std::string_view text, std::initializer_list<FmtTarget> targets)
 {
     return read_free(text, std::span<const FmtTarget>(targets.begin(), targets.size()));
-}
-
-// ---- Numbered formats ---------------------------------------------------------------------
-
-std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes)
-{
-    t.max_formats_loaded = 0;
-    t.arr_beg.fill(-1);
-    t.arr_end.fill(-1);
-    t.arr_level.fill(0);
-    t.arr_format.fill(0);
-    t.all_fmt.clear();
-    t.fmt_errror_msg.clear();
-
-    int errors = 0;
-    auto message = [&](const std::string& m) {
-        t.fmt_errror_msg += m;
-        t.fmt_errror_msg += '\r';
-        ++errors;
-    };
-    std::int16_t level = 0;
-    bool have_level = false;
-    long line_no = 0;
-    std::size_t pos = 0;
-    while (pos < bytes.size() && errors < kFmtMaxErrors) {
-        std::size_t eol = bytes.find('\n', pos);
-        std::string_view raw = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
-        pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
-        ++line_no;
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        std::string line = std::string(raw.substr(0, kFmtLineLen));
-        for (char& c : line)
-            if (c == '\t' || c == '\0') c = ' ';
-        if (line.rfind("@LEVEL", 0) == 0) {
-            std::int32_t v = 0;
-            if (read_free(line.substr(6), {into(v)}) != ReadStatus::ok || v < -32768 || v > 32767) {
-                message("err_LEVEL: line" + fmt_i(line_no, 6));
-                continue;
-            }
-            level = static_cast<std::int16_t>(v);
-            have_level = true;
-            continue;
-        }
-        if (line.size() >= 6 && line[0] == 'F' && line[5] == '#') {
-            if (t.max_formats_loaded >= kMaxFormats) {
-                message("max_FORMATS:" + fmt_i(t.max_formats_loaded, 6));
-                break;
-            }
-            std::int32_t number = 0;
-            if (read_free(line.substr(1, 4), {into(number)}) != ReadStatus::ok || number < -32768 || number > 32767 ||
-                !have_level) {
-                message("err_FORMAT_NUMBER: line" + fmt_i(line_no, 6));
-                continue;
-            }
-            long k = ++t.max_formats_loaded;
-            t.arr_level[k] = level;
-            t.arr_format[k] = static_cast<std::int16_t>(number);
-            continue;
-        }
-        std::string_view text = trimr(line);
-        if (text.empty()) continue;
-        if (t.max_formats_loaded == 0) {
-            message("err_TEXT_BEFORE_FORMAT: line" + fmt_i(line_no, 6));
-            continue;
-        }
-        std::size_t total = t.all_fmt.size() + text.size();
-        if (total > kAllFmtMax) {
-            message("max_ALL_FMT:" + fmt_i(static_cast<long long>(total), 11));
-            break;
-        }
-        long k = t.max_formats_loaded;
-        if (t.arr_beg[k] < 0) t.arr_beg[k] = static_cast<std::int16_t>(t.all_fmt.size() + 1);
-        t.all_fmt += text;
-        t.arr_end[k] = static_cast<std::int16_t>(t.all_fmt.size());
-        if (t.arr_end[k] - t.arr_beg[k] + 1 > static_cast<long>(kFoutLen))
-            message("max_FOUT_Len:" + fmt_i(t.arr_end[k] - t.arr_beg[k], 6));
-    }
-    for (long k = 1; k <= t.max_formats_loaded && errors < kFmtMaxErrors; ++k) {
-        if (t.arr_beg[k] < 0)
-            message("err_FORMAT:@LEVEL:" + fmt_i(t.arr_level[k], 6) + " Format:" + fmt_i(t.arr_format[k], 6));
-    }
-    return static_cast<std::int16_t>(errors);
-}
-
-std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name)
-{
-    // Only a regular file is read: a FIFO or a device would block or never end.
-    std::ifstream in;
-    if (is_regular_file(file_name)) in.open(file_name, std::ios::binary);
-    std::ostringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in.is_open() || !in || in.bad()) {
-        load_extekvo_fmt_text(t, {});
-        t.fmt_errror_msg = "READ FILE ERROR: " + file_name + '\r';
-        return -1;
-    }
-    return load_extekvo_fmt_text(t, ss.str());
-}
-
-std::string fout(const fout_table& t, std::int32_t level, std::int32_t number)
-{
-    for (long k = 1; k <= t.max_formats_loaded; ++k) {
-        if (t.arr_level[k] == level && t.arr_format[k] == number && t.arr_beg[k] > 0) {
-            std::size_t b = static_cast<std::size_t>(t.arr_beg[k] - 1);
-            std::size_t e = static_cast<std::size_t>(t.arr_end[k]);
-            return fit(std::string_view(t.all_fmt).substr(b, e - b), kFoutLen);
-        }
-    }
-    if (t.on_missing) t.on_missing(level, number);
-    return fit(std::string(kFoutErrorPrefix) + fmt_i(level, 11) + " : " + fmt_i(number, 11) + ")", kFoutLen);
-}
-
-std::string sfout(const fout_table& t, std::int32_t level, std::int32_t number, std::optional<std::string_view> text,
-                  std::optional<std::int16_t> ivalue, std::optional<float> rvalue)
-{
-    std::vector<FmtValue> values;
-    if (text)
-        values.emplace_back(std::string(*text));
-    else if (ivalue)
-        values.emplace_back(static_cast<std::int32_t>(*ivalue));
-    else if (rvalue)
-        values.emplace_back(static_cast<double>(*rvalue));
-    FmtOutput out = format_records(fout(t, level, number), values);
-    return fit(out.records.empty() ? std::string() : out.records.front(), kSfoutLen);
 }
 
 }  // namespace core

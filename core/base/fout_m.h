@@ -109,6 +109,9 @@ std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name);
 /// The same over the file's bytes (the entry point of the fuzz target).
 std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes);
 
+/// How the layout `fout` answers for a pair not loaded begins; such a layout writes its own text.
+inline constexpr std::string_view kFoutErrorPrefix = "(1x, FOUT ERROR: ";
+
 /// The text of format (level, number), blank-padded to 1320; for a pair not loaded the layout
 /// "(1x, FOUT ERROR: <level> : <number>)".
 std::string fout(const fout_table& t, std::int32_t level, std::int32_t number);

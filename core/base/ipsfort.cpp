@@ -268,6 +268,77 @@ bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTab
     return true;
 }
 
+long Ipsfort::selected(std::size_t slot, const DbfTable& t, const std::array<int, kDbfMaxKeys>& indchm,
+                       const std::array<int, kDbfMaxKeys>& relat, std::int32_t nkeys,
+                       std::span<const DbfCondition> conditions)
+{
+    // The conditions as field positions, relation codes and value bytes: the key of the record
+    // they select, looked up before the table is scanned.
+    std::string key;
+    key.reserve(static_cast<std::size_t>(nkeys) * 11);
+    for (int k = 0; k < nkeys; ++k) {
+        const int f = indchm[static_cast<std::size_t>(k)];
+        key.push_back(static_cast<char>(f & 0xFF));
+        key.push_back(static_cast<char>(f >> 8));
+        key.push_back(static_cast<char>(relat[static_cast<std::size_t>(k)]));
+        const auto& v = conditions[static_cast<std::size_t>(k)].value.bytes;
+        key.append(v.data(), v.size());
+    }
+    auto [at, fresh] = found_[slot].try_emplace(std::move(key), 0);
+    if (fresh) {
+        for (long r = 1; r <= t.numrcr && at->second == 0; ++r) {
+            bool all = true;
+            for (int k = 0; k < nkeys && all; ++k) {
+                all = compare(t.cell(r, indchm[static_cast<std::size_t>(k)]), relat[static_cast<std::size_t>(k)],
+                              conditions[static_cast<std::size_t>(k)].value);
+            }
+            if (all) at->second = static_cast<std::int32_t>(r);
+        }
+    }
+    return at->second;
+}
+
+bool Ipsfort::choiziLoaded(std::string_view table, std::int32_t first, std::int32_t count, std::span<float> results,
+                           std::int32_t nkeys, std::span<const DbfCondition> conditions)
+{
+    if (nkeys < 1 || nkeys > kDbfMaxKeys || static_cast<std::size_t>(nkeys) > conditions.size()) return false;
+    std::array<std::array<char, 8>, kDbfMaxKeys> keys{};
+    std::array<int, kDbfMaxKeys> relat{};
+    for (int k = 0; k < nkeys; ++k) {
+        const DbfCondition& c = conditions[static_cast<std::size_t>(k)];
+        keys[static_cast<std::size_t>(k)] = fortci(c.name);
+        relat[static_cast<std::size_t>(k)] = index4(c.relation);
+        if (relat[static_cast<std::size_t>(k)] == 0) return false;
+    }
+    const std::string tableName = fitText(table, kDbfTableNameLength);
+    const DbfTable* t = nullptr;
+    std::size_t slot = 0;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i].courtb.empty() && slots_[i].courtb == tableName) {
+            t = &slots_[i];
+            slot = i;
+        }
+    }
+    if (t == nullptr) return false;
+    std::array<int, kDbfMaxKeys> indchm{};
+    for (int k = 0; k < nkeys; ++k) {
+        int found = 0;
+        for (int f = 0; f < t->colchm && found == 0; ++f) {
+            if (t->ncham[static_cast<std::size_t>(f)] == keys[static_cast<std::size_t>(k)]) found = f + 1;
+        }
+        if (found == 0) return false;
+        indchm[static_cast<std::size_t>(k)] = found;
+    }
+    if (first < 1 || count < 0 || static_cast<long>(first) + count - 1 > t->colchm ||
+        results.size() < static_cast<std::size_t>(count))
+        return false;
+    const long r = selected(slot, *t, indchm, relat, nkeys, conditions);
+    if (r <= 0) return false;
+    for (std::int32_t h = 0; h < count; ++h)
+        results[static_cast<std::size_t>(h)] = static_cast<float>(t->cell(r, first + h).asReal());
+    return true;
+}
+
 void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t first, std::int32_t count,
                      std::span<float> results, std::int32_t nkeys, std::span<const DbfCondition> conditions)
 {
@@ -338,30 +409,7 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
     }
     if (count > 0 && results.size() < static_cast<std::size_t>(count)) callerBug("result array too small");
 
-    // The conditions as field positions, relation codes and value bytes: the key of the record
-    // they select, looked up before the table is scanned.
-    std::string key;
-    key.reserve(static_cast<std::size_t>(nkeys) * 11);
-    for (int k = 0; k < nkeys; ++k) {
-        const int f = indchm[static_cast<std::size_t>(k)];
-        key.push_back(static_cast<char>(f & 0xFF));
-        key.push_back(static_cast<char>(f >> 8));
-        key.push_back(static_cast<char>(relat[static_cast<std::size_t>(k)]));
-        const auto& v = conditions[static_cast<std::size_t>(k)].value.bytes;
-        key.append(v.data(), v.size());
-    }
-    auto [at, fresh] = found_[slot].try_emplace(std::move(key), 0);
-    if (fresh) {
-        for (long r = 1; r <= t->numrcr && at->second == 0; ++r) {
-            bool all = true;
-            for (int k = 0; k < nkeys && all; ++k) {
-                all = compare(t->cell(r, indchm[static_cast<std::size_t>(k)]), relat[static_cast<std::size_t>(k)],
-                              conditions[static_cast<std::size_t>(k)].value);
-            }
-            if (all) at->second = static_cast<std::int32_t>(r);
-        }
-    }
-    if (const long r = at->second; r > 0) {
+    if (const long r = selected(slot, *t, indchm, relat, nkeys, conditions); r > 0) {
         for (std::int32_t h = 0; h < count; ++h) {
             results[static_cast<std::size_t>(h)] = static_cast<float>(t->cell(r, first + h).asReal());
         }

@@ -88,6 +88,12 @@ public:
     void choizi(std::int16_t& ios, std::string_view table, std::int32_t first, std::int32_t count,
                 std::span<float> results, std::int32_t nkeys, std::span<const DbfCondition> conditions);
 
+    /// The same query answered only from a table already loaded, with every result field in
+    /// range and a record found: true with the results written; false, with nothing changed and
+    /// no message, when the query is to be asked with `choizi`.
+    bool choiziLoaded(std::string_view table, std::int32_t first, std::int32_t count, std::span<float> results,
+                      std::int32_t nkeys, std::span<const DbfCondition> conditions);
+
     /// The message of the latest failure (132 bytes, CP866), then blanks it.
     std::string geterrdbf();
     /// Stores a message (cut or padded to 132 bytes).
@@ -104,6 +110,10 @@ public:
 private:
     bool rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName);
     void fail(std::int16_t& ios, std::int16_t code, std::string_view message);
+    /// The record (1-based, 0 none) the conditions select in the slot's table, remembered per slot.
+    long selected(std::size_t slot, const DbfTable& t, const std::array<int, kDbfMaxKeys>& indchm,
+                  const std::array<int, kDbfMaxKeys>& relat, std::int32_t nkeys,
+                  std::span<const DbfCondition> conditions);
 
     std::string folder_;
     std::array<DbfTable, kDbfSlots> slots_{};

@@ -1,6 +1,7 @@
 // core/input/ekvotkr_m.cpp: the drawing-dimension table reader of one direction.
 #include "core/input/ekvotkr_m.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -98,9 +99,20 @@ void appendToGroups(tvl_common& c, std::int16_t surface, std::int16_t kind)
     }
 }
 
-std::string pair(std::string_view key, std::string_view value)
+/// Appends one field pair of a dimension-file line: ("KEY" . value).
+void pair(std::string& line, std::string_view key, std::string_view value)
 {
-    return "(\"" + std::string(key) + "\" . " + std::string(value) + ")";
+    line += "(\"";
+    line += key;
+    line += "\" . ";
+    line += value;
+    line += ')';
+}
+void pair(std::string& line, std::string_view key, long value)
+{
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    pair(line, key, std::string_view(buf, ec == std::errc() ? std::size_t(end - buf) : 0));
 }
 std::string quoted(std::string_view text) { return std::string(trimr(retnvxstrvalue(text))); }
 
@@ -378,14 +390,30 @@ std::string dimension_file_line(ReaderContext& rc, std::int16_t cur, long j, con
 {
     RunContext& ctx = rc.run;
     const tvl_common& c = ctx.common;
-    return "(" + pair("NOP", "-1000") + pair("DNAME", quoted(name)) + pair("DTYPE", std::to_string(dtype)) +
-           pair("NR", std::to_string(c.kh[j])) + pair("KR", std::to_string(kr)) + pair("DIR", std::to_string(cur)) +
-           pair("NOM", quoted(nomText)) + pair("ZNAK", std::to_string(znak)) + pair("BO", quoted(boText)) +
-           pair("HO", quoted(hoText)) + pair("SEQNO", "0") + pair("TMAR", std::to_string(rc.tkr.tmar)) +
-           pair("ZMIN", quoted("")) + pair("METRIX", std::string(trim(floattostr(checkmetrixvalue(metric), "F10.1")))) +
-           pair("ABSMETRIX", "-11111") + pair("DIMPREFIXED", "1") + pair("DWGNAME", quoted("A'TIRVELO-Q")) +
-           pair("IDTTRRAW", std::to_string(idttrraw)) +
-           pair("CMD", std::to_string(ctx.params.norlith_vx_cmd_set_by_gui)) + pair("MOD", "EKVOTKR") + ")";
+    std::string l = "(";
+    l.reserve(512);
+    pair(l, "NOP", "-1000");
+    pair(l, "DNAME", quoted(name));
+    pair(l, "DTYPE", long(dtype));
+    pair(l, "NR", long(c.kh[j]));
+    pair(l, "KR", long(kr));
+    pair(l, "DIR", long(cur));
+    pair(l, "NOM", quoted(nomText));
+    pair(l, "ZNAK", long(znak));
+    pair(l, "BO", quoted(boText));
+    pair(l, "HO", quoted(hoText));
+    pair(l, "SEQNO", "0");
+    pair(l, "TMAR", long(rc.tkr.tmar));
+    pair(l, "ZMIN", quoted(""));
+    pair(l, "METRIX", trim(floattostr(checkmetrixvalue(metric), "F10.1")));
+    pair(l, "ABSMETRIX", "-11111");
+    pair(l, "DIMPREFIXED", "1");
+    pair(l, "DWGNAME", quoted("A'TIRVELO-Q"));
+    pair(l, "IDTTRRAW", long(idttrraw));
+    pair(l, "CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
+    pair(l, "MOD", "EKVOTKR");
+    l += ')';
+    return l;
 }
 
 /// 25-26. The sketch items and the dimension-file lines of the dimensions in reading order.

@@ -3,8 +3,10 @@
 #include "core/results/printrez_m.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/base/datetime.h"
@@ -64,6 +66,9 @@ struct Pass {
     /// Rows whose computed grade left the range of the plan stage they were generated for,
     /// with that stage.
     std::vector<std::pair<Row, ResultsNeighbours::PlanStage>> outOfStage;
+    /// The drawing dimensions and surface coordinates of the metric search, taken at the pass's
+    /// first dimension-file line: the rows of a pass change neither.
+    std::optional<MetrixInputs> metrix;
 };
 
 }  // namespace
@@ -314,10 +319,8 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
         float metric = checkmetrixvalue(handle);
         if (rc.metrix.ittrmetrix >= kMetrixTMax)
             return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
-        const std::vector<MetrixDrawingDim> drawing = rc.nb.drawingDimItems(rc);
-        const std::vector<MetrixSurface> surfaces = rc.nb.detailSurfaces(rc);
-        metric =
-            generatetdimmetrix_no_coord(rc.metrix, drawing, surfaces, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
+        if (!pass.metrix) pass.metrix.emplace(rc.nb.drawingDimItems(rc), rc.nb.detailSurfaces(rc));
+        metric = generatetdimmetrix_no_coord(rc.metrix, *pass.metrix, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
         if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle))
             handle = fit(first_record("(F10.2)", double(metric)), 10);
         const std::int16_t dtype = getdimtypecode(kindText[0]);
@@ -333,29 +336,30 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             auto q = [](std::string_view s) { return std::string(trimr(retnvxstrvalue(s))); };
             std::string l = "(";
-            l += dimField("NOP", std::to_string(fileOp));
-            l += dimField("DNAME", q(r.name));
-            l += dimField("DTYPE", std::to_string(dtype));
-            l += dimField("BIENBASE", std::to_string(base));
-            l += dimField("BIENVALUE", valueText);
-            l += dimField("NR", std::to_string(nr));
-            l += dimField("KR", std::to_string(kr));
-            l += dimField("DIR", std::to_string(sc.tvl.direction));
-            l += dimField("NOM", q(r.nomtext));
-            l += dimField("BO", q(r.uptext));
-            l += dimField("HO", q(r.lotext));
-            l += dimField("IT", q(r.gradetext));
-            l += dimField("SEQNO", std::to_string(fileSeq));
-            l += dimField("TMAR", std::to_string(r.seg));
-            l += dimField("TMAR", std::to_string(r.seg));
-            l += dimField("ZMIN", q(r.zmin6));
-            l += dimField("METRIX", trimboth(first_record("(F10.1)", double(metric))));
-            l += dimField("ABSMETRIX", "-11111");
-            l += dimField("DIMPREFIXED", "1");
-            l += dimField("DWGNAME", "\"A'TIRVELO-Q\"");
-            l += dimField("IDTTRRAW", std::to_string(m));
-            l += dimField("CMD", std::to_string(sc.params.norlith_vx_cmd_set_by_gui));
-            l += dimField("MOD", "PRINTREZ");
+            l.reserve(640);
+            appendDimField(l, "NOP", long(fileOp));
+            appendDimField(l, "DNAME", q(r.name));
+            appendDimField(l, "DTYPE", long(dtype));
+            appendDimField(l, "BIENBASE", long(base));
+            appendDimField(l, "BIENVALUE", valueText);
+            appendDimField(l, "NR", long(nr));
+            appendDimField(l, "KR", long(kr));
+            appendDimField(l, "DIR", long(sc.tvl.direction));
+            appendDimField(l, "NOM", q(r.nomtext));
+            appendDimField(l, "BO", q(r.uptext));
+            appendDimField(l, "HO", q(r.lotext));
+            appendDimField(l, "IT", q(r.gradetext));
+            appendDimField(l, "SEQNO", long(fileSeq));
+            appendDimField(l, "TMAR", long(r.seg));
+            appendDimField(l, "TMAR", long(r.seg));
+            appendDimField(l, "ZMIN", q(r.zmin6));
+            appendDimField(l, "METRIX", trimboth(first_record("(F10.1)", double(metric))));
+            appendDimField(l, "ABSMETRIX", "-11111");
+            appendDimField(l, "DIMPREFIXED", "1");
+            appendDimField(l, "DWGNAME", "\"A'TIRVELO-Q\"");
+            appendDimField(l, "IDTTRRAW", long(m));
+            appendDimField(l, "CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
+            appendDimField(l, "MOD", "PRINTREZ");
             l += ")";
             run.bien.arrdimstrings[m] = fit(l, save_bien_for_import::kDimLineLen);
         }
@@ -404,9 +408,27 @@ void issueW543(ResultsContext& rc, Pass& pass)
 
 }  // namespace
 
+void appendDimField(std::string& line, std::string_view key, std::string_view value)
+{
+    line += "(\"";
+    line += key;
+    line += "\" . ";
+    line += value;
+    line += ')';
+}
+
+void appendDimField(std::string& line, std::string_view key, long value)
+{
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    appendDimField(line, key, std::string_view(buf, ec == std::errc() ? std::size_t(end - buf) : 0));
+}
+
 std::string dimField(std::string_view key, std::string_view value)
 {
-    return "(\"" + std::string(key) + "\" . " + std::string(value) + ")";
+    std::string line;
+    appendDimField(line, key, value);
+    return line;
 }
 
 std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind)

@@ -102,13 +102,6 @@ struct tdim_metrix_list {
         long entries = 0;                                                ///< entries 1..entries are indexed
         std::unordered_map<std::uint32_t, long> firstOfPair;             ///< surface pair (either order) -> first entry
         std::unordered_map<std::int16_t, std::vector<long>> withMetric;  ///< per operation, entries with a metric
-        /// The surfaces of the last search and their coordinates sorted by surface number (the
-        /// first item of a number only), rebuilt when the surfaces change.
-        std::vector<MetrixSurface> surfaces;
-        std::vector<MetrixSurface> byNumber;
-        /// Position in byNumber + 1 of each surface number from 0 up (0: no coordinate), so that a
-        /// coordinate is found without a search.
-        std::vector<std::int32_t> slotOf;
     } index;
 };
 

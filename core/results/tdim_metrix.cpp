@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -42,52 +41,54 @@ void indexFinishedEntries(tdim_metrix_list& list)
     x.entries = finished;
 }
 
-/// Coordinates of the surfaces by number (the first item of a number counts), kept in the
-/// list's index while the surfaces stay the same.
-class Coordinates {
-public:
-    Coordinates(tdim_metrix_list::Index& x, std::span<const MetrixSurface> surfaces)
-        : byNumber_(x.byNumber), slotOf_(x.slotOf)
-    {
-        const bool same = std::equal(surfaces.begin(), surfaces.end(), x.surfaces.begin(), x.surfaces.end(),
-                                     [](const MetrixSurface& a, const MetrixSurface& b) {
-                                         return a.id == b.id && std::bit_cast<std::uint32_t>(a.coord) ==
-                                                                    std::bit_cast<std::uint32_t>(b.coord);
-                                     });
-        if (same) return;
-        x.surfaces.assign(surfaces.begin(), surfaces.end());
-        x.byNumber = x.surfaces;
-        std::stable_sort(x.byNumber.begin(), x.byNumber.end(),
-                         [](const MetrixSurface& a, const MetrixSurface& b) { return a.id < b.id; });
-        x.byNumber.erase(std::unique(x.byNumber.begin(), x.byNumber.end(),
-                                     [](const MetrixSurface& a, const MetrixSurface& b) { return a.id == b.id; }),
-                         x.byNumber.end());
-        x.slotOf.clear();
-        for (std::size_t i = 0; i < x.byNumber.size(); ++i) {
-            const int id = x.byNumber[i].id;
-            if (id < 0) continue;
-            if (x.slotOf.size() <= std::size_t(id)) x.slotOf.resize(std::size_t(id) + 1, 0);
-            x.slotOf[std::size_t(id)] = std::int32_t(i + 1);
-        }
-    }
-    std::optional<float> of(std::int16_t s) const
-    {
-        if (s >= 0) {
-            if (std::size_t(s) >= slotOf_.size() || slotOf_[std::size_t(s)] == 0) return std::nullopt;
-            return byNumber_[std::size_t(slotOf_[std::size_t(s)] - 1)].coord;
-        }
-        const auto it = std::lower_bound(byNumber_.begin(), byNumber_.end(), s,
-                                         [](const MetrixSurface& m, std::int16_t v) { return m.id < v; });
-        if (it == byNumber_.end() || it->id != s) return std::nullopt;
-        return it->coord;
-    }
-
-private:
-    const std::vector<MetrixSurface>& byNumber_;
-    const std::vector<std::int32_t>& slotOf_;
-};
-
 }  // namespace
+
+MetrixInputs::MetrixInputs(std::span<const MetrixDrawingDim> drawing, std::span<const MetrixSurface> surfaces)
+    : drawing_(drawing.begin(), drawing.end())
+{
+    for (std::size_t k = 0; k < drawing_.size(); ++k) {
+        const MetrixDrawingDim& d = drawing_[k];
+        firstOfPair_.try_emplace(pairKey(d.nr, d.kr), std::int16_t(k + 1));
+        touching_[d.nr].push_back(int(k));
+        if (d.kr != d.nr) touching_[d.kr].push_back(int(k));
+    }
+    byNumber_.assign(surfaces.begin(), surfaces.end());
+    std::stable_sort(byNumber_.begin(), byNumber_.end(),
+                     [](const MetrixSurface& a, const MetrixSurface& b) { return a.id < b.id; });
+    byNumber_.erase(std::unique(byNumber_.begin(), byNumber_.end(),
+                                [](const MetrixSurface& a, const MetrixSurface& b) { return a.id == b.id; }),
+                    byNumber_.end());
+    for (std::size_t i = 0; i < byNumber_.size(); ++i) {
+        const int id = byNumber_[i].id;
+        if (id < 0) continue;
+        if (slotOf_.size() <= std::size_t(id)) slotOf_.resize(std::size_t(id) + 1, 0);
+        slotOf_[std::size_t(id)] = std::int32_t(i + 1);
+    }
+}
+
+std::int16_t MetrixInputs::pair(std::int16_t a, std::int16_t b) const
+{
+    const auto at = firstOfPair_.find(pairKey(a, b));
+    return at == firstOfPair_.end() ? 0 : at->second;
+}
+
+std::span<const int> MetrixInputs::touching(std::int16_t s) const
+{
+    const auto at = touching_.find(s);
+    return at == touching_.end() ? std::span<const int>() : std::span<const int>(at->second);
+}
+
+std::optional<float> MetrixInputs::coord(std::int16_t s) const
+{
+    if (s >= 0) {
+        if (std::size_t(s) >= slotOf_.size() || slotOf_[std::size_t(s)] == 0) return std::nullopt;
+        return byNumber_[std::size_t(slotOf_[std::size_t(s)] - 1)].coord;
+    }
+    const auto it = std::lower_bound(byNumber_.begin(), byNumber_.end(), s,
+                                     [](const MetrixSurface& m, std::int16_t v) { return m.id < v; });
+    if (it == byNumber_.end() || it->id != s) return std::nullopt;
+    return it->coord;
+}
 
 std::vector<MetrixDrawingDim> drawingDimItemsOf(const contourdefs& cd)
 {
@@ -120,6 +121,13 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const Metrix
                                   std::span<const MetrixSurface> surfaces, float dimDist, std::int16_t nop,
                                   std::int16_t nr, std::int16_t kr, float metric)
 {
+    return generatetdimmetrix_no_coord(list, MetrixInputs(drawing, surfaces), dimDist, nop, nr, kr, metric);
+}
+
+float generatetdimmetrix_no_coord(tdim_metrix_list& list, const MetrixInputs& inputs, float dimDist, std::int16_t nop,
+                                  std::int16_t nr, std::int16_t kr, float metric)
+{
+    const std::span<const MetrixDrawingDim> drawing = inputs.drawing();
     // 2. The list has a fixed room; the caller issues the limit's message before it is full.
     // The entries before this one are final: the index takes them in (at every call, so that it
     // sees the list set back).
@@ -136,7 +144,7 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const Metrix
 
     // 3-5. Given, same pair in the drawing, same pair handled before.
     if (metric > kMetricGiven) return metric;
-    if (const std::int16_t k = getdimpairk(drawing, nr, kr); k > 0 && drawing[k - 1].metrix > kMetricGiven)
+    if (const std::int16_t k = inputs.pair(nr, kr); k > 0 && drawing[k - 1].metrix > kMetricGiven)
         return result(drawing[k - 1].metrix);
     if (const auto at = list.index.firstOfPair.find(pairKey(nr, kr)); at != list.index.firstOfPair.end()) {
         if (const long k = at->second; list.ttrmextrix_metrix[k] > kMetricGiven)
@@ -144,25 +152,23 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const Metrix
     }
 
     // 1. Span of the dimension; without coordinates there is nothing to compare.
-    const Coordinates coords(list.index, surfaces);
-    const std::optional<float> cn = coords.of(nr), ck = coords.of(kr);
+    const std::optional<float> cn = inputs.coord(nr), ck = inputs.coord(kr);
     if (!cn || !ck) return metric;
     const float left = std::min(*cn, *ck), right = std::max(*cn, *ck);
 
     // 6. Drawing dimensions touching the start surface, then the end surface.
     std::vector<MetrixDrawingDim> refs;
     for (std::int16_t s : {nr, kr})
-        for (const MetrixDrawingDim& d : drawing)
-            if (d.nr == s || d.kr == s) {
-                if (refs.size() >= std::size_t(kMetrixRefMax)) break;
-                refs.push_back(d);
-            }
+        for (const int k : inputs.touching(s)) {
+            if (refs.size() >= std::size_t(kMetrixRefMax)) break;
+            refs.push_back(drawing[std::size_t(k)]);
+        }
     if (refs.empty()) return metric;
 
     // 7. Candidates from the drawing references.
     std::vector<std::optional<Compare>> cands;
     for (const MetrixDrawingDim& d : refs) {
-        const std::optional<float> a = coords.of(d.nr), b = coords.of(d.kr);
+        const std::optional<float> a = inputs.coord(d.nr), b = inputs.coord(d.kr);
         if (!a || !b) {
             cands.push_back(std::nullopt);
             continue;
@@ -181,7 +187,7 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const Metrix
     static const std::vector<long> kNone;
     const auto same = list.index.withMetric.find(nop);
     for (const long j : same == list.index.withMetric.end() ? kNone : same->second) {
-        const std::optional<float> a = coords.of(list.ttrmextrix_th[j]), b = coords.of(list.ttrmextrix_tk[j]);
+        const std::optional<float> a = inputs.coord(list.ttrmextrix_th[j]), b = inputs.coord(list.ttrmextrix_tk[j]);
         if (!a || !b) continue;
         const float cl = std::min(*a, *b), cr = std::max(*a, *b);
         if (cl <= right && left <= cr) taken.push_back(list.ttrmextrix_metrix[j]);

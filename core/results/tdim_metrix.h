@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/results/results_blocks.h"
@@ -14,12 +16,38 @@ namespace core {
 
 struct contourdefs;
 
+/// The drawing dimensions and the surface coordinates one metric search reads, indexed once:
+/// a report pass asks for the metric of every technological dimension against the same ones.
+class MetrixInputs {
+public:
+    MetrixInputs(std::span<const MetrixDrawingDim> drawing, std::span<const MetrixSurface> surfaces);
+
+    std::span<const MetrixDrawingDim> drawing() const { return drawing_; }
+    /// First drawing item (1-based) between a and b in either order; 0 when none.
+    std::int16_t pair(std::int16_t a, std::int16_t b) const;
+    /// The drawing items (0-based, in their order) that start or end at the surface.
+    std::span<const int> touching(std::int16_t s) const;
+    /// The coordinate of the surface (its first item), none when it has none.
+    std::optional<float> coord(std::int16_t s) const;
+
+private:
+    std::vector<MetrixDrawingDim> drawing_;
+    std::unordered_map<std::uint32_t, std::int16_t> firstOfPair_;
+    std::unordered_map<std::int16_t, std::vector<int>> touching_;
+    std::vector<MetrixSurface> byNumber_;  ///< sorted by surface number, the first item of a number only
+    /// Position in byNumber_ + 1 of each surface number from 0 up (0: no coordinate).
+    std::vector<std::int32_t> slotOf_;
+};
+
 /// Appends the dimension to the list and returns its metric (`metric` comes in as given, NO_COORD
 /// when empty, and is returned unchanged when no rule yields one). `dimDist` is the distance
 /// between neighbouring dimension lines. A surface without a coordinate leaves the metric as it
 /// came in (it has no span to compare).
 float generatetdimmetrix_no_coord(tdim_metrix_list& list, std::span<const MetrixDrawingDim> drawing,
                                   std::span<const MetrixSurface> surfaces, float dimDist, std::int16_t nop,
+                                  std::int16_t nr, std::int16_t kr, float metric);
+/// The same against inputs indexed beforehand.
+float generatetdimmetrix_no_coord(tdim_metrix_list& list, const MetrixInputs& inputs, float dimDist, std::int16_t nop,
                                   std::int16_t nr, std::int16_t kr, float metric);
 
 /// The drawing dimension items of the current direction (`dimdetailseqbegin` to

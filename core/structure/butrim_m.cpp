@@ -115,12 +115,15 @@ ButrimResult butrim(StructureContext& ctx, int nv, int ne, int s, int t, int mod
     return butrim(ctx, inc, nv, s, t, mode);
 }
 
-ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t, int /*mode*/)
+namespace {
+
+/// Steps 1-2 of the search: the edges labelled by the breadth-first level of their nearer end + 1;
+/// the deepest level reached.
+int labelEdges(StructureContext& ctx, const ChainIncidence& inc, int nv, int s)
 {
     com_tmr& gr = ctx.tmr;
     auto& label = ctx.ttr01.gvesbut;
     const int ne = inc.edgeCount();
-    ButrimResult res;
     std::fill(label.data(), label.data() + ne, i16(0));
 
     // 1-2. Labelling: breadth-first over the vertex list, edges labelled by level + 1.
@@ -150,6 +153,31 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
                 slot(other) = 1;
                 list.push_back({other, lv + 1});
             }
+        }
+    }
+    return lmax;
+}
+
+}  // namespace
+
+ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t, int /*mode*/,
+                    ButrimLabels* kept)
+{
+    com_tmr& gr = ctx.tmr;
+    auto& label = ctx.ttr01.gvesbut;
+    const int ne = inc.edgeCount();
+    ButrimResult res;
+    int lmax = 0;
+    if (kept && kept->start == s && kept->nv == nv && kept->labels.size() == std::size_t(std::max(ne, 0))) {
+        std::copy(kept->labels.begin(), kept->labels.end(), label.data());
+        lmax = kept->lmax;
+    } else {
+        lmax = labelEdges(ctx, inc, nv, s);
+        if (kept) {
+            kept->start = s;
+            kept->nv = nv;
+            kept->lmax = lmax;
+            kept->labels.assign(label.data(), label.data() + std::max(ne, 0));
         }
     }
 

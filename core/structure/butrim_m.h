@@ -71,10 +71,20 @@ struct ButrimResult {
     int ierr = 0;    ///< 0, kChainTargetUnreached or kChainNotCompleted
 };
 
+/// The edge labels of the last search from one start, kept by a caller that searches from the
+/// same start to many targets over the same graph and incidence lists: the labelling depends on
+/// the start alone.
+struct ButrimLabels {
+    int start = -1, nv = -1;
+    int lmax = 0;
+    std::vector<i16> labels;  ///< gvesbut(1..ne) after the labelling
+};
+
 /// Searches the shortest chains from s to t over edges 1..ne, processing at most nv entries of
-/// the vertex list. Relabels gvesbut(1..ne); put(1..L, 1..K) hold the chains.
+/// the vertex list. Relabels gvesbut(1..ne); put(1..L, 1..K) hold the chains. With `kept`, the
+/// labelling of an earlier search from the same start (over the same graph) is taken from it.
 ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t,
-                    int mode = kButrimFirstLength);
+                    int mode = kButrimFirstLength, ButrimLabels* kept = nullptr);
 /// The same with incidence lists built for this one search.
 ButrimResult butrim(StructureContext& ctx, int nv, int ne, int s, int t, int mode = kButrimFirstLength);
 

@@ -48,10 +48,11 @@ void addcep(StructureContext& ctx, int kves, int h, int k, int lead, float& gsca
     addcep(ctx, inc, kves, h, k, lead, gscale);
 }
 
-void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, int k, int /*lead*/, float& gscale)
+void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, int k, int /*lead*/, float& gscale,
+            ButrimLabels* kept)
 {
     StructureServices& svc = *ctx.svc;
-    const ButrimResult r = butrim(ctx, inc, ctx.ttr.it + 1, h, k);
+    const ButrimResult r = butrim(ctx, inc, ctx.ttr.it + 1, h, k, kButrimFirstLength, kept);
     ctx.tvl.ios = i16(r.ierr);
     if (r.ierr > 0) return;
     if (svc.debugOn()) {
@@ -134,10 +135,13 @@ void grafco(StructureContext& ctx)
 
     ChainIncidence inc;
     inc.build(g, ngt);
+    // The graph stays as it is through both passes: the labelling of a start serves every search
+    // from it in turn.
+    ButrimLabels kept;
     for (int pass = 0; pass <= 1; ++pass) {
         clearStore(ctx.wrk13);
         for (int i = 1; i <= it; ++i)
-            if (g.gkp[i] == pass) addcep(ctx, inc, g.gkves[i], g.gkh[i], g.gkk[i], 0, gscale);
+            if (g.gkp[i] == pass) addcep(ctx, inc, g.gkves[i], g.gkh[i], g.gkk[i], 0, gscale, &kept);
         auto& gv = pass == 0 ? w.gves2 : w.gves3;
         const int flag = tvl.optfl[pass == 0 ? 4 : 5];
         if (svc.debugOn()) {

@@ -18,7 +18,8 @@ void grafco(StructureContext& ctx);
 
 /// Appends the weighted shortest chains between vertices h and k to the chain store; gscale
 /// receives the scale of the chain weighting. The search's error word goes to com_tvl.ierr.
-void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, int k, int lead, float& gscale);
+void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, int k, int lead, float& gscale,
+            ButrimLabels* kept = nullptr);
 /// The same with incidence lists built for this call.
 void addcep(StructureContext& ctx, int kves, int h, int k, int lead, float& gscale);
 

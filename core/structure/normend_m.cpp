@@ -294,8 +294,9 @@ void prepareChains(NormendRun& run)
     std::vector<int> perDimension(std::size_t(it) + 2, 0);
     for (int ch = 1; ch <= it; ++ch) {
         run.memberStart[std::size_t(ch)] = int(run.members.size());
+        const i16* row = ctx.tmr03.tmr.row(ch);
         for (int d = 1; d <= it; ++d)
-            if (ctx.tmr03.tmr(ch, d) != 0) {
+            if ((d <= decltype(ctx.tmr03.tmr)::row_length ? row[d - 1] : ctx.tmr03.tmr(ch, d)) != 0) {
                 run.members.push_back(d);
                 ++perDimension[std::size_t(d)];
             }

@@ -232,12 +232,13 @@ void checkBlankJoinsItsVertices(StructureContext& ctx)
     inc.build(g, g.ngt1);
     ChainReach reach;
     reach.build(g, inc, g.ntt1);
+    ButrimLabels kept;  // the searches from one start share its labelling
     for (int i = 0; i <= g.ntt1; ++i) {
         reach.from(i);
         for (int j = 1; j <= g.ntt1 && j != i; ++j) {
             ButrimResult r;
             r.ierr = reach.ierr(j);
-            if (r.ierr < 0) r = butrim(ctx, inc, g.ntt1, i, j);
+            if (r.ierr < 0) r = butrim(ctx, inc, g.ntt1, i, j, kButrimFirstLength, &kept);
             ctx.tvl.ios = i16(r.ierr);
             if (r.ierr < 1) continue;
             svc.errout("W274", {MsgParam::I(t.nop[j]), MsgParam::I(t.tk[i]), MsgParam::I(t.tk[j])}, t.ttr[j], 5);

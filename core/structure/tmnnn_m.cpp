@@ -45,20 +45,24 @@ bool isZero(float x) { return eqreal(x, 0.0f); }
 float down_total_pogr(const StructureContext& ctx) { return 1.0f - ctx.tvl.pogr / 100.0f; }
 float up_total_pogr(const StructureContext& ctx) { return 1.0f + ctx.tvl.pogr / 100.0f; }
 
-void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k)
+void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k, const ChainLinks* links)
 {
     const auto& w = ctx.wrk2105;
     float a = 0.0f, b = 0.0f, c = 0.0f;
     int n = 0, only = 0;
-    for (int j = 1; j <= ctx.ttr.it; ++j) {
-        if (ctx.tmr03.tmr(k, j) == 0) continue;
+    auto link = [&](int j) {
         const float t = ctx.area.texdop[j];
         a += std::fabs(t);
         b += t * t;
         c += (t * w.lami[j]) * (t * w.lami[j]);
         ++n;
         only = j;
-    }
+    };
+    if (links)
+        for (const int j : links->ofChain[std::size_t(k)]) link(j);
+    else
+        for (int j = 1; j <= ctx.ttr.it; ++j)
+            if (ctx.tmr03.tmr(k, j) != 0) link(j);
     if (n == 0) {
         ctx.svc->fatalmsg1(" TMNNN_M: Не найден ни один компонент для уравнения!");
         ctx.svc->errout("E999");
@@ -100,12 +104,15 @@ ChainLinks chainLinks(const StructureContext& ctx)
     ChainLinks cl;
     cl.ofChain.resize(std::size_t(it) + 1);
     cl.ofDim.resize(std::size_t(it) + 1);
-    for (int j = 1; j <= it; ++j)
-        for (int k = 1; k <= it; ++k)
-            if (ctx.tmr03.tmr(k, j) != 0) {
+    // Row by row, as the matrix lies in memory; both lists still come out ascending.
+    for (int k = 1; k <= it; ++k) {
+        const i16* row = ctx.tmr03.tmr.row(k);
+        for (int j = 1; j <= it; ++j)
+            if ((j <= decltype(ctx.tmr03.tmr)::row_length ? row[j - 1] : ctx.tmr03.tmr(k, j)) != 0) {
                 cl.ofChain[std::size_t(k)].push_back(j);
                 cl.ofDim[std::size_t(j)].push_back(k);
             }
+    }
     return cl;
 }
 
@@ -354,12 +361,14 @@ void tmnnn(StructureContext& ctx)
     mod.ngauss = 0;
     int npass = 1;
     w.lami.fill(kLinkLambda);
+    // The chain matrix stays as it is through the whole calculation: its links are listed once.
+    const ChainLinks links = chainLinks(ctx);
     for (int k = 1; k <= it; ++k) {
-        const int n = linksOf(ctx, k);
+        const int n = int(links.ofChain[std::size_t(k)].size());
         if (n < o.lgauss) {
             w.lams[k] = kMaxMinChain;
         } else {
-            tdnn01(ctx, w.lams, k);
+            tdnn01(ctx, w.lams, k, &links);
             mod.ngauss = std::int16_t(n);
         }
     }
@@ -369,15 +378,20 @@ void tmnnn(StructureContext& ctx)
     w.lamn.fill(0.0f);
     for (int i = 1; i <= it; ++i) {
         float sum = 0.0f;
-        for (int k = 1; k <= it; ++k)
-            if (!isZero(ar.zamdop[k])) sum += std::fabs(float(ctx.tmr03.tmr(k, i)) * ar.texdop[i]);
+        // A chain without dimension i adds a zero, unless its tolerance is not a number.
+        if (std::isfinite(ar.texdop[i])) {
+            for (const int k : links.ofDim[std::size_t(i)])
+                if (!isZero(ar.zamdop[k])) sum += std::fabs(float(ctx.tmr03.tmr(k, i)) * ar.texdop[i]);
+        } else {
+            for (int k = 1; k <= it; ++k)
+                if (!isZero(ar.zamdop[k])) sum += std::fabs(float(ctx.tmr03.tmr(k, i)) * ar.texdop[i]);
+        }
         if (sum < 1e-6f) w.lamn[i] = kUnconstrained;
         if (ar.texnom[i] < 0.0f) w.lamn[i] = kGiven;
     }
     tdnn06(ctx, 0);
 
-    // 6. Choice loop: one dimension per pass (the chain matrix does not change meanwhile).
-    const ChainLinks links = chainLinks(ctx);
+    // 6. Choice loop: one dimension per pass.
     bool distributed = false;
     for (int guard = 0; guard <= it; ++guard) {
         w.kprcep.fill(kPresetChainScale);
@@ -416,7 +430,7 @@ void tmnnn(StructureContext& ctx)
             if (eqreal(w.lams[k], kMaxMinChain))
                 w.lamn[k] = kMaxMinChain;
             else
-                tdnn01(ctx, w.lamn, k);
+                tdnn01(ctx, w.lamn, k, &links);
             if (std::fabs((w.lams[k] - w.lamn[k]) / w.lams[k]) * 100.0f > o.pogr) ++npass;
         }
     }

@@ -26,8 +26,9 @@ ChainLinks chainLinks(const StructureContext& ctx);
 
 /// The whole tolerance calculation of the current pass and direction.
 void tmnnn(StructureContext& ctx);
-/// Closing coefficient of chain k into lam(k) from the current tolerances.
-void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k);
+/// Closing coefficient of chain k into lam(k) from the current tolerances; `links` (of the
+/// current chain matrix) spares the scan of the chain's row.
+void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k, const ChainLinks* links = nullptr);
 /// Scale factors of the chains and dimensions; 1 when no chain has a free link, else 0 with
 /// kmin the chain of the smallest factor.
 /// `links` (of the current chain matrix) spares the scan of the whole matrix.

@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -167,24 +168,43 @@ void BM_FirstPaintOfLimitProject(benchmark::State& state)
     }
 }
 
+/// The main thread's own CPU time so far (ns).
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 /// A calculation of the limit project from the window, to the results page, while a timer counts
 /// its ticks: the largest time between two ticks (from the command's start to a quarter of a
 /// second after its end, so work the window leaves for later counts too) is the longest the
-/// window did not answer.
+/// window did not answer, and the main thread's own CPU time within that gap is what the window
+/// itself spent there (the rest is the machine's load). The main thread's CPU over the whole
+/// calculation is counted too.
 void BM_EventLoopGapDuringLimitCalculation(benchmark::State& state)
 {
     OpenWindow w;
     if (!w.b.quiet(state, "opening")) return;
-    double largestMs = 0, ticks = 0;
+    double largestMs = 0, largestCpuMs = 0, wholeCpuMs = 0, ticks = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
-        qint64 last = 0, gap = 0;
+        qint64 last = 0, gap = 0, gapCpu = 0;
+        qint64 lastCpu = threadCpuNs();
+        const qint64 startCpu = lastCpu;
+        auto tick = [&] {
+            const qint64 now = clock.nsecsElapsed(), cpu = threadCpuNs();
+            if (now - last > gap) {
+                gap = now - last;
+                gapCpu = cpu - lastCpu;
+            }
+            last = now;
+            lastCpu = cpu;
+        };
         QTimer timer;
         timer.setInterval(1);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            gap = std::max(gap, now - last);
-            last = now;
+            tick();
             ++ticks;
         });
         timer.start();
@@ -193,12 +213,16 @@ void BM_EventLoopGapDuringLimitCalculation(benchmark::State& state)
         QEventLoop settle;
         QTimer::singleShot(250, &settle, &QEventLoop::quit);
         settle.exec();
-        gap = std::max(gap, clock.nsecsElapsed() - last);
+        tick();
         timer.stop();
         if (!done) break;
         largestMs = std::max(largestMs, double(gap) / 1e6);
+        largestCpuMs = std::max(largestCpuMs, double(gapCpu) / 1e6);
+        wholeCpuMs = std::max(wholeCpuMs, double(lastCpu - startCpu) / 1e6);
     }
     state.counters["largest_gap_ms"] = largestMs;
+    state.counters["largest_gap_main_cpu_ms"] = largestCpuMs;
+    state.counters["main_cpu_ms"] = wholeCpuMs;
     state.counters["ticks"] = benchmark::Counter(ticks, benchmark::Counter::kAvgIterations);
 }
 
