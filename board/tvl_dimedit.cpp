@@ -30,8 +30,6 @@ const TypeItem kTypes[6] = {{"Линейный", 3, "L"},     {"Диаметра
                             {"Симметричный", 6, "T"}, {"Цементация", 200, "C"},  {"Покрытие", 400, "P"}};
 const std::int32_t clMoneyGreen = 0xC0DCC0;
 
-std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
-
 void setFieldColor(QLineEdit* e, std::int32_t c)
 {
     QPalette p = e->palette();
@@ -170,7 +168,8 @@ void Ttvl_KTM_DimEditForm::LoadDimParamsInEdittor(int dimType, const std::string
 {
     selectTypeIndex(_getrgDimTypeIndex_Via_DimType(dimType));
     if (FirstTimeEdit) selectTypeIndex(-1);
-    auto q = [](const std::string& s) { return QString::fromStdString(trimmed(s)); };
+    // Field texts: Qt's trim of the text itself (every Unicode space, as the fields are read back).
+    auto q = [](const std::string& s) { return QString::fromStdString(s).trimmed(); };
     edDimID->setText(q(sDimID));
     edSurfNR->setText(q(sNR));
     setFieldColor(edSurfNR, check_valid_dim_surf_ID(sNR) ? Good_surfID_color : Bad_surfID_color);

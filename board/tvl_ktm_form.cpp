@@ -291,6 +291,8 @@ void TKtmScrollBox::mouseReleaseEvent(QMouseEvent* e)
         if (l->owner)
             l->owner->LabelMouseUp(l, buttonOf(e->button()), shiftOf(e->modifiers()), pt.x() - l->left,
                                    pt.y() - l->top);
+        // A field let go with Ctrl was placed by hand (its position goes into the tables).
+        if (l->owner && (e->modifiers() & Qt::ControlModifier)) m_form->markEdited();
         update();
         return;
     }
@@ -791,6 +793,8 @@ void Ttvl_KTMplatoForm::RebuildBoard()
     boardSettings.lastCalcMode = lastCalcMode;
     boardSettings.useProjectXYcoordLock = useProjectXYcoordLock;
     ForgetLabels();
+    // The board is built anew from the model: what was edited on the old one is gone with it.
+    m_editedSketches.clear();
     boardPorts.operationAlias = [this](const std::string& oper) { return names.operationAlias(oper); };
     MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TvlKTM, modelDef, modelDims, boardSettings, boardPorts);
     updateCommands();
@@ -802,6 +806,14 @@ void Ttvl_KTMplatoForm::RebuildBoard()
     }
     TVLScrollBox->update();
 }
+
+void Ttvl_KTMplatoForm::markEdited(const TOperFrame* sketch)
+{
+    if (!sketch) sketch = activeOper();
+    if (sketch) m_editedSketches.insert(sketch);
+}
+
+void Ttvl_KTMplatoForm::markSaved(const TOperFrame* sketch) { m_editedSketches.erase(sketch); }
 
 void Ttvl_KTMplatoForm::ForgetLabels()
 {
@@ -816,6 +828,7 @@ void Ttvl_KTMplatoForm::DestroyBoard()
     ForgetLabels();
     gapBandViews[0].reset();
     gapBandViews[1].reset();
+    m_editedSketches.clear();
     DestroyTirveloKTMplato(TvlKTM);
     updateCommands();
 }

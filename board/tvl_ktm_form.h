@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,13 @@ public:
     /// Before labels go away (a board, a sketch, a surface or a dimension removed): the blink is
     /// stopped and no field is remembered any more.
     void ForgetLabels();
+    /// The board holds edits the user made on it that are not saved into the tables yet: set by
+    /// every edit of a sketch (its surfaces, dimensions, fields placed by hand, the operation
+    /// list), cleared for a sketch by its export into the tables ("Сохранить") and for the whole
+    /// board when it is built again or destroyed.
+    bool boardEdited() const { return !m_editedSketches.empty(); }
+    /// A user's edit of the sketch (none: the active one).
+    void markEdited(const TOperFrame* sketch = nullptr);
 
     // --- TKTMHost
     // ---------------------------------------------------------------------------------
@@ -416,7 +424,11 @@ private:
     bool openSCADOffered() const;
     void showPopupFor(TTvlLabel* label, QPoint globalPos);
     void refreshActive();
+    /// The sketch's edits are in the tables now.
+    void markSaved(const TOperFrame* sketch);
     TCommandTable* m_commands = nullptr;
+    /// The sketches holding edits not saved into the tables (boardEdited).
+    std::set<const TOperFrame*> m_editedSketches;
     std::unique_ptr<TKtmMessages> m_ownMessages;
     class GapBandHost;
     std::unique_ptr<GapBandHost> m_gapBandHost;

@@ -172,6 +172,7 @@ TDimTvlDC* Ttvl_KTMplatoForm::AddNewDimExecuteToKTM(int dimType)
     TDimTvlDC* d = o->TvlDimsDC.back().get();
     d->SetDimNOM_BO_HO("*=?", "", "");
     d->SetDimJustMarried(true);
+    markEdited(o);
     TVLScrollBox->update();
     return d;
 }
@@ -240,6 +241,7 @@ void Ttvl_KTMplatoForm::actMakeNewDimsExecute()
         d->sdimNOM = v.sNOM;
         d->SetDim_Zmin(v.sZmin);
         d->SetDimJustMarried(false);
+        markEdited(o);
     }
     TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(TVLScrollBox->width(), TVLScrollBox->height());
     o->OperRefresh(o->OperInd);
@@ -331,6 +333,7 @@ void Ttvl_KTMplatoForm::EditOneDim(TDimTvlDC& dim)
     dimEditForm->LoadDimParamsInEdittor(type, id, nr, kr, nom, bo, ho, zmin, it, seq, dim.JustMarried);
     if (dimEditForm->exec() == kKtmCancel) return;
     dimEditForm->UnLoadDimParamsFromEdittor(type, id, nr, kr, nom, bo, ho, zmin, it, seq);
+    markEdited(dim.operFrame);
     dim.SetDimJustMarried(false);
     SaveOneDimToPlato(dim, type, id, nr, kr, nom, bo, ho, zmin, it, seq);
     TVLScrollBoxResize();
@@ -352,6 +355,7 @@ bool Ttvl_KTMplatoForm::EditOneSurfResult(TSurfTvlDC& surf)
     if (stages) surf.GetEtaps_IT_Zmin_Params(v.et_IT, v.et_Zmin);
     surfEditForm->LoadSurf_To_EditForm(v);
     if (surfEditForm->exec() != QDialog::Accepted) return false;
+    markEdited(surf.operFrame);
     const TSurfEditValues r = surfEditForm->DownLoadSurf_From_EditForm();
     if (surf.ID) surf.ID->text = r.sID;
     const std::int32_t n = StrToIntDefTVL(r.sID, -65535);
@@ -378,6 +382,7 @@ void Ttvl_KTMplatoForm::actRemoveDimExecute(const TKtmSender& sender)
     TOperFrame* o = activeOper();
     if (!d || !o) return;
     ForgetLabels();
+    markEdited(o);
     o->RemoveDim(d);
     TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(TVLScrollBox->width(), TVLScrollBox->height());
     o->OperRefresh(o->OperInd);
@@ -414,6 +419,7 @@ std::string Ttvl_KTMplatoForm::Check_if_exist_and_Add_RealSurf(const TKtmSender&
         for (auto& l : *TvlKTM->ptrExtDrawDETAILlines)
             if (l.sid == surfID) o->AddSurf(l.fpnts, 1, l.iType, l.iDir, surfID, "", hintCtrlMouse, "sExtHint");
         o->OperRefresh(o->OperInd);
+        markEdited(o);
     }
     return surfID;
 }
@@ -421,14 +427,20 @@ std::string Ttvl_KTMplatoForm::Check_if_exist_and_Add_RealSurf(const TKtmSender&
 void Ttvl_KTMplatoForm::actAddRealSurfExecute(const TKtmSender& sender)
 {
     const std::string id = Check_if_exist_and_Add_RealSurf(sender);
-    if (!id.empty()) TvlKTM->Add_or_Remove_MACHINING(id, false);
+    if (!id.empty()) {
+        TvlKTM->Add_or_Remove_MACHINING(id, false);
+        markEdited();
+    }
     TVLScrollBox->update();
 }
 
 void Ttvl_KTMplatoForm::actAddMACHININGExecute(const TKtmSender& sender)
 {
     const std::string id = Check_if_exist_and_Add_RealSurf(sender);
-    if (!id.empty()) TvlKTM->Add_or_Remove_MACHINING(id, TvlKTM->ActiveOperIndex != 1);
+    if (!id.empty()) {
+        TvlKTM->Add_or_Remove_MACHINING(id, TvlKTM->ActiveOperIndex != 1);
+        markEdited();
+    }
     TVLScrollBox->update();
 }
 
@@ -437,6 +449,7 @@ void Ttvl_KTMplatoForm::actRemoveMACHININGExecute(const TKtmSender& sender)
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "SURF");
     if (!f) return;
     TvlKTM->Add_or_Remove_MACHINING(f->text, false);
+    markEdited();
     TVLScrollBox->update();
 }
 
@@ -447,6 +460,7 @@ void Ttvl_KTMplatoForm::actRemoveRealSurfExecute(const TKtmSender& sender)
     if (!f || !o) return;
     const std::string id = f->text;
     ForgetLabels();
+    markEdited(o);
     while (o->RemoveSurf(id) >= 0) {
     }
     o->OperRefresh(o->OperInd);
@@ -506,6 +520,7 @@ TSurfTvlDC* Ttvl_KTMplatoForm::addNewSurfToKTM(int X1, int Y1, int X2, int Y2)
     if (dir == 0) dir = 1;
     const std::int32_t n = TvlKTM->_Get_NewMaked_Surf_Number(dir);
     o->AddSurf(T2FloatPoints{a, b}, 1, 1, dir, std::to_string(n), " ", hintCtrlMouse, "sExtHint");
+    markEdited(o);
     return o->TvlSurfsDC.back().get();
 }
 

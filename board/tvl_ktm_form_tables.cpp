@@ -53,6 +53,7 @@ void Ttvl_KTMplatoForm::btExport_From_PLATO_To_Table_Click()
             return;
         Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
         const int dims = Export_DETAIL_FROM_PLATO_to_TKR_TABLE(true);
+        markSaved(o);
         const int err = programTables.ReBuildIntegrationModel(!tables.showConfigPanelLock);
         programTables.tablesChanged();
         messages.popUp("Dariz AZO",
@@ -66,16 +67,18 @@ void Ttvl_KTMplatoForm::btExport_From_PLATO_To_Table_Click()
         return;
     }
     if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
-        if (Export_ETAP_FROM_PLATO_to_ETAPS_TABLE())
-            messages.popUp("Dariz AZO",
-                           "Экспорт модели этапа обработки " + o->operAlias +
-                               " в таблицу \"Технология\"\rвыполнен успешно, содержимое заменено.",
-                           kPopUpPeriod);
+        if (!Export_ETAP_FROM_PLATO_to_ETAPS_TABLE()) return;
+        markSaved(o);
+        messages.popUp("Dariz AZO",
+                       "Экспорт модели этапа обработки " + o->operAlias +
+                           " в таблицу \"Технология\"\rвыполнен успешно, содержимое заменено.",
+                       kPopUpPeriod);
         return;
     }
     if (mode == TKTM_EDIT_MODE::ktm_Opers_ReadWrite) {
         const int n = Export_OPER_FROM_PLATO_to_TTR_TABLE();
         if (n < 0) return;
+        if (n > 0) markSaved(o);
         if (n == 0)
             messages.popUp("Dariz AZO",
                            "Операция " + o->operAlias +
@@ -322,6 +325,7 @@ void Ttvl_KTMplatoForm::actAddOper()
         rgOpersInsert(i + 1, name);
     }
     for (int k = i + 1; k < int(list.size()); ++k) list[std::size_t(k)]->OperInd = k;
+    markEdited(list[std::size_t(i + 1)].get());  // the new sketch follows the chosen one
     rgOpersSetItemIndex(i);
 }
 
@@ -379,6 +383,8 @@ void Ttvl_KTMplatoForm::actRemoveOper()
                               alias) != kKtmYes)
         return;
     ForgetLabels();
+    // Its rows leave the technology table with it: nothing of it is left to save.
+    markSaved(sketch);
     TvlKTM->RemoveOperFrame(sketch);
     rgOpersDelete(i);
     i = std::min(i, TvlKTM->OperCount() - 1);
@@ -441,6 +447,7 @@ void Ttvl_KTMplatoForm::sbExecRenameOperClick()
                        "отражения изменений в таблице \"Технология\" выполните \"Сохранить\": " +
                            neu,
                        kPopUpPeriod);
+    if (answer == kKtmNo) markEdited(&sketch);
     sketch.operID = t;
     sketch.operAlias = neu;
     rgOpersSetItem(i, neu);

@@ -205,4 +205,6 @@ QWidget* TKtmBoardHost::widget() const { return d->form.get(); }
 
 bool TKtmBoardHost::hasBoard() const { return d->form && d->form->TvlKTM; }
 
+bool TKtmBoardHost::holdsUnsavedWork() const { return hasBoard() && d->form->boardEdited(); }
+
 }  // namespace tvl

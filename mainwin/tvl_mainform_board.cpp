@@ -208,8 +208,8 @@ public:
         return shown;
     }
 
-    /// The window holds a board the user has had open since it was built, in this project.
-    bool holdsUsersWork() const { return m_openedByUser && m_host->hasBoard(); }
+    /// The window holds a board of this project with edits of the user not saved yet.
+    bool holdsUsersWork() const { return m_openedByUser && m_host->holdsUnsavedWork(); }
     /// Another project is in the main window: a board still held is not its work.
     void projectChanged() { m_openedByUser = false; }
 

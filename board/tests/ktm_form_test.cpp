@@ -32,6 +32,7 @@
 #include "model/tvl_oper.h"
 #include "reports/tnvx_reports_ports.h"
 #include "reports/tnvx_rezultspagesetting.h"
+#include "services/tvl_commands.h"
 #include "testsupport/tvl_office.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
@@ -781,3 +782,57 @@ TEST_F(BoardWindow, RemovingABlinkingDimensionStopsTheBlink)
 }
 
 }  // namespace
+
+// The board is marked as holding the user's work by an edit only: looking at it (choosing
+// sketches, scaling, fitting, hiding fields, the panel) leaves it unmarked; the export of the
+// edited sketch into the tables and a rebuilt board clear the mark.
+TEST_F(BoardWindow, EditMarkFollowsTheUsersEditsAndTheirSave)
+{
+    EXPECT_FALSE(w->boardEdited()) << "a board just built";
+    const int op = operationWithDims();
+    for (int i = 0; i < w->rgOpersCount(); ++i) select(i);
+    select(op);
+    for (const char* look : {"actScalePlus", "actScaleMinus", "actKTMScaleToFrameClick", "actShowHideSurfID",
+                             "actShowHideSurfID", "actOnOffDimsPanel", "actOnOffDimsPanel", "actSetCurrentScaleToAll"})
+        EXPECT_TRUE(w->commands().trigger(QString::fromLatin1(look))) << look;
+    QTest::keyClick(w.get(), Qt::Key_Left, Qt::ControlModifier);
+    TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
+    // The dimension dialog cancelled: nothing changed.
+    answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) { f->reject(); });
+    QTest::mouseDClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*d.ID));
+    EXPECT_FALSE(w->boardEdited()) << "looking at the board is no edit";
+
+    // A field placed by hand with Ctrl is an edit of its sketch.
+    const QPoint from = centre(*d.ID);
+    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(15, 10)), w->TVLScrollBox->mapToGlobal(QPointF(from)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(w->TVLScrollBox, &move);
+    QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, from + QPoint(15, 10));
+    EXPECT_TRUE(w->boardEdited()) << "a field moved with Ctrl";
+    // Saved into the technology table: nothing is left to lose.
+    grids.addTTRRow(std::to_string(GetPureOperNumberSign(w->activeOper()->operAlias)), "99");
+    w->btExportToETAPS_TABLE->click();
+    EXPECT_FALSE(w->boardEdited()) << "the edited sketch was saved";
+
+    // An edit through the dimension dialog, then the board built anew from the model.
+    answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
+        f->edDimNom->setText("33.5");
+        f->bbSetParams->click();
+    });
+    QTest::mouseDClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*w->activeOper()->TvlDimsDC.front()->ID));
+    EXPECT_TRUE(w->boardEdited()) << "a dimension edited";
+    // Saving another sketch leaves this one's edit marked.
+    select(0);
+    messages.answers.push_back(kKtmNo);
+    w->btExportToETAPS_TABLE->click();
+    EXPECT_TRUE(w->boardEdited()) << "the drawing's export was refused";
+    w->RebuildBoard();
+    EXPECT_FALSE(w->boardEdited()) << "a board built anew";
+    // An operation inserted on the board only.
+    select(op);
+    w->actAddEmptyOper->trigger();
+    EXPECT_TRUE(w->boardEdited()) << "an operation inserted";
+    w->DestroyBoard();
+    EXPECT_FALSE(w->boardEdited());
+}
