@@ -220,9 +220,9 @@ public:
     bool findGridRow(int gridIndex, int rowKey)
     {
         Ttvl_KTMplatoForm* k = m_host->window();
-        if (!k || !k->TvlKTM) return false;
+        if (!k || !k->TvlKTM()) return false;
         // The drawing's rows skip no operation; the technology's skip the part drawing.
-        k->TvlKTM->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
+        k->TvlKTM()->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
         return true;
     }
 
@@ -234,7 +234,7 @@ public:
     {
         TMainWinController& c = m_form.controller();
         Ttvl_KTMplatoForm* w = m_host->window();
-        if (!w || !w->TvlKTM) {
+        if (!w || !w->TvlKTM()) {
             c.messages().ShowTIRVELO_Warning(
                 QStringLiteral("Dariz AZO"),
                 QStringLiteral("Доска Dariz AZO не построена: метрики размеров переносить не с чего.\rВыполните расчет "
@@ -242,7 +242,7 @@ public:
             return -1;
         }
         return MakeMETRIX_KDM_fileForLoadToTables(
-            w->TvlKTM, cad::getDIMmodelFileName(c.project().TVLxProjectDir, false), oper, w->messages);
+            w->TvlKTM(), cad::getDIMmodelFileName(c.project().TVLxProjectDir, false), oper, w->messages());
     }
 
     /// Brings the window up when it was made.

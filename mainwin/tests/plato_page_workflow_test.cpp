@@ -87,7 +87,7 @@ TEST(PlatoPage, TabShowsThePlatoAndAMovedMarkerChangesTheMetric)
         EXPECT_TRUE(w.window.saw("Модель dariz AZO обновлена данными из таблиц.")) << w.window.all();
         auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
         ASSERT_NE(board, nullptr);
-        EXPECT_TRUE(board->isVisible() && board->TvlKTM) << "the load sequence builds and shows the board";
+        EXPECT_TRUE(board->isVisible() && board->TvlKTM()) << "the load sequence builds and shows the board";
         board->close();
         QCoreApplication::processEvents();
 
@@ -170,7 +170,7 @@ TEST(PlatoPage, TechnologyOutlineOfTheReferenceSampleHasNoFalseError)
         EXPECT_TRUE(w.window.saw("Модель dariz AZO обновлена данными из таблиц.")) << w.window.all();
         auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
         ASSERT_NE(board, nullptr);
-        EXPECT_TRUE(board->TvlKTM) << "the outline's board is built";
+        EXPECT_TRUE(board->TvlKTM()) << "the outline's board is built";
         board->close();
     }
 }

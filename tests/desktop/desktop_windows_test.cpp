@@ -468,7 +468,7 @@ Ttvl_KTMplatoForm* openBoardFromItsTab(TTVLMainForm& form, QuestionWatch& q)
     const bool shown = waitUntil(
         [&] {
             b = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
-            return b && b->isVisible() && b->TvlKTM;
+            return b && b->isVisible() && b->TvlKTM();
         },
         20000);
     EXPECT_TRUE(shown) << q.all();
@@ -510,11 +510,11 @@ TEST(DesktopWindows, CalculatingAgainAsksAboutTheBoardOnlyWhenTheUserEditedIt)
                   for (int round = 1; round <= 3; ++round) {
                       Ttvl_KTMplatoForm* b = openBoardFromItsTab(form, q);
                       ASSERT_TRUE(b) << round;
-                      for (int k = 0; k < b->rgOpersCount(); ++k) {
-                          QRadioButton* item = b->rgOpersItems[std::size_t(k)];
+                      for (int k = 0; k < b->rgOpers().count(); ++k) {
+                          QRadioButton* item = b->rgOpers().items()[std::size_t(k)];
                           ASSERT_TRUE(XDesktop::inputUntil(
                               [&] { XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2))); },
-                              [&] { return b->TvlKTM->ActiveOperIndex == k; }, 5000))
+                              [&] { return b->TvlKTM()->ActiveOperIndex == k; }, 5000))
                               << item->text().toStdString();
                       }
                       XDesktop::key(QStringLiteral("F9"));
@@ -537,11 +537,11 @@ TEST(DesktopWindows, CalculatingAgainAsksAboutTheBoardOnlyWhenTheUserEditedIt)
                   for (int round = 1; round <= 3; ++round) {
                       Ttvl_KTMplatoForm* b = openBoardFromItsTab(form, q);
                       ASSERT_TRUE(b) << round;
-                      QRadioButton* last = b->rgOpersItems.back();
-                      const int lastIndex = b->rgOpersCount() - 1;
+                      QRadioButton* last = b->rgOpers().items().back();
+                      const int lastIndex = b->rgOpers().count() - 1;
                       ASSERT_TRUE(XDesktop::inputUntil(
                           [&] { XDesktop::click(onScreen(last, QPoint(last->height() / 2, last->height() / 2))); },
-                          [&] { return b->TvlKTM->ActiveOperIndex == lastIndex; }, 5000));
+                          [&] { return b->TvlKTM()->ActiveOperIndex == lastIndex; }, 5000));
                       auto* insert = b->findChild<QToolButton*>(QStringLiteral("sbAddOper"));
                       ASSERT_TRUE(insert && insert->isVisible());
                       ASSERT_TRUE(XDesktop::clickUntil(insert, [&] { return b->boardEdited(); }))
