@@ -223,4 +223,40 @@ TEST(BoardLink, AltClickOnATechnologyRowSelectsItsOperationOnTheBoardAndShowsThe
     EXPECT_EQ(w.cell(indTableTTR, row, 0), QString::fromStdString(g.cell(0, row))) << "the row mark stays";
 }
 
+// The question before a run (here the design chain, calculation 7) is asked only while the board
+// holds the user's unsaved edits: a board opened, looked at on every sketch and closed holds none;
+// an operation inserted on it is such an edit.
+TEST(BoardLink, DesignChainAsksAboutTheBoardOnlyAfterAnEditOnIt)
+{
+    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardquestion");
+    calculateSketches(w);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string question = "Плато активно и содержит информацию. При выполнении расчета номер 7";
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edited" : "looked at");
+        if (edit) {
+            ASSERT_TRUE(w.trigger("MakeCalc_2"));
+        }
+        Ttvl_KTMplatoForm* board = nullptr;
+        openBoard(w, board);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(board->isVisible());
+        const int sketches = board->rgOpers().count();
+        for (int k = 0; k < sketches; ++k) {
+            board->rgOpers().items().at(std::size_t(k))->click();
+            EXPECT_TRUE(board->commands().trigger(QStringLiteral("actKTMScaleToFrameClick")));
+        }
+        if (edit) {
+            EXPECT_TRUE(board->commands().trigger(QStringLiteral("actAddEmptyOper")));
+            EXPECT_EQ(board->rgOpers().count(), sketches + 1) << w.window.all();
+        }
+        EXPECT_EQ(board->boardEdited(), edit) << w.window.all();
+        board->close();
+        w.window.shown.clear();
+        w.window.answers = {mr::No};
+        w.trigger("MakeCalc_DimChain");
+        EXPECT_EQ(w.window.saw(question), edit) << w.window.all();
+    }
+}
+
 }  // namespace
