@@ -467,7 +467,7 @@ void Ttvl_KTMplatoForm::actGapBandExecute(TGapBandKind kind)
     if (ctrlMouseState) {
         ctrlMouseState = false;
         if (gapBandViews[kind]) gapBandViews[kind]->SetVisibleON_OFF(false);
-        m_gapBandSettingForm->CurrentGapBandKind = kind;
+        m_gapBandSettingForm->setCurrentGapBandKind(kind);
         m_gapBandSettingForm->show();
         m_gapBandSettingForm->raise();
         return;

@@ -40,10 +40,10 @@ TKtmBoardEditor::TKtmBoardEditor(Ttvl_KTMplatoForm& form) : m_form(form)
     dimEditForm = new Ttvl_KTM_DimEditForm(form.messages(), &form);
     surfEditForm = new TTvl_KTM_SurfEditForm(&form);
     makeDimsForm = new Ttvl_KTMMakeDimsForm(&form);
-    makeDimsForm->logic.errorMessage = [&form](const std::string& s) { form.messages().errorBox("", s); };
+    makeDimsForm->logic().errorMessage = [&form](const std::string& s) { form.messages().errorBox("", s); };
     // With "ask the parameters" ticked each new dimension goes through the dimension editor; its
     // answer is not looked at, the values are read back either way.
-    makeDimsForm->logic.editDimension = [this](const TDimEditValues& in) {
+    makeDimsForm->logic().editDimension = [this](const TDimEditValues& in) {
         TDimEditValues v;
         dimEditForm->LoadDimParamsInEdittor(in.dimType, in.sDimID, in.sNR, in.sKR, in.sNOM, in.sBO, in.sHO, in.sZmin,
                                             in.sIT, in.sSeqNO, true);
@@ -72,13 +72,13 @@ void TKtmBoardEditor::endDrawingModes()
 void TKtmBoardEditor::setSurfaceDialogFor(bool stageBoard, bool operationSketch, bool allowanceShown)
 {
     if (stageBoard) {
-        surfEditForm->edSurfID->setEnabled(false);
-        surfEditForm->edIT->setVisible(true);
-        surfEditForm->edZmin->setVisible(allowanceShown);
+        surfEditForm->ui().edSurfID->setEnabled(false);
+        surfEditForm->ui().edIT->setVisible(true);
+        surfEditForm->ui().edZmin->setVisible(allowanceShown);
     } else {
-        surfEditForm->edSurfID->setEnabled(!operationSketch);
-        surfEditForm->edIT->setVisible(false);
-        surfEditForm->edZmin->setVisible(false);
+        surfEditForm->ui().edSurfID->setEnabled(!operationSketch);
+        surfEditForm->ui().edIT->setVisible(false);
+        surfEditForm->ui().edZmin->setVisible(false);
     }
 }
 
@@ -269,16 +269,16 @@ void TKtmBoardEditor::actMakeNewDimsExecute()
         list.push_back(std::to_string(n));
         dirs.push_back(s ? s->SurfDir : 0);
     }
-    makeDimsForm->logic.ClearNewDimsArray(o->operID);
-    makeDimsForm->logic.SetSurfsForMakeDims(list, dirs);
-    makeDimsForm->logic.SetOper_Zmin_IT(o->GetOper_sZmin(), o->GetOper_sIT());
+    makeDimsForm->logic().ClearNewDimsArray(o->operID);
+    makeDimsForm->logic().SetSurfsForMakeDims(list, dirs);
+    makeDimsForm->logic().SetOper_Zmin_IT(o->GetOper_sZmin(), o->GetOper_sIT());
     makeDimsForm->refresh();
     if (makeDimsForm->exec() != QDialog::Accepted) return;
-    const auto& items = makeDimsForm->logic.cgSelectedDims;
+    const auto& items = makeDimsForm->logic().cgSelectedDims;
     for (int i = 0; i < int(items.size()); ++i) {
         if (!items[std::size_t(i)].checked) continue;
         TDimEditValues v;
-        if (!makeDimsForm->logic.GetOneDimValuesFromArray(i, v)) {
+        if (!makeDimsForm->logic().GetOneDimValuesFromArray(i, v)) {
             m_form.messages().errorBox("", "BAD UNLOAD DIM INDEX");
             break;
         }

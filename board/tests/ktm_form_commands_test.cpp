@@ -160,8 +160,8 @@ TEST_F(BoardCommands, NewDimensionsTakeTheParametersAskedForThem)
     const std::size_t before = o->TvlDimsDC.size();
     bool edited = false;
     tvl::testing::answerNextDialog<Ttvl_KTMMakeDimsForm>([&](Ttvl_KTMMakeDimsForm* d) {
-        d->cbAskDimParams->setChecked(true);
-        const auto& dirs = d->logic.SurfDirs;
+        d->ui().cbAskDimParams->setChecked(true);
+        const auto& dirs = d->logic().SurfDirs;
         int nr = -1, kr = -1;
         for (int i = 0; i < int(dirs.size()) && kr < 0; ++i)
             for (int j = i + 1; j < int(dirs.size()) && kr < 0; ++j)
@@ -171,13 +171,13 @@ TEST_F(BoardCommands, NewDimensionsTakeTheParametersAskedForThem)
             d->reject();
             return;
         }
-        d->nrButtons->button(nr)->click();
-        d->krButtons->button(kr)->click();
+        d->ui().nrButtons->button(nr)->click();
+        d->ui().krButtons->button(kr)->click();
         tvl::testing::answerNextDialog<Ttvl_KTM_DimEditForm>([&](Ttvl_KTM_DimEditForm* e) {
             edited = true;
-            e->rgDimTypeButtons->button(0)->click();
-            e->edDimNom->setText(QStringLiteral("42"));
-            e->bbSetParams->click();
+            e->ui().rgDimTypeButtons->button(0)->click();
+            e->ui().edDimNom->setText(QStringLiteral("42"));
+            e->ui().bbSetParams->click();
         });
         for (auto* b : d->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("Проставить размер")) b->click();

@@ -155,9 +155,9 @@ TEST_F(BoardWindow, EditsADimensionThroughItsDialog)
     TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
     ASSERT_TRUE(d.ID && d.ID->visible);
     answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
-        f->edDimNom->setText("33.5");
-        f->edDimBO->setText("+0.2");
-        f->bbSetParams->click();
+        f->ui().edDimNom->setText("33.5");
+        f->ui().edDimBO->setText("+0.2");
+        f->ui().bbSetParams->click();
     });
     QTest::mouseDClick(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*d.ID));
     EXPECT_NE(d.sdimNOM.find("33.5"), std::string::npos) << d.sdimNOM;
@@ -327,8 +327,8 @@ TEST_F(BoardWindow, DrawingExportReplacesSurfaceAndDrawingTables)
 TEST_F(BoardWindow, ColourPresetRebuildsTheBoard)
 {
     answerNextDialog<Ttvl_KTMconfig>([](Ttvl_KTMconfig* d) {
-        d->btnBlackAndWhite->click();
-        d->bbOK->click();
+        d->ui().btnBlackAndWhite->click();
+        d->ui().bbOK->click();
     });
     w->actions().actKTMconfig->trigger();
     ASSERT_TRUE(w->TvlKTM());
@@ -524,8 +524,8 @@ TEST_F(BoardWindow, DoubleClickOnTheDimensionPanelEditsThatDimension)
     w->TVLScrollBox()->pnlDimsInfo()->show();
     TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
     answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
-        f->edDimHO->setText("-0.3");
-        f->bbSetParams->click();
+        f->ui().edDimHO->setText("-0.3");
+        f->ui().bbSetParams->click();
     });
     QTest::mouseDClick(w->TVLScrollBox()->pnlDimsInfo(), Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(d.sdimHO, "-0.3");
@@ -544,7 +544,7 @@ TEST_F(BoardWindow, HeatTreatmentDimensionOnAPreselectedField)
     QTest::mouseClick(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*s->ID));
     answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
         EXPECT_EQ(f->selectedTypeIndex(), 4);  // "Цементация"
-        f->bbSetParams->click();
+        f->ui().bbSetParams->click();
     });
     w->actions().actMakeXTO_COAT->trigger();
     ASSERT_EQ(o.TvlDimsDC.size(), before + 1);
@@ -819,8 +819,8 @@ TEST_F(BoardWindow, EditMarkFollowsTheUsersEditsAndTheirSave)
 
     // An edit through the dimension dialog, then the board built anew from the model.
     answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
-        f->edDimNom->setText("33.5");
-        f->bbSetParams->click();
+        f->ui().edDimNom->setText("33.5");
+        f->ui().bbSetParams->click();
     });
     QTest::mouseDClick(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*w->activeOper()->TvlDimsDC.front()->ID));
     EXPECT_TRUE(w->boardEdited()) << "a dimension edited";
