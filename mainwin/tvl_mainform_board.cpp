@@ -66,7 +66,7 @@ public:
         // The plato page "Dariz AZO" shows the model the board is built from.
         if (QWidget* page = form.page(indPagePlato)) {
             m_page = new TNvxPlatoPage(m_host->plato(), page);
-            m_page->metrixPorts = this;
+            m_page->setMetrixPorts(this);
             page->layout()->addWidget(m_page);
             m_host->setPlatoLoaded([this] { m_page->refresh(); });
             connect(m_page, &TNvxPlatoPage::showDimensionInTable, this, [this](int tableLine) {
