@@ -30,8 +30,6 @@ const TypeItem kTypes[6] = {{"Линейный", 3, "L"},     {"Диаметра
                             {"Симметричный", 6, "T"}, {"Цементация", 200, "C"},  {"Покрытие", 400, "P"}};
 const std::int32_t clMoneyGreen = 0xC0DCC0;
 
-std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
-
 void setFieldColor(QLineEdit* e, std::int32_t c)
 {
     QPalette p = e->palette();
@@ -69,73 +67,73 @@ Ttvl_KTM_DimEditForm::Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* pare
                    Qt::WindowCloseButtonHint);
     resize(289, 454);
     auto* top = new QVBoxLayout(this);
-    pnlAlias = new QWidget(this);
-    auto* col = new QVBoxLayout(pnlAlias);
+    m_ui.pnlAlias = new QWidget(this);
+    auto* col = new QVBoxLayout(m_ui.pnlAlias);
     col->setContentsMargins(4, 4, 4, 4);
     auto addField = [&](const char* caption, QLineEdit*& ed, const char* name) {
-        auto* l = new QLabel(QString::fromUtf8(caption), pnlAlias);
-        ed = new QLineEdit(pnlAlias);
+        auto* l = new QLabel(QString::fromUtf8(caption), m_ui.pnlAlias);
+        ed = new QLineEdit(m_ui.pnlAlias);
         ed->setObjectName(QString::fromLatin1(name));
         l->setBuddy(ed);
         col->addWidget(l);
         col->addWidget(ed);
         return l;
     };
-    addField("Имя размера", edDimID, "edDimID");
-    addField("Начало размера", edSurfNR, "edSurfNR");
-    addField("Конец размера", edSurfKR, "edSurfKR");
-    addField("Номинальное значение", edDimNom, "edDimNom");
-    addField("Верхнее отклонение", edDimBO, "edDimBO");
-    addField("Нижнее отклонение", edDimHO, "edDimHO");
-    addField("Минимальный припуск - Zmin", edZmin, "edZmin");
-    addField("Экономический квалитет - IT", edIT, "edIT")
+    addField("Имя размера", m_ui.edDimID, "m_ui.edDimID");
+    addField("Начало размера", m_ui.edSurfNR, "m_ui.edSurfNR");
+    addField("Конец размера", m_ui.edSurfKR, "m_ui.edSurfKR");
+    addField("Номинальное значение", m_ui.edDimNom, "m_ui.edDimNom");
+    addField("Верхнее отклонение", m_ui.edDimBO, "m_ui.edDimBO");
+    addField("Нижнее отклонение", m_ui.edDimHO, "m_ui.edDimHO");
+    addField("Минимальный припуск - Zmin", m_ui.edZmin, "m_ui.edZmin");
+    addField("Экономический квалитет - IT", m_ui.edIT, "m_ui.edIT")
         ->setToolTip(QStringLiteral("Целевой экономически-целесообразный квалитет точности при "
                                     "механообработке на данной операции"));
-    addField("Порядковый номер обработки", edSeqNo, "edSeqNo");
-    top->addWidget(pnlAlias);
+    addField("Порядковый номер обработки", m_ui.edSeqNo, "m_ui.edSeqNo");
+    top->addWidget(m_ui.pnlAlias);
 
-    edDimID->setReadOnly(true);
-    setFieldColor(edDimID, clMoneyGreen);
+    m_ui.edDimID->setReadOnly(true);
+    setFieldColor(m_ui.edDimID, clMoneyGreen);
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    for (QLineEdit* e : {edSurfNR, edSurfKR}) {
+    for (QLineEdit* e : {m_ui.edSurfNR, m_ui.edSurfKR}) {
         e->setReadOnly(true);
         e->setValidator(digits);
     }
-    edIT->setValidator(digits);
-    edSeqNo->setValidator(digits);
-    for (QLineEdit* e : {edDimNom, edDimBO, edDimHO, edZmin}) e->installEventFilter(this);
+    m_ui.edIT->setValidator(digits);
+    m_ui.edSeqNo->setValidator(digits);
+    for (QLineEdit* e : {m_ui.edDimNom, m_ui.edDimBO, m_ui.edDimHO, m_ui.edZmin}) e->installEventFilter(this);
 
-    rgDimType = new QGroupBox(QStringLiteral("Тип размера"), this);
-    rgDimType->setToolTip(QStringLiteral("Тип размера, определяющий коэффициент для номинала и отклонений"));
-    auto* tl = new QVBoxLayout(rgDimType);
-    rgDimTypeButtons = new QButtonGroup(this);
+    m_ui.rgDimType = new QGroupBox(QStringLiteral("Тип размера"), this);
+    m_ui.rgDimType->setToolTip(QStringLiteral("Тип размера, определяющий коэффициент для номинала и отклонений"));
+    auto* tl = new QVBoxLayout(m_ui.rgDimType);
+    m_ui.rgDimTypeButtons = new QButtonGroup(this);
     for (int i = 0; i < 6; ++i) {
-        auto* rb = new QRadioButton(QString::fromUtf8(kTypes[i].caption), rgDimType);
+        auto* rb = new QRadioButton(QString::fromUtf8(kTypes[i].caption), m_ui.rgDimType);
         tl->addWidget(rb);
-        rgDimTypeButtons->addButton(rb, i);
+        m_ui.rgDimTypeButtons->addButton(rb, i);
     }
-    top->addWidget(rgDimType);
+    top->addWidget(m_ui.rgDimType);
 
-    pnlManage = new QWidget(this);
-    auto* ml = new QHBoxLayout(pnlManage);
+    m_ui.pnlManage = new QWidget(this);
+    auto* ml = new QHBoxLayout(m_ui.pnlManage);
     ml->addStretch(1);
-    bbCancel = new QPushButton(QStringLiteral("Отмена"), pnlManage);
-    bbSetParams = new QPushButton(QStringLiteral("Установить"), pnlManage);
-    bbSetParams->setAutoDefault(false);
-    bbCancel->setAutoDefault(false);
-    ml->addWidget(bbCancel);
-    ml->addWidget(bbSetParams);
-    top->addWidget(pnlManage);
+    m_ui.bbCancel = new QPushButton(QStringLiteral("Отмена"), m_ui.pnlManage);
+    m_ui.bbSetParams = new QPushButton(QStringLiteral("Установить"), m_ui.pnlManage);
+    m_ui.bbSetParams->setAutoDefault(false);
+    m_ui.bbCancel->setAutoDefault(false);
+    ml->addWidget(m_ui.bbCancel);
+    ml->addWidget(m_ui.bbSetParams);
+    top->addWidget(m_ui.pnlManage);
 
     // The field's designed colour is aqua.
     Good_surfID_color = 0xFFFF00;
     Bad_surfID_color = 0x00FFFF;
-    setFieldColor(edSurfNR, Good_surfID_color);
-    setFieldColor(edSurfKR, Good_surfID_color);
+    setFieldColor(m_ui.edSurfNR, Good_surfID_color);
+    setFieldColor(m_ui.edSurfKR, Good_surfID_color);
 
-    connect(rgDimTypeButtons, &QButtonGroup::idClicked, this, [this](int) { rgDimTypeClick(); });
-    connect(bbCancel, &QPushButton::clicked, this, [this] { done(kKtmCancel); });
-    connect(bbSetParams, &QPushButton::clicked, this, [this] {
+    connect(m_ui.rgDimTypeButtons, &QButtonGroup::idClicked, this, [this](int) { rgDimTypeClick(); });
+    connect(m_ui.bbCancel, &QPushButton::clicked, this, [this] { done(kKtmCancel); });
+    connect(m_ui.bbSetParams, &QPushButton::clicked, this, [this] {
         // The window takes the button's modal result as its own before the handler runs.
         const int windowResult = bbSetParamsModalResult;
         bbSetParamsClick();
@@ -143,16 +141,16 @@ Ttvl_KTM_DimEditForm::Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* pare
     });
 }
 
-int Ttvl_KTM_DimEditForm::selectedTypeIndex() const { return rgDimTypeButtons->checkedId(); }
+int Ttvl_KTM_DimEditForm::selectedTypeIndex() const { return m_ui.rgDimTypeButtons->checkedId(); }
 
 void Ttvl_KTM_DimEditForm::selectTypeIndex(int index)
 {
     if (index < 0) {
         // A button group keeps one button checked; leaving none checked needs exclusivity off.
-        rgDimTypeButtons->setExclusive(false);
-        for (auto* b : rgDimTypeButtons->buttons()) b->setChecked(false);
-        rgDimTypeButtons->setExclusive(true);
-    } else if (auto* b = rgDimTypeButtons->button(index)) {
+        m_ui.rgDimTypeButtons->setExclusive(false);
+        for (auto* b : m_ui.rgDimTypeButtons->buttons()) b->setChecked(false);
+        m_ui.rgDimTypeButtons->setExclusive(true);
+    } else if (auto* b = m_ui.rgDimTypeButtons->button(index)) {
         b->setChecked(true);
     }
 }
@@ -170,18 +168,19 @@ void Ttvl_KTM_DimEditForm::LoadDimParamsInEdittor(int dimType, const std::string
 {
     selectTypeIndex(_getrgDimTypeIndex_Via_DimType(dimType));
     if (FirstTimeEdit) selectTypeIndex(-1);
-    auto q = [](const std::string& s) { return QString::fromStdString(trimmed(s)); };
-    edDimID->setText(q(sDimID));
-    edSurfNR->setText(q(sNR));
-    setFieldColor(edSurfNR, check_valid_dim_surf_ID(sNR) ? Good_surfID_color : Bad_surfID_color);
-    edSurfKR->setText(q(sKR));
-    setFieldColor(edSurfKR, check_valid_dim_surf_ID(sKR) ? Good_surfID_color : Bad_surfID_color);
-    edDimNom->setText(q(sNOM));
-    edDimBO->setText(q(sBO));
-    edDimHO->setText(q(sHO));
-    edZmin->setText(q(sZmin));
-    edIT->setText(q(sIT));
-    edSeqNo->setText(q(sSeqNO));
+    // Field texts: Qt's trim of the text itself (every Unicode space, as the fields are read back).
+    auto q = [](const std::string& s) { return QString::fromStdString(s).trimmed(); };
+    m_ui.edDimID->setText(q(sDimID));
+    m_ui.edSurfNR->setText(q(sNR));
+    setFieldColor(m_ui.edSurfNR, check_valid_dim_surf_ID(sNR) ? Good_surfID_color : Bad_surfID_color);
+    m_ui.edSurfKR->setText(q(sKR));
+    setFieldColor(m_ui.edSurfKR, check_valid_dim_surf_ID(sKR) ? Good_surfID_color : Bad_surfID_color);
+    m_ui.edDimNom->setText(q(sNOM));
+    m_ui.edDimBO->setText(q(sBO));
+    m_ui.edDimHO->setText(q(sHO));
+    m_ui.edZmin->setText(q(sZmin));
+    m_ui.edIT->setText(q(sIT));
+    m_ui.edSeqNo->setText(q(sSeqNO));
 }
 
 void Ttvl_KTM_DimEditForm::UnLoadDimParamsFromEdittor(int& dimType, std::string& sDimID, std::string& sNR,
@@ -191,20 +190,20 @@ void Ttvl_KTM_DimEditForm::UnLoadDimParamsFromEdittor(int& dimType, std::string&
 {
     dimType = _getDimType_Via_rgDimTypeIndex(selectedTypeIndex());
     auto t = [](const QLineEdit* e) { return e->text().trimmed().toStdString(); };
-    sDimID = t(edDimID);
-    sNR = t(edSurfNR);
-    sKR = t(edSurfKR);
-    sNOM = t(edDimNom);
-    sBO = t(edDimBO);
-    sHO = t(edDimHO);
-    sZmin = t(edZmin);
-    sIT = t(edIT);
-    sSeqNO = t(edSeqNo);
+    sDimID = t(m_ui.edDimID);
+    sNR = t(m_ui.edSurfNR);
+    sKR = t(m_ui.edSurfKR);
+    sNOM = t(m_ui.edDimNom);
+    sBO = t(m_ui.edDimBO);
+    sHO = t(m_ui.edDimHO);
+    sZmin = t(m_ui.edZmin);
+    sIT = t(m_ui.edIT);
+    sSeqNO = t(m_ui.edSeqNo);
 }
 
 void Ttvl_KTM_DimEditForm::rgDimTypeClick()
 {
-    edDimID->setText(QString::fromStdString(_getDimTypeFrom_rgDimType() + "*").remove(' '));
+    m_ui.edDimID->setText(QString::fromStdString(_getDimTypeFrom_rgDimType() + "*").remove(' '));
 }
 
 void Ttvl_KTM_DimEditForm::bbSetParamsClick()
@@ -229,13 +228,14 @@ void Ttvl_KTM_DimEditForm::reject() { done(kKtmCancel); }
 void Ttvl_KTM_DimEditForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    edDimNom->setFocus();
+    m_ui.edDimNom->setFocus();
 }
 
 bool Ttvl_KTM_DimEditForm::eventFilter(QObject* watched, QEvent* event)
 {
     auto* ed = qobject_cast<QLineEdit*>(watched);
-    if (ed && event->type() == QEvent::KeyPress && (ed == edDimNom || ed == edDimBO || ed == edDimHO || ed == edZmin)) {
+    if (ed && event->type() == QEvent::KeyPress &&
+        (ed == m_ui.edDimNom || ed == m_ui.edDimBO || ed == m_ui.edDimHO || ed == m_ui.edZmin)) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->text().isEmpty()) return false;  // navigation and editing keys
         if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return false;

@@ -31,6 +31,25 @@ class Ttvl_KTM_DimEditForm : public QDialog {
     Q_OBJECT
 public:
     explicit Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* parent = nullptr);
+    /// The dialog's controls.
+    struct Controls {
+        QWidget* pnlAlias = nullptr;
+        QLineEdit* edDimID = nullptr;
+        QLineEdit* edSurfNR = nullptr;
+        QLineEdit* edSurfKR = nullptr;
+        QLineEdit* edDimNom = nullptr;
+        QLineEdit* edDimBO = nullptr;
+        QLineEdit* edDimHO = nullptr;
+        QLineEdit* edZmin = nullptr;
+        QLineEdit* edIT = nullptr;
+        QLineEdit* edSeqNo = nullptr;
+        QGroupBox* rgDimType = nullptr;
+        QButtonGroup* rgDimTypeButtons = nullptr;
+        QWidget* pnlManage = nullptr;
+        QPushButton* bbSetParams = nullptr;
+        QPushButton* bbCancel = nullptr;
+    };
+    const Controls& ui() const { return m_ui; }
 
     void LoadDimParamsInEdittor(int dimType, const std::string& sDimID, const std::string& sNR, const std::string& sKR,
                                 const std::string& sNOM, const std::string& sBO, const std::string& sHO,
@@ -52,32 +71,16 @@ public:
     /// Esc and the close box answer Cancel (2).
     void reject() override;
 
-    std::int32_t Good_surfID_color = 0xFFFF00;
-    std::int32_t Bad_surfID_color = 0x00FFFF;
-    /// The set button's modal result; 4 after a press without a type, 6 otherwise.
-    int bbSetParamsModalResult = 6;
-
-    QWidget* pnlAlias = nullptr;
-    QLineEdit* edDimID = nullptr;
-    QLineEdit* edSurfNR = nullptr;
-    QLineEdit* edSurfKR = nullptr;
-    QLineEdit* edDimNom = nullptr;
-    QLineEdit* edDimBO = nullptr;
-    QLineEdit* edDimHO = nullptr;
-    QLineEdit* edZmin = nullptr;
-    QLineEdit* edIT = nullptr;
-    QLineEdit* edSeqNo = nullptr;
-    QGroupBox* rgDimType = nullptr;
-    QButtonGroup* rgDimTypeButtons = nullptr;
-    QWidget* pnlManage = nullptr;
-    QPushButton* bbSetParams = nullptr;
-    QPushButton* bbCancel = nullptr;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
 
 private:
+    Controls m_ui;
+    std::int32_t Good_surfID_color = 0xFFFF00;
+    std::int32_t Bad_surfID_color = 0x00FFFF;
+    /// The set button's modal result; 4 after a press without a type, 6 otherwise.
+    int bbSetParamsModalResult = 6;
     void selectTypeIndex(int index);
     TKtmMessages& m_messages;
 };

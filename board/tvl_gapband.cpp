@@ -239,48 +239,49 @@ TGapBandSetting::TGapBandSetting(TGapBandHost& host, QWidget* parent) : QDialog(
     setModal(false);
     auto* top = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    lblHorizY = new QLabel(QStringLiteral("Позиция полосы разрыва"), this);
-    edPar1 = new QLineEdit(QStringLiteral("0"), this);
-    lblHorizH = new QLabel(QStringLiteral("Размер полосы разрыва"), this);
-    edPar2 = new QLineEdit(QStringLiteral("0"), this);
-    grid->addWidget(lblHorizY, 0, 0);
-    grid->addWidget(edPar1, 0, 1);
-    grid->addWidget(lblHorizH, 1, 0);
-    grid->addWidget(edPar2, 1, 1);
+    m_ui.lblHorizY = new QLabel(QStringLiteral("Позиция полосы разрыва"), this);
+    m_ui.edPar1 = new QLineEdit(QStringLiteral("0"), this);
+    m_ui.lblHorizH = new QLabel(QStringLiteral("Размер полосы разрыва"), this);
+    m_ui.edPar2 = new QLineEdit(QStringLiteral("0"), this);
+    grid->addWidget(m_ui.lblHorizY, 0, 0);
+    grid->addWidget(m_ui.edPar1, 0, 1);
+    grid->addWidget(m_ui.lblHorizH, 1, 0);
+    grid->addWidget(m_ui.edPar2, 1, 1);
     top->addLayout(grid);
-    pnlCreateSet = new QWidget(this);
-    auto* cs = new QHBoxLayout(pnlCreateSet);
-    bbGapBandCreate = new QPushButton(QStringLiteral("&Создать"), pnlCreateSet);
-    bbGapBandSet = new QPushButton(QStringLiteral("Установить"), pnlCreateSet);
-    cs->addWidget(bbGapBandCreate);
-    cs->addWidget(bbGapBandSet);
-    pnlChangeErase = new QWidget(this);
-    auto* ce = new QHBoxLayout(pnlChangeErase);
-    bbGapBandChange = new QPushButton(QStringLiteral("&Изменить"), pnlChangeErase);
-    bbGapBandErase = new QPushButton(QStringLiteral("Удалить"), pnlChangeErase);
-    ce->addWidget(bbGapBandChange);
-    ce->addWidget(bbGapBandErase);
-    top->addWidget(pnlCreateSet);
-    top->addWidget(pnlChangeErase);
-    for (auto* b : {bbGapBandCreate, bbGapBandSet, bbGapBandChange, bbGapBandErase}) b->setAutoDefault(false);
-    connect(bbGapBandCreate, &QPushButton::clicked, this, [this] { bbGapBandCreateClick(); });
-    connect(bbGapBandSet, &QPushButton::clicked, this, [this] { bbGapBandSetClick(); });
-    connect(bbGapBandChange, &QPushButton::clicked, this, [this] { bbGapBandChangeClick(); });
-    connect(bbGapBandErase, &QPushButton::clicked, this, [this] { bbGapBandEraseClick(); });
+    m_ui.pnlCreateSet = new QWidget(this);
+    auto* cs = new QHBoxLayout(m_ui.pnlCreateSet);
+    m_ui.bbGapBandCreate = new QPushButton(QStringLiteral("&Создать"), m_ui.pnlCreateSet);
+    m_ui.bbGapBandSet = new QPushButton(QStringLiteral("Установить"), m_ui.pnlCreateSet);
+    cs->addWidget(m_ui.bbGapBandCreate);
+    cs->addWidget(m_ui.bbGapBandSet);
+    m_ui.pnlChangeErase = new QWidget(this);
+    auto* ce = new QHBoxLayout(m_ui.pnlChangeErase);
+    m_ui.bbGapBandChange = new QPushButton(QStringLiteral("&Изменить"), m_ui.pnlChangeErase);
+    m_ui.bbGapBandErase = new QPushButton(QStringLiteral("Удалить"), m_ui.pnlChangeErase);
+    ce->addWidget(m_ui.bbGapBandChange);
+    ce->addWidget(m_ui.bbGapBandErase);
+    top->addWidget(m_ui.pnlCreateSet);
+    top->addWidget(m_ui.pnlChangeErase);
+    for (auto* b : {m_ui.bbGapBandCreate, m_ui.bbGapBandSet, m_ui.bbGapBandChange, m_ui.bbGapBandErase})
+        b->setAutoDefault(false);
+    connect(m_ui.bbGapBandCreate, &QPushButton::clicked, this, [this] { bbGapBandCreateClick(); });
+    connect(m_ui.bbGapBandSet, &QPushButton::clicked, this, [this] { bbGapBandSetClick(); });
+    connect(m_ui.bbGapBandChange, &QPushButton::clicked, this, [this] { bbGapBandChangeClick(); });
+    connect(m_ui.bbGapBandErase, &QPushButton::clicked, this, [this] { bbGapBandEraseClick(); });
 }
 
 void TGapBandSetting::writeSettingsToEdits()
 {
     float shift = 0, size = 0;
     m_host.getGapBandSettings(CurrentGapBandKind, shift, size);
-    edPar1->setText(QString::fromStdString(fmt(shift)));
-    edPar2->setText(QString::fromStdString(fmt(size)));
+    m_ui.edPar1->setText(QString::fromStdString(fmt(shift)));
+    m_ui.edPar2->setText(QString::fromStdString(fmt(size)));
 }
 
 void TGapBandSetting::readEditsIntoSettings()
 {
-    const float a = float(StrToFloatDefTVL(edPar1->text().toStdString(), 0));
-    const float b = float(StrToFloatDefTVL(edPar2->text().toStdString(), 0));
+    const float a = float(StrToFloatDefTVL(m_ui.edPar1->text().toStdString(), 0));
+    const float b = float(StrToFloatDefTVL(m_ui.edPar2->text().toStdString(), 0));
     m_host.setGapBandSettings(CurrentGapBandKind, a, b);
 }
 
@@ -294,10 +295,10 @@ void TGapBandSetting::FormShow()
 {
     const bool exists = m_host.gapBand(CurrentGapBandKind) != nullptr;
     writeSettingsToEdits();
-    pnlChangeErase->setVisible(exists);
-    bbGapBandSet->setEnabled(exists);
-    pnlCreateSet->setVisible(!exists);
-    bbGapBandCreate->setEnabled(!exists);
+    m_ui.pnlChangeErase->setVisible(exists);
+    m_ui.bbGapBandSet->setEnabled(exists);
+    m_ui.pnlCreateSet->setVisible(!exists);
+    m_ui.bbGapBandCreate->setEnabled(!exists);
     p = QPoint(0, 0);
 }
 
@@ -316,18 +317,18 @@ float TGapBandSetting::GetEdParamVertical(int iParam)
 void TGapBandSetting::ShowGapBandParamsOn2Edits(int iParam1, int iParam2, TGapBandKind gbKind)
 {
     if (gbKind == _GapBand_Horizontal_) {
-        edPar1->setText(QString::fromStdString(fmt(GetEdParamHorizontal(iParam1))));
-        edPar2->setText(QString::fromStdString(fmt(GetEdParamHorizontal(iParam2))));
+        m_ui.edPar1->setText(QString::fromStdString(fmt(GetEdParamHorizontal(iParam1))));
+        m_ui.edPar2->setText(QString::fromStdString(fmt(GetEdParamHorizontal(iParam2))));
     } else {
-        edPar1->setText(QString::fromStdString(fmt(GetEdParamVertical(iParam1))));
-        edPar2->setText(QString::fromStdString(fmt(GetEdParamVertical(iParam2))));
+        m_ui.edPar1->setText(QString::fromStdString(fmt(GetEdParamVertical(iParam1))));
+        m_ui.edPar2->setText(QString::fromStdString(fmt(GetEdParamVertical(iParam2))));
     }
 }
 
 void TGapBandSetting::bbGapBandCreateClick()
 {
-    const float shift = float(StrToFloatDefTVL(edPar1->text().toStdString(), 0));
-    float size = float(StrToFloatDefTVL(edPar2->text().toStdString(), 0));
+    const float shift = float(StrToFloatDefTVL(m_ui.edPar1->text().toStdString(), 0));
+    float size = float(StrToFloatDefTVL(m_ui.edPar2->text().toStdString(), 0));
     const TRectFloat f = m_host.surfsAndDimsFrame();
     const bool h = CurrentGapBandKind == _GapBand_Horizontal_;
     if (size == 0) size = float(std::nearbyint(h ? (double(f.yMax) - f.yMin) / 3 : (double(f.xMax) - f.xMin) / 3));
@@ -340,8 +341,8 @@ void TGapBandSetting::bbGapBandCreateClick()
         writeSettingsToEdits();
         band->_init_shift_ = h ? band->Top() + band->Height() : band->Left();
     }
-    bbGapBandSet->setEnabled(true);
-    bbGapBandCreate->setEnabled(false);
+    m_ui.bbGapBandSet->setEnabled(true);
+    m_ui.bbGapBandCreate->setEnabled(false);
     gbWasSetAfterCreate = false;
 }
 

@@ -122,9 +122,23 @@ class TGapBandSetting : public QDialog {
     Q_OBJECT
 public:
     TGapBandSetting(TGapBandHost& host, QWidget* parent = nullptr);
-
-    /// Set by the board window before it shows the dialog.
-    TGapBandKind CurrentGapBandKind = _GapBand_Horizontal_;
+    /// The dialog's controls.
+    struct Controls {
+        QLabel* lblHorizY = nullptr;
+        QLineEdit* edPar1 = nullptr;
+        QLabel* lblHorizH = nullptr;
+        QLineEdit* edPar2 = nullptr;
+        QWidget* pnlCreateSet = nullptr;
+        QPushButton* bbGapBandCreate = nullptr;
+        QPushButton* bbGapBandSet = nullptr;
+        QWidget* pnlChangeErase = nullptr;
+        QPushButton* bbGapBandChange = nullptr;
+        QPushButton* bbGapBandErase = nullptr;
+    };
+    const Controls& ui() const { return m_ui; }
+    /// The kind of band the dialog works on.
+    TGapBandKind currentGapBandKind() const { return CurrentGapBandKind; }
+    void setCurrentGapBandKind(TGapBandKind k) { CurrentGapBandKind = k; }
 
     float GetEdParamHorizontal(int iParam);
     float GetEdParamVertical(int iParam);
@@ -137,25 +151,16 @@ public:
     void bbGapBandChangeClick();
     void bbGapBandEraseClick();
 
-    QLabel* lblHorizY = nullptr;
-    QLineEdit* edPar1 = nullptr;
-    QLabel* lblHorizH = nullptr;
-    QLineEdit* edPar2 = nullptr;
-    QWidget* pnlCreateSet = nullptr;
-    QPushButton* bbGapBandCreate = nullptr;
-    QPushButton* bbGapBandSet = nullptr;
-    QWidget* pnlChangeErase = nullptr;
-    QPushButton* bbGapBandChange = nullptr;
-    QPushButton* bbGapBandErase = nullptr;
-
-    bool gbWasSetAfterCreate = false;
-
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    Controls m_ui;
+    /// Set by the board window before it shows the dialog.
+    TGapBandKind CurrentGapBandKind = _GapBand_Horizontal_;
+    bool gbWasSetAfterCreate = false;
     void readEditsIntoSettings();
     void writeSettingsToEdits();
     TGapBandHost& m_host;

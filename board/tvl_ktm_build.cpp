@@ -40,14 +40,6 @@ std::string fmtN(std::string t, const std::vector<std::string>& args)
 }
 std::string fmt2(const std::string& t, const std::string& a, const std::string& b) { return fmtN(t, {a, b}); }
 
-std::string trim(const std::string& s)
-{
-    const auto a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return {};
-    const auto b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
 /// A coordinate through a break band [s, s + h]: above the band it moves down by h, inside the
 /// band it goes to the band's lower edge, below it stays. Applied to every end point, so that
 /// segments joined at an end stay joined whatever side of the band the joint lies on.
@@ -93,8 +85,8 @@ TRectFloat GetDimFrame(const TDimGeom& g)
 std::string MakeDimHint(const std::string& sNOM, const std::string& sBO, const std::string& sHO, std::int32_t NR,
                         std::int32_t KR, float rMETRIX)
 {
-    return sNOM + "(" + trim(sBO + " " + sHO) + ")  [" + std::to_string(NR) + "-" + std::to_string(KR) +
-           "]  metrix: " + FloatToStrTVL(rMETRIX, "#.#");
+    return sNOM + "(" + std::string(trimBlanks(sBO + " " + sHO)) + ")  [" + std::to_string(NR) + "-" +
+           std::to_string(KR) + "]  metrix: " + FloatToStrTVL(rMETRIX, "#.#");
 }
 
 TRectFloat TKTMFrame::GetSurfsAndDimsFrame()

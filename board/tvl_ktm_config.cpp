@@ -113,101 +113,104 @@ Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QW
     auto* top = new QHBoxLayout(this);
 
     // The sample part: a stepped outline with one dimension above it and the axis below.
-    pnlSample = new QWidget(this);
-    pnlSample->setFixedSize(300, 230);
-    pnlSample->setAutoFillBackground(true);
-    QPalette pal = pnlSample->palette();
+    m_ui.pnlSample = new QWidget(this);
+    m_ui.pnlSample->setFixedSize(300, 230);
+    m_ui.pnlSample->setAutoFillBackground(true);
+    QPalette pal = m_ui.pnlSample->palette();
     pal.setColor(QPalette::Window, Qt::white);
-    pnlSample->setPalette(pal);
+    m_ui.pnlSample->setPalette(pal);
     using S = TKtmSampleShape;
     auto mk = [this](S::Form f, int tag, int l, int t, int w, int h) {
-        auto* s = new S(pnlSample, f, tag);
+        auto* s = new S(m_ui.pnlSample, f, tag);
         s->setGeometry(l, t, w, h);
         return s;
     };
-    shpDimLine1 = mk(S::rectangle, 4, 60, 20, 2, 60);
-    shpDimLine2 = mk(S::rectangle, 4, 230, 20, 2, 60);
-    shpMainDimLine = mk(S::rectangle, 2, 62, 38, 150, 2);
-    shpDimArrow = mk(S::triangleRight, 3, 218, 34, 10, 10);
-    shpDimID = mk(S::rectangle, 8, 120, 10, 40, 18);
-    shpTMAR = mk(S::circle, 5, 166, 8, 24, 24);
-    shpLine2 = mk(S::rectangle, 0, 60, 80, 172, 2);
-    shpLine1 = mk(S::rectangle, 0, 60, 80, 2, 100);
-    shpLineBold = mk(S::rectangle, 1, 228, 80, 6, 100);
-    shpSurfID = mk(S::rectangle, 7, 90, 110, 30, 18);
-    shpAxe = mk(S::dottedLine, 6, 20, 190, 260, 1);
-    shpRedPointer = mk(S::circle, -1, 0, 0, 10, 10);
-    shpRedPointer->penColor = shpRedPointer->brushColor = 0x0000FF;
-    shpRedPointer->brushClear = false;
-    shpRedPointer->hide();
-    shpAxe->brushClear = true;
-    shpTMAR->brushClear = true;
-    shpArr = {shpLine1, shpLineBold, shpMainDimLine, shpDimArrow, shpDimLine1, shpTMAR, shpAxe, shpSurfID, shpDimID};
-    for (int k = 0; k < kSampleKinds; ++k) shpArrHeight[std::size_t(k)] = shpArr[std::size_t(k)]->height();
+    m_ui.shpDimLine1 = mk(S::rectangle, 4, 60, 20, 2, 60);
+    m_ui.shpDimLine2 = mk(S::rectangle, 4, 230, 20, 2, 60);
+    m_ui.shpMainDimLine = mk(S::rectangle, 2, 62, 38, 150, 2);
+    m_ui.shpDimArrow = mk(S::triangleRight, 3, 218, 34, 10, 10);
+    m_ui.shpDimID = mk(S::rectangle, 8, 120, 10, 40, 18);
+    m_ui.shpTMAR = mk(S::circle, 5, 166, 8, 24, 24);
+    m_ui.shpLine2 = mk(S::rectangle, 0, 60, 80, 172, 2);
+    m_ui.shpLine1 = mk(S::rectangle, 0, 60, 80, 2, 100);
+    m_ui.shpLineBold = mk(S::rectangle, 1, 228, 80, 6, 100);
+    m_ui.shpSurfID = mk(S::rectangle, 7, 90, 110, 30, 18);
+    m_ui.shpAxe = mk(S::dottedLine, 6, 20, 190, 260, 1);
+    m_ui.shpRedPointer = mk(S::circle, -1, 0, 0, 10, 10);
+    m_ui.shpRedPointer->penColor = m_ui.shpRedPointer->brushColor = 0x0000FF;
+    m_ui.shpRedPointer->brushClear = false;
+    m_ui.shpRedPointer->hide();
+    m_ui.shpAxe->brushClear = true;
+    m_ui.shpTMAR->brushClear = true;
+    m_ui.shpArr = {m_ui.shpLine1, m_ui.shpLineBold, m_ui.shpMainDimLine, m_ui.shpDimArrow, m_ui.shpDimLine1,
+                   m_ui.shpTMAR,  m_ui.shpAxe,      m_ui.shpSurfID,      m_ui.shpDimID};
+    for (int k = 0; k < kSampleKinds; ++k) shpArrHeight[std::size_t(k)] = m_ui.shpArr[std::size_t(k)]->height();
     for (auto* s : allShapes())
-        if (s != shpAxe && s != shpRedPointer) connect(s, &S::pressed, this, [this](S* self) { shpMouseDown(self); });
+        if (s != m_ui.shpAxe && s != m_ui.shpRedPointer)
+            connect(s, &S::pressed, this, [this](S* self) { shpMouseDown(self); });
 
     auto* mid = new QVBoxLayout;
-    mid->addWidget(pnlSample);
-    cbDrawDETAILlines = new QCheckBox(QStringLiteral("Отрисовка контура детали на операционных эскизах"), this);
-    cbDrawDETAILlines->setChecked(true);
-    cbTMARdiamDrawEnd = new QCheckBox(QStringLiteral("Размещение техн.маркеров диам.размеров на линии размера"), this);
-    cbTMARdiamDrawEnd->setToolTip(
+    mid->addWidget(m_ui.pnlSample);
+    m_ui.cbDrawDETAILlines = new QCheckBox(QStringLiteral("Отрисовка контура детали на операционных эскизах"), this);
+    m_ui.cbDrawDETAILlines->setChecked(true);
+    m_ui.cbTMARdiamDrawEnd =
+        new QCheckBox(QStringLiteral("Размещение техн.маркеров диам.размеров на линии размера"), this);
+    m_ui.cbTMARdiamDrawEnd->setToolTip(
         QStringLiteral("Технологические маркеры диаметральных размеров ставятся в начале размерной линии"));
-    mid->addWidget(cbDrawDETAILlines);
-    mid->addWidget(cbTMARdiamDrawEnd);
+    mid->addWidget(m_ui.cbDrawDETAILlines);
+    mid->addWidget(m_ui.cbTMARdiamDrawEnd);
     auto* sizeRow = new QHBoxLayout;
-    lbEntitySize = new QLabel(QStringLiteral("Ширина"), this);
-    speEntitySize = new QSpinBox(this);
-    speEntitySize->setRange(2, 40);
-    speEntitySize->setToolTip(QStringLiteral("Ширина/толщина геометрического примитива. Для текста - высота."));
-    sizeRow->addWidget(lbEntitySize);
-    sizeRow->addWidget(speEntitySize);
+    m_ui.lbEntitySize = new QLabel(QStringLiteral("Ширина"), this);
+    m_ui.speEntitySize = new QSpinBox(this);
+    m_ui.speEntitySize->setRange(2, 40);
+    m_ui.speEntitySize->setToolTip(QStringLiteral("Ширина/толщина геометрического примитива. Для текста - высота."));
+    sizeRow->addWidget(m_ui.lbEntitySize);
+    sizeRow->addWidget(m_ui.speEntitySize);
     sizeRow->addStretch(1);
     mid->addLayout(sizeRow);
     auto* presets = new QHBoxLayout;
-    btnBlackAndWhite = new QPushButton(QStringLiteral("Черно-белая гамма"), this);
-    btnColorGamma = new QPushButton(QStringLiteral("Цветная гамма"), this);
-    presets->addWidget(btnBlackAndWhite);
-    presets->addWidget(btnColorGamma);
+    m_ui.btnBlackAndWhite = new QPushButton(QStringLiteral("Черно-белая гамма"), this);
+    m_ui.btnColorGamma = new QPushButton(QStringLiteral("Цветная гамма"), this);
+    presets->addWidget(m_ui.btnBlackAndWhite);
+    presets->addWidget(m_ui.btnColorGamma);
     mid->addLayout(presets);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    bbOK = new QPushButton(QStringLiteral("&ОК"), this);
-    bbOK->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbCancel);
+    m_ui.bbOK = new QPushButton(QStringLiteral("&ОК"), this);
+    m_ui.bbOK->setDefault(true);
+    m_ui.bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    buttons->addWidget(m_ui.bbOK);
+    buttons->addWidget(m_ui.bbCancel);
     mid->addLayout(buttons);
 
-    RgEntityList = new QGroupBox(QStringLiteral("Примитивы отображения dariz AZO"), this);
-    auto* rl = new QVBoxLayout(RgEntityList);
-    RgEntityListButtons = new QButtonGroup(this);
+    m_ui.RgEntityList = new QGroupBox(QStringLiteral("Примитивы отображения dariz AZO"), this);
+    auto* rl = new QVBoxLayout(m_ui.RgEntityList);
+    m_ui.RgEntityListButtons = new QButtonGroup(this);
     for (int k = 0; k < kSampleKinds; ++k) {
-        auto* rb = new QRadioButton(QString::fromUtf8(kCaptions[k]), RgEntityList);
+        auto* rb = new QRadioButton(QString::fromUtf8(kCaptions[k]), m_ui.RgEntityList);
         rl->addWidget(rb);
-        RgEntityListButtons->addButton(rb, k);
+        m_ui.RgEntityListButtons->addButton(rb, k);
     }
-    RgEntityListButtons->button(0)->setChecked(true);
+    m_ui.RgEntityListButtons->button(0)->setChecked(true);
 
-    lboxColor = new QListWidget(this);
+    m_ui.lboxColor = new QListWidget(this);
     for (const auto& e : KtmColorListEntries()) {
         QPixmap swatch(16, 12);
         swatch.fill(WinColorToQColor(e.color));
         auto* it = new QListWidgetItem(QIcon(swatch), QString::fromStdString(e.shownName));
         it->setData(kColorRole, e.color);
         it->setData(Qt::UserRole + 2, QString::fromStdString(e.platformName));
-        lboxColor->addItem(it);
+        m_ui.lboxColor->addItem(it);
     }
-    lboxColor->setFixedHeight(QFontMetrics(lboxColor->font()).height() * lboxColor->count() + 4);
+    m_ui.lboxColor->setFixedHeight(QFontMetrics(m_ui.lboxColor->font()).height() * m_ui.lboxColor->count() + 4);
 
-    top->addWidget(RgEntityList);
+    top->addWidget(m_ui.RgEntityList);
     top->addLayout(mid);
-    top->addWidget(lboxColor);
+    top->addWidget(m_ui.lboxColor);
 
-    connect(RgEntityListButtons, &QButtonGroup::idClicked, this, [this](int) { RgEntityListClick(); });
-    connect(lboxColor, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-        if (lboxColor->row(it) == 0) {
+    connect(m_ui.RgEntityListButtons, &QButtonGroup::idClicked, this, [this](int) { RgEntityListClick(); });
+    connect(m_ui.lboxColor, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        if (m_ui.lboxColor->row(it) == 0) {
             // The custom entry asks for any colour.
             const QColor c = QColorDialog::getColor(Qt::white, this);
             if (!c.isValid()) return;
@@ -215,28 +218,29 @@ Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QW
         }
         lboxColorSelectionChange();
     });
-    connect(speEntitySize, &QSpinBox::valueChanged, this, [this](int) { speEntitySizeChange(); });
-    connect(btnBlackAndWhite, &QPushButton::clicked, this, [this] { btnBlackAndWhiteClick(); });
-    connect(btnColorGamma, &QPushButton::clicked, this, [this] { btnColorGammaClick(); });
-    connect(bbOK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(bbCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(m_ui.speEntitySize, &QSpinBox::valueChanged, this, [this](int) { speEntitySizeChange(); });
+    connect(m_ui.btnBlackAndWhite, &QPushButton::clicked, this, [this] { btnBlackAndWhiteClick(); });
+    connect(m_ui.btnColorGamma, &QPushButton::clicked, this, [this] { btnColorGammaClick(); });
+    connect(m_ui.bbOK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(m_ui.bbCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     // FormCreate
     SetCurrentKTMcolorSetToConfigPanel(m_state.GetCurrentKTMcolorSet());
     SetCurrentKTMsizeSetToConfigPanel(m_state.GetCurrentKTMentitySizeDef());
     _MoveRedPointer(0);
     _lock_ = true;
-    speEntitySize->setValue(sampleSize(0));
+    m_ui.speEntitySize->setValue(sampleSize(0));
     _lock_ = false;
 }
 
 std::vector<TKtmSampleShape*> Ttvl_KTMconfig::allShapes() const
 {
-    return {shpLine1,    shpLine2, shpLineBold, shpMainDimLine, shpDimArrow, shpDimLine1,
-            shpDimLine2, shpTMAR,  shpAxe,      shpSurfID,      shpDimID,    shpRedPointer};
+    return {m_ui.shpLine1,    m_ui.shpLine2,    m_ui.shpLineBold, m_ui.shpMainDimLine,
+            m_ui.shpDimArrow, m_ui.shpDimLine1, m_ui.shpDimLine2, m_ui.shpTMAR,
+            m_ui.shpAxe,      m_ui.shpSurfID,   m_ui.shpDimID,    m_ui.shpRedPointer};
 }
 
-int Ttvl_KTMconfig::selectedKind() const { return RgEntityListButtons->checkedId(); }
+int Ttvl_KTMconfig::selectedKind() const { return m_ui.RgEntityListButtons->checkedId(); }
 
 void Ttvl_KTMconfig::SetCurrentKTMcolorSetToConfigPanel(const TColorGamma& C)
 {
@@ -245,23 +249,23 @@ void Ttvl_KTMconfig::SetCurrentKTMcolorSetToConfigPanel(const TColorGamma& C)
         if (!s->brushClear) s->brushColor = c;
         s->update();
     };
-    paint(shpLine1, C[_surfTrace]);
-    paint(shpLine2, C[_surfTrace]);
-    paint(shpLineBold, C[_selectedSurftrace]);
-    paint(shpAxe, C[_axeLine]);
-    paint(shpTMAR, C[_dimTMAR]);
-    paint(shpDimLine1, C[_dimAuxLine]);
-    paint(shpDimLine2, C[_dimAuxLine]);
-    paint(shpMainDimLine, C[_dimMainLineWithArrow]);
-    paint(shpDimArrow, C[_dimArrow]);
-    paint(shpSurfID, C[_surfID]);
-    paint(shpDimID, C[_dimID]);
+    paint(m_ui.shpLine1, C[_surfTrace]);
+    paint(m_ui.shpLine2, C[_surfTrace]);
+    paint(m_ui.shpLineBold, C[_selectedSurftrace]);
+    paint(m_ui.shpAxe, C[_axeLine]);
+    paint(m_ui.shpTMAR, C[_dimTMAR]);
+    paint(m_ui.shpDimLine1, C[_dimAuxLine]);
+    paint(m_ui.shpDimLine2, C[_dimAuxLine]);
+    paint(m_ui.shpMainDimLine, C[_dimMainLineWithArrow]);
+    paint(m_ui.shpDimArrow, C[_dimArrow]);
+    paint(m_ui.shpSurfID, C[_surfID]);
+    paint(m_ui.shpDimID, C[_dimID]);
 }
 
 void Ttvl_KTMconfig::SetConfigPanelToCurrentKTMcolorSet()
 {
     TColorGamma c = m_state.GetCurrentKTMcolorSet();
-    for (int k = 0; k < kSampleKinds; ++k) c[kItemOfSample[k]] = shpArr[std::size_t(k)]->penColor;
+    for (int k = 0; k < kSampleKinds; ++k) c[kItemOfSample[k]] = m_ui.shpArr[std::size_t(k)]->penColor;
     m_state.SetCurrentKTMcolorSet(c);
 }
 
@@ -279,7 +283,7 @@ void Ttvl_KTMconfig::reorganizeShape(TKtmSampleShape* s, int w, int h)
 
 void Ttvl_KTMconfig::sizeSampleKind(int kind, int size)
 {
-    TKtmSampleShape* s = shpArr[std::size_t(kind)];
+    TKtmSampleShape* s = m_ui.shpArr[std::size_t(kind)];
     if (kind == _shpDimArrow)
         reorganizeShape(s, size, size);
     else if (sizeIsWidth(kind))
@@ -290,16 +294,16 @@ void Ttvl_KTMconfig::sizeSampleKind(int kind, int size)
 
 int Ttvl_KTMconfig::sampleSize(int kind) const
 {
-    const TKtmSampleShape* s = shpArr[std::size_t(kind)];
+    const TKtmSampleShape* s = m_ui.shpArr[std::size_t(kind)];
     return sizeIsWidth(kind) ? s->width() : s->height();
 }
 
 void Ttvl_KTMconfig::SetCurrentKTMsizeSetToConfigPanel(const TEntitySize& S)
 {
-    reorganizeShape(shpLine1, S[_surfTrace], 0);
-    reorganizeShape(shpLine2, 0, S[_surfTrace]);
-    reorganizeShape(shpDimLine1, S[_dimAuxLine], 0);
-    reorganizeShape(shpDimLine2, S[_dimAuxLine], 0);
+    reorganizeShape(m_ui.shpLine1, S[_surfTrace], 0);
+    reorganizeShape(m_ui.shpLine2, 0, S[_surfTrace]);
+    reorganizeShape(m_ui.shpDimLine1, S[_dimAuxLine], 0);
+    reorganizeShape(m_ui.shpDimLine2, S[_dimAuxLine], 0);
     for (int k = 0; k < kSampleKinds; ++k) {
         if (k == _shpLine || k == _shpDimLine) continue;
         sizeSampleKind(k, S[kItemOfSample[k]]);
@@ -315,20 +319,20 @@ void Ttvl_KTMconfig::SetConfigPanelToCurrentKTMsizeSet()
 
 TGraphicsColor Ttvl_KTMconfig::selectedColor() const
 {
-    const auto* it = lboxColor->currentItem();
+    const auto* it = m_ui.lboxColor->currentItem();
     return it ? it->data(kColorRole).toInt() : 0;
 }
 
 void Ttvl_KTMconfig::selectColor(TGraphicsColor c)
 {
-    for (int i = 1; i < lboxColor->count(); ++i)
-        if (lboxColor->item(i)->data(kColorRole).toInt() == c) {
-            lboxColor->setCurrentRow(i);
+    for (int i = 1; i < m_ui.lboxColor->count(); ++i)
+        if (m_ui.lboxColor->item(i)->data(kColorRole).toInt() == c) {
+            m_ui.lboxColor->setCurrentRow(i);
             return;
         }
     // A colour not in the list is carried by the custom entry.
-    lboxColor->item(0)->setData(kColorRole, c);
-    lboxColor->setCurrentRow(0);
+    m_ui.lboxColor->item(0)->setData(kColorRole, c);
+    m_ui.lboxColor->setCurrentRow(0);
 }
 
 void Ttvl_KTMconfig::_MoveRedPointer(int i)
@@ -337,13 +341,13 @@ void Ttvl_KTMconfig::_MoveRedPointer(int i)
         m_messages.errorBox("", "ErrIndex");
         return;
     }
-    shpRedPointer->hide();
-    const QRect g = shpArr[std::size_t(i)]->geometry();
-    shpRedPointer->move(g.left() + g.width() / 2 - shpRedPointer->width() / 2,
-                        g.top() + g.height() / 2 - shpRedPointer->height() / 2);
-    shpRedPointer->show();
-    shpRedPointer->raise();
-    selectColor(shpArr[std::size_t(i)]->penColor);
+    m_ui.shpRedPointer->hide();
+    const QRect g = m_ui.shpArr[std::size_t(i)]->geometry();
+    m_ui.shpRedPointer->move(g.left() + g.width() / 2 - m_ui.shpRedPointer->width() / 2,
+                             g.top() + g.height() / 2 - m_ui.shpRedPointer->height() / 2);
+    m_ui.shpRedPointer->show();
+    m_ui.shpRedPointer->raise();
+    selectColor(m_ui.shpArr[std::size_t(i)]->penColor);
 }
 
 void Ttvl_KTMconfig::showEvent(QShowEvent* e)
@@ -358,15 +362,15 @@ void Ttvl_KTMconfig::FormShowState()
     saved_EntitySize = m_state.GetCurrentKTMentitySizeDef();
     // The switches show the flags in force (a project load may have changed them), so that OK
     // keeps them unless the user changes them here.
-    cbDrawDETAILlines->setChecked(m_state.DrawDETAILlinesMode);
-    cbTMARdiamDrawEnd->setChecked(m_state.DrawTMARdiamDimsMode);
+    m_ui.cbDrawDETAILlines->setChecked(m_state.DrawDETAILlinesMode);
+    m_ui.cbTMARdiamDrawEnd->setChecked(m_state.DrawTMARdiamDimsMode);
     saved_DrawDETAILlinesMode = m_state.DrawDETAILlinesMode;
     saved_DrawTMARdiamDimsMode = m_state.DrawTMARdiamDimsMode;
     SetCurrentKTMcolorSetToConfigPanel(saved_ColorGamma);
     SetCurrentKTMsizeSetToConfigPanel(saved_EntitySize);
     const int k = std::max(0, selectedKind());
     _lock_ = true;
-    speEntitySize->setValue(sampleSize(k));
+    m_ui.speEntitySize->setValue(sampleSize(k));
     _lock_ = false;
     _MoveRedPointer(k);
 }
@@ -376,13 +380,13 @@ void Ttvl_KTMconfig::RgEntityListClick()
     const int k = selectedKind();
     _MoveRedPointer(k);
     _lock_ = true;
-    speEntitySize->setValue(sampleSize(k));
+    m_ui.speEntitySize->setValue(sampleSize(k));
     _lock_ = false;
 }
 
 void Ttvl_KTMconfig::shpMouseDown(TKtmSampleShape* shape)
 {
-    if (auto* b = RgEntityListButtons->button(shape->tag)) b->setChecked(true);
+    if (auto* b = m_ui.RgEntityListButtons->button(shape->tag)) b->setChecked(true);
     _MoveRedPointer(shape->tag);
 }
 
@@ -391,7 +395,7 @@ void Ttvl_KTMconfig::lboxColorSelectionChange()
     const int k = selectedKind();
     if (k < 0) return;
     const TGraphicsColor c = selectedColor();
-    const int tag = shpArr[std::size_t(k)]->tag;
+    const int tag = m_ui.shpArr[std::size_t(k)]->tag;
     for (auto* s : allShapes()) {
         if (s->tag != tag) continue;
         s->penColor = c;
@@ -404,21 +408,21 @@ void Ttvl_KTMconfig::speEntitySizeChange()
 {
     if (_lock_) return;
     const int k = selectedKind();
-    if (k >= 0) sizeSampleKind(k, speEntitySize->value());
+    if (k >= 0) sizeSampleKind(k, m_ui.speEntitySize->value());
 }
 
 void Ttvl_KTMconfig::btnBlackAndWhiteClick()
 {
     m_state.SetCurrentKTMcolorSet(ColorGammaBW);
     SetCurrentKTMcolorSetToConfigPanel(ColorGammaBW);
-    selectColor(shpArr[std::size_t(std::max(0, selectedKind()))]->penColor);
+    selectColor(m_ui.shpArr[std::size_t(std::max(0, selectedKind()))]->penColor);
 }
 
 void Ttvl_KTMconfig::btnColorGammaClick()
 {
     m_state.SetCurrentKTMcolorSet(ColorGammaColor);
     SetCurrentKTMcolorSetToConfigPanel(ColorGammaColor);
-    selectColor(shpArr[std::size_t(std::max(0, selectedKind()))]->penColor);
+    selectColor(m_ui.shpArr[std::size_t(std::max(0, selectedKind()))]->penColor);
 }
 
 void Ttvl_KTMconfig::done(int r)
@@ -426,13 +430,13 @@ void Ttvl_KTMconfig::done(int r)
     if (r == QDialog::Accepted) {
         SetConfigPanelToCurrentKTMcolorSet();
         SetConfigPanelToCurrentKTMsizeSet();
-        m_state.DrawDETAILlinesMode = cbDrawDETAILlines->isChecked();
-        m_state.DrawTMARdiamDimsMode = cbTMARdiamDrawEnd->isChecked();
+        m_state.DrawDETAILlinesMode = m_ui.cbDrawDETAILlines->isChecked();
+        m_state.DrawTMARdiamDimsMode = m_ui.cbTMARdiamDrawEnd->isChecked();
     } else {
         m_state.SetCurrentKTMcolorSet(saved_ColorGamma);
         m_state.SetCurrentKTMentitySizeDef(saved_EntitySize);
-        cbDrawDETAILlines->setChecked(saved_DrawDETAILlinesMode);
-        cbTMARdiamDrawEnd->setChecked(saved_DrawTMARdiamDimsMode);
+        m_ui.cbDrawDETAILlines->setChecked(saved_DrawDETAILlinesMode);
+        m_ui.cbTMARdiamDrawEnd->setChecked(saved_DrawTMARdiamDimsMode);
     }
     QDialog::done(r);
 }

@@ -95,24 +95,26 @@ public:
     void selectColor(TGraphicsColor c);
     TGraphicsColor selectedColor() const;
 
-    // --- controls ---------------------------------------------------------------------------
-    QWidget* pnlSample = nullptr;
-    TKtmSampleShape *shpLine1 = nullptr, *shpLine2 = nullptr, *shpLineBold = nullptr, *shpMainDimLine = nullptr,
-                    *shpDimArrow = nullptr, *shpDimLine1 = nullptr, *shpDimLine2 = nullptr, *shpTMAR = nullptr,
-                    *shpAxe = nullptr, *shpSurfID = nullptr, *shpDimID = nullptr, *shpRedPointer = nullptr;
-    std::array<TKtmSampleShape*, kSampleKinds> shpArr{};
-    std::array<int, kSampleKinds> shpArrHeight{};
-    QGroupBox* RgEntityList = nullptr;
-    QButtonGroup* RgEntityListButtons = nullptr;
-    QSpinBox* speEntitySize = nullptr;
-    QLabel* lbEntitySize = nullptr;
-    QListWidget* lboxColor = nullptr;
-    QPushButton* btnBlackAndWhite = nullptr;
-    QPushButton* btnColorGamma = nullptr;
-    QCheckBox* cbDrawDETAILlines = nullptr;
-    QCheckBox* cbTMARdiamDrawEnd = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
+    /// The dialog's controls.
+    struct Controls {
+        QWidget* pnlSample = nullptr;
+        TKtmSampleShape *shpLine1 = nullptr, *shpLine2 = nullptr, *shpLineBold = nullptr, *shpMainDimLine = nullptr,
+                        *shpDimArrow = nullptr, *shpDimLine1 = nullptr, *shpDimLine2 = nullptr, *shpTMAR = nullptr,
+                        *shpAxe = nullptr, *shpSurfID = nullptr, *shpDimID = nullptr, *shpRedPointer = nullptr;
+        std::array<TKtmSampleShape*, kSampleKinds> shpArr{};
+        QGroupBox* RgEntityList = nullptr;
+        QButtonGroup* RgEntityListButtons = nullptr;
+        QSpinBox* speEntitySize = nullptr;
+        QLabel* lbEntitySize = nullptr;
+        QListWidget* lboxColor = nullptr;
+        QPushButton* btnBlackAndWhite = nullptr;
+        QPushButton* btnColorGamma = nullptr;
+        QCheckBox* cbDrawDETAILlines = nullptr;
+        QCheckBox* cbTMARdiamDrawEnd = nullptr;
+        QPushButton* bbOK = nullptr;
+        QPushButton* bbCancel = nullptr;
+    };
+    const Controls& ui() const { return m_ui; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -125,6 +127,8 @@ private:
     void sizeSampleKind(int kind, int size);
     std::vector<TKtmSampleShape*> allShapes() const;
 
+    Controls m_ui;
+    std::array<int, kSampleKinds> shpArrHeight{};
     TKtmColorState& m_state;
     TKtmMessages& m_messages;
     TColorGamma saved_ColorGamma{};

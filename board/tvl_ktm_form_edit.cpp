@@ -1,4 +1,4 @@
-// board/tvl_ktm_form_edit.cpp: editing surfaces and dimensions on the board: choosing fields,
+// board/tvl_ktm_form_edit.cpp: the board window's editing of surfaces and dimensions: choosing fields,
 // stretching a dimension, heat-treatment and coating dimensions, the multi-dimension dialog, the
 // dimension and surface dialogs, the drawing's surfaces on an operation and new surfaces.
 #include <QCursor>
@@ -12,6 +12,8 @@
 
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_form.h"
+#include "board/tvl_ktm_form_edit.h"
+#include "board/tvl_ktm_form_parts.h"
 #include "board/tvl_ktm_makedims.h"
 #include "board/tvl_surfedit.h"
 #include "model/tvl_data.h"
@@ -33,132 +35,181 @@ TSurfTvlDC* surfOwner(TTvlLabel* l) { return l ? dynamic_cast<TSurfTvlDC*>(l->ow
 TDimTvlDC* dimOwner(TTvlLabel* l) { return l ? dynamic_cast<TDimTvlDC*>(l->owner) : nullptr; }
 }  // namespace
 
+TKtmBoardEditor::TKtmBoardEditor(Ttvl_KTMplatoForm& form) : m_form(form)
+{
+    dimEditForm = new Ttvl_KTM_DimEditForm(form.messages(), &form);
+    surfEditForm = new TTvl_KTM_SurfEditForm(&form);
+    makeDimsForm = new Ttvl_KTMMakeDimsForm(&form);
+    makeDimsForm->logic().errorMessage = [&form](const std::string& s) { form.messages().errorBox("", s); };
+    // With "ask the parameters" ticked each new dimension goes through the dimension editor; its
+    // answer is not looked at, the values are read back either way.
+    makeDimsForm->logic().editDimension = [this](const TDimEditValues& in) {
+        TDimEditValues v;
+        dimEditForm->LoadDimParamsInEdittor(in.dimType, in.sDimID, in.sNR, in.sKR, in.sNOM, in.sBO, in.sHO, in.sZmin,
+                                            in.sIT, in.sSeqNO, true);
+        dimEditForm->exec();
+        dimEditForm->UnLoadDimParamsFromEdittor(v.dimType, v.sDimID, v.sNR, v.sKR, v.sNOM, v.sBO, v.sHO, v.sZmin, v.sIT,
+                                                v.sSeqNO);
+        return v;
+    };
+}
+
+void TKtmBoardEditor::forgetLabels()
+{
+    m_s.edSourceNR = m_s.edSourceKR = m_s.edFirstTouch = m_s.activeLabel = m_s.popupLabel = nullptr;
+    m_s.LineDrawing = false;
+}
+
+void TKtmBoardEditor::endDrawingModes()
+{
+    RibbonMouseUp(TMouseButton::left);
+    m_s.BeginMakeSurfLine = false;
+    m_s.Make_Dim_Mode = false;
+    m_form.KTMTimer()->_Hide_Plato_Message();
+    m_s.activeLabel = nullptr;
+}
+
+void TKtmBoardEditor::setSurfaceDialogFor(bool stageBoard, bool operationSketch, bool allowanceShown)
+{
+    if (stageBoard) {
+        surfEditForm->ui().edSurfID->setEnabled(false);
+        surfEditForm->ui().edIT->setVisible(true);
+        surfEditForm->ui().edZmin->setVisible(allowanceShown);
+    } else {
+        surfEditForm->ui().edSurfID->setEnabled(!operationSketch);
+        surfEditForm->ui().edIT->setVisible(false);
+        surfEditForm->ui().edZmin->setVisible(false);
+    }
+}
+
+void TKtmBoardEditor::BlinkErrorED(TTvlLabel* field, const std::string& text)
+{
+    m_form.KTMTimer()->SetSurfIDBlinkMode(true, field, text, 3);
+}
+
 // --- which field
 // -------------------------------------------------------------------------------------
 
-TTvlLabel* Ttvl_KTMplatoForm::touch_SurfAndDim_ID_only(const TKtmSender& sender, const std::string& sNAME)
+TTvlLabel* TKtmBoardEditor::touch_SurfAndDim_ID_only(const TKtmSender& sender, const std::string& sNAME)
 {
     TTvlLabel* candidate = nullptr;
-    if (!ErrorSurfSelectMode_actMakeNewDim) {
+    if (!m_s.ErrorSurfSelectMode_actMakeNewDim) {
         if (sender.kind == TKtmSender::menu || sender.kind == TKtmSender::toolButton) candidate = sender.label;
     } else {
         if (sender.kind != TKtmSender::field) return nullptr;
-        ErrorSurfSelectMode_actMakeNewDim = false;
+        m_s.ErrorSurfSelectMode_actMakeNewDim = false;
         candidate = sender.label;
     }
     if (candidate) {
         if (std::abs(candidate->tag) == 100 && contains(candidate->name, sNAME)) {
-            activeLabel = candidate;
+            m_s.activeLabel = candidate;
             return candidate;
         }
         BlinkErrorED(candidate, kChooseField);
-        activeLabel = nullptr;
+        m_s.activeLabel = nullptr;
         return nullptr;
     }
-    KTMTimer->_Show_Plato_Message(kChooseField + " начала размера.", 10);
-    ErrorSurfSelectMode_actMakeNewDim = true;
+    m_form.KTMTimer()->_Show_Plato_Message(kChooseField + " начала размера.", 10);
+    m_s.ErrorSurfSelectMode_actMakeNewDim = true;
     return nullptr;
 }
 
 // --- one dimension by stretching
 // -----------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actMakeNewDimExecute(const TKtmSender& sender)
+void TKtmBoardEditor::actMakeNewDimExecute(const TKtmSender& sender)
 {
-    Make_Dim_Mode = false;
-    if (LineDrawing) return;
-    edFirstTouch = touch_SurfAndDim_ID_only(sender, "SURF");
-    if (!edFirstTouch) return;
-    OldX = BegX = edFirstTouch->left - TVLScrollBox->horzPosition();
-    OldY = BegY = edFirstTouch->top - TVLScrollBox->vertPosition();
-    if (cursorWarpAllowed()) QCursor::setPos(TVLScrollBox->mapToGlobal(QPoint(BegX, BegY)));
-    LineDrawing = true;
-    Make_Dim_Mode = true;
-    (_DIM_NR_FIRST_MODE_ ? edSourceNR : edSourceKR) = edFirstTouch;
-    TVLScrollBox->update();
+    m_s.Make_Dim_Mode = false;
+    if (m_s.LineDrawing) return;
+    m_s.edFirstTouch = touch_SurfAndDim_ID_only(sender, "SURF");
+    if (!m_s.edFirstTouch) return;
+    m_s.OldX = m_s.BegX = m_s.edFirstTouch->left - m_form.TVLScrollBox()->horzPosition();
+    m_s.OldY = m_s.BegY = m_s.edFirstTouch->top - m_form.TVLScrollBox()->vertPosition();
+    if (Ttvl_KTMplatoForm::cursorWarpAllowed())
+        QCursor::setPos(m_form.TVLScrollBox()->mapToGlobal(QPoint(m_s.BegX, m_s.BegY)));
+    m_s.LineDrawing = true;
+    m_s.Make_Dim_Mode = true;
+    (m_s._DIM_NR_FIRST_MODE_ ? m_s.edSourceNR : m_s.edSourceKR) = m_s.edFirstTouch;
+    m_form.TVLScrollBox()->update();
 }
 
-QPoint Ttvl_KTMplatoForm::SetMouseMoveRectArea(QPoint p) const
+void TKtmBoardEditor::RibbonMouseMove(TShiftState, int X, int Y)
 {
-    const int bottom = TVLScrollBox->height() - (pnlDimsInfo->isVisible() ? pnlDimsInfo->height() + 3 : 1);
-    return QPoint(std::clamp(p.x(), 0, TVLScrollBox->width()), std::clamp(p.y(), 0, bottom));
+    if (!m_s.LineDrawing || (X == m_s.OldX && Y == m_s.OldY)) return;
+    const QPoint p = m_form.TVLScrollBox()->clampToDrawingArea(QPoint(X, Y));
+    if (p != QPoint(X, Y) && Ttvl_KTMplatoForm::cursorWarpAllowed())
+        QCursor::setPos(m_form.TVLScrollBox()->mapToGlobal(p));
+    m_s.OldX = p.x();
+    m_s.OldY = p.y();
+    m_form.TVLScrollBox()->update();
 }
 
-void Ttvl_KTMplatoForm::RibbonMouseMove(TShiftState, int X, int Y)
-{
-    if (!LineDrawing || (X == OldX && Y == OldY)) return;
-    const QPoint p = SetMouseMoveRectArea(QPoint(X, Y));
-    if (p != QPoint(X, Y) && cursorWarpAllowed()) QCursor::setPos(TVLScrollBox->mapToGlobal(p));
-    OldX = p.x();
-    OldY = p.y();
-    TVLScrollBox->update();
-}
-
-void Ttvl_KTMplatoForm::EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState, int, int)
+void TKtmBoardEditor::EditMouseDown(TTvlLabel* Sender, TMouseButton Button, TShiftState, int, int)
 {
     if (Button == TMouseButton::right) {
-        ErrorSurfSelectMode_actMakeNewDim = false;
+        m_s.ErrorSurfSelectMode_actMakeNewDim = false;
         return;
     }
     if (Button != TMouseButton::left) return;
-    activeLabel = Sender;
-    if (LineDrawing) {
-        if (!edFirstTouch || !Sender || Sender->text != edFirstTouch->text) {
-            (_DIM_NR_FIRST_MODE_ ? edSourceKR : edSourceNR) = Sender;
-            if (edSourceNR && edSourceKR) {
-                if (dimOwner(edSourceKR)) {
-                    BlinkErrorED(edSourceKR, "Выберите поле идентификатора поверхности, а не размера.");
+    m_s.activeLabel = Sender;
+    if (m_s.LineDrawing) {
+        if (!m_s.edFirstTouch || !Sender || Sender->text != m_s.edFirstTouch->text) {
+            (m_s._DIM_NR_FIRST_MODE_ ? m_s.edSourceKR : m_s.edSourceNR) = Sender;
+            if (m_s.edSourceNR && m_s.edSourceKR) {
+                if (dimOwner(m_s.edSourceKR)) {
+                    BlinkErrorED(m_s.edSourceKR, "Выберите поле идентификатора поверхности, а не размера.");
                     return;
                 }
-                if (edSourceNR->text != edSourceKR->text) {
-                    TSurfTvlDC* a = surfOwner(edSourceNR);
-                    TSurfTvlDC* b = surfOwner(edSourceKR);
+                if (m_s.edSourceNR->text != m_s.edSourceKR->text) {
+                    TSurfTvlDC* a = surfOwner(m_s.edSourceNR);
+                    TSurfTvlDC* b = surfOwner(m_s.edSourceKR);
                     if (a && b && a->SurfDir == b->SurfDir) {
                         AddNewDimExecuteToKTM(3);
-                        Make_Dim_Mode = false;
+                        m_s.Make_Dim_Mode = false;
                         RibbonMouseUp(TMouseButton::left);
-                        TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(TVLScrollBox->width(), TVLScrollBox->height());
-                        SetVisibleDimsPanelResult();
-                        if (TOperFrame* o = activeOper()) o->OperRefresh(o->OperInd);
+                        m_form.TvlKTM()->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(m_form.TVLScrollBox()->width(),
+                                                                                  m_form.TVLScrollBox()->height());
+                        m_form.SetVisibleDimsPanelResult();
+                        if (TOperFrame* o = m_form.activeOper()) o->OperRefresh(o->OperInd);
                     } else {
-                        BlinkErrorED(edSourceNR, "Поверхности конца и начала размера имеют разные направления.");
+                        BlinkErrorED(m_s.edSourceNR, "Поверхности конца и начала размера имеют разные направления.");
                     }
                 } else {
-                    BlinkErrorED(edSourceNR, "Поверхности конца и начала размера совпадают.");
+                    BlinkErrorED(m_s.edSourceNR, "Поверхности конца и начала размера совпадают.");
                 }
             }
         } else {
             BlinkErrorED(Sender, "Поверхности конца и начала размера совпадают.");
         }
-        TVLScrollBox->update();
+        m_form.TVLScrollBox()->update();
         return;
     }
-    if (ErrorSurfSelectMode_actMakeNewDim) {
+    if (m_s.ErrorSurfSelectMode_actMakeNewDim) {
         const TKtmSender s{TKtmSender::field, Sender};
-        if (ErrorSurfSelectMode_actMakeNewDim_XTO_COAT)
+        if (m_s.ErrorSurfSelectMode_actMakeNewDim_XTO_COAT)
             actMakeXTO_COATExecute(s);
         else
             actMakeNewDimExecute(s);
-        ErrorSurfSelectMode_actMakeNewDim = false;
-        ErrorSurfSelectMode_actMakeNewDim_XTO_COAT = false;
+        m_s.ErrorSurfSelectMode_actMakeNewDim = false;
+        m_s.ErrorSurfSelectMode_actMakeNewDim_XTO_COAT = false;
     }
 }
 
-void Ttvl_KTMplatoForm::RibbonMouseUp(TMouseButton button)
+void TKtmBoardEditor::RibbonMouseUp(TMouseButton button)
 {
-    if (button == TMouseButton::left && LineDrawing) {
-        LineDrawing = false;
-        edSourceKR = edSourceNR = edFirstTouch = nullptr;
-        TVLScrollBox->update();
+    if (button == TMouseButton::left && m_s.LineDrawing) {
+        m_s.LineDrawing = false;
+        m_s.edSourceKR = m_s.edSourceNR = m_s.edFirstTouch = nullptr;
+        m_form.TVLScrollBox()->update();
     }
-    ErrorSurfSelectMode_actMakeNewDim = false;
+    m_s.ErrorSurfSelectMode_actMakeNewDim = false;
 }
 
-TDimTvlDC* Ttvl_KTMplatoForm::AddNewDimExecuteToKTM(int dimType)
+TDimTvlDC* TKtmBoardEditor::AddNewDimExecuteToKTM(int dimType)
 {
-    TOperFrame* o = activeOper();
-    TSurfTvlDC* nr = surfOwner(edSourceNR);
-    TSurfTvlDC* kr = surfOwner(edSourceKR);
+    TOperFrame* o = m_form.activeOper();
+    TSurfTvlDC* nr = surfOwner(m_s.edSourceNR);
+    TSurfTvlDC* kr = surfOwner(m_s.edSourceKR);
     if (!o || !nr || !kr) return nullptr;
     const float metrix =
         dimType < 200 ? 0.25f * (segLength(nr->surfFloatPoints2) + segLength(kr->surfFloatPoints2)) : 1.0f;
@@ -172,23 +223,24 @@ TDimTvlDC* Ttvl_KTMplatoForm::AddNewDimExecuteToKTM(int dimType)
     TDimTvlDC* d = o->TvlDimsDC.back().get();
     d->SetDimNOM_BO_HO("*=?", "", "");
     d->SetDimJustMarried(true);
-    TVLScrollBox->update();
+    m_form.markEdited(o);
+    m_form.TVLScrollBox()->update();
     return d;
 }
 
 // --- heat treatment and coating
 // --------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actMakeXTO_COATExecute(const TKtmSender& sender)
+void TKtmBoardEditor::actMakeXTO_COATExecute(const TKtmSender& sender)
 {
-    if (LineDrawing) return;
-    edFirstTouch = touch_SurfAndDim_ID_only(sender, "SURF");
-    ErrorSurfSelectMode_actMakeNewDim = true;
-    ErrorSurfSelectMode_actMakeNewDim_XTO_COAT = true;
-    if (!edFirstTouch) return;
-    edSourceNR = edSourceKR = edFirstTouch;
+    if (m_s.LineDrawing) return;
+    m_s.edFirstTouch = touch_SurfAndDim_ID_only(sender, "SURF");
+    m_s.ErrorSurfSelectMode_actMakeNewDim = true;
+    m_s.ErrorSurfSelectMode_actMakeNewDim_XTO_COAT = true;
+    if (!m_s.edFirstTouch) return;
+    m_s.edSourceNR = m_s.edSourceKR = m_s.edFirstTouch;
     TDimTvlDC* d = AddNewDimExecuteToKTM(200);
-    edSourceNR = edSourceKR = nullptr;
+    m_s.edSourceNR = m_s.edSourceKR = nullptr;
     if (!d) return;
     if (d->ID) d->ID->text = "C*";
     d->SetDimJustMarried(false);
@@ -198,12 +250,13 @@ void Ttvl_KTMplatoForm::actMakeXTO_COATExecute(const TKtmSender& sender)
 // --- several dimensions
 // --------------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actMakeNewDimsExecute()
+void TKtmBoardEditor::actMakeNewDimsExecute()
 {
-    TOperFrame* o = activeOper();
+    TOperFrame* o = m_form.activeOper();
     if (!o) return;
     if (o->TvlSurfsArr.size() < 2) {
-        messages.popUp("Dariz AZO", "На плато не достаточно поверхностей для простановки размеров.", kPopUpPeriod);
+        m_form.messages().popUp("Dariz AZO", "На плато не достаточно поверхностей для простановки размеров.",
+                                kPopUpPeriod);
         return;
     }
     std::vector<std::int32_t> nums = o->TvlSurfsArr;
@@ -216,17 +269,17 @@ void Ttvl_KTMplatoForm::actMakeNewDimsExecute()
         list.push_back(std::to_string(n));
         dirs.push_back(s ? s->SurfDir : 0);
     }
-    makeDimsForm->logic.ClearNewDimsArray(o->operID);
-    makeDimsForm->logic.SetSurfsForMakeDims(list, dirs);
-    makeDimsForm->logic.SetOper_Zmin_IT(o->GetOper_sZmin(), o->GetOper_sIT());
+    makeDimsForm->logic().ClearNewDimsArray(o->operID);
+    makeDimsForm->logic().SetSurfsForMakeDims(list, dirs);
+    makeDimsForm->logic().SetOper_Zmin_IT(o->GetOper_sZmin(), o->GetOper_sIT());
     makeDimsForm->refresh();
     if (makeDimsForm->exec() != QDialog::Accepted) return;
-    const auto& items = makeDimsForm->logic.cgSelectedDims;
+    const auto& items = makeDimsForm->logic().cgSelectedDims;
     for (int i = 0; i < int(items.size()); ++i) {
         if (!items[std::size_t(i)].checked) continue;
         TDimEditValues v;
-        if (!makeDimsForm->logic.GetOneDimValuesFromArray(i, v)) {
-            messages.errorBox("", "BAD UNLOAD DIM INDEX");
+        if (!makeDimsForm->logic().GetOneDimValuesFromArray(i, v)) {
+            m_form.messages().errorBox("", "BAD UNLOAD DIM INDEX");
             break;
         }
         const std::string hint =
@@ -240,27 +293,29 @@ void Ttvl_KTMplatoForm::actMakeNewDimsExecute()
         d->sdimNOM = v.sNOM;
         d->SetDim_Zmin(v.sZmin);
         d->SetDimJustMarried(false);
+        m_form.markEdited(o);
     }
-    TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(TVLScrollBox->width(), TVLScrollBox->height());
+    m_form.TvlKTM()->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(m_form.TVLScrollBox()->width(),
+                                                              m_form.TVLScrollBox()->height());
     o->OperRefresh(o->OperInd);
-    TVLScrollBox->update();
+    m_form.TVLScrollBox()->update();
 }
 
 // --- the dimension dialog
 // --------------------------------------------------------------------------------
 
-bool Ttvl_KTMplatoForm::_Check_Dim_Surf_(TDimTvlDC& dim, std::int32_t surfNumber, bool startSurface)
+bool TKtmBoardEditor::_Check_Dim_Surf_(TDimTvlDC& dim, std::int32_t surfNumber, bool startSurface)
 {
     TOperFrame* o = dim.operFrame;
     TSurfTvlDC* found = o ? o->GetSurfTvlDC(std::to_string(surfNumber)) : nullptr;
     if (!found) {
-        messages.popUp("Dariz AZO",
-                       "Размер " + dim.sdimNOM +
-                           " опирается на несуществующую на этапе/операции "
-                           "поверхность " +
-                           std::to_string(surfNumber) +
-                           " \rи будет содержать отрицательный номер ошибочной поверхности. ",
-                       kPopUpPeriod);
+        m_form.messages().popUp("Dariz AZO",
+                                "Размер " + dim.sdimNOM +
+                                    " опирается на несуществующую на этапе/операции "
+                                    "поверхность " +
+                                    std::to_string(surfNumber) +
+                                    " \rи будет содержать отрицательный номер ошибочной поверхности. ",
+                                kPopUpPeriod);
         return false;
     }
     TSurfTvlDC*& ref = startSurface ? dim.dimSurfNR : dim.dimSurfKR;
@@ -268,9 +323,9 @@ bool Ttvl_KTMplatoForm::_Check_Dim_Surf_(TDimTvlDC& dim, std::int32_t surfNumber
     return true;
 }
 
-void Ttvl_KTMplatoForm::LoadOneDimFromPlato(TDimTvlDC& dim, int& type, std::string& id, std::string& nr,
-                                            std::string& kr, std::string& nom, std::string& bo, std::string& ho,
-                                            std::string& zmin, std::string& it, std::string& seq)
+void TKtmBoardEditor::LoadOneDimFromPlato(TDimTvlDC& dim, int& type, std::string& id, std::string& nr, std::string& kr,
+                                          std::string& nom, std::string& bo, std::string& ho, std::string& zmin,
+                                          std::string& it, std::string& seq)
 {
     type = dim.DimTypeKind;
     id = dim.ID ? dim.ID->text : "";
@@ -288,10 +343,10 @@ void Ttvl_KTMplatoForm::LoadOneDimFromPlato(TDimTvlDC& dim, int& type, std::stri
     seq = dim.TMAR ? dim.TMAR->text : "";
 }
 
-void Ttvl_KTMplatoForm::SaveOneDimToPlato(TDimTvlDC& dim, int type, const std::string& id, const std::string& nr,
-                                          const std::string& kr, const std::string& nom, const std::string& bo,
-                                          const std::string& ho, const std::string& zmin, const std::string& it,
-                                          const std::string& seq)
+void TKtmBoardEditor::SaveOneDimToPlato(TDimTvlDC& dim, int type, const std::string& id, const std::string& nr,
+                                        const std::string& kr, const std::string& nom, const std::string& bo,
+                                        const std::string& ho, const std::string& zmin, const std::string& it,
+                                        const std::string& seq)
 {
     if (check_valid_dim_surf_ID(nr) && dim.dimSurfNR && dim.dimSurfNR->ID) dim.dimSurfNR->ID->text = nr;
     if (check_valid_dim_surf_ID(kr) && dim.dimSurfKR && dim.dimSurfKR->ID) dim.dimSurfKR->ID->text = kr;
@@ -319,11 +374,11 @@ void Ttvl_KTMplatoForm::SaveOneDimToPlato(TDimTvlDC& dim, int type, const std::s
             kNewDimHint + "\r" +
             MakeDimHint(nominal, bo, ho, StrToIntDefTVL(nr, 0), StrToIntDefTVL(kr, 0), dim.DimGeomSet.Metrix) +
             kMouseHints;
-        dim.ID->width = TvlKTM->GetEditTextWidth(dim.ID->text) + 4;
+        dim.ID->width = m_form.TvlKTM()->GetEditTextWidth(dim.ID->text) + 4;
     }
 }
 
-void Ttvl_KTMplatoForm::EditOneDim(TDimTvlDC& dim)
+void TKtmBoardEditor::EditOneDim(TDimTvlDC& dim)
 {
     int type = 0;
     std::string id, nr, kr, nom, bo, ho, zmin, it, seq;
@@ -331,16 +386,17 @@ void Ttvl_KTMplatoForm::EditOneDim(TDimTvlDC& dim)
     dimEditForm->LoadDimParamsInEdittor(type, id, nr, kr, nom, bo, ho, zmin, it, seq, dim.JustMarried);
     if (dimEditForm->exec() == kKtmCancel) return;
     dimEditForm->UnLoadDimParamsFromEdittor(type, id, nr, kr, nom, bo, ho, zmin, it, seq);
+    m_form.markEdited(dim.operFrame);
     dim.SetDimJustMarried(false);
     SaveOneDimToPlato(dim, type, id, nr, kr, nom, bo, ho, zmin, it, seq);
-    TVLScrollBoxResize();
-    TVLScrollBox->update();
+    m_form.TVLScrollBoxResize();
+    m_form.TVLScrollBox()->update();
 }
 
 // --- the surface dialog
 // ----------------------------------------------------------------------------------
 
-bool Ttvl_KTMplatoForm::EditOneSurfResult(TSurfTvlDC& surf)
+bool TKtmBoardEditor::EditOneSurfResult(TSurfTvlDC& surf)
 {
     TSurfEditValues v;
     v.sID = surf.ID ? surf.ID->text : "";
@@ -348,186 +404,179 @@ bool Ttvl_KTMplatoForm::EditOneSurfResult(TSurfTvlDC& surf)
     v.iSurfDir = surf.GetTirveloNativeSurfDir();
     v.et_IT = -543;
     v.et_Zmin = -543;
-    const bool stages = TvlKTM && TvlKTM->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW;
+    const bool stages = m_form.TvlKTM() && m_form.TvlKTM()->KTM_ETAPS_mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW;
     if (stages) surf.GetEtaps_IT_Zmin_Params(v.et_IT, v.et_Zmin);
     surfEditForm->LoadSurf_To_EditForm(v);
     if (surfEditForm->exec() != QDialog::Accepted) return false;
+    m_form.markEdited(surf.operFrame);
     const TSurfEditValues r = surfEditForm->DownLoadSurf_From_EditForm();
     if (surf.ID) surf.ID->text = r.sID;
     const std::int32_t n = StrToIntDefTVL(r.sID, -65535);
     if (n == -65535) return false;
     if (n == surf.SurfNativeID || surf.Check_and_if_need_RenameSurf(n)) {
-        if (surf.ID) surf.ID->width = TvlKTM->GetEditTextWidth(r.sID);
+        if (surf.ID) surf.ID->width = m_form.TvlKTM()->GetEditTextWidth(r.sID);
         surf.SurfType = r.iSurfType;
         surf.SurfDir = r.iSurfDir;
         surf.SetEtaps_IT_Zmin_Params(r.et_IT, r.et_Zmin);
-        TVLScrollBox->update();
+        m_form.TVLScrollBox()->update();
         return true;
     }
-    messages.errorBox("", "ERROR RENAME SURF " + std::to_string(n));
+    m_form.messages().errorBox("", "ERROR RENAME SURF " + std::to_string(n));
     return false;
 }
 
 // --- removing and editing from the menus
 // -----------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actRemoveDimExecute(const TKtmSender& sender)
+void TKtmBoardEditor::actRemoveDimExecute(const TKtmSender& sender)
 {
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "DIM");
     TDimTvlDC* d = dimOwner(f);
-    TOperFrame* o = activeOper();
+    TOperFrame* o = m_form.activeOper();
     if (!d || !o) return;
-    ForgetLabels();
+    m_form.ForgetLabels();
+    m_form.markEdited(o);
     o->RemoveDim(d);
-    TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(TVLScrollBox->width(), TVLScrollBox->height());
+    m_form.TvlKTM()->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(m_form.TVLScrollBox()->width(),
+                                                              m_form.TVLScrollBox()->height());
     o->OperRefresh(o->OperInd);
-    TVLScrollBox->update();
+    m_form.TVLScrollBox()->update();
 }
 
-void Ttvl_KTMplatoForm::actEditDimExecute(const TKtmSender& sender)
+void TKtmBoardEditor::actEditDimExecute(const TKtmSender& sender)
 {
     if (TDimTvlDC* d = dimOwner(touch_SurfAndDim_ID_only(sender, "DIM"))) d->dimEdit_and_AllViewsRefresh();
 }
 
-void Ttvl_KTMplatoForm::actEditSurfExecute(const TKtmSender& sender)
+void TKtmBoardEditor::actEditSurfExecute(const TKtmSender& sender)
 {
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "SURF");
     if (!f) return;
     if (contains(f->name, "DETAIL_SURF")) {
-        messages.popUp("Dariz AZO",
-                       "Невозможно редактировать несуществующую на этапе/операции "
-                       "поверхность.\rДля редактирования установите поверхность или задайте ее "
-                       "обработку.",
-                       kPopUpPeriod);
+        m_form.messages().popUp("Dariz AZO",
+                                "Невозможно редактировать несуществующую на этапе/операции "
+                                "поверхность.\rДля редактирования установите поверхность или задайте ее "
+                                "обработку.",
+                                kPopUpPeriod);
         return;
     }
     if (TSurfTvlDC* s = surfOwner(f)) EditOneSurfResult(*s);
 }
 
-std::string Ttvl_KTMplatoForm::Check_if_exist_and_Add_RealSurf(const TKtmSender& sender)
+std::string TKtmBoardEditor::Check_if_exist_and_Add_RealSurf(const TKtmSender& sender)
 {
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "SURF");
-    TOperFrame* o = activeOper();
+    TOperFrame* o = m_form.activeOper();
     if (!f || !o) return {};
     const std::string surfID = f->text;
-    if (f->tag == -100 && TvlKTM->ptrExtDrawDETAILlines) {
-        for (auto& l : *TvlKTM->ptrExtDrawDETAILlines)
+    if (f->tag == -100 && m_form.TvlKTM()->ptrExtDrawDETAILlines) {
+        for (auto& l : *m_form.TvlKTM()->ptrExtDrawDETAILlines)
             if (l.sid == surfID) o->AddSurf(l.fpnts, 1, l.iType, l.iDir, surfID, "", hintCtrlMouse, "sExtHint");
         o->OperRefresh(o->OperInd);
+        m_form.markEdited(o);
     }
     return surfID;
 }
 
-void Ttvl_KTMplatoForm::actAddRealSurfExecute(const TKtmSender& sender)
+void TKtmBoardEditor::actAddRealSurfExecute(const TKtmSender& sender)
 {
     const std::string id = Check_if_exist_and_Add_RealSurf(sender);
-    if (!id.empty()) TvlKTM->Add_or_Remove_MACHINING(id, false);
-    TVLScrollBox->update();
+    if (!id.empty()) {
+        m_form.TvlKTM()->Add_or_Remove_MACHINING(id, false);
+        m_form.markEdited();
+    }
+    m_form.TVLScrollBox()->update();
 }
 
-void Ttvl_KTMplatoForm::actAddMACHININGExecute(const TKtmSender& sender)
+void TKtmBoardEditor::actAddMACHININGExecute(const TKtmSender& sender)
 {
     const std::string id = Check_if_exist_and_Add_RealSurf(sender);
-    if (!id.empty()) TvlKTM->Add_or_Remove_MACHINING(id, TvlKTM->ActiveOperIndex != 1);
-    TVLScrollBox->update();
+    if (!id.empty()) {
+        m_form.TvlKTM()->Add_or_Remove_MACHINING(id, m_form.TvlKTM()->ActiveOperIndex != 1);
+        m_form.markEdited();
+    }
+    m_form.TVLScrollBox()->update();
 }
 
-void Ttvl_KTMplatoForm::actRemoveMACHININGExecute(const TKtmSender& sender)
+void TKtmBoardEditor::actRemoveMACHININGExecute(const TKtmSender& sender)
 {
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "SURF");
     if (!f) return;
-    TvlKTM->Add_or_Remove_MACHINING(f->text, false);
-    TVLScrollBox->update();
+    m_form.TvlKTM()->Add_or_Remove_MACHINING(f->text, false);
+    m_form.markEdited();
+    m_form.TVLScrollBox()->update();
 }
 
-void Ttvl_KTMplatoForm::actRemoveRealSurfExecute(const TKtmSender& sender)
+void TKtmBoardEditor::actRemoveRealSurfExecute(const TKtmSender& sender)
 {
     TTvlLabel* f = touch_SurfAndDim_ID_only(sender, "SURF");
-    TOperFrame* o = activeOper();
+    TOperFrame* o = m_form.activeOper();
     if (!f || !o) return;
     const std::string id = f->text;
-    ForgetLabels();
+    m_form.ForgetLabels();
+    m_form.markEdited(o);
     while (o->RemoveSurf(id) >= 0) {
     }
     o->OperRefresh(o->OperInd);
-    TVLScrollBox->update();
+    m_form.TVLScrollBox()->update();
 }
 
 // --- a new surface on the drawing
 // ------------------------------------------------------------------------
 
-void Ttvl_KTMplatoForm::actMakeNewSurfExecute()
+void TKtmBoardEditor::actMakeNewSurfExecute()
 {
-    KTMTimer->_Show_Plato_Message("Нажимите клавишу Ctrl, затем левую кнопку мыши и сделайте протяжку линии", 10);
-    BeginMakeSurfLine = true;
+    m_form.KTMTimer()->_Show_Plato_Message("Нажимите клавишу Ctrl, затем левую кнопку мыши и сделайте протяжку линии",
+                                           10);
+    m_s.BeginMakeSurfLine = true;
 }
 
-void Ttvl_KTMplatoForm::RibbonPlatoMouseDown(TMouseButton button, TShiftState shift, int X, int Y)
+void TKtmBoardEditor::RibbonPlatoMouseDown(TMouseButton button, TShiftState shift, int X, int Y)
 {
-    if (button != TMouseButton::left || !(shift & ssCtrl) || LineDrawing || !BeginMakeSurfLine) return;
-    BegX = OldX = X - TVLScrollBox->horzPosition();
-    BegY = OldY = Y - TVLScrollBox->vertPosition();
-    LineDrawing = true;
-    TVLScrollBox->update();
+    if (button != TMouseButton::left || !(shift & ssCtrl) || m_s.LineDrawing || !m_s.BeginMakeSurfLine) return;
+    m_s.BegX = m_s.OldX = X - m_form.TVLScrollBox()->horzPosition();
+    m_s.BegY = m_s.OldY = Y - m_form.TVLScrollBox()->vertPosition();
+    m_s.LineDrawing = true;
+    m_form.TVLScrollBox()->update();
 }
 
-void Ttvl_KTMplatoForm::RibbonPlatoMouseDownAlien(TTvlLabel*, TMouseButton button, TShiftState shift, int, int)
+void TKtmBoardEditor::RibbonPlatoMouseDownAlien(TTvlLabel*, TMouseButton button, TShiftState shift, int, int)
 {
     // The press reached a drawn surface; it is the scroll box's own press at the pointer.
-    const QPoint p = TVLScrollBox->mapFromGlobal(QCursor::pos());
+    const QPoint p = m_form.TVLScrollBox()->mapFromGlobal(QCursor::pos());
     RibbonPlatoMouseDown(button, shift, p.x(), p.y());
 }
 
-void Ttvl_KTMplatoForm::RibbonPlatoMouseUp(TMouseButton button, TShiftState shift, int, int)
+void TKtmBoardEditor::RibbonPlatoMouseUp(TMouseButton button, TShiftState shift, int, int)
 {
-    if (button != TMouseButton::left || !LineDrawing || Make_Dim_Mode) return;
-    LineDrawing = false;
-    TVLScrollBox->update();
-    TSurfTvlDC* s = addNewSurfToKTM(BegX, BegY, OldX, OldY);
-    const int x = OldX, y = OldY;
+    if (button != TMouseButton::left || !m_s.LineDrawing || m_s.Make_Dim_Mode) return;
+    m_s.LineDrawing = false;
+    m_form.TVLScrollBox()->update();
+    TSurfTvlDC* s = addNewSurfToKTM(m_s.BegX, m_s.BegY, m_s.OldX, m_s.OldY);
+    const int x = m_s.OldX, y = m_s.OldY;
     const bool confirmed = s && EditOneSurfResult(*s);
     if (confirmed) {
         // Holding Ctrl chains the next surface from this point.
         RibbonPlatoMouseDown(TMouseButton::left, shift | ssCtrl, x, y);
     } else {
-        BeginMakeSurfLine = false;
+        m_s.BeginMakeSurfLine = false;
     }
-    if (TOperFrame* o = activeOper()) o->OperRefresh(o->OperInd);
-    TVLScrollBox->update();
+    if (TOperFrame* o = m_form.activeOper()) o->OperRefresh(o->OperInd);
+    m_form.TVLScrollBox()->update();
 }
 
-TSurfTvlDC* Ttvl_KTMplatoForm::addNewSurfToKTM(int X1, int Y1, int X2, int Y2)
+TSurfTvlDC* TKtmBoardEditor::addNewSurfToKTM(int X1, int Y1, int X2, int Y2)
 {
-    TOperFrame* o = activeOper();
+    TOperFrame* o = m_form.activeOper();
     if (!o) return nullptr;
-    const TPointF a = TvlKTM->dc._GetRealModelPointFromTvlDC(TPoint{X1, Y1}, o->OperFrameScale);
-    const TPointF b = TvlKTM->dc._GetRealModelPointFromTvlDC(TPoint{X2, Y2}, o->OperFrameScale);
+    const TPointF a = m_form.TvlKTM()->dc._GetRealModelPointFromTvlDC(TPoint{X1, Y1}, o->OperFrameScale);
+    const TPointF b = m_form.TvlKTM()->dc._GetRealModelPointFromTvlDC(TPoint{X2, Y2}, o->OperFrameScale);
     int dir = std::abs(_Get_1_8_CTR_Dir_via_Vector(a, b));
     if (dir == 0) dir = 1;
-    const std::int32_t n = TvlKTM->_Get_NewMaked_Surf_Number(dir);
+    const std::int32_t n = m_form.TvlKTM()->_Get_NewMaked_Surf_Number(dir);
     o->AddSurf(T2FloatPoints{a, b}, 1, 1, dir, std::to_string(n), " ", hintCtrlMouse, "sExtHint");
+    m_form.markEdited(o);
     return o->TvlSurfsDC.back().get();
-}
-
-// --- keys of the rename edit and Ctrl on the tool buttons
-// -------------------------------------------------
-
-bool Ttvl_KTMplatoForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edRenameOper && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        pnlRenameOper->hide();
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonPress) {
-        const bool ctrl = static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier;
-        if (watched == static_cast<QObject*>(sbGapBandHorizontal) ||
-            watched == static_cast<QObject*>(sbGapBandVertical))
-            ctrlMouseState = ctrl;
-        if (watched == static_cast<QObject*>(sbMetrixLoadToTables) && ctrl)
-            sbMetrixLoadToTablesTag = -std::abs(sbMetrixLoadToTablesTag);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tvl

@@ -142,19 +142,19 @@ Ttvl_KTMMakeDimsForm::Ttvl_KTMMakeDimsForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Модуль простановки размеров"));
     auto* top = new QVBoxLayout(this);
     auto* groups = new QHBoxLayout;
-    rgSurfNR = new QGroupBox(QStringLiteral("Поверхность начала размера"), this);
-    rgSurfKR = new QGroupBox(QStringLiteral("Обрабатываемая поверхность"), this);
-    new QGridLayout(rgSurfNR);
-    new QGridLayout(rgSurfKR);
-    nrButtons = new QButtonGroup(this);
-    krButtons = new QButtonGroup(this);
-    groups->addWidget(rgSurfNR);
-    groups->addWidget(rgSurfKR);
+    m_ui.rgSurfNR = new QGroupBox(QStringLiteral("Поверхность начала размера"), this);
+    m_ui.rgSurfKR = new QGroupBox(QStringLiteral("Обрабатываемая поверхность"), this);
+    new QGridLayout(m_ui.rgSurfNR);
+    new QGridLayout(m_ui.rgSurfKR);
+    m_ui.nrButtons = new QButtonGroup(this);
+    m_ui.krButtons = new QButtonGroup(this);
+    groups->addWidget(m_ui.rgSurfNR);
+    groups->addWidget(m_ui.rgSurfKR);
     top->addLayout(groups);
     auto* labels = new QHBoxLayout;
-    lbSurfNR = new QLabel(QStringLiteral("0"), this);
-    lbSurfKR = new QLabel(QStringLiteral("0"), this);
-    for (QLabel* l : {lbSurfNR, lbSurfKR}) {
+    m_ui.lbSurfNR = new QLabel(QStringLiteral("0"), this);
+    m_ui.lbSurfKR = new QLabel(QStringLiteral("0"), this);
+    for (QLabel* l : {m_ui.lbSurfNR, m_ui.lbSurfKR}) {
         l->setAutoFillBackground(true);
         l->setStyleSheet(QStringLiteral("background-color: aqua;"));
         labels->addWidget(l);
@@ -163,46 +163,46 @@ Ttvl_KTMMakeDimsForm::Ttvl_KTMMakeDimsForm(QWidget* parent) : QDialog(parent)
     bbMakeDim->setToolTip(QStringLiteral("Создать размер между выбранными поверхностями"));
     labels->addWidget(bbMakeDim);
     top->addLayout(labels);
-    cbAskDimParams = new QCheckBox(QStringLiteral("Запрашивать параметры размера"), this);
-    top->addWidget(cbAskDimParams);
+    m_ui.cbAskDimParams = new QCheckBox(QStringLiteral("Запрашивать параметры размера"), this);
+    top->addWidget(m_ui.cbAskDimParams);
     auto* box = new QGroupBox(QStringLiteral("Размеры, выбранные для простановки"), this);
     box->setToolTip(QStringLiteral("Для удаления размера снимите галочку выбора"));
     auto* boxLayout = new QVBoxLayout(box);
-    cgSelectedDims = new QListWidget(box);
-    cgSelectedDims->setFlow(QListView::LeftToRight);
-    cgSelectedDims->setWrapping(true);
-    boxLayout->addWidget(cgSelectedDims);
+    m_ui.cgSelectedDims = new QListWidget(box);
+    m_ui.cgSelectedDims->setFlow(QListView::LeftToRight);
+    m_ui.cgSelectedDims->setWrapping(true);
+    boxLayout->addWidget(m_ui.cgSelectedDims);
     top->addWidget(box);
     auto* edits = new QGridLayout;
-    edOperZmin = new QLineEdit(this);
-    edOperIT = new QLineEdit(this);
+    m_ui.edOperZmin = new QLineEdit(this);
+    m_ui.edOperIT = new QLineEdit(this);
     edits->addWidget(new QLabel(QStringLiteral("Операционный припуск"), this), 0, 0);
-    edits->addWidget(edOperZmin, 0, 1);
+    edits->addWidget(m_ui.edOperZmin, 0, 1);
     edits->addWidget(new QLabel(QStringLiteral("Экономический квалитет"), this), 1, 0);
-    edits->addWidget(edOperIT, 1, 1);
+    edits->addWidget(m_ui.edOperIT, 1, 1);
     top->addLayout(edits);
     auto* bbSaveToKTM = new QPushButton(QStringLiteral("&Перенести на эскиз   "), this);
     bbSaveToKTM->setToolTip(QStringLiteral("Перенести выбранные для простановки размеры на эскиз"));
     bbSaveToKTM->setDefault(true);
     top->addWidget(bbSaveToKTM);
 
-    connect(nrButtons, &QButtonGroup::idClicked, this, [this](int id) {
-        logic.clickSurfNR(id);
+    connect(m_ui.nrButtons, &QButtonGroup::idClicked, this, [this](int id) {
+        m_logic.clickSurfNR(id);
         refresh();
     });
-    connect(krButtons, &QButtonGroup::idClicked, this, [this](int id) {
-        logic.clickSurfKR(id);
+    connect(m_ui.krButtons, &QButtonGroup::idClicked, this, [this](int id) {
+        m_logic.clickSurfKR(id);
         refresh();
     });
     connect(bbMakeDim, &QPushButton::clicked, this, [this] {
         syncFromControls();
-        logic.bbMakeDimClick();
+        m_logic.bbMakeDimClick();
         refresh();
     });
-    connect(cgSelectedDims, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        const int row = cgSelectedDims->row(item);
-        if (row >= 0 && row < int(logic.cgSelectedDims.size()))
-            logic.cgSelectedDims[std::size_t(row)].checked = item->checkState() == Qt::Checked;
+    connect(m_ui.cgSelectedDims, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = m_ui.cgSelectedDims->row(item);
+        if (row >= 0 && row < int(m_logic.cgSelectedDims.size()))
+            m_logic.cgSelectedDims[std::size_t(row)].checked = item->checkState() == Qt::Checked;
     });
     connect(bbSaveToKTM, &QPushButton::clicked, this, [this] {
         syncFromControls();
@@ -212,9 +212,9 @@ Ttvl_KTMMakeDimsForm::Ttvl_KTMMakeDimsForm(QWidget* parent) : QDialog(parent)
 
 void Ttvl_KTMMakeDimsForm::syncFromControls()
 {
-    logic.askDimParams = cbAskDimParams->isChecked();
-    logic.edOperZmin = edOperZmin->text().toStdString();
-    logic.edOperIT = edOperIT->text().toStdString();
+    m_logic.askDimParams = m_ui.cbAskDimParams->isChecked();
+    m_logic.edOperZmin = m_ui.edOperZmin->text().toStdString();
+    m_logic.edOperIT = m_ui.edOperIT->text().toStdString();
 }
 
 void Ttvl_KTMMakeDimsForm::refresh()
@@ -222,35 +222,35 @@ void Ttvl_KTMMakeDimsForm::refresh()
     auto fill = [this](QGroupBox* g, QButtonGroup* b, bool kr) {
         auto* grid = static_cast<QGridLayout*>(g->layout());
         const auto old = b->buttons();
-        if (old.size() != int(logic.surfs.size())) {
+        if (old.size() != int(m_logic.surfs.size())) {
             for (auto* w : old) {
                 b->removeButton(w);
                 delete w;
             }
             // Four columns, filled column by column.
-            const int rows = std::max(1, int((logic.surfs.size() + 3) / 4));
-            for (int i = 0; i < int(logic.surfs.size()); ++i) {
-                auto* r = new QRadioButton(QString::fromStdString(logic.surfs[std::size_t(i)]), g);
+            const int rows = std::max(1, int((m_logic.surfs.size() + 3) / 4));
+            for (int i = 0; i < int(m_logic.surfs.size()); ++i) {
+                auto* r = new QRadioButton(QString::fromStdString(m_logic.surfs[std::size_t(i)]), g);
                 b->addButton(r, i);
                 grid->addWidget(r, i % rows, i / rows);
             }
         }
-        for (int i = 0; i < int(logic.surfs.size()); ++i) {
+        for (int i = 0; i < int(m_logic.surfs.size()); ++i) {
             auto* r = b->button(i);
-            r->setEnabled(!kr || logic.krEnabled[std::size_t(i)]);
-            r->setChecked(i == (kr ? logic.krIndex : logic.nrIndex));
+            r->setEnabled(!kr || m_logic.krEnabled[std::size_t(i)]);
+            r->setChecked(i == (kr ? m_logic.krIndex : m_logic.nrIndex));
         }
     };
-    fill(rgSurfNR, nrButtons, false);
-    fill(rgSurfKR, krButtons, true);
-    lbSurfNR->setText(QString::fromStdString(logic.lbSurfNR));
-    lbSurfKR->setText(QString::fromStdString(logic.lbSurfKR));
-    edOperZmin->setText(QString::fromStdString(logic.edOperZmin));
-    edOperIT->setText(QString::fromStdString(logic.edOperIT));
-    const QSignalBlocker block(cgSelectedDims);
-    cgSelectedDims->clear();
-    for (const auto& e : logic.cgSelectedDims) {
-        auto* item = new QListWidgetItem(QString::fromStdString(e.text), cgSelectedDims);
+    fill(m_ui.rgSurfNR, m_ui.nrButtons, false);
+    fill(m_ui.rgSurfKR, m_ui.krButtons, true);
+    m_ui.lbSurfNR->setText(QString::fromStdString(m_logic.lbSurfNR));
+    m_ui.lbSurfKR->setText(QString::fromStdString(m_logic.lbSurfKR));
+    m_ui.edOperZmin->setText(QString::fromStdString(m_logic.edOperZmin));
+    m_ui.edOperIT->setText(QString::fromStdString(m_logic.edOperIT));
+    const QSignalBlocker block(m_ui.cgSelectedDims);
+    m_ui.cgSelectedDims->clear();
+    for (const auto& e : m_logic.cgSelectedDims) {
+        auto* item = new QListWidgetItem(QString::fromStdString(e.text), m_ui.cgSelectedDims);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(e.checked ? Qt::Checked : Qt::Unchecked);
     }

@@ -84,23 +84,31 @@ class Ttvl_KTMMakeDimsForm : public QDialog {
     Q_OBJECT
 public:
     explicit Ttvl_KTMMakeDimsForm(QWidget* parent = nullptr);
-    TMakeDimsLogic logic;
     /// Brings the controls in line with the logic (after the board loaded it).
     void refresh();
 
-    QGroupBox* rgSurfNR = nullptr;
-    QGroupBox* rgSurfKR = nullptr;
-    QButtonGroup* nrButtons = nullptr;
-    QButtonGroup* krButtons = nullptr;
-    QLabel* lbSurfNR = nullptr;
-    QLabel* lbSurfKR = nullptr;
-    QCheckBox* cbAskDimParams = nullptr;
-    QListWidget* cgSelectedDims = nullptr;
-    QLineEdit* edOperZmin = nullptr;
-    QLineEdit* edOperIT = nullptr;
+    /// The dialog's controls.
+    struct Controls {
+        QGroupBox* rgSurfNR = nullptr;
+        QGroupBox* rgSurfKR = nullptr;
+        QButtonGroup* nrButtons = nullptr;
+        QButtonGroup* krButtons = nullptr;
+        QLabel* lbSurfNR = nullptr;
+        QLabel* lbSurfKR = nullptr;
+        QCheckBox* cbAskDimParams = nullptr;
+        QListWidget* cgSelectedDims = nullptr;
+        QLineEdit* edOperZmin = nullptr;
+        QLineEdit* edOperIT = nullptr;
+    };
+    const Controls& ui() const { return m_ui; }
+    /// What the dialog proposes and which proposals are chosen.
+    TMakeDimsLogic& logic() { return m_logic; }
+    const TMakeDimsLogic& logic() const { return m_logic; }
 
 private:
     void syncFromControls();
+    Controls m_ui;
+    TMakeDimsLogic m_logic;
 };
 
 }  // namespace tvl

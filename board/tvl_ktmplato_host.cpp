@@ -159,7 +159,7 @@ struct TKtmBoardHost::Impl : TKtmStagePlan {
         form->setAttribute(Qt::WA_QuitOnClose, false);
         stages = std::make_unique<TETAPS_KTM>(messages, form.get());
         stagePort = std::make_unique<TProgramStagePort>(*stages, plan, ett);
-        form->boardPorts.stages = stagePort.get();
+        form->boardPorts().stages = stagePort.get();
         return *form;
     }
 };
@@ -204,6 +204,8 @@ Ttvl_KTMplatoForm* TKtmBoardHost::window() const { return d->form.get(); }
 
 QWidget* TKtmBoardHost::widget() const { return d->form.get(); }
 
-bool TKtmBoardHost::hasBoard() const { return d->form && d->form->TvlKTM; }
+bool TKtmBoardHost::hasBoard() const { return d->form && d->form->TvlKTM(); }
+
+bool TKtmBoardHost::holdsUnsavedWork() const { return hasBoard() && d->form->boardEdited(); }
 
 }  // namespace tvl

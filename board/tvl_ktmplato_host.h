@@ -85,6 +85,8 @@ public:
     QWidget* widget() const;
     /// True when the window holds a built board.
     bool hasBoard() const;
+    /// True when the window holds a board with edits of the user not yet saved into the tables.
+    bool holdsUnsavedWork() const;
 
 private:
     struct Impl;

@@ -58,10 +58,10 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, TNvxPlato& plato, TNvxPlatoMo
     if (settings.contourFile.empty()) settings.contourFile = fs::path(r.projectDir) / "TVLs.tmp" / "TIRVELO.CTR";
     TPartTypePort partType(r.rotationDetail);
     TPlatoPorts ports;
-    ports.messages = &window.messages;
+    ports.messages = &window.messages();
     ports.zorora = r.draftingBoard ? r.draftingBoard : &partType;
     ports.surfCoord = r.surfCoord;
-    ports.boardVisibility = window.boardPorts.boardVisibility;
+    ports.boardVisibility = window.boardPorts().boardVisibility;
 
     struct Build : TBoardBuildPorts {
         Ttvl_KTMplatoForm& w;
@@ -77,23 +77,24 @@ bool OpenKtmPlatoWindow(Ttvl_KTMplatoForm& window, TNvxPlato& plato, TNvxPlatoMo
         {
             std::string reason = "Файл этапов обработки не формируется в этом окне.";
             if (!r.makeStagesFile || !r.makeStagesFile(from.string(), etr.string(), lastETAP, reason))
-                w.messages.warning("Dariz AZO <Препроцессор>",
-                                   "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
+                w.messages().warning("Dariz AZO <Препроцессор>",
+                                     "Файл этапов обработки не сформирован:\r" + etr.string() + "\r" + reason);
         }
         void MakeTirveloKTMplatoWithScrollBoxAndRichMemo(TKTM_EDIT_MODE mode) override
         {
-            w.lastCalcMode = r.lastCalcMode;
-            w.useProjectXYcoordLock = r.useProjectXYcoordLock;
-            w.boardSettings.projectDir = r.projectDir;
-            w.boardSettings.rootFileName = r.rootFileName;
+            TKTMSettings& s = w.boardSettings();
+            s.lastCalcMode = r.lastCalcMode;
+            s.useProjectXYcoordLock = r.useProjectXYcoordLock;
+            s.projectDir = r.projectDir;
+            s.rootFileName = r.rootFileName;
             built = w.BuildBoard(model.SurfAndCTRdef, model.arrDimensionSet, mode);
-            if (!built) w.messages.popUp("«A'TIRVELO-Норлит ВХ»", kNoBoardModelText, 3333);
+            if (!built) w.messages().popUp("«A'TIRVELO-Норлит ВХ»", kNoBoardModelText, 3333);
         }
         int REORGANAIZE_ETAPS_PLATO() override { return built && r.pickStage ? r.pickStage() : 0; }
         void ShowKTMplatoForm(int stage) override
         {
             if (!built) return;
-            w.TvlKTM->ShowKTMplatoForm(stage, false);
+            w.TvlKTM()->ShowKTMplatoForm(stage, false);
             w.show();
             w.raise();
             w.activateWindow();

@@ -35,50 +35,51 @@ TNvxPlatoPage::TNvxPlatoPage(TNvxPlato& plato, QWidget* parent) : QWidget(parent
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(2, 2, 2, 2);
     auto* left = new QVBoxLayout;
-    rgOPER = listIn(this, left, QStringLiteral("rgOPER"), QStringLiteral("Операции"), 2);
-    rgCTR = listIn(this, left, QStringLiteral("rgCTR"), QStringLiteral("Контуры"), 1);
+    m_ui.rgOPER = listIn(this, left, QStringLiteral("m_ui.rgOPER"), QStringLiteral("Операции"), 2);
+    m_ui.rgCTR = listIn(this, left, QStringLiteral("m_ui.rgCTR"), QStringLiteral("Контуры"), 1);
     top->addLayout(left, 0);
-    pPLATONVX = new TNvxPlatoWidget(m_plato, this);
-    pPLATONVX->setObjectName(QStringLiteral("pPLATONVX"));
-    pPLATONVX->setMinimumSize(200, 150);
-    QPalette pal = pPLATONVX->palette();
+    m_ui.pPLATONVX = new TNvxPlatoWidget(m_plato, this);
+    m_ui.pPLATONVX->setObjectName(QStringLiteral("m_ui.pPLATONVX"));
+    m_ui.pPLATONVX->setMinimumSize(200, 150);
+    QPalette pal = m_ui.pPLATONVX->palette();
     pal.setColor(QPalette::Window, Qt::white);
-    pPLATONVX->setPalette(pal);
-    top->addWidget(pPLATONVX, 1);
+    m_ui.pPLATONVX->setPalette(pal);
+    top->addWidget(m_ui.pPLATONVX, 1);
     auto* right = new QVBoxLayout;
-    cgDIM = listIn(this, right, QStringLiteral("cgDIM"), QStringLiteral("Размеры"), 2);
-    bMetrix = new QPushButton(QStringLiteral("Сменить метрику размера"), this);
-    bMetrix->setObjectName(QStringLiteral("bMetrix"));
-    right->addWidget(bMetrix);
-    cgSURF = listIn(this, right, QStringLiteral("cgSURF"), QStringLiteral("Список всех поверхностей ДЕТАЛИ"), 2);
+    m_ui.cgDIM = listIn(this, right, QStringLiteral("m_ui.cgDIM"), QStringLiteral("Размеры"), 2);
+    m_ui.bMetrix = new QPushButton(QStringLiteral("Сменить метрику размера"), this);
+    m_ui.bMetrix->setObjectName(QStringLiteral("m_ui.bMetrix"));
+    right->addWidget(m_ui.bMetrix);
+    m_ui.cgSURF =
+        listIn(this, right, QStringLiteral("m_ui.cgSURF"), QStringLiteral("Список всех поверхностей ДЕТАЛИ"), 2);
     top->addLayout(right, 0);
-    for (QListWidget* l : {rgOPER, rgCTR, cgDIM, cgSURF}) l->setMaximumWidth(260);
+    for (QListWidget* l : {m_ui.rgOPER, m_ui.rgCTR, m_ui.cgDIM, m_ui.cgSURF}) l->setMaximumWidth(260);
 
-    connect(rgOPER, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(m_ui.rgOPER, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_syncing) showOperation(row);
     });
-    connect(rgCTR, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(m_ui.rgCTR, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_syncing) contourChanged(row);
     });
-    connect(cgDIM, &QListWidget::itemChanged, this, &TNvxPlatoPage::dimItemChanged);
-    connect(cgSURF, &QListWidget::itemChanged, this, &TNvxPlatoPage::surfItemChanged);
-    connect(bMetrix, &QPushButton::clicked, this, &TNvxPlatoPage::metrixClicked);
-    connect(pPLATONVX, &TNvxPlatoWidget::showDimensionInTable, this, &TNvxPlatoPage::showDimensionInTable);
+    connect(m_ui.cgDIM, &QListWidget::itemChanged, this, &TNvxPlatoPage::dimItemChanged);
+    connect(m_ui.cgSURF, &QListWidget::itemChanged, this, &TNvxPlatoPage::surfItemChanged);
+    connect(m_ui.bMetrix, &QPushButton::clicked, this, &TNvxPlatoPage::metrixClicked);
+    connect(m_ui.pPLATONVX, &TNvxPlatoWidget::showDimensionInTable, this, &TNvxPlatoPage::showDimensionInTable);
 }
 
 void TNvxPlatoPage::refresh()
 {
     m_syncing = true;
-    rgOPER->clear();
-    for (const TPlatoCheckItem& i : m_plato.rgOPER) rgOPER->addItem(QString::fromStdString(i.text));
-    rgCTR->clear();
-    for (const TPlatoCheckItem& i : m_plato.rgCTR) rgCTR->addItem(QString::fromStdString(i.text));
-    if (rgCTR->count() > 0) rgCTR->setCurrentRow(0);
+    m_ui.rgOPER->clear();
+    for (const TPlatoCheckItem& i : m_plato.rgOPER) m_ui.rgOPER->addItem(QString::fromStdString(i.text));
+    m_ui.rgCTR->clear();
+    for (const TPlatoCheckItem& i : m_plato.rgCTR) m_ui.rgCTR->addItem(QString::fromStdString(i.text));
+    if (m_ui.rgCTR->count() > 0) m_ui.rgCTR->setCurrentRow(0);
     m_syncing = false;
     syncSurfList();
-    if (rgOPER->count() > 0) {
+    if (m_ui.rgOPER->count() > 0) {
         m_syncing = true;
-        rgOPER->setCurrentRow(0);
+        m_ui.rgOPER->setCurrentRow(0);
         m_syncing = false;
         showOperation(0);
     } else {
@@ -86,37 +87,38 @@ void TNvxPlatoPage::refresh()
         m_plato.Destroy_shpDIMarr();
         m_plato.cgDIM.clear();
         syncDimList();
-        pPLATONVX->update();
+        m_ui.pPLATONVX->update();
     }
 }
 
 void TNvxPlatoPage::showOperation(int row)
 {
-    if (row < 0 || row >= rgOPER->count()) return;
+    if (row < 0 || row >= m_ui.rgOPER->count()) return;
     // The frame follows the panel as it stands now: the shapes are placed in its pixels.
-    m_plato.setDisplayFrame(pPLATONVX->width(), pPLATONVX->height());
-    m_shownSize = pPLATONVX->size();
-    pPLATONVX->hide();
-    m_plato.QQQReMakeDIMandSURFcontrolsViaOPER(rgOPER->item(row)->text().toStdString());
+    m_plato.setDisplayFrame(m_ui.pPLATONVX->width(), m_ui.pPLATONVX->height());
+    m_shownSize = m_ui.pPLATONVX->size();
+    m_ui.pPLATONVX->hide();
+    m_plato.QQQReMakeDIMandSURFcontrolsViaOPER(m_ui.rgOPER->item(row)->text().toStdString());
     syncDimList();
     syncSurfList();
-    pPLATONVX->show();
-    pPLATONVX->update();
+    m_ui.pPLATONVX->show();
+    m_ui.pPLATONVX->update();
 }
 
 void TNvxPlatoPage::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     // The page laid out for the first time (or at another size): the operation is placed anew.
-    if (pPLATONVX->size() != m_shownSize && rgOPER->currentRow() >= 0) showOperation(rgOPER->currentRow());
+    if (m_ui.pPLATONVX->size() != m_shownSize && m_ui.rgOPER->currentRow() >= 0)
+        showOperation(m_ui.rgOPER->currentRow());
 }
 
 void TNvxPlatoPage::syncDimList()
 {
     m_syncing = true;
-    cgDIM->clear();
+    m_ui.cgDIM->clear();
     for (const TPlatoCheckItem& i : m_plato.cgDIM) {
-        auto* item = new QListWidgetItem(QString::fromStdString(i.text), cgDIM);
+        auto* item = new QListWidgetItem(QString::fromStdString(i.text), m_ui.cgDIM);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(i.checked ? Qt::Checked : Qt::Unchecked);
     }
@@ -126,13 +128,14 @@ void TNvxPlatoPage::syncDimList()
 void TNvxPlatoPage::syncSurfList()
 {
     m_syncing = true;
-    if (cgSURF->count() != int(m_plato.cgSURF.size())) {
-        cgSURF->clear();
-        for (const TPlatoCheckItem& i : m_plato.cgSURF) new QListWidgetItem(QString::fromStdString(i.text), cgSURF);
+    if (m_ui.cgSURF->count() != int(m_plato.cgSURF.size())) {
+        m_ui.cgSURF->clear();
+        for (const TPlatoCheckItem& i : m_plato.cgSURF)
+            new QListWidgetItem(QString::fromStdString(i.text), m_ui.cgSURF);
     }
-    for (int k = 0; k < cgSURF->count(); ++k) {
+    for (int k = 0; k < m_ui.cgSURF->count(); ++k) {
         const TPlatoCheckItem& i = m_plato.cgSURF[std::size_t(k)];
-        QListWidgetItem* item = cgSURF->item(k);
+        QListWidgetItem* item = m_ui.cgSURF->item(k);
         item->setFlags(i.enabled ? (Qt::ItemIsUserCheckable | Qt::ItemIsEnabled) : Qt::ItemIsUserCheckable);
         item->setCheckState(i.checked ? Qt::Checked : Qt::Unchecked);
     }
@@ -141,9 +144,9 @@ void TNvxPlatoPage::syncSurfList()
 
 void TNvxPlatoPage::contourChanged(int row)
 {
-    if (row < 0 || row >= rgCTR->count()) return;
+    if (row < 0 || row >= m_ui.rgCTR->count()) return;
     bool ok = false;
-    const int iCTR = rgCTR->item(row)->text().toInt(&ok);
+    const int iCTR = m_ui.rgCTR->item(row)->text().toInt(&ok);
     m_plato.ModifySURFlistViaCTR(ok ? iCTR : -10000);
     syncSurfList();
 }
@@ -151,17 +154,17 @@ void TNvxPlatoPage::contourChanged(int row)
 void TNvxPlatoPage::dimItemChanged(QListWidgetItem* item)
 {
     if (m_syncing) return;
-    const int k = cgDIM->row(item);
+    const int k = m_ui.cgDIM->row(item);
     if (k < 0 || k >= int(m_plato.cgDIM.size())) return;
     m_plato.cgDIM[std::size_t(k)].checked = item->checkState() == Qt::Checked;
     m_plato.cgDIMItemClick(k);
-    pPLATONVX->update();
+    m_ui.pPLATONVX->update();
 }
 
 void TNvxPlatoPage::surfItemChanged(QListWidgetItem* item)
 {
     if (m_syncing) return;
-    const int k = cgSURF->row(item);
+    const int k = m_ui.cgSURF->row(item);
     if (k < 0 || k >= int(m_plato.cgSURF.size())) return;
     const bool on = item->checkState() == Qt::Checked;
     m_plato.cgSURF[std::size_t(k)].checked = on;
@@ -169,7 +172,7 @@ void TNvxPlatoPage::surfItemChanged(QListWidgetItem* item)
     const int surf = item->text().toInt();
     for (TNVXShape& s : m_plato.shpSURFarr)
         if (s.Tag == surf) m_plato.Change_SHAPE_Mode(s, on);
-    pPLATONVX->update();
+    m_ui.pPLATONVX->update();
 }
 
 void TNvxPlatoPage::metrixClicked()
@@ -177,7 +180,7 @@ void TNvxPlatoPage::metrixClicked()
     if (!metrixPorts) return;
     m_plato.QQQChangeMetrixByButtonClick(*metrixPorts);
     syncDimList();
-    pPLATONVX->update();
+    m_ui.pPLATONVX->update();
 }
 
 }  // namespace tvl

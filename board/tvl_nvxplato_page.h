@@ -22,7 +22,7 @@ public:
     explicit TNvxPlatoPage(TNvxPlato& plato, QWidget* parent = nullptr);
 
     /// The table writers of the metric button (none: the button says the change is not available).
-    TPlatoViewPorts* metrixPorts = nullptr;
+    void setMetrixPorts(TPlatoViewPorts* ports) { metrixPorts = ports; }
 
     /// The lists after a load (or a clear) of the model: the operation list ("DET" and the
     /// operations), the contour list ("Все" and the contours) and the part's surfaces; the first
@@ -33,12 +33,16 @@ public:
     /// Shows the operation of that row of the operation list.
     void showOperation(int row);
 
-    TNvxPlatoWidget* pPLATONVX = nullptr;
-    QListWidget* rgOPER = nullptr;
-    QListWidget* rgCTR = nullptr;
-    QListWidget* cgDIM = nullptr;
-    QListWidget* cgSURF = nullptr;
-    QPushButton* bMetrix = nullptr;
+    /// The page's controls.
+    struct Controls {
+        TNvxPlatoWidget* pPLATONVX = nullptr;
+        QListWidget* rgOPER = nullptr;
+        QListWidget* rgCTR = nullptr;
+        QListWidget* cgDIM = nullptr;
+        QListWidget* cgSURF = nullptr;
+        QPushButton* bMetrix = nullptr;
+    };
+    const Controls& ui() const { return m_ui; }
 
 signals:
     /// Alt-click on a marker: the dimension's table row (the marker's TableLine).
@@ -55,6 +59,8 @@ private:
     void surfItemChanged(QListWidgetItem* item);
     void metrixClicked();
 
+    Controls m_ui;
+    TPlatoViewPorts* metrixPorts = nullptr;
     TNvxPlato& m_plato;
     bool m_syncing = false;
     QSize m_shownSize;

@@ -8,6 +8,7 @@
 
 #include "model/tvl_const.h"
 #include "model/tvl_data.h"
+#include "servicebase/tvl_text.h"
 #include "servicebase/tvl_utils.h"
 
 namespace tvl {
@@ -22,19 +23,12 @@ const std::string kMarkerHelp =
     "\rнажмите и держите Ctrl, нажмите левую кнопку мыши на Маркере размера"
     "\rи удерживая клавишу Ctrl переместите Маркер размера в нужную позицию";
 
-std::string trim(const std::string& s)
-{
-    std::size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return s.substr(a, b - a);
-}
-
 }  // namespace
 
 std::string ClearLast0inFloatStr(const std::string& s0)
 {
-    std::string s = trim(s0);
+    // Spaces only: a number followed by a tab is given back as it came.
+    std::string s(trimSpaces(s0));
     if (s.find('.') == std::string::npos) return s0;
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
@@ -482,7 +476,7 @@ void TNvxPlato::QQQDrawAll_DIM_Shapes(int idOPER)
             E1[0] = extNR, E1[1] = nr[1], E1[2] = L[0], E1[3] = L[1];
             E2[0] = extKR, E2[1] = kr[1], E2[2] = L[2], E2[3] = L[3];
         }
-        const std::string sign = trim(Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(d.iDTYPE));
+        const std::string sign(trimSpaces(Get_DIAM_RAD_SIMM_T_XTO_COAT_Char_Via_DimType(d.iDTYPE)));
         const std::string ends = std::to_string(d.iNR) + " - " + std::to_string(d.iKR) + " (" + sign;
         int x1, y1, x2, y2;
         if (d.rMETRIX != float(iNO_COORD)) {

@@ -11,6 +11,7 @@
 
 #include "board/tvl_nvxplato.h"
 #include "board/tvl_tolerances.h"
+#include "servicebase/tvl_text.h"
 #include "servicebase/tvl_utils.h"
 
 namespace tvl {
@@ -23,15 +24,7 @@ const char* const kSolidColor[10] = {"LightGrey", "Yellow",      "LimeGreen", "D
 const std::string kCRLF = "\r\n";
 const std::string kMachining = "MACHINING";
 
-std::string trim(const std::string& s)
-{
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
-
-bool startsWith(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 std::string removeAll(std::string s, char c)
 {
@@ -177,8 +170,8 @@ bool pointOf(const std::string& line, double& x, double& y)
     if (open == std::string::npos || comma == std::string::npos || close == std::string::npos ||
         !(open < comma && comma < close))
         return false;
-    const std::string xs = trim(line.substr(open + 1, comma - open - 1));
-    const std::string ys = trim(line.substr(comma + 1, close - comma - 1));
+    const std::string xs(trimWhitespace(std::string_view(line).substr(open + 1, comma - open - 1)));
+    const std::string ys(trimWhitespace(std::string_view(line).substr(comma + 1, close - comma - 1)));
     const double bad = -1.0e30;
     x = StrToFloatDefTVL(xs, bad);
     y = StrToFloatDefTVL(ys, bad);
@@ -191,7 +184,7 @@ std::string TOpenSCADModels::_getCoordStringModify(int operind, int ind, int typ
 {
     const auto& l = scadArr[std::size_t(operind - 1)];
     int next = ind + 1;
-    if (next < int(l.size()) && startsWith(trim(l[std::size_t(next)]), "//")) next = ind + 2;
+    if (next < int(l.size()) && startsWith(trimWhitespace(l[std::size_t(next)]), "//")) next = ind + 2;
     if (next >= int(l.size())) return {};
     bool firstCoord = false;
     std::string sign;
@@ -247,11 +240,13 @@ bool TOpenSCADModels::AddSolidModuleEndOpenSCAD(int operind, int c, const std::s
     l.push_back("]);");
     if (c == 1) {
         for (int i = bold[kBegin]; i <= bold[kEnd]; ++i) {
-            const std::string t = trim(l[std::size_t(i)]);
+            // The program's own lines: the blanks and line ends an entry begins or ends with go.
+            const std::string t(trimWhitespace(l[std::size_t(i)]));
             if (startsWith(t, "//")) continue;
             const auto m = t.find(kMachining);
             if (m == std::string::npos) continue;
-            const int type = StrToIntDefTVL(trim(t.substr(m + kMachining.size())), 0);
+            const int type =
+                StrToIntDefTVL(std::string(trimWhitespace(std::string_view(t).substr(m + kMachining.size()))), 0);
             if (type == 4) {
                 if (messages)
                     messages->errorBox("Неожиданная ошибка OpenSCAD", "ОСЬ не может иметь атрибут BOLD: " + t);

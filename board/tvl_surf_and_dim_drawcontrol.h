@@ -312,7 +312,8 @@ int _CheckAndCutDimGeomCoords(TDimGeom& DimGeomSet, TPointF CutFrameMin, TPointF
 // --- the operation sketch ----------------------------------------------------------------------------
 using TAliasNameFunction = std::function<std::string(std::int32_t AliasedSurfID)>;
 
-class TOperFrame {
+// Nothing derives from a sketch (final): its owner deletes it through its own type.
+class TOperFrame final {
 public:
     TOperFrame(TKTMFrame* OwnerKTM, const std::string& operFrameID, int xMaxSize, int yMaxSize);
     ~TOperFrame();
@@ -389,7 +390,8 @@ public:
 std::string GetShortOperAlias(std::int32_t oper = -1000);
 
 // --- the board -------------------------------------------------------------------------------------
-class TKTMFrame {
+// Nothing derives from a board (final): its owner deletes it through its own type.
+class TKTMFrame final {
 public:
     TKTMFrame(const TKTMSettings& settings, const TKTMPorts& ports, int width, int height, TKTM_EDIT_MODE ETAPS_mode);
     ~TKTMFrame();

@@ -89,49 +89,49 @@ TTvl_KTM_SurfEditForm::TTvl_KTM_SurfEditForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Параметры поверхности"));
     auto* top = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    edSurfID = new QLineEdit(this);
-    edSurfID->setStyleSheet(QStringLiteral("background-color: #C0DCC0;"));
-    edSurfID->setToolTip(
+    m_ui.edSurfID = new QLineEdit(this);
+    m_ui.edSurfID->setStyleSheet(QStringLiteral("background-color: #C0DCC0;"));
+    m_ui.edSurfID->setToolTip(
         QStringLiteral("Целое уникальное число в диапазоне 1..199. Не должно быть другой "
                        "поверхности с таким номером."));
-    form->addRow(QStringLiteral("Номер поверхности"), edSurfID);
+    form->addRow(QStringLiteral("Номер поверхности"), m_ui.edSurfID);
     top->addLayout(form);
     auto* groups = new QHBoxLayout;
-    rgSurfType = new QGroupBox(QStringLiteral("Тип поверхности"), this);
-    rgSurfType->setToolTip(
+    m_ui.rgSurfType = new QGroupBox(QStringLiteral("Тип поверхности"), this);
+    m_ui.rgSurfType->setToolTip(
         QStringLiteral("Тип поверхности задает, с какой стороны лежит припуск; "
                        "типы \"Ось\" и \"Поверхность\" припуска не имеют."));
-    auto* tl = new QVBoxLayout(rgSurfType);
-    typeButtons = new QButtonGroup(this);
+    auto* tl = new QVBoxLayout(m_ui.rgSurfType);
+    m_ui.typeButtons = new QButtonGroup(this);
     for (int i = 0; i < 6; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(kTypeNames[i]), rgSurfType);
-        typeButtons->addButton(r, i);
+        auto* r = new QRadioButton(QString::fromUtf8(kTypeNames[i]), m_ui.rgSurfType);
+        m_ui.typeButtons->addButton(r, i);
         tl->addWidget(r);
     }
-    rgSurfDir = new QGroupBox(QStringLiteral("Направление поверхности"), this);
-    rgSurfDir->setToolTip(
+    m_ui.rgSurfDir = new QGroupBox(QStringLiteral("Направление поверхности"), this);
+    m_ui.rgSurfDir->setToolTip(
         QStringLiteral("Число, задающее в какое направление расчета размерного каркаса будет "
                        "включена поверхность."));
-    auto* dl = new QVBoxLayout(rgSurfDir);
-    dirButtons = new QButtonGroup(this);
+    auto* dl = new QVBoxLayout(m_ui.rgSurfDir);
+    m_ui.dirButtons = new QButtonGroup(this);
     for (int i = 0; i <= 9; ++i) {
-        auto* r = new QRadioButton(QString::number(i), rgSurfDir);
-        dirButtons->addButton(r, i);
+        auto* r = new QRadioButton(QString::number(i), m_ui.rgSurfDir);
+        m_ui.dirButtons->addButton(r, i);
         dl->addWidget(r);
     }
-    groups->addWidget(rgSurfType);
-    groups->addWidget(rgSurfDir);
+    groups->addWidget(m_ui.rgSurfType);
+    groups->addWidget(m_ui.rgSurfDir);
     top->addLayout(groups);
     auto* f2 = new QFormLayout;
-    edIT = new QLineEdit(this);
-    edIT->setValidator(new QIntValidator(0, 999, edIT));
-    edIT->setToolTip(
+    m_ui.edIT = new QLineEdit(this);
+    m_ui.edIT->setValidator(new QIntValidator(0, 999, m_ui.edIT));
+    m_ui.edIT->setToolTip(
         QStringLiteral("Целевой экономически-целесообразный квалитет точности при механообработке "
                        "на данном этапе"));
-    edZmin = new QLineEdit(this);
-    edZmin->installEventFilter(this);
-    f2->addRow(QStringLiteral("Экономический квалитет - IT"), edIT);
-    f2->addRow(QStringLiteral("Минимальный припуск - Zmin"), edZmin);
+    m_ui.edZmin = new QLineEdit(this);
+    m_ui.edZmin->installEventFilter(this);
+    f2->addRow(QStringLiteral("Экономический квалитет - IT"), m_ui.edIT);
+    f2->addRow(QStringLiteral("Минимальный припуск - Zmin"), m_ui.edZmin);
     top->addLayout(f2);
     auto* buttons = new QHBoxLayout;
     auto* bbSetParams = new QPushButton(QStringLiteral("Установить"), this);
@@ -141,21 +141,21 @@ TTvl_KTM_SurfEditForm::TTvl_KTM_SurfEditForm(QWidget* parent) : QDialog(parent)
     top->addLayout(buttons);
     connect(bbSetParams, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(typeButtons, &QButtonGroup::idClicked, this, [this](int id) { logic.typeIndex = id; });
-    connect(dirButtons, &QButtonGroup::idClicked, this, [this](int id) { logic.dirIndex = id; });
+    connect(m_ui.typeButtons, &QButtonGroup::idClicked, this, [this](int id) { logic.typeIndex = id; });
+    connect(m_ui.dirButtons, &QButtonGroup::idClicked, this, [this](int id) { logic.dirIndex = id; });
     showLogic();
 }
 
 bool TTvl_KTM_SurfEditForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edZmin && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui.edZmin && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->text().isEmpty()) return false;  // navigation and editing keys
         const std::string key = k->key() == Qt::Key_Backspace ? std::string("\b") : k->text().toStdString();
         const std::string out = Digits_and_Dot_Comma_UTF8CharsOnly(key);
         if (out.empty()) return true;
         if (out == "\b") return false;
-        edZmin->insert(QString::fromStdString(out));
+        m_ui.edZmin->insert(QString::fromStdString(out));
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -163,20 +163,20 @@ bool TTvl_KTM_SurfEditForm::eventFilter(QObject* watched, QEvent* event)
 
 void TTvl_KTM_SurfEditForm::showLogic()
 {
-    edSurfID->setText(QString::fromStdString(logic.edSurfID));
-    edIT->setText(QString::fromStdString(logic.edIT));
-    edZmin->setText(QString::fromStdString(logic.edZmin));
-    rgSurfType->setEnabled(logic.typeEnabled);
-    if (auto* b = typeButtons->button(logic.typeIndex)) b->setChecked(true);
-    rgSurfDir->setEnabled(logic.dirEnabled);
-    if (auto* b = dirButtons->button(logic.dirIndex)) b->setChecked(true);
+    m_ui.edSurfID->setText(QString::fromStdString(logic.edSurfID));
+    m_ui.edIT->setText(QString::fromStdString(logic.edIT));
+    m_ui.edZmin->setText(QString::fromStdString(logic.edZmin));
+    m_ui.rgSurfType->setEnabled(logic.typeEnabled);
+    if (auto* b = m_ui.typeButtons->button(logic.typeIndex)) b->setChecked(true);
+    m_ui.rgSurfDir->setEnabled(logic.dirEnabled);
+    if (auto* b = m_ui.dirButtons->button(logic.dirIndex)) b->setChecked(true);
 }
 
 void TTvl_KTM_SurfEditForm::readControls()
 {
-    logic.edSurfID = edSurfID->text().toStdString();
-    logic.edIT = edIT->text().toStdString();
-    logic.edZmin = edZmin->text().toStdString();
+    logic.edSurfID = m_ui.edSurfID->text().toStdString();
+    logic.edIT = m_ui.edIT->text().toStdString();
+    logic.edZmin = m_ui.edZmin->text().toStdString();
 }
 
 void TTvl_KTM_SurfEditForm::LoadSurf_To_EditForm(const TSurfEditValues& v)

@@ -51,22 +51,26 @@ class TTvl_KTM_SurfEditForm : public QDialog {
     Q_OBJECT
 public:
     explicit TTvl_KTM_SurfEditForm(QWidget* parent = nullptr);
-    TSurfEditLogic logic;
+    /// The dialog's controls.
+    struct Controls {
+        QLineEdit* edSurfID = nullptr;
+        QLineEdit* edIT = nullptr;
+        QLineEdit* edZmin = nullptr;
+        QGroupBox* rgSurfType = nullptr;
+        QGroupBox* rgSurfDir = nullptr;
+        QButtonGroup* typeButtons = nullptr;
+        QButtonGroup* dirButtons = nullptr;
+    };
+    const Controls& ui() const { return m_ui; }
     void LoadSurf_To_EditForm(const TSurfEditValues& v);
     TSurfEditValues DownLoadSurf_From_EditForm();
-
-    QLineEdit* edSurfID = nullptr;
-    QLineEdit* edIT = nullptr;
-    QLineEdit* edZmin = nullptr;
-    QGroupBox* rgSurfType = nullptr;
-    QGroupBox* rgSurfDir = nullptr;
-    QButtonGroup* typeButtons = nullptr;
-    QButtonGroup* dirButtons = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Controls m_ui;
+    TSurfEditLogic logic;
     void showLogic();
     void readControls();
 };

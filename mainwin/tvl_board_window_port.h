@@ -20,8 +20,8 @@ public:
     virtual bool boardShown() = 0;
     /// The window holds a built board.
     virtual bool holdsBoard() = 0;
-    /// The window holds a board of this project that the user has had open since it was built
-    /// (where the user may have edited it).
+    /// The window holds a board of this project that the user has edited since it was built or
+    /// last saved into the tables.
     virtual bool boardHoldsUsersWork() = 0;
     /// The board the window holds is dropped: the next opening builds the board of the new run.
     virtual void dropBoard() = 0;

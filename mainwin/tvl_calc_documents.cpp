@@ -247,7 +247,7 @@ int TCalcDocuments::documentOfficeKind()
 
 void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
 {
-    TKtmWindowLinks& l = board.links;
+    TKtmWindowLinks& l = board.links();
     // The results of the run as the board's document text.
     l.resultsRtf = [this] {
         const QByteArray rtf = reports::WriteDocumentToRtf(*m_form.resultsView()->document());

@@ -68,7 +68,7 @@ public:
         // The plato page "Dariz AZO" shows the model the board is built from.
         if (QWidget* page = form.page(indPagePlato)) {
             m_page = new TNvxPlatoPage(m_host->plato(), page);
-            m_page->metrixPorts = this;
+            m_page->setMetrixPorts(this);
             page->layout()->addWidget(m_page);
             m_host->setPlatoLoaded([this] { m_page->refresh(); });
             connect(m_page, &TNvxPlatoPage::showDimensionInTable, this, [this](int tableLine) {
@@ -210,8 +210,8 @@ public:
         return shown;
     }
 
-    /// The window holds a board the user has had open since it was built, in this project.
-    bool holdsUsersWork() const { return m_openedByUser && m_host->hasBoard(); }
+    /// The window holds a board of this project with edits of the user not saved yet.
+    bool holdsUsersWork() const { return m_openedByUser && m_host->holdsUnsavedWork(); }
     /// Another project is in the main window: a board still held is not its work.
     void projectChanged() { m_openedByUser = false; }
 
@@ -222,9 +222,9 @@ public:
     bool findGridRow(int gridIndex, int rowKey)
     {
         Ttvl_KTMplatoForm* k = m_host->window();
-        if (!k || !k->TvlKTM) return false;
+        if (!k || !k->TvlKTM()) return false;
         // The drawing's rows skip no operation; the technology's skip the part drawing.
-        k->TvlKTM->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
+        k->TvlKTM()->FindOperFrameAndDimViaIDTTRRAW(rowKey, gridIndex == indTableTKR ? -65535 : -1000);
         return true;
     }
 
@@ -236,15 +236,15 @@ public:
     {
         TMainWinController& c = m_form.controller();
         Ttvl_KTMplatoForm* w = m_host->window();
-        if (!w || !w->TvlKTM) {
+        if (!w || !w->TvlKTM()) {
             c.messages().ShowTIRVELO_Warning(
                 QStringLiteral("Dariz AZO"),
                 QStringLiteral("Доска Dariz AZO не построена: метрики размеров переносить не с чего.\rВыполните расчет "
                                "с эскизами и откройте доску Dariz AZO."));
             return -1;
         }
-        return MakeMETRIX_KDM_fileForLoadToTables(w->TvlKTM, cad::getDIMmodelFileName(c.names().folder(), false), oper,
-                                                  w->messages);
+        return MakeMETRIX_KDM_fileForLoadToTables(w->TvlKTM(), cad::getDIMmodelFileName(c.names().folder(), false),
+                                                  oper, w->messages());
     }
 
     /// Brings the window up when it was made.

@@ -63,10 +63,10 @@ TEST_F(DimEditFixture, LoadTrimsFieldsAndMarksBadSurfacesYellow)
 {
     load(200, false);
     EXPECT_EQ(form.selectedTypeIndex(), 4);  // "Цементация"
-    EXPECT_EQ(form.edDimNom->text(), "15");
-    EXPECT_EQ(form.edDimID->text(), "D12");
-    EXPECT_EQ(base(form.edSurfNR), tvl::WinColorToQColor(0x00FFFF));  // -7: yellow
-    EXPECT_EQ(base(form.edSurfKR), tvl::WinColorToQColor(0xFFFF00));  // 9: aqua
+    EXPECT_EQ(form.ui().edDimNom->text(), "15");
+    EXPECT_EQ(form.ui().edDimID->text(), "D12");
+    EXPECT_EQ(base(form.ui().edSurfNR), tvl::WinColorToQColor(0x00FFFF));  // -7: yellow
+    EXPECT_EQ(base(form.ui().edSurfKR), tvl::WinColorToQColor(0xFFFF00));  // 9: aqua
     load(7, false);
     EXPECT_EQ(form.selectedTypeIndex(), -1);
 }
@@ -74,25 +74,25 @@ TEST_F(DimEditFixture, LoadTrimsFieldsAndMarksBadSurfacesYellow)
 TEST_F(DimEditFixture, TypeChoiceGivesProvisionalIdentifier)
 {
     load(3, false);
-    form.rgDimTypeButtons->button(5)->click();
-    EXPECT_EQ(form.edDimID->text(), "P*");
-    form.rgDimTypeButtons->button(0)->click();
-    EXPECT_EQ(form.edDimID->text(), "L*");
+    form.ui().rgDimTypeButtons->button(5)->click();
+    EXPECT_EQ(form.ui().edDimID->text(), "P*");
+    form.ui().rgDimTypeButtons->button(0)->click();
+    EXPECT_EQ(form.ui().edDimID->text(), "L*");
 }
 
 TEST_F(DimEditFixture, NumberFilterTurnsCommaIntoPointAndDropsLetters)
 {
     load(3, false);
     form.show();
-    form.edDimNom->clear();
-    form.edDimNom->setFocus();
+    form.ui().edDimNom->clear();
+    form.ui().edDimNom->setFocus();
     // Characters as the keyboard sends them, Cyrillic ones included.
     for (QChar ch : QStringLiteral("1,5б2x")) {
         QKeyEvent press(QEvent::KeyPress, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown, Qt::NoModifier,
                         QString(ch));
-        QCoreApplication::sendEvent(form.edDimNom, &press);
+        QCoreApplication::sendEvent(form.ui().edDimNom, &press);
     }
-    EXPECT_EQ(form.edDimNom->text(), "1.5.2");
+    EXPECT_EQ(form.ui().edDimNom->text(), "1.5.2");
     form.hide();
 }
 
@@ -101,10 +101,10 @@ TEST_F(DimEditFixture, NewDimensionNeedsATypeBeforeItIsSet)
     load(3, true);  // just made on the board: no type selected
     EXPECT_EQ(form.selectedTypeIndex(), -1);
     answerNextDialog<tvl::Ttvl_KTM_DimEditForm>([&](tvl::Ttvl_KTM_DimEditForm* d) {
-        d->bbSetParams->click();  // refused: the notice, the dialog stays
+        d->ui().bbSetParams->click();  // refused: the notice, the dialog stays
         EXPECT_TRUE(d->isVisible());
-        d->rgDimTypeButtons->button(1)->click();
-        d->bbSetParams->click();
+        d->ui().rgDimTypeButtons->button(1)->click();
+        d->ui().bbSetParams->click();
     });
     const int r = form.exec();
     EXPECT_EQ(r, 4);  // the set button's value at the moment of the second press
@@ -118,7 +118,7 @@ TEST_F(DimEditFixture, NewDimensionNeedsATypeBeforeItIsSet)
     EXPECT_EQ(nom, "15");
     EXPECT_EQ(nr, "-7");
     // The next accepted press closes with 6.
-    answerNextDialog<tvl::Ttvl_KTM_DimEditForm>([](tvl::Ttvl_KTM_DimEditForm* d) { d->bbSetParams->click(); });
+    answerNextDialog<tvl::Ttvl_KTM_DimEditForm>([](tvl::Ttvl_KTM_DimEditForm* d) { d->ui().bbSetParams->click(); });
     EXPECT_EQ(form.exec(), 6);
 }
 
@@ -128,7 +128,7 @@ TEST_F(DimEditFixture, EscapeAndCancelAnswerTwo)
     answerNextDialog<tvl::Ttvl_KTM_DimEditForm>(
         [](tvl::Ttvl_KTM_DimEditForm* d) { QTest::keyClick(d, Qt::Key_Escape); });
     EXPECT_EQ(form.exec(), 2);
-    answerNextDialog<tvl::Ttvl_KTM_DimEditForm>([](tvl::Ttvl_KTM_DimEditForm* d) { d->bbCancel->click(); });
+    answerNextDialog<tvl::Ttvl_KTM_DimEditForm>([](tvl::Ttvl_KTM_DimEditForm* d) { d->ui().bbCancel->click(); });
     EXPECT_EQ(form.exec(), 2);
 }
 
@@ -146,13 +146,13 @@ struct ConfigFixture : ::testing::Test {
         answerNextDialog<tvl::Ttvl_KTMconfig>(f);
         return form.exec();
     }
-    void selectKind(int k) { form.RgEntityListButtons->button(k)->click(); }
+    void selectKind(int k) { form.ui().RgEntityListButtons->button(k)->click(); }
     void pickColor(const std::string& name)
     {
-        for (int i = 0; i < form.lboxColor->count(); ++i)
-            if (form.lboxColor->item(i)->text().toStdString() == name) {
-                form.lboxColor->setCurrentRow(i);
-                emit form.lboxColor->itemClicked(form.lboxColor->item(i));
+        for (int i = 0; i < form.ui().lboxColor->count(); ++i)
+            if (form.ui().lboxColor->item(i)->text().toStdString() == name) {
+                form.ui().lboxColor->setCurrentRow(i);
+                emit form.ui().lboxColor->itemClicked(form.ui().lboxColor->item(i));
                 return;
             }
         ADD_FAILURE() << "no colour " << name;
@@ -164,18 +164,18 @@ TEST_F(ConfigFixture, OkAfterAProjectLoadKeepsTheDrawingSwitches)
     // A project load set the switches against the dialog's start states.
     state.DrawDETAILlinesMode = false;
     state.DrawTMARdiamDimsMode = true;
-    EXPECT_EQ(run([](tvl::Ttvl_KTMconfig* d) { d->bbOK->click(); }), QDialog::Accepted);
+    EXPECT_EQ(run([](tvl::Ttvl_KTMconfig* d) { d->ui().bbOK->click(); }), QDialog::Accepted);
     EXPECT_FALSE(state.DrawDETAILlinesMode);
     EXPECT_TRUE(state.DrawTMARdiamDimsMode);
-    EXPECT_FALSE(form.cbDrawDETAILlines->isChecked());
+    EXPECT_FALSE(form.ui().cbDrawDETAILlines->isChecked());
 }
 
 TEST_F(ConfigFixture, SwitchesChangedInTheDialogTakeEffectOnOk)
 {
     run([](tvl::Ttvl_KTMconfig* d) {
-        d->cbDrawDETAILlines->click();
-        d->cbTMARdiamDrawEnd->click();
-        d->bbOK->click();
+        d->ui().cbDrawDETAILlines->click();
+        d->ui().cbTMARdiamDrawEnd->click();
+        d->ui().bbOK->click();
     });
     EXPECT_FALSE(state.DrawDETAILlinesMode);
     EXPECT_FALSE(state.DrawTMARdiamDimsMode);
@@ -185,9 +185,9 @@ TEST_F(ConfigFixture, CancelAfterAPresetRestoresTheColourSet)
 {
     const tvl::TColorGamma before = state.GetCurrentKTMcolorSet();
     run([this](tvl::Ttvl_KTMconfig* d) {
-        d->btnBlackAndWhite->click();
+        d->ui().btnBlackAndWhite->click();
         EXPECT_EQ(state.GetCurrentKTMcolorSet(), tvl::ColorGammaBW);  // at once, before OK
-        d->bbCancel->click();
+        d->ui().bbCancel->click();
     });
     EXPECT_EQ(state.GetCurrentKTMcolorSet(), before);
 }
@@ -195,16 +195,16 @@ TEST_F(ConfigFixture, CancelAfterAPresetRestoresTheColourSet)
 TEST_F(ConfigFixture, PresetsReplaceEveryKindIncludingThoseWithoutASample)
 {
     run([](tvl::Ttvl_KTMconfig* d) {
-        d->btnColorGamma->click();
-        d->bbOK->click();
+        d->ui().btnColorGamma->click();
+        d->ui().bbOK->click();
     });
     EXPECT_EQ(state.GetCurrentKTMcolorSet(), tvl::ColorGammaColor);
     run([](tvl::Ttvl_KTMconfig* d) {
-        d->btnBlackAndWhite->click();
-        d->bbOK->click();
+        d->ui().btnBlackAndWhite->click();
+        d->ui().bbOK->click();
     });
     EXPECT_EQ(state.GetCurrentKTMcolorSet(), tvl::ColorGammaBW);
-    EXPECT_EQ(form.shpLine1->penColor, tvl::ColorGammaBW[tvl::_surfTrace]);
+    EXPECT_EQ(form.ui().shpLine1->penColor, tvl::ColorGammaBW[tvl::_surfTrace]);
 }
 
 TEST_F(ConfigFixture, ColourOfExtensionLinesRecoloursBothSamples)
@@ -212,11 +212,11 @@ TEST_F(ConfigFixture, ColourOfExtensionLinesRecoloursBothSamples)
     run([this](tvl::Ttvl_KTMconfig*) {
         selectKind(tvl::_shpDimLine);
         pickColor("Красный");
-        form.bbOK->click();
+        form.ui().bbOK->click();
     });
-    EXPECT_EQ(form.shpDimLine1->penColor, 0x0000FF);
-    EXPECT_EQ(form.shpDimLine2->penColor, 0x0000FF);
-    EXPECT_EQ(form.shpDimLine2->brushColor, 0x0000FF);
+    EXPECT_EQ(form.ui().shpDimLine1->penColor, 0x0000FF);
+    EXPECT_EQ(form.ui().shpDimLine2->penColor, 0x0000FF);
+    EXPECT_EQ(form.ui().shpDimLine2->brushColor, 0x0000FF);
     EXPECT_EQ(state.GetCurrentKTMcolorSet()[tvl::_dimAuxLine], 0x0000FF);
 }
 
@@ -225,10 +225,10 @@ TEST_F(ConfigFixture, ColourOfMarkerChangesOnlyItsOutline)
     run([this](tvl::Ttvl_KTMconfig*) {
         selectKind(tvl::_shpTMAR);
         pickColor("Синий");
-        form.bbOK->click();
+        form.ui().bbOK->click();
     });
-    EXPECT_EQ(form.shpTMAR->penColor, 0xFF0000);
-    EXPECT_TRUE(form.shpTMAR->brushClear);
+    EXPECT_EQ(form.ui().shpTMAR->penColor, 0xFF0000);
+    EXPECT_TRUE(form.ui().shpTMAR->brushClear);
     EXPECT_EQ(state.GetCurrentKTMcolorSet()[tvl::_dimTMAR], 0xFF0000);
 }
 
@@ -236,11 +236,11 @@ TEST_F(ConfigFixture, ArrowSizeSetsWidthAndHeight)
 {
     run([this](tvl::Ttvl_KTMconfig*) {
         selectKind(tvl::_shpDimArrow);
-        form.speEntitySize->setValue(12);
-        form.bbOK->click();
+        form.ui().speEntitySize->setValue(12);
+        form.ui().bbOK->click();
     });
-    EXPECT_EQ(form.shpDimArrow->width(), 12);
-    EXPECT_EQ(form.shpDimArrow->height(), 12);
+    EXPECT_EQ(form.ui().shpDimArrow->width(), 12);
+    EXPECT_EQ(form.ui().shpDimArrow->height(), 12);
     EXPECT_EQ(state.GetCurrentKTMentitySizeDef()[tvl::_dimArrow], 12);
 }
 
@@ -251,7 +251,7 @@ TEST_F(ConfigFixture, SizesWithoutASampleAndTheThinAxisSurviveOk)
     s[tvl::_coneDiag] = 7;
     s[tvl::_surfTMAR] = 19;
     state.SetCurrentKTMentitySizeDef(s);
-    run([](tvl::Ttvl_KTMconfig* d) { d->bbOK->click(); });
+    run([](tvl::Ttvl_KTMconfig* d) { d->ui().bbOK->click(); });
     EXPECT_EQ(state.GetCurrentKTMentitySizeDef(), s);
 }
 
@@ -260,8 +260,8 @@ TEST_F(ConfigFixture, ColourListShowsRussianNames)
     const auto entries = tvl::KtmColorListEntries();
     ASSERT_GT(entries.size(), 15u);
     EXPECT_EQ(entries[15].color, tvl::_lightAqua_);
-    EXPECT_EQ(form.lboxColor->item(1)->text(), "Черный");
-    EXPECT_EQ(form.lboxColor->item(19)->text(), "Двести рублей");
+    EXPECT_EQ(form.ui().lboxColor->item(1)->text(), "Черный");
+    EXPECT_EQ(form.ui().lboxColor->item(19)->text(), "Двести рублей");
 }
 
 }  // namespace

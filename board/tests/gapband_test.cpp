@@ -177,7 +177,7 @@ struct GapBandDialog : GapBandTest {
     tvl::TGapBandSetting dlg{host};
     void open(TGapBandKind k)
     {
-        dlg.CurrentGapBandKind = k;
+        dlg.setCurrentGapBandKind(k);
         dlg.show();
     }
 };
@@ -185,27 +185,27 @@ struct GapBandDialog : GapBandTest {
 TEST_F(GapBandDialog, WithoutABandOffersCreate)
 {
     open(tvl::_GapBand_Horizontal_);
-    EXPECT_TRUE(dlg.pnlCreateSet->isVisible());
-    EXPECT_FALSE(dlg.pnlChangeErase->isVisible());
-    EXPECT_TRUE(dlg.bbGapBandCreate->isEnabled());
-    EXPECT_FALSE(dlg.bbGapBandSet->isEnabled());
-    EXPECT_EQ(dlg.edPar1->text(), "0.00");
+    EXPECT_TRUE(dlg.ui().pnlCreateSet->isVisible());
+    EXPECT_FALSE(dlg.ui().pnlChangeErase->isVisible());
+    EXPECT_TRUE(dlg.ui().bbGapBandCreate->isEnabled());
+    EXPECT_FALSE(dlg.ui().bbGapBandSet->isEnabled());
+    EXPECT_EQ(dlg.ui().edPar1->text(), "0.00");
     dlg.close();
 }
 
 TEST_F(GapBandDialog, CreateWithSizeZeroTakesAThirdOfTheFrame)
 {
     open(tvl::_GapBand_Horizontal_);
-    dlg.edPar1->setText("12.5");
-    dlg.edPar2->setText("0");
-    dlg.bbGapBandCreate->click();
+    dlg.ui().edPar1->setText("12.5");
+    dlg.ui().edPar2->setText("0");
+    dlg.ui().bbGapBandCreate->click();
     EXPECT_EQ(host.settings.gapbandHorizontalYshift, 12.5f);
     EXPECT_EQ(host.settings.gapbandHorizontalHeight, 30.0f);  // 90 / 3
     ASSERT_NE(host.bands[0], nullptr);
     EXPECT_TRUE(host.bands[0]->GapBand->isVisible());
-    EXPECT_EQ(dlg.edPar2->text(), "30.00");
-    EXPECT_TRUE(dlg.bbGapBandSet->isEnabled());
-    EXPECT_FALSE(dlg.bbGapBandCreate->isEnabled());
+    EXPECT_EQ(dlg.ui().edPar2->text(), "30.00");
+    EXPECT_TRUE(dlg.ui().bbGapBandSet->isEnabled());
+    EXPECT_FALSE(dlg.ui().bbGapBandCreate->isEnabled());
     EXPECT_EQ(host.bands[0]->_init_shift_, 450);
     dlg.close();
 }
@@ -213,8 +213,8 @@ TEST_F(GapBandDialog, CreateWithSizeZeroTakesAThirdOfTheFrame)
 TEST_F(GapBandDialog, CreateWithATextSizeUsesTheDefaultThird)
 {
     open(tvl::_GapBand_VertiCal_);
-    dlg.edPar2->setText("abc");
-    dlg.bbGapBandCreate->click();
+    dlg.ui().edPar2->setText("abc");
+    dlg.ui().bbGapBandCreate->click();
     EXPECT_EQ(host.settings.gapbandVerticalWidth, 67.0f);  // R(200 / 3)
     dlg.close();
 }
@@ -222,22 +222,22 @@ TEST_F(GapBandDialog, CreateWithATextSizeUsesTheDefaultThird)
 TEST_F(GapBandDialog, DraggingTheCreatedBandShowsModelValues)
 {
     open(tvl::_GapBand_Horizontal_);
-    dlg.bbGapBandCreate->click();
+    dlg.ui().bbGapBandCreate->click();
     TGapBandView& b = *host.bands[0];
     b.MouseEnter();
     b.MouseDown(100, 297);
-    b.MouseMove(100, 302);                    // lower edge at 455 px, size 145 px
-    EXPECT_EQ(dlg.edPar1->text(), "72.50");   // (600 - 455) / 2
-    EXPECT_EQ(dlg.edPar2->text(), "227.50");  // (600 - 145) / 2
+    b.MouseMove(100, 302);                         // lower edge at 455 px, size 145 px
+    EXPECT_EQ(dlg.ui().edPar1->text(), "72.50");   // (600 - 455) / 2
+    EXPECT_EQ(dlg.ui().edPar2->text(), "227.50");  // (600 - 145) / 2
     dlg.close();
 }
 
 TEST_F(GapBandDialog, EscapeRightAfterCreateRemovesTheBandButKeepsTheSettings)
 {
     open(tvl::_GapBand_Horizontal_);
-    dlg.edPar1->setText("5");
-    dlg.edPar2->setText("20");
-    dlg.bbGapBandCreate->click();
+    dlg.ui().edPar1->setText("5");
+    dlg.ui().edPar2->setText("20");
+    dlg.ui().bbGapBandCreate->click();
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(host.bands[0], nullptr);
@@ -249,10 +249,10 @@ TEST_F(GapBandDialog, EscapeRightAfterCreateRemovesTheBandButKeepsTheSettings)
 TEST_F(GapBandDialog, SetAppliesRebuildsAndKeepsTheBand)
 {
     open(tvl::_GapBand_Horizontal_);
-    dlg.bbGapBandCreate->click();
-    dlg.edPar1->setText("7.25");
-    dlg.edPar2->setText("11");
-    dlg.bbGapBandSet->click();
+    dlg.ui().bbGapBandCreate->click();
+    dlg.ui().edPar1->setText("7.25");
+    dlg.ui().edPar2->setText("11");
+    dlg.ui().bbGapBandSet->click();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(host.rebuilds, 1);
     EXPECT_EQ(host.settings.gapbandHorizontalYshift, 7.25f);
@@ -266,9 +266,9 @@ TEST_F(GapBandDialog, EraseClearsOnlyItsOwnKind)
     host.settings = {1, 2, 3, 4};
     host.createGapBand(tvl::_GapBand_VertiCal_);
     open(tvl::_GapBand_VertiCal_);
-    EXPECT_TRUE(dlg.pnlChangeErase->isVisible());
-    EXPECT_EQ(dlg.edPar1->text(), "3.00");
-    dlg.bbGapBandErase->click();
+    EXPECT_TRUE(dlg.ui().pnlChangeErase->isVisible());
+    EXPECT_EQ(dlg.ui().edPar1->text(), "3.00");
+    dlg.ui().bbGapBandErase->click();
     EXPECT_EQ(host.settings.gapbandVerticalXshift, 0.0f);
     EXPECT_EQ(host.settings.gapbandVerticalWidth, 0.0f);
     EXPECT_EQ(host.settings.gapbandHorizontalYshift, 1.0f);
@@ -281,9 +281,9 @@ TEST_F(GapBandDialog, ChangeTakesTheTypedValues)
     host.settings = {1, 2, 0, 0};
     host.createGapBand(tvl::_GapBand_Horizontal_);
     open(tvl::_GapBand_Horizontal_);
-    dlg.edPar1->setText("15");
-    dlg.edPar2->setText("8.5");
-    dlg.bbGapBandChange->click();
+    dlg.ui().edPar1->setText("15");
+    dlg.ui().edPar2->setText("8.5");
+    dlg.ui().bbGapBandChange->click();
     EXPECT_EQ(host.settings.gapbandHorizontalYshift, 15.0f);
     EXPECT_EQ(host.settings.gapbandHorizontalHeight, 8.5f);
     EXPECT_EQ(host.rebuilds, 1);

@@ -22,6 +22,7 @@
 #include "board/tests/ktm_grids.h"
 #include "board/tvl_dimedit.h"
 #include "board/tvl_ktm_form.h"
+#include "board/tvl_ktm_form_tables.h"
 #include "board/tvl_ktm_makedims.h"
 #include "services/tvl_commands.h"
 #include "testsupport/tvl_qt_app.h"
@@ -65,19 +66,19 @@ struct BoardCommands : ::testing::Test {
     void load(TKTM_EDIT_MODE mode = TKTM_EDIT_MODE::ktm_Opers_ReadWrite)
     {
         ASSERT_TRUE(w->BuildBoard(sample().model.SurfAndCTRdef, sample().model.arrDimensionSet, mode));
-        w->TvlKTM->ShowKTMplatoForm(-1, false);
+        w->TvlKTM()->ShowKTMplatoForm(-1, false);
         QCoreApplication::processEvents();
     }
     void select(int i)
     {
-        w->rgOpersItems.at(std::size_t(i))->click();
+        w->rgOpers().items().at(std::size_t(i))->click();
         QCoreApplication::processEvents();
     }
     /// The first operation sketch (beyond the drawing and the blank) with two dimensions.
     int operationWithDims() const
     {
-        for (int i = 2; i < w->TvlKTM->OperCount(); ++i)
-            if (w->TvlKTM->OperFramesList[std::size_t(i)]->TvlDimsDC.size() >= 2) return i;
+        for (int i = 2; i < w->TvlKTM()->OperCount(); ++i)
+            if (w->TvlKTM()->OperFramesList[std::size_t(i)]->TvlDimsDC.size() >= 2) return i;
         return -1;
     }
     bool enabled(const char* name) const
@@ -95,52 +96,56 @@ TEST_F(BoardCommands, ToolBarsAndMenusCarryTheCommandsOfTheTable)
     // The operation list's tool bar and its pop-up menu share the commands' actions.
     const QList<QAction*> opers{t.action("actAddEmptyOper"), t.action("actRemoveCurrentOper"),
                                 t.action("actCopyCurrentOper"), t.action("actRenameCurrentOper")};
-    EXPECT_EQ(w->tbOpersTools->actions(), opers);
-    EXPECT_EQ(w->puOpersMenu->actions(), opers);
-    EXPECT_EQ(w->tbOpersTools->widgetForAction(opers[0])->objectName(), "sbAddOper");
-    EXPECT_EQ(w->tbarSurfAndDims->actions(),
+    EXPECT_EQ(w->rgOpers().tbOpersTools()->actions(), opers);
+    EXPECT_EQ(w->actions().puOpersMenu->actions(), opers);
+    EXPECT_EQ(w->rgOpers().tbOpersTools()->widgetForAction(opers[0])->objectName(), "sbAddOper");
+    EXPECT_EQ(w->commands().toolBar(QStringLiteral("tbarSurfAndDims"))->actions(),
               (QList<QAction*>{t.action("actMakeNewDim"), t.action("actMakeNewDims"), t.action("actMakeNewSurf"),
                                t.action("actMakeXTO_COAT")}));
-    EXPECT_EQ(w->tbarSurfAndDims->widgetForAction(t.action("actMakeNewSurf"))->objectName(), "sbMakeNewSurf");
+    EXPECT_EQ(w->commands()
+                  .toolBar(QStringLiteral("tbarSurfAndDims"))
+                  ->widgetForAction(t.action("actMakeNewSurf"))
+                  ->objectName(),
+              "sbMakeNewSurf");
     QStringList dimMenu, surfMenu;
-    for (QAction* a : w->puDimEditMenu->actions()) dimMenu << a->objectName();
-    for (QAction* a : w->puSurfEditMenu->actions()) surfMenu << a->objectName();
+    for (QAction* a : w->actions().puDimEditMenu->actions()) dimMenu << a->objectName();
+    for (QAction* a : w->actions().puSurfEditMenu->actions()) surfMenu << a->objectName();
     EXPECT_EQ(dimMenu, (QStringList{"miRemoveSelectedDim", "miEditDim"}));
     EXPECT_EQ(surfMenu, (QStringList{"miAddMACHINING", "miRemoveMACHINING", "miEditSurf", "miSetSurfReal",
                                      "miRemoveRealSurf", "miAddNewDim"}));
     // The window's action members are the table's actions.
-    EXPECT_EQ(w->actKTMconfig, t.action("actKTMconfig"));
-    EXPECT_EQ(w->actKTMconfig->text(), "Конфигурация");
+    EXPECT_EQ(w->actions().actKTMconfig, t.action("actKTMconfig"));
+    EXPECT_EQ(w->actions().actKTMconfig->text(), "Конфигурация");
     QStringList right;
-    for (QAction* a : w->tbarKTMright->actions()) right << a->objectName();
+    for (QAction* a : w->commands().toolBar(QStringLiteral("tbarKTMright"))->actions()) right << a->objectName();
     EXPECT_EQ(right,
               (QStringList{"actKTMPrintRez", "actKTMMakeOfficeFile", "actScalePlus", "actScaleMinus",
                            "actShowHideSurfID", "actSetCurrentScaleToAll", "actOnOffDimsPanel", "actSwitchToMainApp",
                            "actGapBandHorizontal", "actGapBandVertical", "actQualitySign", "act3DOpenSCAD",
                            "actSetMETRIX", "actKTMconfig", "actKTMScaleToFrameClick", "actShowHideREDSurfID"}));
-    EXPECT_FALSE(w->actKTMPrintRez->isVisible());
+    EXPECT_FALSE(w->actions().actKTMPrintRez->isVisible());
 }
 
 TEST_F(BoardCommands, CommandsRunByNameChangeTheBoard)
 {
     load();
-    const bool ids = w->TvlKTM->AllOperFramesIDsVisible;
+    const bool ids = w->TvlKTM()->AllOperFramesIDsVisible;
     EXPECT_TRUE(w->commands().trigger("actShowHideSurfID"));
-    EXPECT_NE(w->TvlKTM->AllOperFramesIDsVisible, ids);
+    EXPECT_NE(w->TvlKTM()->AllOperFramesIDsVisible, ids);
     // An empty operation after the last one.
-    const int n = w->rgOpersCount();
+    const int n = w->rgOpers().count();
     select(n - 1);
     EXPECT_TRUE(w->commands().trigger("actAddEmptyOper"));
-    EXPECT_EQ(w->rgOpersCount(), n + 1);
-    EXPECT_EQ(w->TvlKTM->OperCount(), n + 1);
+    EXPECT_EQ(w->rgOpers().count(), n + 1);
+    EXPECT_EQ(w->TvlKTM()->OperCount(), n + 1);
     // A new surface is drawn on the drawing only.
     select(0);
     EXPECT_TRUE(w->commands().trigger("actMakeNewSurf"));
-    EXPECT_TRUE(w->BeginMakeSurfLine);
+    EXPECT_TRUE(w->editor().state().BeginMakeSurfLine);
     QTest::keyClick(w.get(), Qt::Key_Escape);
     select(operationWithDims());
     EXPECT_FALSE(w->commands().trigger("actMakeNewSurf"));
-    EXPECT_FALSE(w->BeginMakeSurfLine);
+    EXPECT_FALSE(w->editor().state().BeginMakeSurfLine);
 }
 
 // With "ask the parameters" ticked, the dimension made in the several-dimensions dialog goes
@@ -156,8 +161,8 @@ TEST_F(BoardCommands, NewDimensionsTakeTheParametersAskedForThem)
     const std::size_t before = o->TvlDimsDC.size();
     bool edited = false;
     tvl::testing::answerNextDialog<Ttvl_KTMMakeDimsForm>([&](Ttvl_KTMMakeDimsForm* d) {
-        d->cbAskDimParams->setChecked(true);
-        const auto& dirs = d->logic.SurfDirs;
+        d->ui().cbAskDimParams->setChecked(true);
+        const auto& dirs = d->logic().SurfDirs;
         int nr = -1, kr = -1;
         for (int i = 0; i < int(dirs.size()) && kr < 0; ++i)
             for (int j = i + 1; j < int(dirs.size()) && kr < 0; ++j)
@@ -167,13 +172,13 @@ TEST_F(BoardCommands, NewDimensionsTakeTheParametersAskedForThem)
             d->reject();
             return;
         }
-        d->nrButtons->button(nr)->click();
-        d->krButtons->button(kr)->click();
+        d->ui().nrButtons->button(nr)->click();
+        d->ui().krButtons->button(kr)->click();
         tvl::testing::answerNextDialog<Ttvl_KTM_DimEditForm>([&](Ttvl_KTM_DimEditForm* e) {
             edited = true;
-            e->rgDimTypeButtons->button(0)->click();
-            e->edDimNom->setText(QStringLiteral("42"));
-            e->bbSetParams->click();
+            e->ui().rgDimTypeButtons->button(0)->click();
+            e->ui().edDimNom->setText(QStringLiteral("42"));
+            e->ui().bbSetParams->click();
         });
         for (auto* b : d->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("Проставить размер")) b->click();
@@ -196,12 +201,12 @@ TEST_F(BoardCommands, PopupEntryWorksOnTheFieldItsMenuWasOpenedOn)
     TDimTvlDC* a = o.TvlDimsDC[0].get();
     TDimTvlDC* b = o.TvlDimsDC[1].get();
     ASSERT_TRUE(a->ID && a->ID->visible && b->ID && b->ID->visible);
-    QTest::mouseClick(w->TVLScrollBox, Qt::RightButton, {}, centre(*a->ID));
-    ASSERT_TRUE(w->puDimEditMenu->isVisible());
-    w->puDimEditMenu->hide();
+    QTest::mouseClick(w->TVLScrollBox(), Qt::RightButton, {}, centre(*a->ID));
+    ASSERT_TRUE(w->actions().puDimEditMenu->isVisible());
+    w->actions().puDimEditMenu->hide();
     // Another field pressed since: the tool buttons would work on it, the menu's entry on the first.
-    QTest::mouseClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*b->ID));
-    ASSERT_EQ(w->activeLabel, b->ID.get());
+    QTest::mouseClick(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*b->ID));
+    ASSERT_EQ(w->editor().state().activeLabel, b->ID.get());
     const std::size_t before = o.TvlDimsDC.size();
     EXPECT_TRUE(w->commands().trigger("miRemoveSelectedDim"));
     ASSERT_EQ(o.TvlDimsDC.size(), before - 1);
@@ -270,7 +275,7 @@ TEST_P(BoardEnablement, FollowsTheBoardShown)
     if (c.shown == Shown::drawing || c.shown == Shown::operation) load();
     if (c.shown == Shown::stageOperation) load(TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW);
     if (c.shown == Shown::drawing) select(0);
-    if (c.shown == Shown::operation || c.shown == Shown::stageOperation) select(w->TvlKTM->OperCount() - 1);
+    if (c.shown == Shown::operation || c.shown == Shown::stageOperation) select(w->TvlKTM()->OperCount() - 1);
     for (const char* name : kWatched) {
         SCOPED_TRACE(name);
         EXPECT_EQ(enabled(name), !c.disabled.count(name));
@@ -302,13 +307,13 @@ struct BoardOpenScad : BoardCommands, ::testing::WithParamInterface<OpenScadCase
 TEST_P(BoardOpenScad, OfferedForTheModesThatHaveIt)
 {
     const OpenScadCase& c = GetParam();
-    w->lastCalcMode = c.lastCalcMode;
+    w->boardSettings().lastCalcMode = c.lastCalcMode;
     program.options["CONTOUR_MAKE"] = c.contourMake;
     load();
     EXPECT_EQ(enabled("act3DOpenSCAD"), c.offered);
     // The enablement is the same once the window has been shown again with the board.
     w->hide();
-    w->TvlKTM->ReSizeKTMOnShow = true;
+    w->TvlKTM()->ReSizeKTMOnShow = true;
     w->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(enabled("act3DOpenSCAD"), c.offered);
@@ -319,14 +324,14 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardOpenScad, ::testing::ValuesIn(kOpenScad),
 
 TEST_F(BoardCommands, ThreeDCommandHandsTheChosenEntryToTheView)
 {
-    w->lastCalcMode = 2;
+    w->boardSettings().lastCalcMode = 2;
     load();
-    ASSERT_GT(w->rgOpersCount(), 2);
+    ASSERT_GT(w->rgOpers().count(), 2);
     select(2);
     ASSERT_TRUE(w->commands().trigger(QStringLiteral("act3DOpenSCAD")));
     ASSERT_EQ(view3D.asked.size(), 1u);
     EXPECT_EQ(view3D.asked[0].first, 2);
-    EXPECT_EQ(view3D.asked[0].second, w->rgOpersItem(2));
+    EXPECT_EQ(view3D.asked[0].second, w->rgOpers().item(2));
 }
 
 TEST_F(BoardCommands, MainWindowCommandsReachTheMainWindow)
@@ -343,10 +348,10 @@ TEST_F(BoardCommands, WithoutAViewTheThreeDCommandIsNotOffered)
 {
     TKtmWindowLinks links;
     auto bare = ktmtest::openSketchWindow(messages, grids, links, program);
-    bare->lastCalcMode = 2;
+    bare->boardSettings().lastCalcMode = 2;
     ASSERT_TRUE(bare->BuildBoard(sample().model.SurfAndCTRdef, sample().model.arrDimensionSet,
                                  TKTM_EDIT_MODE::ktm_Opers_ReadWrite));
-    bare->TvlKTM->ShowKTMplatoForm(-1, false);
+    bare->TvlKTM()->ShowKTMplatoForm(-1, false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(bare->commands().action(QStringLiteral("act3DOpenSCAD"))->isEnabled());
     bare->hide();
@@ -372,12 +377,12 @@ TEST_F(BoardCommands, SurfaceWithoutItsLabelIsLeftOutOfTheSurfaceTable)
     TSurfTvlDC* unnumbered = o->TvlSurfsDC[0].get();
     unnumbered->ID.reset();
     unnumbered->SurfNativeID = 0;
-    w->Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
+    w->boardExport().Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
     EXPECT_EQ(count(), 0);
     TSurfTvlDC* numbered = o->TvlSurfsDC[1].get();
     numbered->ID.reset();
     numbered->SurfNativeID = 7;
-    w->Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
+    w->boardExport().Export_DETAIL_FROM_PLATO_to_SURF_TABLE();
     EXPECT_EQ(count(), 1);
 }
 

@@ -32,6 +32,7 @@
 #include "model/tvl_oper.h"
 #include "reports/tnvx_reports_ports.h"
 #include "reports/tnvx_rezultspagesetting.h"
+#include "services/tvl_commands.h"
 #include "testsupport/tvl_office.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
@@ -86,7 +87,7 @@ struct BoardWindow : ::testing::Test {
         w = ktmtest::openSketchWindow(messages, grids, links, program);
         ASSERT_TRUE(w->BuildBoard(sample().model.SurfAndCTRdef, sample().model.arrDimensionSet,
                                   TKTM_EDIT_MODE::ktm_Opers_ReadWrite));
-        w->TvlKTM->ShowKTMplatoForm(-1, false);
+        w->TvlKTM()->ShowKTMplatoForm(-1, false);
         QCoreApplication::processEvents();
     }
     void TearDown() override
@@ -95,20 +96,20 @@ struct BoardWindow : ::testing::Test {
     }
     void select(int i)
     {
-        w->rgOpersItems.at(std::size_t(i))->click();
+        w->rgOpers().items().at(std::size_t(i))->click();
         QCoreApplication::processEvents();
     }
     /// The first operation sketch (beyond the drawing and the blank) with dimensions.
     int operationWithDims() const
     {
-        for (int i = 2; i < w->TvlKTM->OperCount(); ++i)
-            if (!w->TvlKTM->OperFramesList[std::size_t(i)]->TvlDimsDC.empty()) return i;
+        for (int i = 2; i < w->TvlKTM()->OperCount(); ++i)
+            if (!w->TvlKTM()->OperFramesList[std::size_t(i)]->TvlDimsDC.empty()) return i;
         return -1;
     }
     static QPoint centre(const TTvlLabel& l) { return QPoint(l.left + l.width / 2, l.top + l.height / 2); }
     bool sketchPainted()
     {
-        const QImage img = w->TVLScrollBox->grab().toImage();
+        const QImage img = w->TVLScrollBox()->grab().toImage();
         for (int y = 0; y < img.height(); y += 3)
             for (int x = 0; x < img.width(); x += 3)
                 if (QColor(img.pixel(x, y)) != QColor(Qt::white)) return true;
@@ -118,20 +119,20 @@ struct BoardWindow : ::testing::Test {
 
 TEST_F(BoardWindow, ListsEverySketchAndShowsTheSelectedOne)
 {
-    ASSERT_EQ(w->rgOpersCount(), w->TvlKTM->OperCount());
-    EXPECT_EQ(w->rgOpersItem(0), "Чертеж");
-    EXPECT_EQ(w->rgOpersItemIndex(), 0);
+    ASSERT_EQ(w->rgOpers().count(), w->TvlKTM()->OperCount());
+    EXPECT_EQ(w->rgOpers().item(0), "Чертеж");
+    EXPECT_EQ(w->rgOpers().itemIndex(), 0);
     const int op = operationWithDims();
     ASSERT_GT(op, 1);
     select(op);
-    EXPECT_EQ(w->TvlKTM->ActiveOperIndex, op);
+    EXPECT_EQ(w->TvlKTM()->ActiveOperIndex, op);
     EXPECT_TRUE(w->activeOper()->Visible);
-    EXPECT_FALSE(w->TvlKTM->OperFramesList[0]->Visible);
+    EXPECT_FALSE(w->TvlKTM()->OperFramesList[0]->Visible);
     // The dimension panel lists nominal and deviations of each dimension of the sketch.
-    EXPECT_EQ(w->arrNOM_BO_HO.size(), 3 * w->activeOper()->TvlDimsDC.size());
+    EXPECT_EQ(w->TVLScrollBox()->arrNOM_BO_HO().size(), 3 * w->activeOper()->TvlDimsDC.size());
     EXPECT_TRUE(sketchPainted());
-    EXPECT_TRUE(w->actAddMACHINING->isEnabled());
-    EXPECT_FALSE(w->actMakeNewSurf->isEnabled());
+    EXPECT_TRUE(w->actions().actAddMACHINING->isEnabled());
+    EXPECT_FALSE(w->actions().actMakeNewSurf->isEnabled());
 }
 
 TEST_F(BoardWindow, EveryToolBarCommandShowsItsIconOfTheGivenFolder)
@@ -144,7 +145,7 @@ TEST_F(BoardWindow, EveryToolBarCommandShowsItsIconOfTheGivenFolder)
             EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
         }
     EXPECT_GE(checked, 20);
-    EXPECT_FALSE(w->actAddEmptyOper->icon().isNull()) << "the operation list's tool bar";
+    EXPECT_FALSE(w->actions().actAddEmptyOper->icon().isNull()) << "the operation list's tool bar";
 }
 
 TEST_F(BoardWindow, EditsADimensionThroughItsDialog)
@@ -154,14 +155,14 @@ TEST_F(BoardWindow, EditsADimensionThroughItsDialog)
     TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
     ASSERT_TRUE(d.ID && d.ID->visible);
     answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
-        f->edDimNom->setText("33.5");
-        f->edDimBO->setText("+0.2");
-        f->bbSetParams->click();
+        f->ui().edDimNom->setText("33.5");
+        f->ui().edDimBO->setText("+0.2");
+        f->ui().bbSetParams->click();
     });
-    QTest::mouseDClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*d.ID));
+    QTest::mouseDClick(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*d.ID));
     EXPECT_NE(d.sdimNOM.find("33.5"), std::string::npos) << d.sdimNOM;
     EXPECT_EQ(d.sdimBO, "+0.2");
-    EXPECT_NE(w->arrNOM_BO_HO.front().find("33.5"), std::string::npos);
+    EXPECT_NE(w->TVLScrollBox()->arrNOM_BO_HO().front().find("33.5"), std::string::npos);
 }
 
 TEST_F(BoardWindow, StretchesANewDimensionBetweenTwoSurfaceFields)
@@ -180,23 +181,23 @@ TEST_F(BoardWindow, StretchesANewDimensionBetweenTwoSurfaceFields)
             }
     ASSERT_TRUE(a && b);
     const std::size_t before = o.TvlDimsDC.size();
-    QTest::mouseClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*a->ID));
-    w->actMakeNewDim->trigger();  // the tool button works on the field last clicked
-    EXPECT_TRUE(w->LineDrawing);
-    QTest::mouseMove(w->TVLScrollBox, centre(*b->ID));
+    QTest::mouseClick(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*a->ID));
+    w->actions().actMakeNewDim->trigger();  // the tool button works on the field last clicked
+    EXPECT_TRUE(w->editor().state().LineDrawing);
+    QTest::mouseMove(w->TVLScrollBox(), centre(*b->ID));
     // Pressing the start field again is refused and keeps the line.
-    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, {}, centre(*a->ID));
-    QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, {}, centre(*a->ID));
-    EXPECT_TRUE(w->LineDrawing);
-    EXPECT_TRUE(w->lblSurfIDerror->isVisible());
-    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, {}, centre(*b->ID));
-    QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, {}, centre(*b->ID));
+    QTest::mousePress(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*a->ID));
+    QTest::mouseRelease(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*a->ID));
+    EXPECT_TRUE(w->editor().state().LineDrawing);
+    EXPECT_TRUE(w->TVLScrollBox()->lblSurfIDerror()->isVisible());
+    QTest::mousePress(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*b->ID));
+    QTest::mouseRelease(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*b->ID));
     ASSERT_EQ(o.TvlDimsDC.size(), before + 1);
     const TDimTvlDC& d = *o.TvlDimsDC.back();
     EXPECT_EQ(d.ID->text, "*");
     EXPECT_EQ(d.TMAR ? d.TMAR->text : std::string("?"), "?");
     EXPECT_TRUE(d.JustMarried);
-    EXPECT_FALSE(w->LineDrawing);
+    EXPECT_FALSE(w->editor().state().LineDrawing);
 }
 
 TEST_F(BoardWindow, DrawsANewSurfaceOnTheDrawing)
@@ -204,56 +205,57 @@ TEST_F(BoardWindow, DrawsANewSurfaceOnTheDrawing)
     select(0);
     TOperFrame& o = *w->activeOper();
     const std::size_t before = o.TvlSurfsDC.size();
-    w->actMakeNewSurf->trigger();
-    EXPECT_TRUE(w->BeginMakeSurfLine);
+    w->actions().actMakeNewSurf->trigger();
+    EXPECT_TRUE(w->editor().state().BeginMakeSurfLine);
     answerNextDialog<TTvl_KTM_SurfEditForm>([](TTvl_KTM_SurfEditForm* f) { f->reject(); });
-    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
-    QTest::mouseMove(w->TVLScrollBox, QPoint(400, 300));
-    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300), w->TVLScrollBox->mapToGlobal(QPointF(400, 300)),
+    QTest::mousePress(w->TVLScrollBox(), Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
+    QTest::mouseMove(w->TVLScrollBox(), QPoint(400, 300));
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300), w->TVLScrollBox()->mapToGlobal(QPointF(400, 300)),
                      Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
-    QCoreApplication::sendEvent(w->TVLScrollBox, &move);
-    EXPECT_EQ(w->OldX, 400);
-    QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(400, 300));
+    QCoreApplication::sendEvent(w->TVLScrollBox(), &move);
+    EXPECT_EQ(w->editor().state().OldX, 400);
+    QTest::mouseRelease(w->TVLScrollBox(), Qt::LeftButton, Qt::ControlModifier, QPoint(400, 300));
     ASSERT_EQ(o.TvlSurfsDC.size(), before + 1);
     const TSurfTvlDC& s = *o.TvlSurfsDC.back();
     EXPECT_EQ(s.SurfType, 1);
     EXPECT_EQ(s.SurfAttr, 1);
     // A cancelled dialog keeps the surface and ends the drawing mode.
-    EXPECT_FALSE(w->BeginMakeSurfLine);
-    EXPECT_FALSE(w->LineDrawing);
+    EXPECT_FALSE(w->editor().state().BeginMakeSurfLine);
+    EXPECT_FALSE(w->editor().state().LineDrawing);
 }
 
 TEST_F(BoardWindow, InsertsCopiesAndRenamesOperations)
 {
-    const int n = w->rgOpersCount();
+    const int n = w->rgOpers().count();
     // Insert after the last operation: appended, not selected.
     select(n - 1);
-    w->actAddEmptyOper->trigger();
-    ASSERT_EQ(w->rgOpersCount(), n + 1);
-    EXPECT_EQ(w->TvlKTM->OperCount(), n + 1);
-    EXPECT_EQ(w->rgOpersItemIndex(), n - 1);
-    EXPECT_TRUE(w->TvlKTM->OperFramesList.back()->TvlSurfsDC.empty());
-    for (int i = 0; i < w->TvlKTM->OperCount(); ++i) EXPECT_EQ(w->TvlKTM->OperFramesList[std::size_t(i)]->OperInd, i);
+    w->actions().actAddEmptyOper->trigger();
+    ASSERT_EQ(w->rgOpers().count(), n + 1);
+    EXPECT_EQ(w->TvlKTM()->OperCount(), n + 1);
+    EXPECT_EQ(w->rgOpers().itemIndex(), n - 1);
+    EXPECT_TRUE(w->TvlKTM()->OperFramesList.back()->TvlSurfsDC.empty());
+    for (int i = 0; i < w->TvlKTM()->OperCount(); ++i)
+        EXPECT_EQ(w->TvlKTM()->OperFramesList[std::size_t(i)]->OperInd, i);
     // Copy an operation: the copy follows it with the same surfaces and dimensions.
     const int op = operationWithDims();
     select(op);
-    TOperFrame* src = w->TvlKTM->OperFramesList[std::size_t(op)].get();
+    TOperFrame* src = w->TvlKTM()->OperFramesList[std::size_t(op)].get();
     const std::size_t ns = src->TvlSurfsDC.size(), nd = src->TvlDimsDC.size();
-    w->actCopyCurrentOper->trigger();
-    TOperFrame& copy = *w->TvlKTM->OperFramesList[std::size_t(op + 1)];
+    w->actions().actCopyCurrentOper->trigger();
+    TOperFrame& copy = *w->TvlKTM()->OperFramesList[std::size_t(op + 1)];
     EXPECT_EQ(copy.TvlSurfsDC.size(), ns);
     EXPECT_EQ(copy.TvlDimsDC.size(), nd);
-    EXPECT_EQ(w->TvlKTM->ActiveOperIndex, op + 1);  // the board shows the copy
-    EXPECT_EQ(w->rgOpersItemIndex(), op);           // the list still names the source
+    EXPECT_EQ(w->TvlKTM()->ActiveOperIndex, op + 1);  // the board shows the copy
+    EXPECT_EQ(w->rgOpers().itemIndex(), op);          // the list still names the source
     // Rename the copy: it has no technology rows, so only the board changes, with the notice.
     select(op + 1);
-    w->actRenameCurrentOper->trigger();
-    EXPECT_TRUE(w->pnlRenameOper->isVisible());
-    w->edRenameOper->setText("17");
-    w->sbExecRenameOper->click();
-    EXPECT_EQ(w->rgOpersItem(op + 1), "0017");
+    w->actions().actRenameCurrentOper->trigger();
+    EXPECT_TRUE(w->rgOpers().pnlRenameOper()->isVisible());
+    w->rgOpers().edRenameOper()->setText("17");
+    w->rgOpers().sbExecRenameOper()->click();
+    EXPECT_EQ(w->rgOpers().item(op + 1), "0017");
     EXPECT_EQ(copy.operAlias, "0017");
-    EXPECT_FALSE(w->pnlRenameOper->isVisible());
+    EXPECT_FALSE(w->rgOpers().pnlRenameOper()->isVisible());
     EXPECT_TRUE(
         messages.has("Переименование операции выполнено только на графическом плато.\rДля "
                      "отражения изменений в таблице \"Технология\" выполните \"Сохранить\": 0017"));
@@ -268,7 +270,7 @@ TEST_F(BoardWindow, ExportsAnOperationIntoTheTechnologyTableAndUndoes)
     grids.addTTRRow(std::to_string(GetPureOperNumberSign(o.operAlias)), "99");
     grids.startHistory(2);
     const auto before = grids.ttrOps();
-    w->btExportToETAPS_TABLE->click();
+    w->rgOpers().btExportToETAPS_TABLE()->click();
     const auto after = grids.ttrOps();
     EXPECT_EQ(after.size(), 1 + o.TvlDimsDC.size());  // the old row of the operation is replaced
     bool metricWithTwoDecimals = false;
@@ -294,10 +296,10 @@ TEST_F(BoardWindow, RemovingAnOperationTakesItsRowsWithUndo)
     grids.addTTRRow(std::to_string(GetPureOperNumberSign(alias)), "3");
     grids.startHistory(2);
     const auto before = grids.ttrOps();
-    const int n = w->rgOpersCount();
-    w->actRemoveCurrentOper->trigger();
-    EXPECT_EQ(w->rgOpersCount(), n - 1);
-    EXPECT_EQ(w->TvlKTM->OperCount(), n - 1);
+    const int n = w->rgOpers().count();
+    w->actions().actRemoveCurrentOper->trigger();
+    EXPECT_EQ(w->rgOpers().count(), n - 1);
+    EXPECT_EQ(w->TvlKTM()->OperCount(), n - 1);
     EXPECT_EQ(grids.ttrOps(), std::vector<std::string>{"0"});
     grids.undo(2);
     EXPECT_EQ(grids.ttrOps(), before);
@@ -306,7 +308,7 @@ TEST_F(BoardWindow, RemovingAnOperationTakesItsRowsWithUndo)
 TEST_F(BoardWindow, DrawingExportReplacesSurfaceAndDrawingTables)
 {
     select(0);
-    w->btExport_From_PLATO_To_Table_Click();
+    w->boardExport().btExport_From_PLATO_To_Table_Click();
     int surfaces = 0;
     for (int row = 1; row < grids.cells[0].rowCount(); ++row)
         if (!grids.cells[0].cell(1, row).empty()) ++surfaces;
@@ -314,10 +316,10 @@ TEST_F(BoardWindow, DrawingExportReplacesSurfaceAndDrawingTables)
     EXPECT_EQ(grids.rebuilds, 1);
     EXPECT_FALSE(grids.cells[1].cell(5, 1).empty());
     // The model counts the drawing dimensions by direction and notes each surface's direction.
-    const TDimTvlDC& d = *w->TvlKTM->OperFramesList[0]->TvlDimsDC.front();
+    const TDimTvlDC& d = *w->TvlKTM()->OperFramesList[0]->TvlDimsDC.front();
     int total = 0;
     for (int dir = 0; dir <= 9; ++dir) total += grids.dimsInDirection(dir);
-    EXPECT_EQ(total, int(w->TvlKTM->OperFramesList[0]->TvlDimsDC.size()));
+    EXPECT_EQ(total, int(w->TvlKTM()->OperFramesList[0]->TvlDimsDC.size()));
     ASSERT_TRUE(d.dimSurfNR && d.dimSurfNR->ID);
     EXPECT_EQ(grids.surfaceDirection(std::stoi(d.dimSurfNR->ID->text)), d.dimSurfNR->SurfDir);
 }
@@ -325,50 +327,50 @@ TEST_F(BoardWindow, DrawingExportReplacesSurfaceAndDrawingTables)
 TEST_F(BoardWindow, ColourPresetRebuildsTheBoard)
 {
     answerNextDialog<Ttvl_KTMconfig>([](Ttvl_KTMconfig* d) {
-        d->btnBlackAndWhite->click();
-        d->bbOK->click();
+        d->ui().btnBlackAndWhite->click();
+        d->ui().bbOK->click();
     });
-    w->actKTMconfig->trigger();
-    ASSERT_TRUE(w->TvlKTM);
-    EXPECT_EQ(w->TvlKTM->settings.colors.GetCurrentKTMcolorSet(), ColorGammaBW);
-    EXPECT_EQ(w->rgOpersCount(), w->TvlKTM->OperCount());
+    w->actions().actKTMconfig->trigger();
+    ASSERT_TRUE(w->TvlKTM());
+    EXPECT_EQ(w->TvlKTM()->settings.colors.GetCurrentKTMcolorSet(), ColorGammaBW);
+    EXPECT_EQ(w->rgOpers().count(), w->TvlKTM()->OperCount());
 }
 
 TEST_F(BoardWindow, BreakBandViewsAreReachable)
 {
-    EXPECT_TRUE(w->actGapBandHorizontal->isEnabled());
-    EXPECT_TRUE(w->actGapBandHorizontal->isVisible());
-    w->actGapBandHorizontal->trigger();
+    EXPECT_TRUE(w->actions().actGapBandHorizontal->isEnabled());
+    EXPECT_TRUE(w->actions().actGapBandHorizontal->isVisible());
+    w->actions().actGapBandHorizontal->trigger();
     EXPECT_TRUE(messages.has("Полоса разрыва не задана."));
     // With Ctrl on the button the band dialog opens.
-    QTest::mousePress(w->sbGapBandVertical, Qt::LeftButton, Qt::ControlModifier);
-    QTest::mouseRelease(w->sbGapBandVertical, Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_TRUE(w->gapBandSettingForm->isVisible());
-    w->gapBandSettingForm->close();
+    QTest::mousePress(w->actions().sbGapBandVertical, Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseRelease(w->actions().sbGapBandVertical, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(w->gapBandSettingForm()->isVisible());
+    w->gapBandSettingForm()->close();
 }
 
 TEST_F(BoardWindow, PicturesOfEverySketchAreReadableImages)
 {
-    w->TvlKTM->TVL_RezultFileName = (sample().dir.path() / "part.RTF").string();
-    w->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
-    const auto& names = w->TvlKTM->OperImageFileNames;
-    ASSERT_EQ(int(names.size()), w->TvlKTM->OperCount());
+    w->TvlKTM()->TVL_RezultFileName = (sample().dir.path() / "part.RTF").string();
+    w->boardExport().ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
+    const auto& names = w->TvlKTM()->OperImageFileNames;
+    ASSERT_EQ(int(names.size()), w->TvlKTM()->OperCount());
     EXPECT_EQ(names[0], (sample().dir.path() / "part.PNG").string());
     for (const auto& n : names) {
         QImageReader r(QString::fromStdString(n));
         const QImage img = r.read();
         ASSERT_FALSE(img.isNull()) << n << " " << r.errorString().toStdString();
-        EXPECT_EQ(img.width(), w->TVLScrollBox->width());
-        EXPECT_EQ(img.height(), w->TVLScrollBox->height() + 3);
+        EXPECT_EQ(img.width(), w->TVLScrollBox()->width());
+        EXPECT_EQ(img.height(), w->TVLScrollBox()->height() + 3);
     }
-    EXPECT_EQ(w->TvlKTM->ActiveOperIndex, 0);
+    EXPECT_EQ(w->TvlKTM()->ActiveOperIndex, 0);
 }
 
 TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice)
 {
     tvl::testing::ScratchDir out("ktm_doc");
-    w->TvlKTM->TVL_RezultFileName = out.file("part.RTF");
-    w->actKTMMakeOfficeFile->trigger();
+    w->TvlKTM()->TVL_RezultFileName = out.file("part.RTF");
+    w->actions().actKTMMakeOfficeFile->trigger();
     ASSERT_EQ(openedDocs.size(), 1u);
     const std::string docx = openedDocs.front();
     ASSERT_TRUE(std::filesystem::exists(docx));
@@ -389,16 +391,17 @@ TEST_F(BoardWindow, ResultsDocumentOpensInLibreOffice)
     int pictures = 0;
     for (const QString& r : rows)
         if (r.contains(QStringLiteral(" image "))) ++pictures;
-    EXPECT_GE(pictures, w->TvlKTM->OperCount());
+    EXPECT_GE(pictures, w->TvlKTM()->OperCount());
 }
 
 TEST_F(BoardWindow, OwnViewerReportsADocumentThatWasNotWritten)
 {
     // The viewer's path: a document that could not be made is a failure, not a success.
-    w->links.makeResultsDocument = [](bool, const std::string&, const std::string&, const std::vector<std::string>&) {
+    w->links().makeResultsDocument = [](bool, const std::string&, const std::string&, const std::vector<std::string>&) {
         return std::string("/no/such.docx");
     };
-    EXPECT_FALSE(w->_MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(1, "{\\rtf1 x}", "/no/such.RTF", {}));
+    EXPECT_FALSE(
+        w->boardExport()._MakeTIRVELO_Rezult_DOCx_FileWith_Or_WithOutDrawings(1, "{\\rtf1 x}", "/no/such.RTF", {}));
     EXPECT_EQ(messages.all.back().kind, "errorBox");
 }
 
@@ -406,11 +409,11 @@ TEST_F(BoardWindow, MetricFileIsReadBackWithTwoDecimals)
 {
     tvl::testing::ScratchDir out("ktm_kdm");
     const std::string kdm = out.file("TIRVELO.KDM");
-    const int last = MakeMETRIX_KDM_fileForLoadToTables(w->TvlKTM, kdm, -65535, messages);
-    EXPECT_EQ(last, w->TvlKTM->OperCount() - 1);
+    const int last = MakeMETRIX_KDM_fileForLoadToTables(w->TvlKTM(), kdm, -65535, messages);
+    EXPECT_EQ(last, w->TvlKTM()->OperCount() - 1);
     const std::string text = tvl::testing::readFileBytes(kdm);
     std::size_t lines = 0, expected = 0;
-    for (auto& o : w->TvlKTM->OperFramesList)
+    for (auto& o : w->TvlKTM()->OperFramesList)
         for (auto& d : o->TvlDimsDC)
             if (!d->Is_DimType_XTO_COAT()) ++expected;
     std::size_t pos = 0;
@@ -470,13 +473,13 @@ TEST_F(BoardWindow, DirectionsOtherThanZeroAndOneAreRefusedInWords)
 TEST_F(BoardWindow, EscapeEndsEveryDrawingMode)
 {
     select(0);
-    w->actMakeNewSurf->trigger();
-    ASSERT_EQ(w->TVLScrollBox->labelAt(QPoint(200, 300)), nullptr);
-    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
-    EXPECT_TRUE(w->LineDrawing);
+    w->actions().actMakeNewSurf->trigger();
+    ASSERT_EQ(w->TVLScrollBox()->labelAt(QPoint(200, 300)), nullptr);
+    QTest::mousePress(w->TVLScrollBox(), Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
+    EXPECT_TRUE(w->editor().state().LineDrawing);
     QTest::keyClick(w.get(), Qt::Key_Escape);
-    EXPECT_FALSE(w->LineDrawing);
-    EXPECT_FALSE(w->BeginMakeSurfLine);
+    EXPECT_FALSE(w->editor().state().LineDrawing);
+    EXPECT_FALSE(w->editor().state().BeginMakeSurfLine);
 }
 
 }  // namespace
@@ -491,40 +494,40 @@ TEST_F(BoardWindow, BlinkOfAFieldEndsAtItsLimit)
     select(op);
     TTvlLabel* f = w->activeOper()->TvlDimsDC.front()->ID.get();
     const TWinColor own = f->color;
-    w->KTMTimer->SetDimIDBlinkMode(true, f, 3);
+    w->KTMTimer()->SetDimIDBlinkMode(true, f, 3);
     std::vector<TWinColor> seen;
     for (int tick = 1; tick <= 4; ++tick) {
-        w->KTMTimer->KTMTimerActivate();
+        w->KTMTimer()->KTMTimerActivate();
         seen.push_back(f->color);
     }
     EXPECT_EQ(seen, (std::vector<TWinColor>{0x0000FF, 0xF0CAA6, 0x0000FF, 0xF0CAA6}));
-    w->KTMTimer->KTMTimerActivate();  // tick 5 ends the blink
+    w->KTMTimer()->KTMTimerActivate();  // tick 5 ends the blink
     EXPECT_EQ(f->color, own);
-    EXPECT_EQ(w->KTMTimer->mode, TKTMPlatoTimer::_timer_off_);
+    EXPECT_EQ(w->KTMTimer()->mode, TKTMPlatoTimer::_timer_off_);
 }
 
 TEST_F(BoardWindow, CtrlArrowMovesTheDrawing)
 {
-    const int step = RoundEven(w->TvlKTM->SurfsAndDimsMaxY / 20.0);
+    const int step = RoundEven(w->TvlKTM()->SurfsAndDimsMaxY / 20.0);
     QTest::keyClick(w.get(), Qt::Key_Left, Qt::ControlModifier);
-    EXPECT_EQ(w->_HORIZONTAL_MOVE_DRAWING_ON_KTM_, step);
-    EXPECT_EQ(w->TvlKTM->dc.GlobalOffsetPoint.x, float(-step));
+    EXPECT_EQ(w->drawingShift().x(), step);
+    EXPECT_EQ(w->TvlKTM()->dc.GlobalOffsetPoint.x, float(-step));
     // F9 fits the sketch again and forgets the moves.
     QTest::keyClick(w.get(), Qt::Key_F9);
-    EXPECT_EQ(w->_HORIZONTAL_MOVE_DRAWING_ON_KTM_, 0);
+    EXPECT_EQ(w->drawingShift().x(), 0);
 }
 
 TEST_F(BoardWindow, DoubleClickOnTheDimensionPanelEditsThatDimension)
 {
     const int op = operationWithDims();
     select(op);
-    w->pnlDimsInfo->show();
+    w->TVLScrollBox()->pnlDimsInfo()->show();
     TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
     answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
-        f->edDimHO->setText("-0.3");
-        f->bbSetParams->click();
+        f->ui().edDimHO->setText("-0.3");
+        f->ui().bbSetParams->click();
     });
-    QTest::mouseDClick(w->pnlDimsInfo, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseDClick(w->TVLScrollBox()->pnlDimsInfo(), Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(d.sdimHO, "-0.3");
 }
 
@@ -538,12 +541,12 @@ TEST_F(BoardWindow, HeatTreatmentDimensionOnAPreselectedField)
         if (!s && x->ID && x->ID->visible) s = x.get();
     ASSERT_TRUE(s);
     const std::size_t before = o.TvlDimsDC.size();
-    QTest::mouseClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*s->ID));
+    QTest::mouseClick(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*s->ID));
     answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
         EXPECT_EQ(f->selectedTypeIndex(), 4);  // "Цементация"
-        f->bbSetParams->click();
+        f->ui().bbSetParams->click();
     });
-    w->actMakeXTO_COAT->trigger();
+    w->actions().actMakeXTO_COAT->trigger();
     ASSERT_EQ(o.TvlDimsDC.size(), before + 1);
     EXPECT_EQ(o.TvlDimsDC.back()->DimTypeKind, 200);
 }
@@ -552,20 +555,21 @@ TEST_F(BoardWindow, CommandWithoutAFieldWaitsForOne)
 {
     const int op = operationWithDims();
     select(op);
-    w->activeLabel = nullptr;
-    w->actMakeNewDim->trigger();
-    EXPECT_TRUE(w->ErrorSurfSelectMode_actMakeNewDim);
-    EXPECT_TRUE(w->lblSurfIDerror->isVisible());
-    EXPECT_EQ(w->lblSurfIDerror->text().toStdString(), "Выберите поле иденитификатора поверхности начала размера.");
+    w->editor().setActiveLabel(nullptr);
+    w->actions().actMakeNewDim->trigger();
+    EXPECT_TRUE(w->editor().state().ErrorSurfSelectMode_actMakeNewDim);
+    EXPECT_TRUE(w->TVLScrollBox()->lblSurfIDerror()->isVisible());
+    EXPECT_EQ(w->TVLScrollBox()->lblSurfIDerror()->text().toStdString(),
+              "Выберите поле иденитификатора поверхности начала размера.");
     // The next press on a surface field runs the command on it.
     TSurfTvlDC* s = nullptr;
     for (auto& x : w->activeOper()->TvlSurfsDC)
         if (!s && x->ID && x->ID->visible) s = x.get();
     ASSERT_TRUE(s);
-    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, {}, centre(*s->ID));
-    QTest::mouseRelease(w->TVLScrollBox, Qt::LeftButton, {}, centre(*s->ID));
-    EXPECT_TRUE(w->LineDrawing);
-    EXPECT_FALSE(w->ErrorSurfSelectMode_actMakeNewDim);
+    QTest::mousePress(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*s->ID));
+    QTest::mouseRelease(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*s->ID));
+    EXPECT_TRUE(w->editor().state().LineDrawing);
+    EXPECT_FALSE(w->editor().state().ErrorSurfSelectMode_actMakeNewDim);
 }
 
 }  // namespace
@@ -583,11 +587,11 @@ TEST_F(BoardWindow, RenameWithTechnologyRowsAsksAndTakesAnUndoSnapshot)
     grids.startHistory(2);
     const auto before = grids.ttrOps();
     messages.answers.push_back(kKtmYes);
-    w->actRenameCurrentOper->trigger();
-    w->edRenameOper->setText("17");
-    w->sbExecRenameOper->click();
+    w->actions().actRenameCurrentOper->trigger();
+    w->rgOpers().edRenameOper()->setText("17");
+    w->rgOpers().sbExecRenameOper()->click();
     EXPECT_EQ(messages.all.back().kind, "question");
-    EXPECT_EQ(w->rgOpersItem(op), "0017");
+    EXPECT_EQ(w->rgOpers().item(op), "0017");
     EXPECT_EQ(grids.ttrOps(), std::vector<std::string>{"0017"});
     grids.undo(2);
     EXPECT_EQ(grids.ttrOps(), before);
@@ -598,11 +602,11 @@ TEST_F(BoardWindow, RenameToANameTheTableHoldsIsRefused)
     const int op = operationWithDims();
     select(op);
     grids.addTTRRow("17", "3");
-    w->actRenameCurrentOper->trigger();
-    w->edRenameOper->setText("17");
-    w->sbExecRenameOper->click();
+    w->actions().actRenameCurrentOper->trigger();
+    w->rgOpers().edRenameOper()->setText("17");
+    w->rgOpers().sbExecRenameOper()->click();
     EXPECT_TRUE(messages.has("Ошибка! Операция с таким именем уже существует: 0017"));
-    EXPECT_TRUE(w->pnlRenameOper->isVisible());
+    EXPECT_TRUE(w->rgOpers().pnlRenameOper()->isVisible());
 }
 
 }  // namespace
@@ -654,15 +658,14 @@ TEST_F(BoardWindow, OperationRowsFollowTheSequenceNumbers)
     ASSERT_TRUE(a && b);
     const std::vector<std::string> seq = {"2", "1", "?"};
     for (const auto& sq : seq) {
-        w->edSourceNR = a->ID.get();
-        w->edSourceKR = b->ID.get();
-        TDimTvlDC* d = w->AddNewDimExecuteToKTM(3);
+        w->editor().setSourceFields(a->ID.get(), b->ID.get());
+        TDimTvlDC* d = w->editor().AddNewDimExecuteToKTM(3);
         ASSERT_TRUE(d && d->TMAR);
         d->TMAR->text = sq;
         d->SetDimNOM_BO_HO("*=12", "", "");
         d->sdimNOM = "*=12";
     }
-    w->btExportToETAPS_TABLE->click();
+    w->rgOpers().btExportToETAPS_TABLE()->click();
     const auto rows = grids.ttrOps();
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows[0], o.operAlias);
@@ -679,20 +682,20 @@ using namespace tvl;
 TEST_F(BoardWindow, RubberLineIsPaintedOverTheDrawing)
 {
     select(0);
-    w->actMakeNewSurf->trigger();
-    ASSERT_EQ(w->TVLScrollBox->labelAt(QPoint(200, 300)), nullptr);
-    QTest::mousePress(w->TVLScrollBox, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
-    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300), w->TVLScrollBox->mapToGlobal(QPointF(400, 300)),
+    w->actions().actMakeNewSurf->trigger();
+    ASSERT_EQ(w->TVLScrollBox()->labelAt(QPoint(200, 300)), nullptr);
+    QTest::mousePress(w->TVLScrollBox(), Qt::LeftButton, Qt::ControlModifier, QPoint(200, 300));
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300), w->TVLScrollBox()->mapToGlobal(QPointF(400, 300)),
                      Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
-    QCoreApplication::sendEvent(w->TVLScrollBox, &move);
-    const QImage img = w->TVLScrollBox->grab().toImage();
+    QCoreApplication::sendEvent(w->TVLScrollBox(), &move);
+    const QImage img = w->TVLScrollBox()->grab().toImage();
     int dark = 0;
     for (int x = 210; x < 390; ++x)
         if (qGray(img.pixel(x, 300)) < 128) ++dark;
     EXPECT_GT(dark, 60);  // a dashed line along the whole stretch
     QTest::keyClick(w.get(), Qt::Key_Escape);
     // Once ended, the line leaves no trace: the drawing is painted as before.
-    const QImage after = w->TVLScrollBox->grab().toImage();
+    const QImage after = w->TVLScrollBox()->grab().toImage();
     int left = 0;
     for (int x = 210; x < 390; ++x)
         if (qGray(after.pixel(x, 300)) < 128 && qGray(img.pixel(x, 300)) < 128) ++left;
@@ -725,8 +728,8 @@ TEST_F(BoardWindow, OpensForAProjectWorkFolder)
     messages.all.clear();
     ASSERT_TRUE(OpenKtmPlatoWindow(*w, plato, model, r));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->rgOpersCount(), sample().model.SurfAndCTRdef.OperationsUnicListSize());
-    EXPECT_EQ(w->rgOpersItemIndex(), 0);
+    EXPECT_EQ(w->rgOpers().count(), sample().model.SurfAndCTRdef.OperationsUnicListSize());
+    EXPECT_EQ(w->rgOpers().itemIndex(), 0);
     EXPECT_TRUE(w->windowTitle().startsWith("Плато концепта технологии механообработки"));
     EXPECT_EQ(backups, 1);
     ASSERT_FALSE(messages.all.empty());
@@ -738,7 +741,7 @@ TEST_F(BoardWindow, OpensForAProjectWorkFolder)
     messages.all.clear();
     ASSERT_TRUE(OpenKtmPlatoWindow(*w, plato, model, r));
     EXPECT_EQ(model.SurfAndCTRdef.MainDETALUnicSurfList.back(), 9999);
-    EXPECT_EQ(w->rgOpersCount(), sample().model.SurfAndCTRdef.OperationsUnicListSize());
+    EXPECT_EQ(w->rgOpers().count(), sample().model.SurfAndCTRdef.OperationsUnicListSize());
     ASSERT_FALSE(messages.all.empty());
     EXPECT_EQ(messages.all.back().text, "Модель dariz AZO обновлена данными из таблиц.");
     // An empty contour file: the load's own failure, and no board.
@@ -768,16 +771,70 @@ TEST_F(BoardWindow, RemovingABlinkingDimensionStopsTheBlink)
     const int op = operationWithDims();
     select(op);
     TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
-    QTest::mouseClick(w->TVLScrollBox, Qt::LeftButton, {}, centre(*d.ID));
-    w->KTMTimer->SetDimIDBlinkMode(true, d.ID.get(), 10);
+    QTest::mouseClick(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*d.ID));
+    w->KTMTimer()->SetDimIDBlinkMode(true, d.ID.get(), 10);
     const std::size_t before = w->activeOper()->TvlDimsDC.size();
-    w->actRemoveDim->trigger();
+    w->actions().actRemoveDim->trigger();
     EXPECT_EQ(w->activeOper()->TvlDimsDC.size(), before - 1);
-    EXPECT_EQ(w->KTMTimer->ED, nullptr);
-    for (int i = 0; i < 12; ++i) w->KTMTimer->KTMTimerActivate();  // no field left to touch
+    EXPECT_EQ(w->KTMTimer()->ED, nullptr);
+    for (int i = 0; i < 12; ++i) w->KTMTimer()->KTMTimerActivate();  // no field left to touch
     // A rebuilt board starts without any remembered field.
     w->RebuildBoard();
-    EXPECT_EQ(w->activeLabel, nullptr);
+    EXPECT_EQ(w->editor().state().activeLabel, nullptr);
 }
 
 }  // namespace
+
+// The board is marked as holding the user's work by an edit only: looking at it (choosing
+// sketches, scaling, fitting, hiding fields, the panel) leaves it unmarked; the export of the
+// edited sketch into the tables and a rebuilt board clear the mark.
+TEST_F(BoardWindow, EditMarkFollowsTheUsersEditsAndTheirSave)
+{
+    EXPECT_FALSE(w->boardEdited()) << "a board just built";
+    const int op = operationWithDims();
+    for (int i = 0; i < w->rgOpers().count(); ++i) select(i);
+    select(op);
+    for (const char* look : {"actScalePlus", "actScaleMinus", "actKTMScaleToFrameClick", "actShowHideSurfID",
+                             "actShowHideSurfID", "actOnOffDimsPanel", "actOnOffDimsPanel", "actSetCurrentScaleToAll"})
+        EXPECT_TRUE(w->commands().trigger(QString::fromLatin1(look))) << look;
+    QTest::keyClick(w.get(), Qt::Key_Left, Qt::ControlModifier);
+    TDimTvlDC& d = *w->activeOper()->TvlDimsDC.front();
+    // The dimension dialog cancelled: nothing changed.
+    answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) { f->reject(); });
+    QTest::mouseDClick(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*d.ID));
+    EXPECT_FALSE(w->boardEdited()) << "looking at the board is no edit";
+
+    // A field placed by hand with Ctrl is an edit of its sketch.
+    const QPoint from = centre(*d.ID);
+    QTest::mousePress(w->TVLScrollBox(), Qt::LeftButton, Qt::ControlModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(15, 10)), w->TVLScrollBox()->mapToGlobal(QPointF(from)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(w->TVLScrollBox(), &move);
+    QTest::mouseRelease(w->TVLScrollBox(), Qt::LeftButton, Qt::ControlModifier, from + QPoint(15, 10));
+    EXPECT_TRUE(w->boardEdited()) << "a field moved with Ctrl";
+    // Saved into the technology table: nothing is left to lose.
+    grids.addTTRRow(std::to_string(GetPureOperNumberSign(w->activeOper()->operAlias)), "99");
+    w->rgOpers().btExportToETAPS_TABLE()->click();
+    EXPECT_FALSE(w->boardEdited()) << "the edited sketch was saved";
+
+    // An edit through the dimension dialog, then the board built anew from the model.
+    answerNextDialog<Ttvl_KTM_DimEditForm>([](Ttvl_KTM_DimEditForm* f) {
+        f->ui().edDimNom->setText("33.5");
+        f->ui().bbSetParams->click();
+    });
+    QTest::mouseDClick(w->TVLScrollBox(), Qt::LeftButton, {}, centre(*w->activeOper()->TvlDimsDC.front()->ID));
+    EXPECT_TRUE(w->boardEdited()) << "a dimension edited";
+    // Saving another sketch leaves this one's edit marked.
+    select(0);
+    messages.answers.push_back(kKtmNo);
+    w->rgOpers().btExportToETAPS_TABLE()->click();
+    EXPECT_TRUE(w->boardEdited()) << "the drawing's export was refused";
+    w->RebuildBoard();
+    EXPECT_FALSE(w->boardEdited()) << "a board built anew";
+    // An operation inserted on the board only.
+    select(op);
+    w->actions().actAddEmptyOper->trigger();
+    EXPECT_TRUE(w->boardEdited()) << "an operation inserted";
+    w->DestroyBoard();
+    EXPECT_FALSE(w->boardEdited());
+}

@@ -48,9 +48,9 @@ inline std::unique_ptr<tvl::Ttvl_KTMplatoForm> openSketchWindow(tvl::TKtmMessage
 {
     auto w = std::make_unique<tvl::Ttvl_KTMplatoForm>(messages, grids.port(), grids, grids, links, program, program);
     w->resize(1200, 800);
-    w->lastCalcMode = 2;
-    w->boardSettings.projectDir = sketchSample().dir.path().string() + "/";
-    w->boardSettings.rootFileName = "part";
+    w->boardSettings().lastCalcMode = 2;
+    w->boardSettings().projectDir = sketchSample().dir.path().string() + "/";
+    w->boardSettings().rootFileName = "part";
     w->show();
     QCoreApplication::processEvents();
     return w;

@@ -125,22 +125,22 @@ TEST(MakeDimsWindow, ClicksMakeAnEntryOffscreen)
 {
     tvl::testing::qtApp();
     tvl::Ttvl_KTMMakeDimsForm form;
-    form.logic.ClearNewDimsArray("010");
-    form.logic.SetSurfsForMakeDims({"3", "7", "9"}, {1, 2, 1});
-    form.logic.SetOper_Zmin_IT("0.2", "12");
+    form.logic().ClearNewDimsArray("010");
+    form.logic().SetSurfsForMakeDims({"3", "7", "9"}, {1, 2, 1});
+    form.logic().SetOper_Zmin_IT("0.2", "12");
     form.refresh();
     form.show();
-    ASSERT_EQ(form.nrButtons->buttons().size(), 3);
-    form.nrButtons->button(0)->click();
-    EXPECT_FALSE(form.krButtons->button(1)->isEnabled());
-    form.krButtons->button(2)->click();
+    ASSERT_EQ(form.ui().nrButtons->buttons().size(), 3);
+    form.ui().nrButtons->button(0)->click();
+    EXPECT_FALSE(form.ui().krButtons->button(1)->isEnabled());
+    form.ui().krButtons->button(2)->click();
     for (auto* b : form.findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("Проставить размер")) b->click();
-    ASSERT_EQ(form.cgSelectedDims->count(), 1);
-    EXPECT_EQ(form.cgSelectedDims->item(0)->text(), QStringLiteral("3-9"));
-    form.cgSelectedDims->item(0)->setCheckState(Qt::Unchecked);
-    EXPECT_FALSE(form.logic.cgSelectedDims[0].checked);
-    EXPECT_EQ(form.edOperZmin->text(), QStringLiteral("0.2"));
+    ASSERT_EQ(form.ui().cgSelectedDims->count(), 1);
+    EXPECT_EQ(form.ui().cgSelectedDims->item(0)->text(), QStringLiteral("3-9"));
+    form.ui().cgSelectedDims->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(form.logic().cgSelectedDims[0].checked);
+    EXPECT_EQ(form.ui().edOperZmin->text(), QStringLiteral("0.2"));
 }
 
 }  // namespace

@@ -414,4 +414,19 @@ TEST(PlatoBoard, StagesModeReadsTheStagesFileAndShowsThePickedStage)
     EXPECT_EQ(r.model.SurfAndCTRdef.AllLinesViaOperationsSize(), 1);
 }
 
+// Trailing zeros of a number text go; only spaces are trimmed around it, so a text the
+// number is not all of (a tab after it) comes back as it was.
+struct ZerosRow {
+    const char* name;
+    const char* in;
+    const char* out;
+};
+class ClearLastZeros : public ::testing::TestWithParam<ZerosRow> {};
+TEST_P(ClearLastZeros, Text) { EXPECT_EQ(ClearLast0inFloatStr(GetParam().in), GetParam().out); }
+INSTANTIATE_TEST_SUITE_P(PlatoView, ClearLastZeros,
+                         ::testing::Values(ZerosRow{"zeros", "1.500", "1.5"}, ZerosRow{"point", "2.000", "2"},
+                                           ZerosRow{"spaces", " 2.50 ", "2.5"}, ZerosRow{"whole", "30", "30"},
+                                           ZerosRow{"tab", "1.50\t", "1.50\t"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace

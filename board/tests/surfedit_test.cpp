@@ -81,13 +81,13 @@ TEST(SurfEditWindow, ShowsAndFiltersOffscreen)
     tvl::TTvl_KTM_SurfEditForm form;
     form.LoadSurf_To_EditForm({"4", 2, 0, 12, 0.5f});
     form.show();
-    EXPECT_TRUE(form.typeButtons->button(3)->isChecked());  // "Отверстие"
-    EXPECT_TRUE(form.dirButtons->button(0)->isChecked());
-    form.edZmin->clear();
-    form.edZmin->setFocus();
-    QTest::keyClicks(form.edZmin, "0,3x");
-    EXPECT_EQ(form.edZmin->text(), QStringLiteral("0.3"));
-    form.dirButtons->button(4)->click();
+    EXPECT_TRUE(form.ui().typeButtons->button(3)->isChecked());  // "Отверстие"
+    EXPECT_TRUE(form.ui().dirButtons->button(0)->isChecked());
+    form.ui().edZmin->clear();
+    form.ui().edZmin->setFocus();
+    QTest::keyClicks(form.ui().edZmin, "0,3x");
+    EXPECT_EQ(form.ui().edZmin->text(), QStringLiteral("0.3"));
+    form.ui().dirButtons->button(4)->click();
     const auto v = form.DownLoadSurf_From_EditForm();
     EXPECT_EQ(v.iSurfDir, 4);
     EXPECT_FLOAT_EQ(v.et_Zmin, 0.3f);

@@ -46,7 +46,7 @@ void openBoard(Workbench& w, Ttvl_KTMplatoForm*& board)
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
     ASSERT_NE(board, nullptr);
-    ASSERT_NE(board->TvlKTM, nullptr) << w.form->messageArea()->toPlainText().toStdString();
+    ASSERT_NE(board->TvlKTM(), nullptr) << w.form->messageArea()->toPlainText().toStdString();
 }
 
 // A surface the surfaces table hides on the part drawing (operation range "-1") is marked hidden
@@ -68,7 +68,7 @@ TEST(BoardLink, SurfaceHiddenOnTheDrawingIsNotDrawnOnItsSketch)
     openBoard(w, board);
     ASSERT_FALSE(HasFatalFailure());
     auto surface3 = [&](int oper) -> const TSurfTvlDC* {
-        for (const auto& s : board->TvlKTM->OperFramesList.at(std::size_t(oper))->TvlSurfsDC)
+        for (const auto& s : board->TvlKTM()->OperFramesList.at(std::size_t(oper))->TvlSurfsDC)
             if (std::abs(s->SurfNativeID) == 3) return s.get();
         return nullptr;
     };
@@ -77,7 +77,7 @@ TEST(BoardLink, SurfaceHiddenOnTheDrawingIsNotDrawnOnItsSketch)
     EXPECT_GE(onDrawing->SurfAttr, attr_NON_KTM_VISIBLE);
     ASSERT_NE(onDrawing->ID, nullptr);
     EXPECT_EQ(onDrawing->ID->text, "-3");
-    for (int k = 2; k < board->TvlKTM->OperCount(); ++k) {
+    for (int k = 2; k < board->TvlKTM()->OperCount(); ++k) {
         if (const TSurfTvlDC* s = surface3(k)) {
             EXPECT_LT(s->SurfAttr, attr_NON_KTM_VISIBLE) << "sketch " << k;
         }
@@ -94,10 +94,10 @@ TEST(BoardLink, AltClickOnADimensionShowsItsRowInTheDrawingTable)
     Ttvl_KTMplatoForm* board = nullptr;
     openBoard(w, board);
     ASSERT_FALSE(HasFatalFailure());
-    board->rgOpersItems.at(0)->click();
+    board->rgOpers().items().at(0)->click();
     QCoreApplication::processEvents();
-    ASSERT_EQ(board->TvlKTM->ActiveOperIndex, 0);
-    const TOperFrame& drawing = *board->TvlKTM->OperFramesList.at(0);
+    ASSERT_EQ(board->TvlKTM()->ActiveOperIndex, 0);
+    const TOperFrame& drawing = *board->TvlKTM()->OperFramesList.at(0);
     ASSERT_FALSE(drawing.TvlDimsDC.empty());
     const auto& dim = *drawing.TvlDimsDC.back();
     ASSERT_NE(dim.ID, nullptr);
@@ -112,8 +112,8 @@ TEST(BoardLink, AltClickOnADimensionShowsItsRowInTheDrawingTable)
     board->show();
     QCoreApplication::processEvents();
     const QPoint at(dim.ID->left + dim.ID->width / 2, dim.ID->top + dim.ID->height / 2);
-    QTest::mousePress(board->TVLScrollBox, Qt::LeftButton, Qt::AltModifier, at);
-    QTest::mouseRelease(board->TVLScrollBox, Qt::LeftButton, Qt::AltModifier, at);
+    QTest::mousePress(board->TVLScrollBox(), Qt::LeftButton, Qt::AltModifier, at);
+    QTest::mouseRelease(board->TVLScrollBox(), Qt::LeftButton, Qt::AltModifier, at);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTKR);
     EXPECT_EQ(w.ctl().grid(indTableTKR).selection().top, row);
@@ -129,10 +129,10 @@ TEST(BoardLink, MetricsCommandOfTheBoardCarriesTheDrawingsMetricsIntoTheDrawingT
     openBoard(w, board);
     ASSERT_FALSE(HasFatalFailure());
     // The drawing's sketch: its first dimension and the drawing table's row of its surfaces.
-    board->rgOpersItems.at(0)->click();
+    board->rgOpers().items().at(0)->click();
     QCoreApplication::processEvents();
-    ASSERT_EQ(board->TvlKTM->ActiveOperIndex, 0);
-    const TOperFrame& drawing = *board->TvlKTM->OperFramesList.at(0);
+    ASSERT_EQ(board->TvlKTM()->ActiveOperIndex, 0);
+    const TOperFrame& drawing = *board->TvlKTM()->OperFramesList.at(0);
     ASSERT_FALSE(drawing.TvlDimsDC.empty());
     const auto& dim = *drawing.TvlDimsDC.front();
     const std::string nr = dim.dimSurfNR->ID->text, kr = dim.dimSurfKR->ID->text;
@@ -148,7 +148,7 @@ TEST(BoardLink, MetricsCommandOfTheBoardCarriesTheDrawingsMetricsIntoTheDrawingT
     fs::remove(kdm);
     w.window.answers.push_back(mr::Yes);
     board->show();
-    board->actSetMETRIX->trigger();
+    board->actions().actSetMETRIX->trigger();
     EXPECT_FALSE(w.window.saw("пока не доступен"));
     EXPECT_TRUE(w.window.saw("Будет произведен импорт метрик размеров в таблицу описания детали <Чертеж>"));
     ASSERT_TRUE(fs::exists(kdm)) << "the board writes its metric file";
@@ -170,9 +170,9 @@ TEST(BoardLink, MetricsCommandWithoutABoardSaysSo)
     ASSERT_FALSE(HasFatalFailure());
     // The board is dropped while its window keeps its metric button.
     board->DestroyBoard();
-    ASSERT_EQ(board->TvlKTM, nullptr);
+    ASSERT_EQ(board->TvlKTM(), nullptr);
     const std::size_t before = w.window.modal.size();
-    board->actSetMETRIX->trigger();
+    board->actions().actSetMETRIX->trigger();
     ASSERT_EQ(w.window.modal.size(), before + 1);
     EXPECT_TRUE(w.window.modal.back().text.contains(QStringLiteral("Доска Dariz AZO не построена")))
         << w.window.modal.back().text.toStdString();
@@ -190,7 +190,7 @@ TEST(BoardLink, AltClickOnATechnologyRowSelectsItsOperationOnTheBoardAndShowsThe
     Ttvl_KTMplatoForm* board = nullptr;
     openBoard(w, board);
     ASSERT_FALSE(HasFatalFailure());
-    board->TvlKTM->SelectActiveOperIndex(0);
+    board->TvlKTM()->SelectActiveOperIndex(0);
     board->hide();
 
     // The last technology row of an operation other than the blank: its number cell, Alt+click.
@@ -214,13 +214,49 @@ TEST(BoardLink, AltClickOnATechnologyRowSelectsItsOperationOnTheBoardAndShowsThe
     QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::AltModifier, at);
     EXPECT_TRUE(editModule(*w.form)->_ALT_MOUSE_DOWN_);
     EXPECT_FALSE(board->isVisible()) << "the window comes up with the release";
-    ASSERT_NE(board->TvlKTM->ActiveOper(), nullptr);
-    EXPECT_EQ(board->TvlKTM->ActiveOper()->operID, oper) << "row " << row;
+    ASSERT_NE(board->TvlKTM()->ActiveOper(), nullptr);
+    EXPECT_EQ(board->TvlKTM()->ActiveOper()->operID, oper) << "row " << row;
     QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::AltModifier, at);
     EXPECT_FALSE(editModule(*w.form)->_ALT_MOUSE_DOWN_);
     EXPECT_TRUE(board->isVisible());
     EXPECT_EQ(w.form->pageControl()->currentIndex(), indPageTTR) << "the results page is not shown";
     EXPECT_EQ(w.cell(indTableTTR, row, 0), QString::fromStdString(g.cell(0, row))) << "the row mark stays";
+}
+
+// The question before a run (here the design chain, calculation 7) is asked only while the board
+// holds the user's unsaved edits: a board opened, looked at on every sketch and closed holds none;
+// an operation inserted on it is such an edit.
+TEST(BoardLink, DesignChainAsksAboutTheBoardOnlyAfterAnEditOnIt)
+{
+    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "boardquestion");
+    calculateSketches(w);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string question = "Плато активно и содержит информацию. При выполнении расчета номер 7";
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edited" : "looked at");
+        if (edit) {
+            ASSERT_TRUE(w.trigger("MakeCalc_2"));
+        }
+        Ttvl_KTMplatoForm* board = nullptr;
+        openBoard(w, board);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(board->isVisible());
+        const int sketches = board->rgOpers().count();
+        for (int k = 0; k < sketches; ++k) {
+            board->rgOpers().items().at(std::size_t(k))->click();
+            EXPECT_TRUE(board->commands().trigger(QStringLiteral("actKTMScaleToFrameClick")));
+        }
+        if (edit) {
+            EXPECT_TRUE(board->commands().trigger(QStringLiteral("actAddEmptyOper")));
+            EXPECT_EQ(board->rgOpers().count(), sketches + 1) << w.window.all();
+        }
+        EXPECT_EQ(board->boardEdited(), edit) << w.window.all();
+        board->close();
+        w.window.shown.clear();
+        w.window.answers = {mr::No};
+        w.trigger("MakeCalc_DimChain");
+        EXPECT_EQ(w.window.saw(question), edit) << w.window.all();
+    }
 }
 
 }  // namespace

@@ -134,14 +134,14 @@ TEST_F(StageOutline, StagesOfThePlanOpenOnTheStageBoard)
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(board->isVisible());
-    ASSERT_NE(board->TvlKTM, nullptr);
-    EXPECT_EQ(board->TvlKTM->KTM_ETAPS_mode, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW);
-    EXPECT_EQ(board->TvlKTM->OperCount(), 13);
-    EXPECT_EQ(board->rgOpersItemIndex(), 2);
+    ASSERT_NE(board->TvlKTM(), nullptr);
+    EXPECT_EQ(board->TvlKTM()->KTM_ETAPS_mode, TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW);
+    EXPECT_EQ(board->TvlKTM()->OperCount(), 13);
+    EXPECT_EQ(board->rgOpers().itemIndex(), 2);
     ASSERT_NE(board->activeOper(), nullptr);
     EXPECT_EQ(board->activeOper()->operAlias, "MO.1");
     EXPECT_FALSE(board->activeOper()->TvlSurfsDC.empty()) << "the stage sketch has its surfaces";
-    EXPECT_TRUE(board->btExportToETAPS_TABLE->isVisibleTo(board)) << "the stage export is offered";
+    EXPECT_TRUE(board->rgOpers().btExportToETAPS_TABLE()->isVisibleTo(board)) << "the stage export is offered";
 
     // Each surface of the stage sketch carries the grade the plan gives it at that stage.
     TStringGridModel& g = w.ctl().gridCells(indTablePLN);
@@ -170,7 +170,7 @@ TEST_F(StageOutline, StagesOfThePlanOpenOnTheStageBoard)
     const int n = std::atoi(machined->ID->text.c_str());
     machined->SetEtaps_IT_Zmin_Params(9, 0.25f);
     w.ctl().setGRIDEDITFLAG_OFF();
-    board->btExportToETAPS_TABLE->click();
+    board->rgOpers().btExportToETAPS_TABLE()->click();
     EXPECT_TRUE(w.window.saw("Будет проведен перенос данных из графического плато")) << w.window.all();
     TPlanTable after;
     ASSERT_GE(after.DownloadGridPLNtoArrPLN(planGridOf(g)), 2);
@@ -241,7 +241,7 @@ TEST_F(StageOutline, TheBlankStageSavedFromTheBoardKeepsThePlanGrades)
     ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const auto& e) { return e.second != freeGrade; }))
         << "the sample's plan grades its blank";
 
-    board->btExportToETAPS_TABLE->click();
+    board->rgOpers().btExportToETAPS_TABLE()->click();
     EXPECT_TRUE(w.window.saw("Будет проведен перенос данных из графического плато")) << w.window.all();
     TPlanTable after;
     ASSERT_GE(after.DownloadGridPLNtoArrPLN(planGridOf(g)), 2);

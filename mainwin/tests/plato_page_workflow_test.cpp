@@ -87,26 +87,26 @@ TEST(PlatoPage, TabShowsThePlatoAndAMovedMarkerChangesTheMetric)
         EXPECT_TRUE(w.window.saw("Модель dariz AZO обновлена данными из таблиц.")) << w.window.all();
         auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
         ASSERT_NE(board, nullptr);
-        EXPECT_TRUE(board->isVisible() && board->TvlKTM) << "the load sequence builds and shows the board";
+        EXPECT_TRUE(board->isVisible() && board->TvlKTM()) << "the load sequence builds and shows the board";
         board->close();
         QCoreApplication::processEvents();
 
-        ASSERT_GE(p->rgOPER->count(), 1) << w.window.all();
-        EXPECT_EQ(p->rgOPER->item(0)->text(), QStringLiteral("DET"));
-        EXPECT_EQ(p->rgCTR->item(0)->text(), QStringLiteral("Все"));
-        EXPECT_GT(p->cgSURF->count(), 0);
+        ASSERT_GE(p->ui().rgOPER->count(), 1) << w.window.all();
+        EXPECT_EQ(p->ui().rgOPER->item(0)->text(), QStringLiteral("DET"));
+        EXPECT_EQ(p->ui().rgCTR->item(0)->text(), QStringLiteral("Все"));
+        EXPECT_GT(p->ui().cgSURF->count(), 0);
         // The last sketch of the list, chosen with a click on its row (another row first, so that
         // the click changes the choice).
-        const int last = p->rgOPER->count() - 1;
-        if (last > 0) p->rgOPER->setCurrentRow(0);
-        QListWidgetItem* op = p->rgOPER->item(last);
-        QTest::mouseClick(p->rgOPER->viewport(), Qt::LeftButton, {}, p->rgOPER->visualItemRect(op).center());
-        ASSERT_EQ(p->rgOPER->currentRow(), last);
-        ASSERT_GT(p->cgDIM->count(), 0) << "the operation's dimensions are listed";
+        const int last = p->ui().rgOPER->count() - 1;
+        if (last > 0) p->ui().rgOPER->setCurrentRow(0);
+        QListWidgetItem* op = p->ui().rgOPER->item(last);
+        QTest::mouseClick(p->ui().rgOPER->viewport(), Qt::LeftButton, {}, p->ui().rgOPER->visualItemRect(op).center());
+        ASSERT_EQ(p->ui().rgOPER->currentRow(), last);
+        ASSERT_GT(p->ui().cgDIM->count(), 0) << "the operation's dimensions are listed";
         // Its first dimension checked through its check box.
-        QListWidgetItem* dim = p->cgDIM->item(0);
-        const QRect r = p->cgDIM->visualItemRect(dim);
-        QTest::mouseClick(p->cgDIM->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+        QListWidgetItem* dim = p->ui().cgDIM->item(0);
+        const QRect r = p->ui().cgDIM->visualItemRect(dim);
+        QTest::mouseClick(p->ui().cgDIM->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
         ASSERT_EQ(dim->checkState(), Qt::Checked);
 
         // Its marker under the mouse: dragged 20 pixels with Ctrl held.
@@ -120,33 +120,33 @@ TEST(PlatoPage, TabShowsThePlatoAndAMovedMarkerChangesTheMetric)
         const std::string dimBefore = readAll(w.work() + "TIRVELO.DIM");
         auto metrics = [&] {
             // The metric column of the table the operation's dimensions stand in.
-            const int table = p->rgOPER->item(last)->text() == QStringLiteral("DET") ? indTableTKR : indTableTTR;
+            const int table = p->ui().rgOPER->item(last)->text() == QStringLiteral("DET") ? indTableTKR : indTableTTR;
             const int col = table == indTableTKR ? 8 : 12;
             QStringList l;
             for (int r = 1; r < w.form->gridModel(table)->rowCount(); ++r) l << w.cell(table, r, col);
             return l;
         };
         const QStringList metricsBefore = metrics();
-        QTest::mousePress(p->pPLATONVX, Qt::LeftButton, Qt::ControlModifier, marker);
+        QTest::mousePress(p->ui().pPLATONVX, Qt::LeftButton, Qt::ControlModifier, marker);
         for (int d = 5; d <= 20; d += 5) {
             const QPointF at(marker + QPoint(d, d));
-            QMouseEvent move(QEvent::MouseMove, at, p->pPLATONVX->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+            QMouseEvent move(QEvent::MouseMove, at, p->ui().pPLATONVX->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
                              Qt::ControlModifier);
-            QCoreApplication::sendEvent(p->pPLATONVX, &move);
+            QCoreApplication::sendEvent(p->ui().pPLATONVX, &move);
         }
-        QTest::mouseRelease(p->pPLATONVX, Qt::LeftButton, Qt::ControlModifier, marker + QPoint(20, 20));
+        QTest::mouseRelease(p->ui().pPLATONVX, Qt::LeftButton, Qt::ControlModifier, marker + QPoint(20, 20));
         w.window.shown.clear();
         EXPECT_EQ(m.Top, top0 + 20) << "the marker follows the mouse";
         EXPECT_EQ(m.Left, left0 + 20);
-        QTest::mouseClick(p->bMetrix, Qt::LeftButton);
+        QTest::mouseClick(p->ui().bMetrix, Qt::LeftButton);
         EXPECT_TRUE(w.window.saw("Изменение метрик выполнено успешно. Размеры в таблице описания")) << w.window.all();
-        ASSERT_GT(p->cgDIM->count(), 0);
-        EXPECT_EQ(p->cgDIM->item(0)->checkState(), Qt::Unchecked) << "the changed dimension is unchecked";
+        ASSERT_GT(p->ui().cgDIM->count(), 0);
+        EXPECT_EQ(p->ui().cgDIM->item(0)->checkState(), Qt::Unchecked) << "the changed dimension is unchecked";
         EXPECT_NE(readAll(w.work() + "TIRVELO.DIM"), dimBefore) << "the new metric is in the dimension file";
         EXPECT_NE(metrics(), metricsBefore) << "the new metric is in the table's column \"Метрика размера\"";
         // Pressed again with nothing moved: the third message.
         w.window.shown.clear();
-        QTest::mouseClick(p->bMetrix, Qt::LeftButton);
+        QTest::mouseClick(p->ui().bMetrix, Qt::LeftButton);
         EXPECT_TRUE(w.window.saw("Положение маркеров размеров не изменено.")) << w.window.all();
     }
 }
@@ -170,7 +170,7 @@ TEST(PlatoPage, TechnologyOutlineOfTheReferenceSampleHasNoFalseError)
         EXPECT_TRUE(w.window.saw("Модель dariz AZO обновлена данными из таблиц.")) << w.window.all();
         auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
         ASSERT_NE(board, nullptr);
-        EXPECT_TRUE(board->TvlKTM) << "the outline's board is built";
+        EXPECT_TRUE(board->TvlKTM()) << "the outline's board is built";
         board->close();
     }
 }

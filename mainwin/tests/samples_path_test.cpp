@@ -260,13 +260,13 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     QCoreApplication::processEvents();
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
     ASSERT_NE(board, nullptr);
-    ASSERT_NE(board->TvlKTM, nullptr) << w.newMessages() << (w.window.shown.empty() ? "" : w.window.shown.back());
+    ASSERT_NE(board->TvlKTM(), nullptr) << w.newMessages() << (w.window.shown.empty() ? "" : w.window.shown.back());
     EXPECT_EQ(w.newMessages(), "") << "opening the board";
     // A turned part's diameters, a flat part's heights (between two surfaces that lie across its
     // base, direction 1): drawn across the axis or the base.
     const bool flat = w.ctl().optionsPort().option("DETAIL_3D_TYPE") == "0";
     int across = 0;
-    for (const auto& o : board->TvlKTM->OperFramesList)
+    for (const auto& o : board->TvlKTM()->OperFramesList)
         for (const auto& d : o->TvlDimsDC) {
             const bool height =
                 flat && d->dimSurfNR && d->dimSurfKR && d->dimSurfNR->SurfDir == 1 && d->dimSurfKR->SurfDir == 1;
@@ -283,7 +283,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
         // The part drawing's dimension lines stand where the core placed them: a diameter of a
         // turned part, whose contour the core draws with its mirror image, too.
         std::vector<TDimensionSet> core = partDrawingMetrics(w.work() + "TIRVELO.DIM");
-        for (const auto& d : board->TvlKTM->OperFramesList.front()->TvlDimsDC) {
+        for (const auto& d : board->TvlKTM()->OperFramesList.front()->TvlDimsDC) {
             if (d->Is_DimType_XTO_COAT()) continue;
             const auto it = std::find_if(core.begin(), core.end(), [&](const TDimensionSet& c) {
                 return c.iNR == d->dimSurfNativeNR && c.iKR == d->dimSurfNativeKR;
@@ -300,18 +300,19 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     QCoreApplication::processEvents();
     // As the board opens, the list under the drawing is the one of the sketch selected.
     {
-        ASSERT_EQ(board->rgOpersItemIndex(), board->TvlKTM->ActiveOperIndex);
+        ASSERT_EQ(board->rgOpers().itemIndex(), board->TvlKTM()->ActiveOperIndex);
         std::vector<std::string> list;
         for (const auto& d : board->activeOper()->TvlDimsDC)
             list.insert(list.end(), {d->sdimNOM, d->sdimBO, d->sdimHO});
-        EXPECT_EQ(board->arrNOM_BO_HO, list) << "as the board opens on " << board->activeOper()->operAlias;
+        EXPECT_EQ(board->TVLScrollBox()->arrNOM_BO_HO(), list)
+            << "as the board opens on " << board->activeOper()->operAlias;
     }
-    for (int k = 0; k < board->rgOpersCount(); ++k) {
-        board->rgOpersItems[std::size_t(k)]->click();
+    for (int k = 0; k < board->rgOpers().count(); ++k) {
+        board->rgOpers().items()[std::size_t(k)]->click();
         QCoreApplication::processEvents();
         const TOperFrame* o = board->activeOper();
         ASSERT_NE(o, nullptr);
-        ASSERT_EQ(board->TvlKTM->ActiveOperIndex, k);
+        ASSERT_EQ(board->TvlKTM()->ActiveOperIndex, k);
         const std::string sketch = o->operAlias;
         // A nominal is written without the dimension's direction sign.
         std::vector<std::string> list;
@@ -325,12 +326,12 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
             list.insert(list.end(), {d->sdimNOM, d->sdimBO, d->sdimHO});
         }
         // The list under the drawing is the selected sketch's.
-        EXPECT_EQ(board->arrNOM_BO_HO, list) << sketch;
+        EXPECT_EQ(board->TVLScrollBox()->arrNOM_BO_HO(), list) << sketch;
 
         // "Вписать эскиз в текущую рамку" (F9): the sketch's lines and labels inside the drawing area,
         // every label by its own line and clear of the others: a surface number touches its
         // segment, a dimension's text lies within a text line of its main line.
-        const int cw = board->TVLScrollBox->width(), ch = board->TVLScrollBox->height();
+        const int cw = board->TVLScrollBox()->width(), ch = board->TVLScrollBox()->height();
         auto inside = [&](TPoint p) { return p.X >= 0 && p.X <= cw && p.Y >= 0 && p.Y <= ch; };
         // As the board opens, its sketches are already fitted into the drawing area.
         for (const auto& sf : o->TvlSurfsDC)
@@ -339,7 +340,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
                 << " - " << sf->P2().X << ", " << sf->P2().Y << " outside " << cw << "x" << ch;
         QTest::keyClick(board, Qt::Key_F9);
         QCoreApplication::processEvents();
-        const int line = board->TvlKTM->dc.metrics().textHeight("@", board->TvlKTM->settings.scrollBoxFontHeight);
+        const int line = board->TvlKTM()->dc.metrics().textHeight("@", board->TvlKTM()->settings.scrollBoxFontHeight);
         std::vector<const TTvlLabel*> shown;
         for (const auto& sf : o->TvlSurfsDC) {
             EXPECT_TRUE(inside(sf->P1()) && inside(sf->P2())) << sketch << ": surface " << sf->SurfNativeID;
@@ -374,7 +375,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
         std::vector<const TTvlLabel*> marks;
         for (const auto& d : o->TvlDimsDC)
             if (d->TMAR && d->TMAR->visible) marks.push_back(d->TMAR.get());
-        for (const TTvlLabel* l : board->TvlKTM->VisibleLabels())
+        for (const TTvlLabel* l : board->TvlKTM()->VisibleLabels())
             if (l->tag == -100) marks.push_back(l);
         for (const TTvlLabel* a : shown)
             for (const TTvlLabel* m : marks)
@@ -397,9 +398,9 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
     }
 
     // --- the board's pictures ---------------------------------------------------------------------
-    board->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
-    ASSERT_EQ(int(board->TvlKTM->OperImageFileNames.size()), board->TvlKTM->OperCount());
-    for (const std::string& f : board->TvlKTM->OperImageFileNames) {
+    board->boardExport().ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
+    ASSERT_EQ(int(board->TvlKTM()->OperImageFileNames.size()), board->TvlKTM()->OperCount());
+    for (const std::string& f : board->TvlKTM()->OperImageFileNames) {
         QImage img(QString::fromStdString(f));
         EXPECT_FALSE(img.isNull()) << f;
     }

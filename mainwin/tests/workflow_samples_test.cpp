@@ -244,9 +244,9 @@ TEST_P(AssemblyChainSample, DesignChainRunsAndShowsTheChain)
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
     ASSERT_NE(board, nullptr);
-    ASSERT_NE(board->TvlKTM, nullptr);
+    ASSERT_NE(board->TvlKTM(), nullptr);
     int dims = 0;
-    for (const auto& o : board->TvlKTM->OperFramesList) dims += int(o->TvlDimsDC.size());
+    for (const auto& o : board->TvlKTM()->OperFramesList) dims += int(o->TvlDimsDC.size());
     EXPECT_EQ(dims, 4) << "the closing link and its three links";
 }
 

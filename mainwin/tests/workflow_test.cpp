@@ -450,9 +450,9 @@ TEST_F(Workflow, DesignChainBoardWritesItsNominalsWithoutSigns)
     w.form->pageControl()->setCurrentIndex(indPagePlato);
     auto* board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(*w.form));
     ASSERT_NE(board, nullptr);
-    ASSERT_NE(board->TvlKTM, nullptr) << w.results().toStdString();
+    ASSERT_NE(board->TvlKTM(), nullptr) << w.results().toStdString();
     int dims = 0;
-    for (const auto& o : board->TvlKTM->OperFramesList)
+    for (const auto& o : board->TvlKTM()->OperFramesList)
         for (const auto& d : o->TvlDimsDC) {
             ++dims;
             for (const std::string& t : {d->sdimNOM, d->ID ? d->ID->text : std::string()}) {

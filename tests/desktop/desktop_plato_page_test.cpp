@@ -114,35 +114,39 @@ TEST(DesktopPlato, OperationChosenMarkerDraggedMetricChanged)
                           << "the main window is not in front after the board closed";
                       EXPECT_EQ(form.pageControl()->currentIndex(), indPagePlato) << "the plato page stays";
                       EXPECT_TRUE(seenWhole(&form, "the main window on the plato page"));
-                      ASSERT_GT(page->rgOPER->count(), 0) << q.all();
+                      ASSERT_GT(page->ui().rgOPER->count(), 0) << q.all();
 
                       // The last sketch of the list chosen with a click on its row.
-                      const int last = page->rgOPER->count() - 1;
+                      const int last = page->ui().rgOPER->count() - 1;
                       if (last > 0) {
-                          QListWidgetItem* first = page->rgOPER->item(0);
-                          XDesktop::click(
-                              onScreen(page->rgOPER->viewport(), page->rgOPER->visualItemRect(first).center()));
-                          ASSERT_TRUE(waitUntil([&] { return page->rgOPER->currentRow() == 0; }, 5000));
+                          QListWidgetItem* first = page->ui().rgOPER->item(0);
+                          XDesktop::click(onScreen(page->ui().rgOPER->viewport(),
+                                                   page->ui().rgOPER->visualItemRect(first).center()));
+                          ASSERT_TRUE(waitUntil([&] { return page->ui().rgOPER->currentRow() == 0; }, 5000));
                       }
-                      QListWidgetItem* op = page->rgOPER->item(last);
-                      XDesktop::click(onScreen(page->rgOPER->viewport(), page->rgOPER->visualItemRect(op).center()));
-                      ASSERT_TRUE(waitUntil([&] { return page->rgOPER->currentRow() == last; }, 5000));
-                      ASSERT_GT(page->cgDIM->count(), 0) << "the sketch's dimensions are listed";
+                      QListWidgetItem* op = page->ui().rgOPER->item(last);
+                      XDesktop::click(
+                          onScreen(page->ui().rgOPER->viewport(), page->ui().rgOPER->visualItemRect(op).center()));
+                      ASSERT_TRUE(waitUntil([&] { return page->ui().rgOPER->currentRow() == last; }, 5000));
+                      ASSERT_GT(page->ui().cgDIM->count(), 0) << "the sketch's dimensions are listed";
                       EXPECT_GT(drawnPixels(XDesktop::grab(
-                                    QRect(onScreen(page->pPLATONVX, QPoint(0, 0)), page->pPLATONVX->size()))),
+                                    QRect(onScreen(page->ui().pPLATONVX, QPoint(0, 0)), page->ui().pPLATONVX->size()))),
                                 100)
                           << "the plato shows nothing";
 
                       // The first dimension checked with a click on its check box.
-                      const QRect r = page->cgDIM->visualItemRect(page->cgDIM->item(0));
-                      XDesktop::click(onScreen(page->cgDIM->viewport(), QPoint(r.left() + 10, r.center().y())));
+                      const QRect r = page->ui().cgDIM->visualItemRect(page->ui().cgDIM->item(0));
+                      XDesktop::click(onScreen(page->ui().cgDIM->viewport(), QPoint(r.left() + 10, r.center().y())));
                       ASSERT_TRUE(waitUntil(
-                          [&] { return page->cgDIM->count() > 0 && page->cgDIM->item(0)->checkState() == Qt::Checked; },
+                          [&] {
+                              return page->ui().cgDIM->count() > 0 &&
+                                     page->ui().cgDIM->item(0)->checkState() == Qt::Checked;
+                          },
                           5000));
                       const TNVXShape& m = page->plato().shpDIMarr.at(shpDIMmarkerIndex);
                       ASSERT_EQ(m.Width, shpDIMmarkerSelectSize);
                       const int top0 = m.Top, left0 = m.Left;
-                      const QPoint at = onScreen(page->pPLATONVX, QPoint(m.Left + 3, m.Top + 3));
+                      const QPoint at = onScreen(page->ui().pPLATONVX, QPoint(m.Left + 3, m.Top + 3));
                       // Dragged 20 pixels down and to the right with Ctrl held.
                       XDesktop::drag(at, at + QPoint(20, 20), QStringLiteral("ctrl"));
                       ASSERT_TRUE(waitUntil([&] { return m.Top != top0; }, 5000)) << "the marker did not move";
@@ -151,14 +155,14 @@ TEST(DesktopPlato, OperationChosenMarkerDraggedMetricChanged)
 
                       const std::string before = readAll(dimFile);
                       const std::size_t asked = q.seen().size();
-                      XDesktop::click(centreOf(page->bMetrix));
+                      XDesktop::click(centreOf(page->ui().bMetrix));
                       ASSERT_TRUE(waitUntil(
                           [&] { return q.seen().size() > asked && !QApplication::activeModalWidget(); }, 15000))
                           << q.all();
                       EXPECT_TRUE(q.seen().back().text.contains(QStringLiteral("Изменение метрик выполнено успешно.")))
                           << q.all();
                       EXPECT_NE(readAll(dimFile), before) << "the new metric is in the dimension file";
-                      EXPECT_EQ(page->cgDIM->item(0)->checkState(), Qt::Unchecked);
+                      EXPECT_EQ(page->ui().cgDIM->item(0)->checkState(), Qt::Unchecked);
                       ASSERT_TRUE(waitUntil([&] { return XDesktop::activeWindow() == form.winId(); }, 10000));
                   }
               }),

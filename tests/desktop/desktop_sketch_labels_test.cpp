@@ -252,7 +252,7 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                 ASSERT_TRUE(waitUntil(
                     [&] {
                         board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
-                        return board && board->isVisible() && board->TvlKTM;
+                        return board && board->isVisible() && board->TvlKTM();
                     },
                     30000))
                     << "the board did not open\n"
@@ -263,18 +263,18 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                 // The board's "+" button, which zooms the sketch in.
                 QWidget* plus = nullptr;
                 for (QToolBar* bar : board->findChildren<QToolBar*>())
-                    if (QWidget* w = bar->widgetForAction(board->actScalePlus); w && w->isVisible()) plus = w;
+                    if (QWidget* w = bar->widgetForAction(board->actions().actScalePlus); w && w->isVisible()) plus = w;
                 ASSERT_NE(plus, nullptr) << "the board shows no zoom button";
 
-                const QFont boxFont = board->TVLScrollBox->font();
-                sketches = board->rgOpersCount();
+                const QFont boxFont = board->TVLScrollBox()->font();
+                sketches = board->rgOpers().count();
                 ASSERT_GT(sketches, 0);
                 for (int k = 0; k < sketches; ++k) {
-                    QRadioButton* item = board->rgOpersItems[std::size_t(k)];
+                    QRadioButton* item = board->rgOpers().items()[std::size_t(k)];
                     // On the button's circle (the button may stretch wider than what answers a click).
                     ASSERT_TRUE(XDesktop::inputUntil(
                         [&] { XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2))); },
-                        [&] { return board->TvlKTM->ActiveOperIndex == k; }, 5000))
+                        [&] { return board->TvlKTM()->ActiveOperIndex == k; }, 5000))
                         << "a click on " << item->text().toStdString() << " did not select its sketch";
                     const TOperFrame* o = board->activeOper();
                     ASSERT_NE(o, nullptr);
@@ -291,15 +291,18 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                         }
                         list.insert(list.end(), {d->sdimNOM, d->sdimBO, d->sdimHO});
                     }
-                    EXPECT_EQ(board->arrNOM_BO_HO, list);
+                    EXPECT_EQ(board->TVLScrollBox()->arrNOM_BO_HO(), list);
                     if (!o->TvlDimsDC.empty()) {
-                        EXPECT_TRUE(board->pnlDimsInfo->isVisible()) << "the list under the drawing is hidden";
+                        EXPECT_TRUE(board->TVLScrollBox()->pnlDimsInfo()->isVisible())
+                            << "the list under the drawing is hidden";
                     }
 
                     // Zoomed in until the sketch leaves its frame, then fitted again with F9.
-                    QWidget* box = board->TVLScrollBox;
+                    QWidget* box = board->TVLScrollBox();
                     auto area = [&] {
-                        const int bottom = board->pnlDimsInfo->isVisible() ? board->pnlDimsInfo->y() : box->height();
+                        const int bottom = board->TVLScrollBox()->pnlDimsInfo()->isVisible()
+                                               ? board->TVLScrollBox()->pnlDimsInfo()->y()
+                                               : box->height();
                         return QRect(0, 0, box->width(), bottom);
                     };
                     auto extent = [&] {
@@ -311,7 +314,7 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                             e = e.united(
                                 QRect(QPoint(d->P1().X, d->P1().Y), QPoint(d->P2().X, d->P2().Y)).normalized());
                         // The part drawing's lines drawn under an operation's sketch.
-                        const TKTMFrame& ktm = *board->TvlKTM;
+                        const TKTMFrame& ktm = *board->TvlKTM();
                         if (ktm.ptrExtDrawDETAILlines && ktm.dc.colors.DrawDETAILlinesMode)
                             for (const auto& l : *ktm.ptrExtDrawDETAILlines)
                                 e = e.united(
@@ -337,15 +340,15 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                     // F9 fits the board's extent (the part drawing's frame, which holds every sketch,
                     // so that all sketches come at one scale): it fills the frame one way.
                     const QRect a = area();
-                    const TRectFloat& f = board->TvlKTM->dc.SurfsAndDimsFrame;
+                    const TRectFloat& f = board->TvlKTM()->dc.SurfsAndDimsFrame;
                     const double fw = (f.xMax - f.xMin) * o->OperFrameScale, fh = (f.yMax - f.yMin) * o->OperFrameScale;
                     EXPECT_GE(std::max(fw / a.width(), fh / a.height()), 0.5)
                         << "F9 left the sketches small: " << fw << "x" << fh << " in " << a.width() << "x"
                         << a.height();
-                    EXPECT_EQ(board->TvlKTM->ActiveOperIndex, k) << "F9 changed the sketch";
+                    EXPECT_EQ(board->TvlKTM()->ActiveOperIndex, k) << "F9 changed the sketch";
 
                     // The texts as they stand on the screen: inside the frame, none covering another.
-                    std::vector<const TTvlLabel*> shown = board->TvlKTM->VisibleLabels();
+                    std::vector<const TTvlLabel*> shown = board->TvlKTM()->VisibleLabels();
                     std::vector<QRect> boxes;
                     for (const TTvlLabel* l : shown) {
                         boxes.push_back(seenBox(*l, boxFont));
@@ -380,21 +383,21 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                     for (const TTvlLabel* l : shown)
                         if (const std::string why = saysItsValue(l->text); !why.empty())
                             ADD_FAILURE() << "the text \"" << l->text << "\" on the drawing: " << why;
-                    for (const std::string& t : board->arrNOM_BO_HO)
+                    for (const std::string& t : board->TVLScrollBox()->arrNOM_BO_HO())
                         if (const std::string why = saysItsValue(t); !why.empty())
                             ADD_FAILURE() << "the text \"" << t << "\" in the list under the drawing: " << why;
 
                     // In the list under the drawing each dimension's text (its nominal, and its deviations
                     // in half the height beside it) keeps to its own cell, clear of its neighbour's.
-                    if (board->pnlDimsInfo->isVisible()) {
-                        const TPoint cell = board->TvlKTM->lblNOM_BO_HO;
-                        QFont pf = board->pnlDimsInfo->font();
-                        const int h0 = pf.pixelSize() > 0 ? pf.pixelSize() : board->TvlKTM->dimsPanelHeight;
+                    if (board->TVLScrollBox()->pnlDimsInfo()->isVisible()) {
+                        const TPoint cell = board->TvlKTM()->lblNOM_BO_HO;
+                        QFont pf = board->TVLScrollBox()->pnlDimsInfo()->font();
+                        const int h0 = pf.pixelSize() > 0 ? pf.pixelSize() : board->TvlKTM()->dimsPanelHeight;
                         pf.setPixelSize(h0);
                         QFont half = pf;
                         half.setPixelSize(std::max(1, h0 / 2));
                         const QFontMetrics fmNom(pf), fmDev(half);
-                        const auto& a = board->arrNOM_BO_HO;
+                        const auto& a = board->TVLScrollBox()->arrNOM_BO_HO();
                         for (std::size_t i = 0; i + 2 < a.size(); i += 3) {
                             const int need = fmNom.horizontalAdvance(QString::fromStdString(a[i])) + 5 +
                                              std::max(fmDev.horizontalAdvance(QString::fromStdString(a[i + 1])),
@@ -442,11 +445,11 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                 }
 
                 // The sketches' pictures as the board exports them for the results document.
-                board->ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
-                const std::vector<std::string> pictures = board->TvlKTM->OperImageFileNames;
+                board->boardExport().ExportOperFramesListDrawingsViaTvlScrollBoxToPngFiles();
+                const std::vector<std::string> pictures = board->TvlKTM()->OperImageFileNames;
                 ASSERT_EQ(int(pictures.size()), sketches);
                 for (int k = 0; k < sketches; ++k) {
-                    const TOperFrame& o = *board->TvlKTM->OperFramesList[std::size_t(k)];
+                    const TOperFrame& o = *board->TvlKTM()->OperFramesList[std::size_t(k)];
                     SCOPED_TRACE(sample.name + " picture " + o.operAlias);
                     const QImage pic(QString::fromStdString(pictures[std::size_t(k)]));
                     ASSERT_FALSE(pic.isNull()) << pictures[std::size_t(k)];
@@ -541,7 +544,7 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                 ASSERT_EQ(rc, 0) << "import could not read the screen";
                 const QImage screen(QString::fromStdString(shot));
                 ASSERT_FALSE(screen.isNull());
-                const QRect drawing(onScreen(board->TVLScrollBox, QPoint(0, 0)), board->TVLScrollBox->size());
+                const QRect drawing(onScreen(board->TVLScrollBox(), QPoint(0, 0)), board->TVLScrollBox()->size());
                 EXPECT_TRUE(XDesktop::notBlank(screen.copy(drawing))) << "the sketch on the screen is blank";
                 board->close();
             }),

@@ -3,6 +3,7 @@
 // path many times in a day: each opening comes up on top with the focus and with its frame inside
 // the screen, wherever the last one was left; the results document comes up on top at its first
 // page; questions come up answerable at once; no question asks about a board nobody opened.
+#include "board/tvl_ktm_form.h"
 #include "exchange/tvl_config.h"
 #include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_calc_window.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -24,6 +26,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -452,39 +455,104 @@ TEST(DesktopWindows, ResultsViewerStaysAfterSaveAsAndSavesInTheProjectFolder)
 }
 
 // --- the board question ----------------------------------------------------------------------------
-// A board nobody opened holds no work of the user: calculating again asks nothing about it. A board
-// the user has opened may hold edits: then the question comes, above the main window and answerable.
-TEST(DesktopWindows, CalculatingAgainAsksAboutTheBoardOnlyWhenTheUserOpenedIt)
+// A board that holds no edit of the user holds nothing a calculation could lose: calculating again
+// asks nothing about it, however often the user opened it, looked at every sketch and closed it.
+// A board the user edited brings the question, above the main window and answerable.
+namespace {
+/// The board window opened from its tab with a click, on top with the focus.
+Ttvl_KTMplatoForm* openBoardFromItsTab(TTVLMainForm& form, QuestionWatch& q)
+{
+    QTabBar* tabs = form.pageControl()->tabBar();
+    XDesktop::click(onScreen(tabs, tabs->tabRect(indPagePlato).center()));
+    Ttvl_KTMplatoForm* b = nullptr;
+    const bool shown = waitUntil(
+        [&] {
+            b = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
+            return b && b->isVisible() && b->TvlKTM();
+        },
+        20000);
+    EXPECT_TRUE(shown) << q.all();
+    if (!shown) return nullptr;
+    EXPECT_TRUE(onTopAndFocused(b, "the board window"));
+    return b;
+}
+
+/// Alt+F4 on the board window; the main window has the focus again.
+::testing::AssertionResult closeBoard(TTVLMainForm& form, QWidget* b)
+{
+    XDesktop::key(QStringLiteral("alt+F4"));
+    if (!waitUntil([&] { return !b->isVisible(); }, 10000))
+        return ::testing::AssertionFailure() << "the board window did not close";
+    return onTopAndFocused(&form, "the main window after the board");
+}
+
+/// How many times the board question was asked.
+int boardQuestions(const QuestionWatch& q)
+{
+    int n = 0;
+    for (const auto& seen : q.seen()) n += seen.text.contains(QStringLiteral("Плато активно")) ? 1 : 0;
+    return n;
+}
+}  // namespace
+
+TEST(DesktopWindows, CalculatingAgainAsksAboutTheBoardOnlyWhenTheUserEditedIt)
 {
     TVL_REQUIRE_DESKTOP();
     ProgramOnDesktop p;
-    ASSERT_EQ(p.run({},
-                    [&](TTVLMainForm& form, QuestionWatch& q) {
-                        ASSERT_TRUE(openSample(p, form, q));
-                        for (int round = 1; round <= 3; ++round) ASSERT_TRUE(calculate(form, q)) << round;
-                        EXPECT_FALSE(q.saw(QStringLiteral("Плато активно"))) << q.all();
-                        // The user opens the board from its tab, looks, closes it: the next run asks.
-                        for (int round = 1; round <= 3; ++round) {
-                            QTabBar* tabs = form.pageControl()->tabBar();
-                            XDesktop::click(onScreen(tabs, tabs->tabRect(indPagePlato).center()));
-                            QWidget* b = nullptr;
-                            ASSERT_TRUE(waitUntil(
-                                [&] {
-                                    b = boardWindowOf(form);
-                                    return b && b->isVisible();
-                                },
-                                20000))
-                                << q.all();
-                            EXPECT_TRUE(onTopAndFocused(b, "the board window"));
-                            XDesktop::key(QStringLiteral("alt+F4"));
-                            ASSERT_TRUE(waitUntil([&] { return !b->isVisible(); }, 10000));
-                            ASSERT_TRUE(onTopAndFocused(&form, "the main window after the board"));
-                            q.answer(QStringLiteral("Плато активно"), QStringLiteral("Да"));
-                            ASSERT_TRUE(calculate(form, q)) << round;
-                            EXPECT_TRUE(q.saw(QStringLiteral("Плато активно"))) << q.all();
-                        }
-                    }),
-              0);
+    ASSERT_EQ(
+        p.run({},
+              [&](TTVLMainForm& form, QuestionWatch& q) {
+                  ASSERT_TRUE(openSample(p, form, q));
+                  for (int round = 1; round <= 3; ++round) ASSERT_TRUE(calculate(form, q)) << round;
+                  EXPECT_FALSE(q.saw(QStringLiteral("Плато активно"))) << q.all();
+                  // The user opens the board, looks at every sketch, fits one with F9 and
+                  // closes it (or keeps it open): the next run asks nothing.
+                  for (int round = 1; round <= 3; ++round) {
+                      Ttvl_KTMplatoForm* b = openBoardFromItsTab(form, q);
+                      ASSERT_TRUE(b) << round;
+                      for (int k = 0; k < b->rgOpers().count(); ++k) {
+                          QRadioButton* item = b->rgOpers().items()[std::size_t(k)];
+                          ASSERT_TRUE(XDesktop::inputUntil(
+                              [&] { XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2))); },
+                              [&] { return b->TvlKTM()->ActiveOperIndex == k; }, 5000))
+                              << item->text().toStdString();
+                      }
+                      XDesktop::key(QStringLiteral("F9"));
+                      EXPECT_FALSE(b->boardEdited()) << round;
+                      if (round != 2) {
+                          ASSERT_TRUE(closeBoard(form, b)) << round;
+                      } else {
+                          XDesktop::activate(form.winId());
+                          ASSERT_TRUE(onTopAndFocused(&form, "the main window over the board")) << round;
+                      }
+                      ASSERT_TRUE(calculate(form, q)) << round;
+                      EXPECT_EQ(boardQuestions(q), 0) << round << "\n" << q.all();
+                      // The window kept open shows the new run's board: the user closes it.
+                      if (b->isVisible()) {
+                          XDesktop::activate(b->winId());
+                          ASSERT_TRUE(closeBoard(form, b)) << round;
+                      }
+                  }
+                  // An operation inserted on the board: the next run asks before the board goes.
+                  for (int round = 1; round <= 3; ++round) {
+                      Ttvl_KTMplatoForm* b = openBoardFromItsTab(form, q);
+                      ASSERT_TRUE(b) << round;
+                      QRadioButton* last = b->rgOpers().items().back();
+                      const int lastIndex = b->rgOpers().count() - 1;
+                      ASSERT_TRUE(XDesktop::inputUntil(
+                          [&] { XDesktop::click(onScreen(last, QPoint(last->height() / 2, last->height() / 2))); },
+                          [&] { return b->TvlKTM()->ActiveOperIndex == lastIndex; }, 5000));
+                      auto* insert = b->findChild<QToolButton*>(QStringLiteral("sbAddOper"));
+                      ASSERT_TRUE(insert && insert->isVisible());
+                      ASSERT_TRUE(XDesktop::clickUntil(insert, [&] { return b->boardEdited(); }))
+                          << "the operation was not inserted";
+                      ASSERT_TRUE(closeBoard(form, b)) << round;
+                      q.answer(QStringLiteral("Плато активно"), QStringLiteral("Да"));
+                      ASSERT_TRUE(calculate(form, q)) << round;
+                      EXPECT_EQ(boardQuestions(q), round) << q.all();
+                  }
+              }),
+        0);
 }
 
 /// The program run on the desktop without the question watch of ProgramOnDesktop: the test answers
