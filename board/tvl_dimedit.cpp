@@ -79,17 +79,17 @@ Ttvl_KTM_DimEditForm::Ttvl_KTM_DimEditForm(TKtmMessages& messages, QWidget* pare
         col->addWidget(ed);
         return l;
     };
-    addField("Имя размера", m_ui.edDimID, "m_ui.edDimID");
-    addField("Начало размера", m_ui.edSurfNR, "m_ui.edSurfNR");
-    addField("Конец размера", m_ui.edSurfKR, "m_ui.edSurfKR");
-    addField("Номинальное значение", m_ui.edDimNom, "m_ui.edDimNom");
-    addField("Верхнее отклонение", m_ui.edDimBO, "m_ui.edDimBO");
-    addField("Нижнее отклонение", m_ui.edDimHO, "m_ui.edDimHO");
-    addField("Минимальный припуск - Zmin", m_ui.edZmin, "m_ui.edZmin");
-    addField("Экономический квалитет - IT", m_ui.edIT, "m_ui.edIT")
+    addField("Имя размера", m_ui.edDimID, "edDimID");
+    addField("Начало размера", m_ui.edSurfNR, "edSurfNR");
+    addField("Конец размера", m_ui.edSurfKR, "edSurfKR");
+    addField("Номинальное значение", m_ui.edDimNom, "edDimNom");
+    addField("Верхнее отклонение", m_ui.edDimBO, "edDimBO");
+    addField("Нижнее отклонение", m_ui.edDimHO, "edDimHO");
+    addField("Минимальный припуск - Zmin", m_ui.edZmin, "edZmin");
+    addField("Экономический квалитет - IT", m_ui.edIT, "edIT")
         ->setToolTip(QStringLiteral("Целевой экономически-целесообразный квалитет точности при "
                                     "механообработке на данной операции"));
-    addField("Порядковый номер обработки", m_ui.edSeqNo, "m_ui.edSeqNo");
+    addField("Порядковый номер обработки", m_ui.edSeqNo, "edSeqNo");
     top->addWidget(m_ui.pnlAlias);
 
     m_ui.edDimID->setReadOnly(true);

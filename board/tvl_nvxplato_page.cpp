@@ -35,23 +35,22 @@ TNvxPlatoPage::TNvxPlatoPage(TNvxPlato& plato, QWidget* parent) : QWidget(parent
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(2, 2, 2, 2);
     auto* left = new QVBoxLayout;
-    m_ui.rgOPER = listIn(this, left, QStringLiteral("m_ui.rgOPER"), QStringLiteral("Операции"), 2);
-    m_ui.rgCTR = listIn(this, left, QStringLiteral("m_ui.rgCTR"), QStringLiteral("Контуры"), 1);
+    m_ui.rgOPER = listIn(this, left, QStringLiteral("rgOPER"), QStringLiteral("Операции"), 2);
+    m_ui.rgCTR = listIn(this, left, QStringLiteral("rgCTR"), QStringLiteral("Контуры"), 1);
     top->addLayout(left, 0);
     m_ui.pPLATONVX = new TNvxPlatoWidget(m_plato, this);
-    m_ui.pPLATONVX->setObjectName(QStringLiteral("m_ui.pPLATONVX"));
+    m_ui.pPLATONVX->setObjectName(QStringLiteral("pPLATONVX"));
     m_ui.pPLATONVX->setMinimumSize(200, 150);
     QPalette pal = m_ui.pPLATONVX->palette();
     pal.setColor(QPalette::Window, Qt::white);
     m_ui.pPLATONVX->setPalette(pal);
     top->addWidget(m_ui.pPLATONVX, 1);
     auto* right = new QVBoxLayout;
-    m_ui.cgDIM = listIn(this, right, QStringLiteral("m_ui.cgDIM"), QStringLiteral("Размеры"), 2);
+    m_ui.cgDIM = listIn(this, right, QStringLiteral("cgDIM"), QStringLiteral("Размеры"), 2);
     m_ui.bMetrix = new QPushButton(QStringLiteral("Сменить метрику размера"), this);
-    m_ui.bMetrix->setObjectName(QStringLiteral("m_ui.bMetrix"));
+    m_ui.bMetrix->setObjectName(QStringLiteral("bMetrix"));
     right->addWidget(m_ui.bMetrix);
-    m_ui.cgSURF =
-        listIn(this, right, QStringLiteral("m_ui.cgSURF"), QStringLiteral("Список всех поверхностей ДЕТАЛИ"), 2);
+    m_ui.cgSURF = listIn(this, right, QStringLiteral("cgSURF"), QStringLiteral("Список всех поверхностей ДЕТАЛИ"), 2);
     top->addLayout(right, 0);
     for (QListWidget* l : {m_ui.rgOPER, m_ui.rgCTR, m_ui.cgDIM, m_ui.cgSURF}) l->setMaximumWidth(260);
 

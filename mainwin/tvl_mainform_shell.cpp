@@ -69,7 +69,7 @@ TShellCommands::TShellCommands(TTVLMainForm& form) : QObject(&form), m_form(form
     }
 
     m_sendEmailTimer = new QTimer(this);
-    m_sendEmailTimer->setObjectName(QStringLiteral("m_sendEmailTimer"));
+    m_sendEmailTimer->setObjectName(QStringLiteral("SendEmailTimer"));
     m_sendEmailTimer->setInterval(7000);
     m_sendEmailTimer->setSingleShot(true);
     connect(m_sendEmailTimer, &QTimer::timeout, this, [this] { SendEmailTimerTimer(); });

@@ -95,6 +95,9 @@ TEST(PlatoPage, TabShowsThePlatoAndAMovedMarkerChangesTheMetric)
         EXPECT_EQ(p->ui().rgOPER->item(0)->text(), QStringLiteral("DET"));
         EXPECT_EQ(p->ui().rgCTR->item(0)->text(), QStringLiteral("Все"));
         EXPECT_GT(p->ui().cgSURF->count(), 0);
+        // The page's controls keep the names the program's scripts and help know them by.
+        for (const char* name : {"rgOPER", "rgCTR", "cgDIM", "cgSURF", "bMetrix", "pPLATONVX"})
+            EXPECT_NE(p->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
         // The last sketch of the list, chosen with a click on its row (another row first, so that
         // the click changes the choice).
         const int last = p->ui().rgOPER->count() - 1;
