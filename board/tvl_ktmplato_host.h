@@ -13,7 +13,7 @@ class QWidget;
 
 namespace tvl {
 
-class TDraftingBoardPort;
+class TZororaContourPort;
 class TMessageService;
 class TNvxPlato;
 class TOpenSCADView;
@@ -32,7 +32,7 @@ struct TKtmHostLinks {
     /// their icons (TKtmWindowLinks::iconFolder).
     std::string iconFolder;
     /// The drafting board that the load feeds with the part's contour (none: not fed).
-    TDraftingBoardPort* draftingBoard = nullptr;
+    TZororaContourPort* draftingBoard = nullptr;
 };
 
 /// What the board is opened on.

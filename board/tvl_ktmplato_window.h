@@ -43,12 +43,12 @@ struct TKtmOpenRequest {
     /// The drafting board, which an empty board linked to the calculation (option
     /// ZORORAUPDATEMODE) fills from the part's contour as it is read (none: it takes nothing and
     /// the part's 3-D type is `rotationDetail`).
-    TDraftingBoardPort* draftingBoard = nullptr;
+    TZororaContourPort* draftingBoard = nullptr;
 };
 
 /// Stands in for the drafting board where the board is read without one: it answers the part's
 /// 3-D type (a flat part's sketch starts from its base, not from an axis) and takes nothing.
-class TPartTypePort : public TNoDraftingBoard {
+class TPartTypePort : public TNoZororaContour {
 public:
     explicit TPartTypePort(bool rotation) : m_rotation(rotation) {}
     bool rotationDetail() override { return m_rotation; }

@@ -304,8 +304,8 @@ int TNvxPlatoModel::LoadSurfaceseAndContourListFromCTRorLTRFile(bool CheckTIRVEL
     const std::filesystem::path file = mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW && !settings.stagesFile.empty()
                                            ? settings.stagesFile
                                            : settings.contourFile;
-    TNoDraftingBoard noBoard;
-    TDraftingBoardPort& zorora = ports.zorora ? *ports.zorora : noBoard;
+    TNoZororaContour noBoard;
+    TZororaContourPort& zorora = ports.zorora ? *ports.zorora : noBoard;
     bool boardLoad = zorora.CheckZororaSetreadyToLoad();
     if (boardLoad)
         zorora.SetLoadCTRlineToZororaSet();

@@ -78,9 +78,9 @@ public:
 };
 
 /// The drafting board, as the readers feed it the part's contour and ask it the part's 3-D type.
-class TDraftingBoardPort {
+class TZororaContourPort {
 public:
-    virtual ~TDraftingBoardPort() = default;
+    virtual ~TZororaContourPort() = default;
     virtual bool CheckZororaSetreadyToLoad() = 0;
     virtual void SetLoadCTRlineToZororaSet() = 0;
     virtual void SetPreventLoadCTRlineToZororaSet() = 0;
@@ -100,7 +100,7 @@ public:
 
 /// Reading without the drafting board: it is never ready to take the contour, so nothing is fed,
 /// and the part is a body of rotation.
-class TNoDraftingBoard : public TDraftingBoardPort {
+class TNoZororaContour : public TZororaContourPort {
 public:
     bool CheckZororaSetreadyToLoad() override { return false; }
     void SetLoadCTRlineToZororaSet() override {}
@@ -119,7 +119,7 @@ public:
 
 struct TPlatoPorts {
     TPlatoMessages* messages = nullptr;    ///< required
-    TDraftingBoardPort* zorora = nullptr;  ///< none: read without it (TNoDraftingBoard)
+    TZororaContourPort* zorora = nullptr;  ///< none: read without it (TNoZororaContour)
     TOpenSCADModels* openscad = nullptr;   ///< none: no solid model is collected
     /// Surface-table coordinates of a surface (GetSurfCoordXY); false when the table lacks it.
     std::function<bool(std::int32_t, TPointF&, TPointF&)> surfCoord;

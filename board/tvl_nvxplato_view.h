@@ -169,7 +169,7 @@ public:
     bool LoadAllModelsAndMakePlatoKTM(bool CheckTIRVELO_CTR, TKTM_EDIT_MODE mode, const TPlatoLoadSettings& settings,
                                       const TPlatoPorts& ports, TBoardBuildPorts& board);
     /// The drafting board, which takes the heat-treatment and coating dimension lines.
-    TDraftingBoardPort* zorora = nullptr;
+    TZororaContourPort* zorora = nullptr;
 
     // --- metric change ---------------------------------------------------------------------------
     void QQQChangeMetrixByButtonClick(TPlatoViewPorts& ports);

@@ -13,7 +13,7 @@
 namespace tvl {
 
 class TPlatoMessages;
-class TDraftingBoardPort;
+class TZororaContourPort;
 
 constexpr int kOpenSCADModels = 500;
 constexpr int kOpenSCADContours = 5;
@@ -37,7 +37,7 @@ public:
     bool mainAxeIsHorizontal = false;  ///< set by the contour reader
     TOpenSCADSettings settings;
     TPlatoMessages* messages = nullptr;    ///< error boxes of the band rules
-    TDraftingBoardPort* zorora = nullptr;  ///< takes the part's 3-D type
+    TZororaContourPort* zorora = nullptr;  ///< takes the part's 3-D type
 
     // --- building -------------------------------------------------------------------------------
     void InitOpenSCAD();

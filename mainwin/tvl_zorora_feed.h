@@ -9,7 +9,7 @@ namespace tvl {
 
 class TCadModule;
 
-class TZororaBoardFeed : public TDraftingBoardPort {
+class TZororaBoardFeed : public TZororaContourPort {
 public:
     explicit TZororaBoardFeed(TCadModule& cad) : m_cad(cad) {}
 
