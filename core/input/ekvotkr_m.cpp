@@ -8,6 +8,7 @@
 
 #include "core/base/fixed_text.h"
 #include "core/base/codepage.h"
+#include "core/base/dim_fields.h"
 #include "core/base/datetime.h"
 #include "core/base/errout_m.h"
 #include "core/base/formatted_io.h"
@@ -99,21 +100,6 @@ void appendToGroups(tvl_common& c, std::int16_t surface, std::int16_t kind)
     }
 }
 
-/// Appends one field pair of a dimension-file line: ("KEY" . value).
-void pair(std::string& line, std::string_view key, std::string_view value)
-{
-    line += "(\"";
-    line += key;
-    line += "\" . ";
-    line += value;
-    line += ')';
-}
-void pair(std::string& line, std::string_view key, long value)
-{
-    char buf[24];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    pair(line, key, std::string_view(buf, ec == std::errc() ? std::size_t(end - buf) : 0));
-}
 std::string quoted(std::string_view text) { return std::string(trimr(retnvxstrvalue(text))); }
 
 /// What the second pass of one read has found so far.
@@ -392,26 +378,26 @@ std::string dimension_file_line(ReaderContext& rc, std::int16_t cur, long j, con
     const tvl_common& c = ctx.common;
     std::string l = "(";
     l.reserve(512);
-    pair(l, "NOP", "-1000");
-    pair(l, "DNAME", quoted(name));
-    pair(l, "DTYPE", long(dtype));
-    pair(l, "NR", long(c.kh[j]));
-    pair(l, "KR", long(kr));
-    pair(l, "DIR", long(cur));
-    pair(l, "NOM", quoted(nomText));
-    pair(l, "ZNAK", long(znak));
-    pair(l, "BO", quoted(boText));
-    pair(l, "HO", quoted(hoText));
-    pair(l, "SEQNO", "0");
-    pair(l, "TMAR", long(rc.tkr.tmar));
-    pair(l, "ZMIN", quoted(""));
-    pair(l, "METRIX", trim(floattostr(checkmetrixvalue(metric), "F10.1")));
-    pair(l, "ABSMETRIX", "-11111");
-    pair(l, "DIMPREFIXED", "1");
-    pair(l, "DWGNAME", quoted("A'TIRVELO-Q"));
-    pair(l, "IDTTRRAW", long(idttrraw));
-    pair(l, "CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
-    pair(l, "MOD", "EKVOTKR");
+    appendDimField(l, "NOP", "-1000");
+    appendDimField(l, "DNAME", quoted(name));
+    appendDimField(l, "DTYPE", long(dtype));
+    appendDimField(l, "NR", long(c.kh[j]));
+    appendDimField(l, "KR", long(kr));
+    appendDimField(l, "DIR", long(cur));
+    appendDimField(l, "NOM", quoted(nomText));
+    appendDimField(l, "ZNAK", long(znak));
+    appendDimField(l, "BO", quoted(boText));
+    appendDimField(l, "HO", quoted(hoText));
+    appendDimField(l, "SEQNO", "0");
+    appendDimField(l, "TMAR", long(rc.tkr.tmar));
+    appendDimField(l, "ZMIN", quoted(""));
+    appendDimField(l, "METRIX", trim(floattostr(checkmetrixvalue(metric), "F10.1")));
+    appendDimField(l, "ABSMETRIX", "-11111");
+    appendDimField(l, "DIMPREFIXED", "1");
+    appendDimField(l, "DWGNAME", quoted("A'TIRVELO-Q"));
+    appendDimField(l, "IDTTRRAW", long(idttrraw));
+    appendDimField(l, "CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
+    appendDimField(l, "MOD", "EKVOTKR");
     l += ')';
     return l;
 }

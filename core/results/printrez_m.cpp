@@ -408,22 +408,6 @@ void issueW543(ResultsContext& rc, Pass& pass)
 
 }  // namespace
 
-void appendDimField(std::string& line, std::string_view key, std::string_view value)
-{
-    line += "(\"";
-    line += key;
-    line += "\" . ";
-    line += value;
-    line += ')';
-}
-
-void appendDimField(std::string& line, std::string_view key, long value)
-{
-    char buf[24];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    appendDimField(line, key, std::string_view(buf, ec == std::errc() ? std::size_t(end - buf) : 0));
-}
-
 std::string dimField(std::string_view key, std::string_view value)
 {
     std::string line;

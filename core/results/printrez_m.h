@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/dim_fields.h"
 #include "core/results/results_blocks.h"
 #include "core/results/tolerances.h"
 
@@ -67,8 +68,5 @@ void printrez_chain_check(ResultsContext& rc);
 
 /// One field pair of a dimension-file line: ("KEY" . value).
 std::string dimField(std::string_view key, std::string_view value);
-/// Appends the field to a dimension-file line, a text or an integer value.
-void appendDimField(std::string& line, std::string_view key, std::string_view value);
-void appendDimField(std::string& line, std::string_view key, long value);
 
 }  // namespace core
