@@ -50,9 +50,10 @@ class TEtapImage : public QWidget {
 public:
     explicit TEtapImage(QWidget* parent);
     ~TEtapImage() override;
-    int tag = 0;
-    QImage bitmap;
-    QToolButton* stageButton = nullptr;  ///< owned: freed with the picture
+    /// The stage's position.
+    int tag() const { return m_tag; }
+    const QImage& bitmap() const { return m_bitmap; }
+    QToolButton* stageButton() const { return m_stageButton; }
 
 signals:
     void doubleClicked(TEtapImage* self);
@@ -60,6 +61,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
+
+private:
+    friend class TETAPS_KTM;  // the stage board places, draws and tags its pictures
+    int m_tag = 0;
+    QImage m_bitmap;
+    QToolButton* m_stageButton = nullptr;  ///< owned: freed with the picture
 };
 
 class TETAPS_KTM : public QDialog {
@@ -102,42 +109,67 @@ public:
     void btnRefreshEtapsClick();
     void SpeedButtonClickOrImageDblClick(int senderTag);
 
-    // --- state ------------------------------------------------------------------------------
-    TAllEtapsLines etaps_lines;
-    float ktmWidth = 100, ktmHeight = 100;
-    Tetaps_plato_layout etaps_plato_layout = r3c4;
-    int erow = 3, ecol = 4;
-    int ewidth = 0, eheight = 0;
-    TEtapsArrB checkedArr{};
-    std::vector<TEtapImage*> arrEtapImages;
-    std::vector<QPoint> arrEtapImagesCoord;
-    int imgCount = 0;
-    float ratioWH = 1;
-    float ImgScale = 1;
-    int elevation_via_Button = 0;
-    int xshift = 10;
+    // --- state, read by the board loader and the tests ---------------------------------------
+    const TAllEtapsLines& etaps_lines() const { return m_etaps_lines; }
+    /// The line list of a position -1..12.
+    const TEtapLines& lines(int position) const { return m_etaps_lines[std::size_t(position + 1)]; }
+    float ktmWidth() const { return m_ktmWidth; }
+    float ktmHeight() const { return m_ktmHeight; }
+    Tetaps_plato_layout etaps_plato_layout() const { return m_etaps_plato_layout; }
+    int erow() const { return m_erow; }
+    int ecol() const { return m_ecol; }
+    int ewidth() const { return m_ewidth; }
+    int eheight() const { return m_eheight; }
+    const TEtapsArrB& checkedArr() const { return m_checkedArr; }
+    const std::vector<TEtapImage*>& arrEtapImages() const { return m_arrEtapImages; }
+    const std::vector<QPoint>& arrEtapImagesCoord() const { return m_arrEtapImagesCoord; }
+    int imgCount() const { return m_imgCount; }
+    float ratioWH() const { return m_ratioWH; }
+    float ImgScale() const { return m_ImgScale; }
+    int elevation_via_Button() const { return m_elevation_via_Button; }
+    int xshift() const { return m_xshift; }
     /// Picture row of model y = 0 (the drawing stands by its own extent above the button strip).
-    int yshift = 0;
-    int Selected_ETAP = -65535;
-    TEtapsConst etapsConst;
+    int yshift() const { return m_yshift; }
+    /// The stage picked (1..12); -65535 when none.
+    int Selected_ETAP() const { return m_Selected_ETAP; }
 
-    TEtapLines& lines(int position) { return etaps_lines[std::size_t(position + 1)]; }
-
-    // --- controls ---------------------------------------------------------------------------
-    QWidget* pnlLeft = nullptr;
-    QGroupBox* cgEtaps = nullptr;
-    std::vector<QCheckBox*> cgEtapsItems;
-    QGroupBox* rgEtapsLayout = nullptr;
-    QButtonGroup* rgEtapsLayoutButtons = nullptr;
-    QPushButton* btnRefreshEtaps = nullptr;
-    QScrollArea* scrollBoxEtaps = nullptr;
-    QWidget* scrollBoxContent = nullptr;
+    /// The window's controls.
+    struct Controls {
+        QWidget* pnlLeft = nullptr;
+        QGroupBox* cgEtaps = nullptr;
+        std::vector<QCheckBox*> cgEtapsItems;
+        QGroupBox* rgEtapsLayout = nullptr;
+        QButtonGroup* rgEtapsLayoutButtons = nullptr;
+        QPushButton* btnRefreshEtaps = nullptr;
+        QScrollArea* scrollBoxEtaps = nullptr;
+        QWidget* scrollBoxContent = nullptr;
+    };
+    const Controls& ui() const { return m_ui; }
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
     QToolButton* _makeSpeedButton(TEtapImage* img);
+    TEtapLines& linesAt(int position) { return m_etaps_lines[std::size_t(position + 1)]; }
+
+    TAllEtapsLines m_etaps_lines;
+    float m_ktmWidth = 100, m_ktmHeight = 100;
+    Tetaps_plato_layout m_etaps_plato_layout = r3c4;
+    int m_erow = 3, m_ecol = 4;
+    int m_ewidth = 0, m_eheight = 0;
+    TEtapsArrB m_checkedArr{};
+    std::vector<TEtapImage*> m_arrEtapImages;
+    std::vector<QPoint> m_arrEtapImagesCoord;
+    int m_imgCount = 0;
+    float m_ratioWH = 1;
+    float m_ImgScale = 1;
+    int m_elevation_via_Button = 0;
+    int m_xshift = 10;
+    int m_yshift = 0;
+    int m_Selected_ETAP = -65535;
+    TEtapsConst m_etapsConst;
+    Controls m_ui;
     TKtmMessages& m_messages;
 };
 

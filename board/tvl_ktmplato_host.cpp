@@ -131,7 +131,7 @@ struct TKtmBoardHost::Impl : TKtmStagePlan {
         o.pickStage = [this] {
             stages->ReOrganaize_etaps_plato();
             stages->exec();
-            return stages->Selected_ETAP;
+            return stages->Selected_ETAP();
         };
         if (mode == TKTM_EDIT_MODE::ktm_ETAPS_MODE_RW) {
             // The sketches take their grades and allowances from the plan and the template as they are now.

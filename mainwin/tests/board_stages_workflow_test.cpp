@@ -97,7 +97,7 @@ TEST_F(StageOutline, StagesOfThePlanOpenOnTheStageBoard)
     bool asked = false;
     answerNextDialog<TETAPS_KTM>([&](TETAPS_KTM* d) {
         asked = true;
-        pictures = d->imgCount;
+        pictures = d->imgCount();
         for (int p = -1; p <= 12; ++p) stageLines[p] = d->lines(p).size();
         // The engineer picks the first machining stage ("MO.1", position 1) by its button.
         d->SpeedButtonClickOrImageDblClick(1);
@@ -191,8 +191,8 @@ TEST_F(StageOutline, StageBoardOfTheCalculationMenuOpensWithoutACoreWarning)
     int pictures = -1, narrowest = 100000;
     answerNextDialog<TETAPS_KTM>(
         [&](TETAPS_KTM* d) {
-            pictures = d->imgCount;
-            for (const auto* img : d->arrEtapImages)
+            pictures = d->imgCount();
+            for (const auto* img : d->arrEtapImages())
                 if (img) narrowest = std::min(narrowest, img->width());
             d->reject();
         },

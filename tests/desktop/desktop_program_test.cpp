@@ -272,24 +272,24 @@ TEST(Desktop, StageBoardAndModelBoardFitTheScreen)
                     // The default layout's pictures use the box as it is shown: together at
                     // least three tenths of it, none beyond it, each drawing readable (a long
                     // shaft's four pictures came as a strip of 210x65 px along its top).
-                    EXPECT_EQ(d->etaps_plato_layout, r3c4);
-                    const QSize box = d->scrollBoxEtaps->viewport()->size();
+                    EXPECT_EQ(d->etaps_plato_layout(), r3c4);
+                    const QSize box = d->ui().scrollBoxEtaps->viewport()->size();
                     double covered = 0;
-                    for (const TEtapImage* img : d->arrEtapImages) {
+                    for (const TEtapImage* img : d->arrEtapImages()) {
                         covered += double(img->width()) * img->height();
                         EXPECT_TRUE(QRect(QPoint(0, 0), box).contains(img->geometry()))
                             << "a stage picture lies beyond the box";
                         EXPECT_TRUE(XDesktop::notBlank(XDesktop::grab(QRect(onScreen(img, QPoint(0, 0)), img->size()))))
                             << "a stage picture shows nothing";
                     }
-                    ASSERT_FALSE(d->arrEtapImages.empty());
-                    std::cout << "[ stages   ] " << d->arrEtapImages.size() << " pictures of "
-                              << d->arrEtapImages[0]->width() << "x" << d->arrEtapImages[0]->height() << " in "
+                    ASSERT_FALSE(d->arrEtapImages().empty());
+                    std::cout << "[ stages   ] " << d->arrEtapImages().size() << " pictures of "
+                              << d->arrEtapImages()[0]->width() << "x" << d->arrEtapImages()[0]->height() << " in "
                               << box.width() << "x" << box.height() << ", "
                               << int(100 * covered / (double(box.width()) * box.height())) << " % of it\n";
                     EXPECT_GE(covered / (double(box.width()) * box.height()), 0.3)
                         << "the stage pictures leave the box empty";
-                    EXPECT_GE(d->arrEtapImages[0]->width(), box.width() / 3);
+                    EXPECT_GE(d->arrEtapImages()[0]->width(), box.width() / 3);
                     d->SpeedButtonClickOrImageDblClick(1);
                 });
                 poll.start();
