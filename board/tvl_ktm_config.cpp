@@ -69,21 +69,21 @@ std::vector<TKtmColorEntry> KtmColorListEntries()
 
 // --- sample shape -----------------------------------------------------------------------------
 
-TKtmSampleShape::TKtmSampleShape(QWidget* parent, Form f, int t) : QWidget(parent), form(f), tag(t) {}
+TKtmSampleShape::TKtmSampleShape(QWidget* parent, Form f, int t) : QWidget(parent), m_form(f), m_tag(t) {}
 
 void TKtmSampleShape::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, form == circle || form == triangleRight);
-    QPen pen(WinColorToQColor(penColor));
+    p.setRenderHint(QPainter::Antialiasing, m_form == circle || m_form == triangleRight);
+    QPen pen(WinColorToQColor(m_penColor));
     pen.setWidth(1);
     p.setPen(pen);
-    if (brushClear)
+    if (m_brushClear)
         p.setBrush(Qt::NoBrush);
     else
-        p.setBrush(WinColorToQColor(brushColor));
+        p.setBrush(WinColorToQColor(m_brushColor));
     const QRect r = rect().adjusted(0, 0, -1, -1);
-    switch (form) {
+    switch (m_form) {
     case rectangle: p.drawRect(r); break;
     case triangleRight:
         p.drawPolygon(QPolygon({r.topLeft(), QPoint(r.right(), r.center().y()), r.bottomLeft()}));
@@ -137,11 +137,12 @@ Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QW
     m_ui.shpSurfID = mk(S::rectangle, 7, 90, 110, 30, 18);
     m_ui.shpAxe = mk(S::dottedLine, 6, 20, 190, 260, 1);
     m_ui.shpRedPointer = mk(S::circle, -1, 0, 0, 10, 10);
-    m_ui.shpRedPointer->penColor = m_ui.shpRedPointer->brushColor = 0x0000FF;
-    m_ui.shpRedPointer->brushClear = false;
+    m_ui.shpRedPointer->setPenColor(0x0000FF);
+    m_ui.shpRedPointer->setBrushColor(0x0000FF);
+    m_ui.shpRedPointer->setBrushClear(false);
     m_ui.shpRedPointer->hide();
-    m_ui.shpAxe->brushClear = true;
-    m_ui.shpTMAR->brushClear = true;
+    m_ui.shpAxe->setBrushClear(true);
+    m_ui.shpTMAR->setBrushClear(true);
     m_ui.shpArr = {m_ui.shpLine1, m_ui.shpLineBold, m_ui.shpMainDimLine, m_ui.shpDimArrow, m_ui.shpDimLine1,
                    m_ui.shpTMAR,  m_ui.shpAxe,      m_ui.shpSurfID,      m_ui.shpDimID};
     for (int k = 0; k < kSampleKinds; ++k) shpArrHeight[std::size_t(k)] = m_ui.shpArr[std::size_t(k)]->height();
@@ -245,8 +246,8 @@ int Ttvl_KTMconfig::selectedKind() const { return m_ui.RgEntityListButtons->chec
 void Ttvl_KTMconfig::SetCurrentKTMcolorSetToConfigPanel(const TColorGamma& C)
 {
     auto paint = [](TKtmSampleShape* s, TGraphicsColor c) {
-        s->penColor = c;
-        if (!s->brushClear) s->brushColor = c;
+        s->setPenColor(c);
+        if (!s->brushClear()) s->setBrushColor(c);
         s->update();
     };
     paint(m_ui.shpLine1, C[_surfTrace]);
@@ -265,7 +266,7 @@ void Ttvl_KTMconfig::SetCurrentKTMcolorSetToConfigPanel(const TColorGamma& C)
 void Ttvl_KTMconfig::SetConfigPanelToCurrentKTMcolorSet()
 {
     TColorGamma c = m_state.GetCurrentKTMcolorSet();
-    for (int k = 0; k < kSampleKinds; ++k) c[kItemOfSample[k]] = m_ui.shpArr[std::size_t(k)]->penColor;
+    for (int k = 0; k < kSampleKinds; ++k) c[kItemOfSample[k]] = m_ui.shpArr[std::size_t(k)]->penColor();
     m_state.SetCurrentKTMcolorSet(c);
 }
 
@@ -274,7 +275,7 @@ void Ttvl_KTMconfig::reorganizeShape(TKtmSampleShape* s, int w, int h)
     QRect g = s->geometry();
     if (w != 0) {
         // The right edge stays, except for the marker circle.
-        const int left = s->tag == _shpTMAR ? g.left() : g.left() + g.width() - w;
+        const int left = s->tag() == _shpTMAR ? g.left() : g.left() + g.width() - w;
         g = QRect(left, g.top(), w, g.height());
     }
     if (h != 0) g.setHeight(h);
@@ -347,7 +348,7 @@ void Ttvl_KTMconfig::_MoveRedPointer(int i)
                              g.top() + g.height() / 2 - m_ui.shpRedPointer->height() / 2);
     m_ui.shpRedPointer->show();
     m_ui.shpRedPointer->raise();
-    selectColor(m_ui.shpArr[std::size_t(i)]->penColor);
+    selectColor(m_ui.shpArr[std::size_t(i)]->penColor());
 }
 
 void Ttvl_KTMconfig::showEvent(QShowEvent* e)
@@ -386,8 +387,8 @@ void Ttvl_KTMconfig::RgEntityListClick()
 
 void Ttvl_KTMconfig::shpMouseDown(TKtmSampleShape* shape)
 {
-    if (auto* b = m_ui.RgEntityListButtons->button(shape->tag)) b->setChecked(true);
-    _MoveRedPointer(shape->tag);
+    if (auto* b = m_ui.RgEntityListButtons->button(shape->tag())) b->setChecked(true);
+    _MoveRedPointer(shape->tag());
 }
 
 void Ttvl_KTMconfig::lboxColorSelectionChange()
@@ -395,11 +396,11 @@ void Ttvl_KTMconfig::lboxColorSelectionChange()
     const int k = selectedKind();
     if (k < 0) return;
     const TGraphicsColor c = selectedColor();
-    const int tag = m_ui.shpArr[std::size_t(k)]->tag;
+    const int tag = m_ui.shpArr[std::size_t(k)]->tag();
     for (auto* s : allShapes()) {
-        if (s->tag != tag) continue;
-        s->penColor = c;
-        if (k != _shpTMAR && k != _shpAxe) s->brushColor = c;
+        if (s->tag() != tag) continue;
+        s->setPenColor(c);
+        if (k != _shpTMAR && k != _shpAxe) s->setBrushColor(c);
         s->update();
     }
 }
@@ -415,14 +416,14 @@ void Ttvl_KTMconfig::btnBlackAndWhiteClick()
 {
     m_state.SetCurrentKTMcolorSet(ColorGammaBW);
     SetCurrentKTMcolorSetToConfigPanel(ColorGammaBW);
-    selectColor(m_ui.shpArr[std::size_t(std::max(0, selectedKind()))]->penColor);
+    selectColor(m_ui.shpArr[std::size_t(std::max(0, selectedKind()))]->penColor());
 }
 
 void Ttvl_KTMconfig::btnColorGammaClick()
 {
     m_state.SetCurrentKTMcolorSet(ColorGammaColor);
     SetCurrentKTMcolorSetToConfigPanel(ColorGammaColor);
-    selectColor(m_ui.shpArr[std::size_t(std::max(0, selectedKind()))]->penColor);
+    selectColor(m_ui.shpArr[std::size_t(std::max(0, selectedKind()))]->penColor());
 }
 
 void Ttvl_KTMconfig::done(int r)

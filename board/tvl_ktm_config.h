@@ -46,11 +46,15 @@ class TKtmSampleShape : public QWidget {
 public:
     enum Form { rectangle, triangleRight, circle, dottedLine };
     TKtmSampleShape(QWidget* parent, Form form, int tag);
-    Form form;
-    int tag;
-    TGraphicsColor penColor = 0;
-    TGraphicsColor brushColor = 0;
-    bool brushClear = false;
+    Form form() const { return m_form; }
+    int tag() const { return m_tag; }
+    TGraphicsColor penColor() const { return m_penColor; }
+    TGraphicsColor brushColor() const { return m_brushColor; }
+    bool brushClear() const { return m_brushClear; }
+    /// The colours and the clear brush are painted at the next repaint.
+    void setPenColor(TGraphicsColor c) { m_penColor = c; }
+    void setBrushColor(TGraphicsColor c) { m_brushColor = c; }
+    void setBrushClear(bool clear) { m_brushClear = clear; }
 
 signals:
     void pressed(TKtmSampleShape* self);
@@ -58,6 +62,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+
+private:
+    Form m_form;
+    int m_tag;
+    TGraphicsColor m_penColor = 0;
+    TGraphicsColor m_brushColor = 0;
+    bool m_brushClear = false;
 };
 
 /// A colour list entry: the name shown and the stored colour.

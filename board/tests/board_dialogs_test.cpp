@@ -204,7 +204,7 @@ TEST_F(ConfigFixture, PresetsReplaceEveryKindIncludingThoseWithoutASample)
         d->ui().bbOK->click();
     });
     EXPECT_EQ(state.GetCurrentKTMcolorSet(), tvl::ColorGammaBW);
-    EXPECT_EQ(form.ui().shpLine1->penColor, tvl::ColorGammaBW[tvl::_surfTrace]);
+    EXPECT_EQ(form.ui().shpLine1->penColor(), tvl::ColorGammaBW[tvl::_surfTrace]);
 }
 
 TEST_F(ConfigFixture, ColourOfExtensionLinesRecoloursBothSamples)
@@ -214,9 +214,9 @@ TEST_F(ConfigFixture, ColourOfExtensionLinesRecoloursBothSamples)
         pickColor("Красный");
         form.ui().bbOK->click();
     });
-    EXPECT_EQ(form.ui().shpDimLine1->penColor, 0x0000FF);
-    EXPECT_EQ(form.ui().shpDimLine2->penColor, 0x0000FF);
-    EXPECT_EQ(form.ui().shpDimLine2->brushColor, 0x0000FF);
+    EXPECT_EQ(form.ui().shpDimLine1->penColor(), 0x0000FF);
+    EXPECT_EQ(form.ui().shpDimLine2->penColor(), 0x0000FF);
+    EXPECT_EQ(form.ui().shpDimLine2->brushColor(), 0x0000FF);
     EXPECT_EQ(state.GetCurrentKTMcolorSet()[tvl::_dimAuxLine], 0x0000FF);
 }
 
@@ -227,8 +227,8 @@ TEST_F(ConfigFixture, ColourOfMarkerChangesOnlyItsOutline)
         pickColor("Синий");
         form.ui().bbOK->click();
     });
-    EXPECT_EQ(form.ui().shpTMAR->penColor, 0xFF0000);
-    EXPECT_TRUE(form.ui().shpTMAR->brushClear);
+    EXPECT_EQ(form.ui().shpTMAR->penColor(), 0xFF0000);
+    EXPECT_TRUE(form.ui().shpTMAR->brushClear());
     EXPECT_EQ(state.GetCurrentKTMcolorSet()[tvl::_dimTMAR], 0xFF0000);
 }
 
