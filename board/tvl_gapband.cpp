@@ -20,7 +20,10 @@ namespace tvl {
 
 // --- shape ------------------------------------------------------------------------------------
 
-TShapeGap::TShapeGap(QWidget* parent, TGapBandView* band) : QWidget(parent), pGapBand(band) { setMouseTracking(true); }
+TShapeGap::TShapeGap(QWidget* parent, TGapBandView* band) : QWidget(parent), m_pGapBand(band)
+{
+    setMouseTracking(true);
+}
 
 void TShapeGap::paintEvent(QPaintEvent*)
 {
@@ -29,63 +32,63 @@ void TShapeGap::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QBrush(WinColorToQColor(kGapBandColor), Qt::BDiagPattern));
     p.setPen(WinColorToQColor(kGapBandColor));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-    pGapBand->GapBandLinesDraw(p);
+    m_pGapBand->GapBandLinesDraw(p);
 }
-void TShapeGap::enterEvent(QEnterEvent*) { pGapBand->MouseEnter(); }
-void TShapeGap::leaveEvent(QEvent*) { pGapBand->MouseLeave(); }
+void TShapeGap::enterEvent(QEnterEvent*) { m_pGapBand->MouseEnter(); }
+void TShapeGap::leaveEvent(QEvent*) { m_pGapBand->MouseLeave(); }
 void TShapeGap::mouseMoveEvent(QMouseEvent* e)
 {
-    pGapBand->MouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+    m_pGapBand->MouseMove(e->position().toPoint().x(), e->position().toPoint().y());
 }
 void TShapeGap::mousePressEvent(QMouseEvent* e)
 {
-    pGapBand->MouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+    m_pGapBand->MouseDown(e->position().toPoint().x(), e->position().toPoint().y());
 }
-void TShapeGap::mouseReleaseEvent(QMouseEvent*) { pGapBand->MouseUp(); }
+void TShapeGap::mouseReleaseEvent(QMouseEvent*) { m_pGapBand->MouseUp(); }
 
 // --- band -------------------------------------------------------------------------------------
 
-TGapBandView::TGapBandView(QWidget* AOwner, TGapBand& m) : model(m), GapBandKind(m.GapBandKind)
+TGapBandView::TGapBandView(QWidget* AOwner, TGapBand& m) : m_model(m), m_GapBandKind(m.GapBandKind)
 {
-    GapBand = new TShapeGap(AOwner, this);
-    GapBand->hide();
+    m_GapBand = new TShapeGap(AOwner, this);
+    m_GapBand->hide();
     const QRect c = AOwner->contentsRect();
-    if (GapBandKind == _GapBand_Horizontal_) {
-        GapCursor = Qt::SizeVerCursor;
+    if (m_GapBandKind == _GapBand_Horizontal_) {
+        m_GapCursor = Qt::SizeVerCursor;
         if (m.Height > 0)
             setRect(0, m.Top, c.width(), m.Height);
         else
             setRect(0, c.height() / 4, c.width(), c.height() / 2);
     } else {
-        GapCursor = Qt::SizeHorCursor;
+        m_GapCursor = Qt::SizeHorCursor;
         if (m.Width > 0)
             setRect(m.Left, 0, m.Width, c.height());
         else
             setRect(c.width() / 4, 0, c.width() / 2, c.height());
     }
-    GapBand->setVisible(m.Visible);
-    State = 0;
+    m_GapBand->setVisible(m.Visible);
+    m_State = 0;
 }
 
-TGapBandView::~TGapBandView() { delete GapBand; }
+TGapBandView::~TGapBandView() { delete m_GapBand; }
 
-int TGapBandView::Top() const { return GapBand->y(); }
-int TGapBandView::Left() const { return GapBand->x(); }
-int TGapBandView::Width() const { return GapBand->width(); }
-int TGapBandView::Height() const { return GapBand->height(); }
+int TGapBandView::Top() const { return m_GapBand->y(); }
+int TGapBandView::Left() const { return m_GapBand->x(); }
+int TGapBandView::Width() const { return m_GapBand->width(); }
+int TGapBandView::Height() const { return m_GapBand->height(); }
 
 void TGapBandView::setRect(int left, int top, int width, int height)
 {
-    GapBand->setGeometry(left, top, width, height);
-    model.Left = left;
-    model.Top = top;
-    model.Width = width;
-    model.Height = height;
+    m_GapBand->setGeometry(left, top, width, height);
+    m_model.Left = left;
+    m_model.Top = top;
+    m_model.Width = width;
+    m_model.Height = height;
 }
 
 void TGapBandView::SetGeomParams(int Par1, int Par2)
 {
-    if (GapBandKind == _GapBand_Horizontal_)
+    if (m_GapBandKind == _GapBand_Horizontal_)
         setRect(Left(), Par1, Width(), Par2);
     else
         setRect(Par1, Top(), Par2, Height());
@@ -93,9 +96,9 @@ void TGapBandView::SetGeomParams(int Par1, int Par2)
 
 void TGapBandView::SetVisibleON_OFF(bool VisMode)
 {
-    model.SetVisibleON_OFF(VisMode);
-    GapBand->setVisible(VisMode);
-    if (VisMode) GapBand->raise();
+    m_model.SetVisibleON_OFF(VisMode);
+    m_GapBand->setVisible(VisMode);
+    if (VisMode) m_GapBand->raise();
 }
 
 bool TGapBandView::IfGapBandBorderUnderMouse(const TGapRect& R, int x, int y, int Tol)
@@ -106,23 +109,23 @@ bool TGapBandView::IfGapBandBorderUnderMouse(const TGapRect& R, int x, int y, in
 void TGapBandView::MouseEnter()
 {
     const int w = Width(), h = Height();
-    aRect1 = {0, 0, w, h};
-    aRect2 = {0, 0, w, h};
-    if (GapBandKind == _GapBand_Horizontal_) {
-        aRect1.Bottom = aRect1.Top + _GapTrace_;
-        aRect2.Top = aRect2.Bottom - _GapTrace_;
+    m_aRect1 = {0, 0, w, h};
+    m_aRect2 = {0, 0, w, h};
+    if (m_GapBandKind == _GapBand_Horizontal_) {
+        m_aRect1.Bottom = m_aRect1.Top + _GapTrace_;
+        m_aRect2.Top = m_aRect2.Bottom - _GapTrace_;
     } else {
-        aRect1.Right = 2 * aRect1.Left + _GapTrace_;
-        aRect2.Left = (aRect2.Right - aRect2.Left) - _GapTrace_;
+        m_aRect1.Right = 2 * m_aRect1.Left + _GapTrace_;
+        m_aRect2.Left = (m_aRect2.Right - m_aRect2.Left) - _GapTrace_;
     }
-    GapBand->update();
+    m_GapBand->update();
 }
 
 void TGapBandView::GapBandLinesDraw(QPainter& p) const
 {
     const int w = Width(), h = Height();
     const QColor red = WinColorToQColor(0x0000FF), blue = WinColorToQColor(0xFF0000);
-    if (GapBandKind == _GapBand_Horizontal_) {
+    if (m_GapBandKind == _GapBand_Horizontal_) {
         p.fillRect(QRect(0, 0, w, _GapTrace_), red);
         p.fillRect(QRect(0, h - _GapTrace_, w, _GapTrace_), blue);
     } else {
@@ -131,98 +134,98 @@ void TGapBandView::GapBandLinesDraw(QPainter& p) const
     }
 }
 
-void TGapBandView::SetMouseCursor() { GapBand->setCursor(GapCursor); }
+void TGapBandView::SetMouseCursor() { m_GapBand->setCursor(m_GapCursor); }
 
 void TGapBandView::MouseLeave()
 {
-    GapBand->setCursor(prevCursor);
-    GapBand->update();
+    m_GapBand->setCursor(m_prevCursor);
+    m_GapBand->update();
 }
 
 void TGapBandView::MouseDown(int X, int Y)
 {
-    State = 1;
-    xx = X;
-    yy = Y;
-    GapBand->raise();
+    m_State = 1;
+    m_xx = X;
+    m_yy = Y;
+    m_GapBand->raise();
 }
 
 void TGapBandView::MouseUp()
 {
-    State = 0;
-    GapBand->update();
+    m_State = 0;
+    m_GapBand->update();
 }
 
 void TGapBandView::MouseMove(int X, int Y)
 {
-    bool b1 = IfGapBandBorderUnderMouse(aRect1, X, Y, _GapTrace_);
-    bool b2 = IfGapBandBorderUnderMouse(aRect2, X, Y, _GapTrace_);
+    bool b1 = IfGapBandBorderUnderMouse(m_aRect1, X, Y, _GapTrace_);
+    bool b2 = IfGapBandBorderUnderMouse(m_aRect2, X, Y, _GapTrace_);
     if (!b1 && !b2) {
-        GapBand->setCursor(prevCursor);
+        m_GapBand->setCursor(m_prevCursor);
         return;
     }
     if (b1 && b2) {  // a thin band: only the strip itself counts
-        b1 = IfGapBandBorderUnderMouse(aRect1, X, Y, 0);
-        b2 = IfGapBandBorderUnderMouse(aRect2, X, Y, 0);
+        b1 = IfGapBandBorderUnderMouse(m_aRect1, X, Y, 0);
+        b2 = IfGapBandBorderUnderMouse(m_aRect2, X, Y, 0);
     }
     SetMouseCursor();
-    if (State == 0) return;
-    QWidget* parent = GapBand->parentWidget();
+    if (m_State == 0) return;
+    QWidget* parent = m_GapBand->parentWidget();
     const int ch = parent->height() - 15, cw = parent->width() - 15;
     int top = Top(), left = Left(), width = Width(), height = Height();
     int ilevel = 0, isize = 0;
-    if (GapBandKind == _GapBand_Horizontal_) {
+    if (m_GapBandKind == _GapBand_Horizontal_) {
         if (b1) {
-            const int tH = aRect2.Top - 5 - aRect1.Bottom;
-            if (top + Y - yy < 0) {
+            const int tH = m_aRect2.Top - 5 - m_aRect1.Bottom;
+            if (top + Y - m_yy < 0) {
                 top = 0;
             } else if (tH < 0) {
                 top += tH;
                 height += 1;
             } else {
-                top += Y - yy;
-                height -= Y - yy;
+                top += Y - m_yy;
+                height -= Y - m_yy;
             }
         } else if (b2) {
-            if (aRect1.Bottom + 25 > aRect2.Top)
+            if (m_aRect1.Bottom + 25 > m_aRect2.Top)
                 height += 1;
-            else if (aRect2.Bottom > ch - 15)
+            else if (m_aRect2.Bottom > ch - 15)
                 height -= 1;
             else {
-                height += Y - yy;
-                yy = Y;
+                height += Y - m_yy;
+                m_yy = Y;
             }
         }
         setRect(left, top, width, height);
         ilevel = top + height;
-        isize = _init_shift_ - height;
+        isize = m_init_shift_ - height;
     } else {
         if (b1) {
-            const int tW = aRect2.Left - 5 - aRect1.Right;
-            if (left + X - xx < 0) {
+            const int tW = m_aRect2.Left - 5 - m_aRect1.Right;
+            if (left + X - m_xx < 0) {
                 left = 0;
             } else if (tW < 0) {
                 left += tW;
                 width += 1;
             } else {
-                left += X - xx;
-                width -= X - xx;
+                left += X - m_xx;
+                width -= X - m_xx;
             }
         } else if (b2) {
-            if (aRect1.Right + 25 > aRect2.Left)
+            if (m_aRect1.Right + 25 > m_aRect2.Left)
                 width += 1;
-            else if (aRect2.Right > cw - 15)
+            else if (m_aRect2.Right > cw - 15)
                 width -= 1;
             else {
-                width += X - xx;
-                xx = X;
+                width += X - m_xx;
+                m_xx = X;
             }
         }
         setRect(left, top, width, height);
         ilevel = left;
-        isize = _init_shift_ + width;
+        isize = m_init_shift_ + width;
     }
-    if (ShowGapBandParamOnGapBandSettingForm) ShowGapBandParamOnGapBandSettingForm(ilevel, isize, GapBandKind);
+    if (m_ShowGapBandParamOnGapBandSettingForm) m_ShowGapBandParamOnGapBandSettingForm(ilevel, isize, m_GapBandKind);
     MouseEnter();
 }
 
@@ -335,11 +338,10 @@ void TGapBandSetting::bbGapBandCreateClick()
     m_host.setGapBandSettings(CurrentGapBandKind, shift, size);
     if (TGapBandView* band = m_host.createGapBand(CurrentGapBandKind)) {
         band->SetVisibleON_OFF(true);
-        band->ShowGapBandParamOnGapBandSettingForm = [this](int a, int b, TGapBandKind k) {
-            ShowGapBandParamsOn2Edits(a, b, k);
-        };
+        band->setShowGapBandParamOnGapBandSettingForm(
+            [this](int a, int b, TGapBandKind k) { ShowGapBandParamsOn2Edits(a, b, k); });
         writeSettingsToEdits();
-        band->_init_shift_ = h ? band->Top() + band->Height() : band->Left();
+        band->set_init_shift_(h ? band->Top() + band->Height() : band->Left());
     }
     m_ui.bbGapBandSet->setEnabled(true);
     m_ui.bbGapBandCreate->setEnabled(false);
@@ -374,7 +376,7 @@ void TGapBandSetting::closeEvent(QCloseEvent* e)
 {
     if (TGapBandView* band = m_host.gapBand(CurrentGapBandKind)) {
         band->SetVisibleON_OFF(false);
-        band->ShowGapBandParamOnGapBandSettingForm = nullptr;
+        band->setShowGapBandParamOnGapBandSettingForm(nullptr);
         if (!gbWasSetAfterCreate) m_host.freeGapBand(CurrentGapBandKind);
     }
     e->accept();

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "board/tvl_surf_and_dim_drawcontrol.h"
 #include "model/tvl_geom.h"
@@ -39,7 +40,6 @@ class TShapeGap : public QWidget {
     Q_OBJECT
 public:
     TShapeGap(QWidget* parent, TGapBandView* band);
-    TGapBandView* pGapBand;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -48,6 +48,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    TGapBandView* m_pGapBand;
 };
 
 /// A band on screen. The board's band record follows every change of the shape's rectangle.
@@ -59,7 +62,6 @@ public:
     ~TGapBandView();
     TGapBandView(const TGapBandView&) = delete;
     TGapBandView& operator=(const TGapBandView&) = delete;
-    TGapBand& model;
 
     /// Horizontal: Top and Height; vertical: Left and Width (pixels of the shape).
     void SetGeomParams(int GapBandPar1, int GapBandPar2);
@@ -75,15 +77,22 @@ public:
     void GapBandLinesDraw(QPainter& p) const;
     void SetMouseCursor();
 
-    TShapeGap* GapBand = nullptr;
-    TGapBandKind GapBandKind;
-    Qt::CursorShape GapCursor;
-    Qt::CursorShape prevCursor = Qt::ArrowCursor;
-    TGapRect aRect1, aRect2;
-    int State = 0;
-    int xx = 0, yy = 0;
-    TProcShowGapBandParams ShowGapBandParamOnGapBandSettingForm;
-    int _init_shift_ = 0;
+    /// The band's shape on the owner.
+    TShapeGap* GapBand() const { return m_GapBand; }
+    /// 1 while the mouse button is held on the band, 0 otherwise.
+    int State() const { return m_State; }
+    /// The mouse's last position taken by a drag (band coordinates).
+    int xx() const { return m_xx; }
+    int yy() const { return m_yy; }
+    /// Where the settings dialog made the band (the lower edge of a horizontal band, the left edge
+    /// of a vertical one); a drag reports the band's size against it.
+    int _init_shift_() const { return m_init_shift_; }
+    void set_init_shift_(int shift) { m_init_shift_ = shift; }
+    /// Called with the band's position and size after each drag step (the settings dialog's edits).
+    void setShowGapBandParamOnGapBandSettingForm(TProcShowGapBandParams show)
+    {
+        m_ShowGapBandParamOnGapBandSettingForm = std::move(show);
+    }
 
     int Top() const;
     int Left() const;
@@ -92,6 +101,17 @@ public:
 
 private:
     void setRect(int left, int top, int width, int height);
+
+    TGapBand& m_model;
+    TShapeGap* m_GapBand = nullptr;
+    TGapBandKind m_GapBandKind;
+    Qt::CursorShape m_GapCursor;
+    Qt::CursorShape m_prevCursor = Qt::ArrowCursor;
+    TGapRect m_aRect1, m_aRect2;
+    int m_State = 0;
+    int m_xx = 0, m_yy = 0;
+    TProcShowGapBandParams m_ShowGapBandParamOnGapBandSettingForm;
+    int m_init_shift_ = 0;
 };
 
 /// What the settings dialog needs of the board and its window.

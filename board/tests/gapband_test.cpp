@@ -78,7 +78,7 @@ TEST_F(GapBandTest, FreshBandsCoverTheMiddleOfTheArea)
 {
     TGapBandView h(&host.area, hModel);
     EXPECT_EQ(QRect(h.Left(), h.Top(), h.Width(), h.Height()), QRect(0, 150, 800, 300));
-    EXPECT_FALSE(h.GapBand->isVisible());
+    EXPECT_FALSE(h.GapBand()->isVisible());
     TGapBandView v(&host.area, vModel);
     EXPECT_EQ(QRect(v.Left(), v.Top(), v.Width(), v.Height()), QRect(200, 0, 400, 600));
 }
@@ -92,7 +92,7 @@ TEST_F(GapBandTest, PressFarFromTheStripsChangesNothing)
     h.MouseMove(100, 160);
     EXPECT_EQ(h.Top(), 150);
     EXPECT_EQ(h.Height(), 300);
-    EXPECT_EQ(h.GapBand->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(h.GapBand()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(GapBandTest, DraggingTheUpperStripAboveTheTopPinsItAtZero)
@@ -103,7 +103,7 @@ TEST_F(GapBandTest, DraggingTheUpperStripAboveTheTopPinsItAtZero)
     h.MouseDown(100, 2);
     h.MouseMove(100, -3);
     EXPECT_EQ(h.Top(), 0);
-    EXPECT_EQ(h.GapBand->cursor().shape(), Qt::SizeVerCursor);
+    EXPECT_EQ(h.GapBand()->cursor().shape(), Qt::SizeVerCursor);
 }
 
 TEST_F(GapBandTest, DraggingTheUpperStripMovesTheTopEdge)
@@ -132,41 +132,41 @@ TEST_F(GapBandTest, LowerStripNearTheUpperOneGrowsTheBand)
 TEST_F(GapBandTest, DraggingTheLowerStripReportsTheLevelAndSize)
 {
     TGapBandView h(&host.area, hModel);
-    h._init_shift_ = 450;
+    h.set_init_shift_(450);
     int level = 0, size = 0;
-    h.ShowGapBandParamOnGapBandSettingForm = [&](int a, int b, TGapBandKind) {
+    h.setShowGapBandParamOnGapBandSettingForm([&](int a, int b, TGapBandKind) {
         level = a;
         size = b;
-    };
+    });
     h.MouseEnter();
     h.MouseDown(100, 297);
     h.MouseMove(100, 302);
     EXPECT_EQ(h.Height(), 305);
     EXPECT_EQ(level, 455);
     EXPECT_EQ(size, 145);
-    EXPECT_EQ(h.yy, 302);
+    EXPECT_EQ(h.yy(), 302);
 }
 
 TEST_F(GapBandTest, DragThroughRealMouseEvents)
 {
     TGapBandView v(&host.area, vModel);
     v.SetVisibleON_OFF(true);
-    QTest::mouseMove(v.GapBand, QPoint(2, 100));
+    QTest::mouseMove(v.GapBand(), QPoint(2, 100));
     v.MouseEnter();
-    QTest::mousePress(v.GapBand, Qt::LeftButton, {}, QPoint(2, 100));
-    QMouseEvent move(QEvent::MouseMove, QPointF(7, 100), v.GapBand->mapToGlobal(QPointF(7, 100)), Qt::NoButton,
+    QTest::mousePress(v.GapBand(), Qt::LeftButton, {}, QPoint(2, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(7, 100), v.GapBand()->mapToGlobal(QPointF(7, 100)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(v.GapBand, &move);
-    QTest::mouseRelease(v.GapBand, Qt::LeftButton, {}, QPoint(7, 100));
+    QCoreApplication::sendEvent(v.GapBand(), &move);
+    QTest::mouseRelease(v.GapBand(), Qt::LeftButton, {}, QPoint(7, 100));
     EXPECT_EQ(v.Left(), 205);
     EXPECT_EQ(v.Width(), 395);
-    EXPECT_EQ(v.State, 0);
+    EXPECT_EQ(v.State(), 0);
 }
 
 TEST_F(GapBandTest, StripsArePaintedRedAndBlue)
 {
     TGapBandView h(&host.area, hModel);
-    const QImage img = h.GapBand->grab().toImage();
+    const QImage img = h.GapBand()->grab().toImage();
     EXPECT_EQ(QColor(img.pixel(10, 2)), QColor(255, 0, 0));
     EXPECT_EQ(QColor(img.pixel(10, h.Height() - 2)), QColor(0, 0, 255));
 }
@@ -202,11 +202,11 @@ TEST_F(GapBandDialog, CreateWithSizeZeroTakesAThirdOfTheFrame)
     EXPECT_EQ(host.settings.gapbandHorizontalYshift, 12.5f);
     EXPECT_EQ(host.settings.gapbandHorizontalHeight, 30.0f);  // 90 / 3
     ASSERT_NE(host.bands[0], nullptr);
-    EXPECT_TRUE(host.bands[0]->GapBand->isVisible());
+    EXPECT_TRUE(host.bands[0]->GapBand()->isVisible());
     EXPECT_EQ(dlg.ui().edPar2->text(), "30.00");
     EXPECT_TRUE(dlg.ui().bbGapBandSet->isEnabled());
     EXPECT_FALSE(dlg.ui().bbGapBandCreate->isEnabled());
-    EXPECT_EQ(host.bands[0]->_init_shift_, 450);
+    EXPECT_EQ(host.bands[0]->_init_shift_(), 450);
     dlg.close();
 }
 
@@ -258,7 +258,7 @@ TEST_F(GapBandDialog, SetAppliesRebuildsAndKeepsTheBand)
     EXPECT_EQ(host.settings.gapbandHorizontalYshift, 7.25f);
     EXPECT_EQ(host.settings.gapbandHorizontalHeight, 11.0f);
     ASSERT_NE(host.bands[0], nullptr);
-    EXPECT_FALSE(host.bands[0]->GapBand->isVisible());
+    EXPECT_FALSE(host.bands[0]->GapBand()->isVisible());
 }
 
 TEST_F(GapBandDialog, EraseClearsOnlyItsOwnKind)
