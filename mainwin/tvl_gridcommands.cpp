@@ -157,6 +157,8 @@ TGridCommands::TGridCommands(TMainWinController& c, TGridCommState& st)
     }
     // The technology table goes to the core through the per-operation calculation modes chosen
     // last (`techOps.CalcModeFunctionAddr`, none while no selection is in force).
+    // Its axis query reads the model's drawing table, unloaded from the grid before each run.
+    calcModeSelect.setDrawingTable(&c.model().aTKR());
     ctl.calc().calcModeFilter = [this](const TTKR_TTR& t, std::string_view v, int c, int r) {
         return techOps.CalcModeFunctionAddr ? techOps.CalcModeFunctionAddr(t, v, c, r) : std::string(v);
     };

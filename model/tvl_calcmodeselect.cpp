@@ -1,10 +1,12 @@
 // model/tvl_calcmodeselect.cpp: per-operation calculation-mode settings and their storage.
 #include "model/tvl_calcmodeselect.h"
 
+#include "model/tvl_const.h"
 #include "servicebase/tvl_codepage.h"
 #include "servicebase/tvl_inifile.h"
 #include "servicebase/tvl_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -166,5 +168,24 @@ std::string TCalcModeSelect::substitute(const std::string& oper, int col) const
 
 std::string TCalcModeSelect::Get_ZminFree_calcmodeselect(const std::string& oper) { return substitute(oper, 1); }
 std::string TCalcModeSelect::Get_ITfree_calcmodeselect(const std::string& oper) { return substitute(oper, 2); }
+
+bool TCalcModeSelect::isItAxe(const std::string& sID)
+{
+    if (!m_drawingTable) return false;
+    const std::string_view s = tvl::trimBlanks(sID);
+    if (s.empty()) return false;
+    const std::int32_t surf = StrToIntDefTVL(s, -1);
+    // The axes are the end surfaces of the drawing rows whose end type is the axis, at most
+    // _maxAXE_ of them, as the drawing table stands when the core's input is written.
+    const TTKR_TTR& t = *m_drawingTable;
+    const std::string axe = UTF8ToCP866("ОСЬ");
+    int listed = 0;
+    for (int r = 1; r <= std::min<int>(t.maxRow, kTableRows - 1) && listed < _maxAXE_; ++r) {
+        if (tvl::trimBlanks(t.at(iTKR_TPov_HIDEGRID, r)) != axe) continue;
+        ++listed;
+        if (StrToIntDefTVL(tvl::trimBlanks(t.at(iTKR_KK, r)), 0) == surf) return true;
+    }
+    return false;
+}
 
 }  // namespace tvl

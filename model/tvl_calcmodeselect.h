@@ -71,7 +71,12 @@ public:
 
     std::string Get_ZminFree_calcmodeselect(const std::string& oper) override;
     std::string Get_ITfree_calcmodeselect(const std::string& oper) override;
-    bool isItAxe(const std::string&) override { return false; }
+    /// True when the surface (a surface cell's text) is an axis of the drawing table given to
+    /// setDrawingTable: the end surface of one of its rows whose type is the axis (`isItAxe`).
+    bool isItAxe(const std::string& sID) override;
+    /// The drawing table the axis query reads (the model's, unloaded from the grid before each
+    /// calculation); none: no surface is an axis.
+    void setDrawingTable(const TTKR_TTR* aTKR) { m_drawingTable = aTKR; }
 
     static constexpr std::array<const char*, 4> kBoxCaptions{"Номиналы", "Отклонения размеров", "Минимальные припуски",
                                                              "Квалитеты"};
@@ -79,6 +84,7 @@ public:
 
 private:
     std::string substitute(const std::string& oper, int col) const;
+    const TTKR_TTR* m_drawingTable = nullptr;
 };
 
 }  // namespace tvl

@@ -1,5 +1,8 @@
 // chains/tests/calcmodeselect_test.cpp: per-operation calculation-mode settings.
 #include "model/tvl_calcmodeselect.h"
+#include "model/tvl_const.h"
+#include "model/tvl_oper.h"
+#include "servicebase/tvl_codepage.h"
 #include "chains_test_util.h"
 
 namespace {
@@ -101,6 +104,56 @@ TEST_F(CalcModeSelect, NoFileOrNoStreamKeepsEmptyValues)
     writeFileBytes(ini(), "[SG.CALCMODE]\r\nZ-IT=zz\r\n");
     tvl::TTextGrid g;
     EXPECT_FALSE(tvl::LoadGridFromFileIni(g, ini(), tvl::kCalcModeSection, tvl::kCalcModeKey));
+}
+
+TEST_F(CalcModeSelect, RowEndingOnAnAxisOfTheDrawingGetsNoFreeAllowance)
+{
+    // The part: the main axis 100, a shaft 3 measured from it and a face 4 measured from the shaft.
+    tvl::TTKR_TTR aTKR;
+    const auto drawingRow = [&](int r, const char* kh, const char* kk, const char* type) {
+        aTKR.at(tvl::iTKR_KH, r) = kh;
+        aTKR.at(tvl::iTKR_KK, r) = kk;
+        aTKR.at(tvl::iTKR_TPov_HIDEGRID, r) = tvl::UTF8ToCP866(type);
+    };
+    drawingRow(1, "3", " 100", "ОСЬ ");
+    drawingRow(2, "100", "3", "ВАЛ");
+    drawingRow(3, "3", "4", "ТОР");
+    aTKR.maxRow = 3;
+    aTKR.maxCol = 17;
+    dlg.setDrawingTable(&aTKR);
+    dlg.cbNomFree = false;
+    dlg.cbZminFree = true;
+    dlg.cgSelectOpers = {{"010", true}};
+    dlg.sgSelectOpers = {{"Операция", "Zmin", "Квалитет"}, {"010", "0.3", ""}};
+    dlg.FormClose();
+
+    // The technology: operation 010 machines four rows; Zmin of each row is taken from the operation.
+    struct Row {
+        const char* tk;
+        const char* zmin;
+    };
+    const Row rows[] = {{"100", ""}, {"  100 ", ""}, {"3", "0.3"}, {"4", "0.3"}, {"", "0.3"}, {"x", "0.3"}};
+    const int n = int(std::size(rows));
+    tvl::TStringGridModel grid(18, n + 1);
+    tvl::TTKR_TTR aTTR;
+    for (int r = 1; r <= n; ++r) {
+        grid.setCell(tvl::iTTR_NOP, r, "010");
+        aTTR.at(tvl::iTTR_NOP, r) = "010";
+        aTTR.at(tvl::iTTR_TK, r) = rows[r - 1].tk;
+    }
+    tvl::TTechGridOps ops(nullptr, nullptr, &dlg);
+    ASSERT_TRUE(ops.GetTTR_NOPlist(grid, false, false));
+    ops.Read_SelectCalcMode_groupBoxes(dlg.cgSelectOpers, dlg.calcmodeselect_STATUS);
+    for (int r = 1; r <= n; ++r)
+        EXPECT_EQ(ops.CalcModeFunction(aTTR, "0.1", tvl::iTTR_Zmin, r), rows[r - 1].zmin)
+            << "row ending on <" << rows[r - 1].tk << ">";
+
+    // The drawing as it stands at the calculation counts: once 100 is no axis, its row gets the allowance.
+    aTKR.at(tvl::iTKR_TPov_HIDEGRID, 1) = tvl::UTF8ToCP866("ТОР");
+    EXPECT_EQ(ops.CalcModeFunction(aTTR, "0.1", tvl::iTTR_Zmin, 1), "0.3");
+    dlg.setDrawingTable(nullptr);
+    aTKR.at(tvl::iTKR_TPov_HIDEGRID, 1) = tvl::UTF8ToCP866("ОСЬ");
+    EXPECT_EQ(ops.CalcModeFunction(aTTR, "0.1", tvl::iTTR_Zmin, 1), "0.3") << "no drawing, no axis";
 }
 
 }  // namespace
