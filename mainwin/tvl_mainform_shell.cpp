@@ -158,7 +158,7 @@ void TShellCommands::SendEmailExecute()
         return;
     }
     TSupportMail& mail = supportMail();
-    TSendEmailForm form(mail, QString::fromStdString(m_form.controller().project().TVLxFileName), &m_form);
+    TSendEmailForm form(mail, QString::fromStdString(m_form.controller().names().file()), &m_form);
     form.setObjectName(QStringLiteral("SendEmailForm"));
     form.exec();
     if (form.lastStep == TSupportMail::SendStep::started) m_sendEmailTimer->start();
@@ -175,8 +175,7 @@ void TShellCommands::SendEmailTimerTimer()
 
 void TShellCommands::selectMaterialExecute()
 {
-    CallExtApplication(QString::fromStdString(m_form.controller().project().TVLxSystemDir),
-                       QStringLiteral("APP_MATERIAL"));
+    CallExtApplication(QString::fromStdString(m_form.controller().names().systemDir()), QStringLiteral("APP_MATERIAL"));
 }
 
 int TShellCommands::pageHelpContext(int page)
@@ -215,7 +214,7 @@ Tfrm_helpchm& TShellCommands::help()
         if (!m_helpViewer) m_helpViewer = std::make_unique<TBrowserHelpViewer>(m_form.controller().messages());
         m_help = std::make_unique<Tfrm_helpchm>(*m_helpViewer);
         m_helpReady = m_help->InitHelpSystem(
-            QString::fromStdString(m_form.controller().project().TVLxSystemDir) + QStringLiteral("EXT/HELP"),
+            QString::fromStdString(m_form.controller().names().systemDir()) + QStringLiteral("EXT/HELP"),
             [this] { return pageHelpContext(m_form.pageControl()->currentIndex()); });
     }
     return *m_help;
@@ -233,7 +232,7 @@ void TShellCommands::actShowBigHelpExecute()
 {
     Tfrm_helpchm& h = help();
     if (!m_helpReady) {
-        helpMissing(m_form.controller().messages(), m_form.controller().project().TVLxSystemDir);
+        helpMissing(m_form.controller().messages(), m_form.controller().names().systemDir());
         return;
     }
     h.ShowBigHelpExecute();
@@ -243,7 +242,7 @@ bool TShellCommands::HelpHandler(std::int64_t topic)
 {
     Tfrm_helpchm& h = help();
     if (!m_helpReady) {
-        helpMissing(m_form.controller().messages(), m_form.controller().project().TVLxSystemDir);
+        helpMissing(m_form.controller().messages(), m_form.controller().names().systemDir());
         return false;
     }
     bool callHelp = true;
