@@ -345,7 +345,7 @@ bool TCadArea::ExportTTR_table_To_DIM_file(const std::string& dimFileName, const
 bool TCadArea::beginAbrisWithPartContour(const std::string& ltr)
 {
     if (!_check_mode_for_Abris() || !_check_PLATO_status_to_Prevent_Loose_Data()) return false;
-    ctl.calc().projectDir = ctl.project().TVLxProjectDir;
+    ctl.calc().projectDir = ctl.names().folder();
     ctl.calc().Last_TVL_CALC_MODE = NVX_MAKE_ABRIS_PLATO_DETAIL;
     ctl.calc().ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
     ctl.calc().Init_TIRVELO_WorkFiles_Dir();

@@ -411,7 +411,7 @@ void TCalcResultsAdapter::ShowRezultsOrPlatoNVX(int /*mode*/)
 
 void TCalcResultsAdapter::ErasePreviosRezultMSWord97_2003file()
 {
-    const std::string root = ctl().project().TVLxRootFileName;
+    const std::string root = ctl().names().rootName();
     if (!root.empty()) QFile::remove(q(root + ".DOC"));
 }
 
@@ -496,7 +496,7 @@ int TCalcDraftingAdapter::Check_Detail_Topology(bool withContour, bool withCoord
     TMainWinController& c = m_ctl;
     cad::TTopologyCheck check = topologyCheck(c.model());
     const std::string file =
-        cad::getCTRorLTRmodelFileName(c.project().TVLxProjectDir, c.calc().Last_TVL_CALC_MODE, withContour);
+        cad::getCTRorLTRmodelFileName(c.names().folder(), c.calc().Last_TVL_CALC_MODE, withContour);
     const int r = check.Check_Detail_Topology(file, withContour, withCoords);
     if (r != 0) err = q(check.ERROR_Check_Detail_Topology.MSG);
     return r;
@@ -508,7 +508,7 @@ int TCalcDraftingAdapter::Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM()
     // core's row of the first wrong one, 0 when all agree, -1 when there is nothing to compare.
     TMainWinController& c = m_ctl;
     cad::TTopologyCheck check = topologyCheck(c.model());
-    const std::string dir = c.project().TVLxProjectDir;
+    const std::string dir = c.names().folder();
     const int r = check.Check_Detail_Topology_via_SURFs_ELEVATION_in_DIM(
         cad::getCTRorLTRmodelFileName(dir, c.calc().Last_TVL_CALC_MODE, c.options().value(iCONTOUR_MAKE) != "0"),
         cad::getDIMmodelFileName(dir),

@@ -228,7 +228,7 @@ int TCalcDocuments::officeKind() const
 {
     // Without the user's settings the program's own viewer; a setting that names no office kind
     // (none stored yet) is the system's office suite, as the settings dialog reads it.
-    TEnvironmentRegistry* env = m_form.shell.environment;
+    TEnvironmentRegistry* env = m_form.shellSettings().environment;
     if (!env) return int(reports::TofficeKind::TIRVELOINTERNALkind);
     return env->GetTIRELORegistryValueUTF8(registerOFFICESETTINGS) == OfficeKindNames[TIRVELOINTERNALkind]
                ? int(reports::TofficeKind::TIRVELOINTERNALkind)

@@ -130,67 +130,67 @@ Tfrm_abouttirvelo::Tfrm_abouttirvelo(const QString& publicVersion, QWidget* pare
 {
     setWindowTitle(QStringLiteral("О проекте ") + kTvlCaption);
     auto* lay = new QVBoxLayout(this);
-    PCAboutTIRVELO = new QTabWidget(this);
+    m_PCAboutTIRVELO = new QTabWidget(this);
     auto* page = new QWidget;
-    PCAboutTIRVELO->addTab(page, QStringLiteral("Версия"));
-    lay->addWidget(PCAboutTIRVELO);
+    m_PCAboutTIRVELO->addTab(page, QStringLiteral("Версия"));
+    lay->addWidget(m_PCAboutTIRVELO);
     auto* pl = new QVBoxLayout(page);
-    LWinMode = new QLabel(QStringLiteral("Hello, A'TIRVELO 13"), page);
-    imgVersion = new QLabel(page);
-    imgVersion->setFixedSize(260, 28);
-    pl->addWidget(imgVersion);
-    pl->addWidget(LWinMode);
-    MVersion = new QPlainTextEdit(page);
-    MVersion->setReadOnly(true);
-    MVersion->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    MVersion->setCursorWidth(0);
+    m_LWinMode = new QLabel(QStringLiteral("Hello, A'TIRVELO 13"), page);
+    m_imgVersion = new QLabel(page);
+    m_imgVersion->setFixedSize(260, 28);
+    pl->addWidget(m_imgVersion);
+    pl->addWidget(m_LWinMode);
+    m_MVersion = new QPlainTextEdit(page);
+    m_MVersion->setReadOnly(true);
+    m_MVersion->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_MVersion->setCursorWidth(0);
     // The core's information text is a fixed-column frame: it lines up only in a fixed-pitch font
     // that the system has.
-    MVersion->setFont(aboutFixedFont());
-    MVersion->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MVersion->installEventFilter(this);
-    pl->addWidget(MVersion);
-    hiddenPanel = new QLabel(QStringLiteral("A'TIRVELO-Q"), page);
-    hiddenPanel->hide();
-    pl->addWidget(hiddenPanel);
+    m_MVersion->setFont(aboutFixedFont());
+    m_MVersion->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_MVersion->installEventFilter(this);
+    pl->addWidget(m_MVersion);
+    m_hiddenPanel = new QLabel(QStringLiteral("A'TIRVELO-Q"), page);
+    m_hiddenPanel->hide();
+    pl->addWidget(m_hiddenPanel);
     // The logo panel: the product's logo and the maker's logo, which opens the maker's site.
     auto* logos = new QHBoxLayout;
-    ITVLNVXLOGO = new QLabel(page);
-    ITVLNVXLOGO->setObjectName(QStringLiteral("ITVLNVXLOGO"));
-    imgVelkord_Pero = new QLabel(page);
-    imgVelkord_Pero->setObjectName(QStringLiteral("imgVelkord_Pero"));
-    imgVelkord_Pero->setCursor(Qt::PointingHandCursor);
-    imgVelkord_Pero->installEventFilter(this);
-    logos->addWidget(ITVLNVXLOGO);
+    m_ITVLNVXLOGO = new QLabel(page);
+    m_ITVLNVXLOGO->setObjectName(QStringLiteral("ITVLNVXLOGO"));
+    m_imgVelkord_Pero = new QLabel(page);
+    m_imgVelkord_Pero->setObjectName(QStringLiteral("imgVelkord_Pero"));
+    m_imgVelkord_Pero->setCursor(Qt::PointingHandCursor);
+    m_imgVelkord_Pero->installEventFilter(this);
+    logos->addWidget(m_ITVLNVXLOGO);
     logos->addStretch(1);
-    logos->addWidget(imgVelkord_Pero);
+    logos->addWidget(m_imgVelkord_Pero);
     pl->insertLayout(0, logos);
-    makerButton = new QPushButton(page);
-    makerButton->setObjectName(QStringLiteral("makerButton"));
-    makerButton->setEnabled(false);
-    connect(makerButton, &QPushButton::clicked, this, [this] { imgVelkord_PeroClick(); });
-    pl->addWidget(makerButton);
-    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    m_makerButton = new QPushButton(page);
+    m_makerButton->setObjectName(QStringLiteral("makerButton"));
+    m_makerButton->setEnabled(false);
+    connect(m_makerButton, &QPushButton::clicked, this, [this] { imgVelkord_PeroClick(); });
+    pl->addWidget(m_makerButton);
+    m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     auto* debugPage = new QWidget;
     auto* dl = new QVBoxLayout(debugPage);
-    MDebug = new QPlainTextEdit(debugPage);
-    MDebug->setObjectName(QStringLiteral("MDebug"));
-    MDebug->setReadOnly(true);
-    MDebug->setFont(aboutFixedFont());
-    MDebug->setLineWrapMode(QPlainTextEdit::NoWrap);
-    dl->addWidget(MDebug);
-    PCAboutTIRVELO->addTab(debugPage, QStringLiteral("Отладка-Debug"));
-    DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(imgVersion, publicVersion, LWinMode->font().pointSize());
+    m_MDebug = new QPlainTextEdit(debugPage);
+    m_MDebug->setObjectName(QStringLiteral("MDebug"));
+    m_MDebug->setReadOnly(true);
+    m_MDebug->setFont(aboutFixedFont());
+    m_MDebug->setLineWrapMode(QPlainTextEdit::NoWrap);
+    dl->addWidget(m_MDebug);
+    m_PCAboutTIRVELO->addTab(debugPage, QStringLiteral("Отладка-Debug"));
+    DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(m_imgVersion, publicVersion, m_LWinMode->font().pointSize());
     resize(520, 420);
 }
 
 void Tfrm_abouttirvelo::setMakerAddress(const QString& url)
 {
     m_makerUrl = url;
-    makerButton->setText(url);
-    makerButton->setEnabled(!url.isEmpty());
-    makerButton->setToolTip(url);
-    imgVelkord_Pero->setToolTip(url);
+    m_makerButton->setText(url);
+    m_makerButton->setEnabled(!url.isEmpty());
+    m_makerButton->setToolTip(url);
+    m_imgVelkord_Pero->setToolTip(url);
 }
 
 void Tfrm_abouttirvelo::setPictures(const QString& iconFolder)
@@ -198,30 +198,30 @@ void Tfrm_abouttirvelo::setPictures(const QString& iconFolder)
     const auto picture = [&iconFolder](const char* name, QSize size) {
         return QIcon(iconFolder + QString::fromLatin1(name)).pixmap(size);
     };
-    ITVLNVXLOGO->setPixmap(picture("tirvelo-q-logo.svg", QSize(64, 64)));
-    imgVelkord_Pero->setPixmap(picture("velkord-logo.svg", QSize(160, 48)));
-    if (auto* hidden = qobject_cast<QLabel*>(hiddenPanel))
+    m_ITVLNVXLOGO->setPixmap(picture("tirvelo-q-logo.svg", QSize(64, 64)));
+    m_imgVelkord_Pero->setPixmap(picture("velkord-logo.svg", QSize(160, 48)));
+    if (auto* hidden = qobject_cast<QLabel*>(m_hiddenPanel))
         hidden->setPixmap(picture("tirvelo-q-logo.svg", QSize(128, 128)));
 }
 
 void Tfrm_abouttirvelo::imgVelkord_PeroClick()
 {
-    if (!m_makerUrl.isEmpty() && openUrl) openUrl(QUrl(m_makerUrl));
+    if (!m_makerUrl.isEmpty() && m_openUrl) m_openUrl(QUrl(m_makerUrl));
 }
 
 bool Tfrm_abouttirvelo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == imgVelkord_Pero && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_imgVelkord_Pero && event->type() == QEvent::MouseButtonRelease) {
         imgVelkord_PeroClick();
         return true;
     }
-    if (watched == MVersion && event->type() == QEvent::KeyPress) {
+    if (watched == m_MVersion && event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
         const QString t = k->text().toUpper();
         if (!t.isEmpty() && t.at(0).isPrint()) {
             const QChar c = t.at(0);
-            hiddenPanel->setVisible(c == QLatin1Char('A') || c == QLatin1Char('F') || c == QChar(0x0410) ||
-                                    c == QChar(0x0424));
+            m_hiddenPanel->setVisible(c == QLatin1Char('A') || c == QLatin1Char('F') || c == QChar(0x0410) ||
+                                      c == QChar(0x0424));
             return true;
         }
     }
@@ -288,32 +288,32 @@ void TTVLMainForm::buildActions()
     const QString file = QStringLiteral("Файл");
     const QString help = QStringLiteral("Справка");
     const QString bar = QStringLiteral("TVLToolBar");
-    actNew = t.add({QStringLiteral("NewTVLx"),
-                    QStringLiteral("Создать"),
-                    [this] { m_ctl->CreateNewTVLxOrTVLtProject(); },
-                    {},
-                    file,
-                    bar,
-                    QKeySequence::New});
-    actOpen = t.add({QStringLiteral("OpenTVLx"),
-                     QStringLiteral("Открыть..."),
-                     [this] { m_ctl->OpenTVLxOrTVLtProject({}, false); },
-                     {},
-                     file,
-                     bar,
-                     QKeySequence::Open});
-    actSave = t.add({QStringLiteral("SaveTVLx"),
-                     QStringLiteral("Сохранить"),
-                     [this] { m_ctl->SaveTVLxOrTVLtProject(false); },
-                     {},
-                     file,
-                     bar,
-                     QKeySequence::Save});
-    actSaveAs = t.add({QStringLiteral("SaveAsTVLx"),
-                       QStringLiteral("Сохранить как"),
-                       [this] { m_ctl->SaveAsTVLxOrTVLtProject(); },
+    m_actNew = t.add({QStringLiteral("NewTVLx"),
+                      QStringLiteral("Создать"),
+                      [this] { m_ctl->CreateNewTVLxOrTVLtProject(); },
+                      {},
+                      file,
+                      bar,
+                      QKeySequence::New});
+    m_actOpen = t.add({QStringLiteral("OpenTVLx"),
+                       QStringLiteral("Открыть..."),
+                       [this] { m_ctl->OpenTVLxOrTVLtProject({}, false); },
                        {},
-                       file});
+                       file,
+                       bar,
+                       QKeySequence::Open});
+    m_actSave = t.add({QStringLiteral("SaveTVLx"),
+                       QStringLiteral("Сохранить"),
+                       [this] { m_ctl->SaveTVLxOrTVLtProject(false); },
+                       {},
+                       file,
+                       bar,
+                       QKeySequence::Save});
+    m_actSaveAs = t.add({QStringLiteral("SaveAsTVLx"),
+                         QStringLiteral("Сохранить как"),
+                         [this] { m_ctl->SaveAsTVLxOrTVLtProject(); },
+                         {},
+                         file});
     m_recentMenu = t.menu(file + QStringLiteral("/Последние проекты"));
     for (int i = 0; i < kPrevCount; ++i) {
         auto* a = new QAction(this);
@@ -328,12 +328,12 @@ void TTVLMainForm::buildActions()
         m_recent[std::size_t(i)] = a;
     }
     t.addSeparator(file);
-    actExit = t.add({QStringLiteral("ExitTIRVELO"), QStringLiteral("Выход"), [this] { close(); }, {}, file});
-    actAbout = t.add({QStringLiteral("ShowAboutTIRVELO"),
-                      QStringLiteral("О системе «A'TIRVELO-Норлит ВХ»"),
-                      [this] { AboutExecute(); },
-                      {},
-                      help});
+    m_actExit = t.add({QStringLiteral("ExitTIRVELO"), QStringLiteral("Выход"), [this] { close(); }, {}, file});
+    m_actAbout = t.add({QStringLiteral("ShowAboutTIRVELO"),
+                        QStringLiteral("О системе «A'TIRVELO-Норлит ВХ»"),
+                        [this] { AboutExecute(); },
+                        {},
+                        help});
     TVLToolBar = t.toolBar(bar);
 }
 
@@ -412,7 +412,7 @@ TMainWinPorts TTVLMainForm::windowPorts()
 
 QString TTVLMainForm::askOpenName(const QString& dir, bool oldFormat)
 {
-    if (openDialog) return openDialog(dir, oldFormat);
+    if (m_openDialog) return m_openDialog(dir, oldFormat);
     QFileDialog d(this, QStringLiteral("Открыть файл проекта ") + kTvlCaption + QStringLiteral(" - TVLq"), dir);
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setNameFilters(
@@ -427,7 +427,7 @@ QString TTVLMainForm::askOpenName(const QString& dir, bool oldFormat)
 
 QString TTVLMainForm::askSaveName(const QString& dir, const QString& root)
 {
-    if (saveDialog) return saveDialog(dir, root);
+    if (m_saveDialog) return m_saveDialog(dir, root);
     QFileDialog d(this, QStringLiteral("Сохранить файл проекта как"), dir);
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setAcceptMode(QFileDialog::AcceptSave);
@@ -475,8 +475,8 @@ void TTVLMainForm::loadProgress(int done, int total, const QString& what) { show
 void TTVLMainForm::endProgram(int code)
 {
     m_exiting = true;
-    if (exitProgram)
-        exitProgram(code);
+    if (m_exitProgram)
+        m_exitProgram(code);
     else
         QCoreApplication::exit(code);
 }
@@ -629,7 +629,7 @@ void TTVLMainForm::restoreGridWidths(const TIniFile& ini)
 bool TTVLMainForm::FormShow(const QString& fileNameFromParams, const QString& tavrikImportFromParams)
 {
     // InitTvlFormsParameters: the folders may be changed only in the service mode.
-    EnableConfigChange = shell.isTVLexeModeAdmin;
+    m_enableConfigChange = m_shell.isTVLexeModeAdmin;
     // The CAD choice from the user's settings, which the window holds from now on.
     if (TCadModule* cad = m_modules.cad) cad->area.cadSelect.InitTIRVELO_CAD_OpenSCAD_ENV_REG();
     m_ctl->SetPreviosProjectFileSubMenus();
@@ -734,17 +734,17 @@ Tfrm_abouttirvelo* TTVLMainForm::frm_abouttirvelo()
 void TTVLMainForm::AboutExecute()
 {
     Tfrm_abouttirvelo& about = *frm_abouttirvelo();
-    DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(about.imgVersion, m_ctl->publicVersion(),
-                                                   about.LWinMode->font().pointSize());
+    DrawTirveloPublicVersionOnImageZASTAVKAorABOUT(about.imgVersion(), m_ctl->publicVersion(),
+                                                   about.LWinMode()->font().pointSize());
     // The maker's web address: the user's setting, else the address shipped with the program.
-    QString maker =
-        shell.environment ? shell.environment->GetTIRELORegistryValueUTF8(kMakerWebAddressKey).trimmed() : QString();
+    QString maker = m_shell.environment ? m_shell.environment->GetTIRELORegistryValueUTF8(kMakerWebAddressKey).trimmed()
+                                        : QString();
     if (maker.isEmpty()) maker = kMakerWebAddressDefault;
     about.setMakerAddress(maker);
     about.setPictures(m_commands->iconFolder());
-    about.hiddenPanel->hide();
-    about.PCAboutTIRVELO->setCurrentIndex(0);
-    about.LWinMode->setText(QString::fromStdString(GetTIRVELOversion()));
+    about.hiddenPanel()->hide();
+    about.PCAboutTIRVELO()->setCurrentIndex(0);
+    about.LWinMode()->setText(QString::fromStdString(GetTIRVELOversion()));
     // The information run works in a scratch folder of its own in the temporary folder: nothing
     // is written beside the project, and the folder goes when the run has been read.
     const std::string projectDir = m_ctl->calc().projectDir;
@@ -756,16 +756,16 @@ void TTVLMainForm::AboutExecute()
         m_ctl->calc().projectDir = scratch.path().toStdString() + "/";
         debugWorkDir = QString::fromStdString(m_ctl->calc().TVLxProjectDir());
         // The information run is the calculation area's: without it the box says it is not available.
-        about.MVersion->setPlainText(m_modules.calc ? m_modules.calc->run().RunInfo().join(QLatin1Char('\n'))
-                                                    : QStringLiteral("Модуль расчета недоступен."));
+        about.MVersion()->setPlainText(m_modules.calc ? m_modules.calc->run().RunInfo().join(QLatin1Char('\n'))
+                                                      : QStringLiteral("Модуль расчета недоступен."));
         m_ctl->calc().projectDir = projectDir;
     } else {
-        about.MVersion->setPlainText(QStringLiteral("Временная папка недоступна: ") + scratchBase);
+        about.MVersion()->setPlainText(QStringLiteral("Временная папка недоступна: ") + scratchBase);
     }
-    about.MVersion->moveCursor(QTextCursor::Start);
-    about.MDebug->setPlainText(QStringLiteral("dimsolv-Q: ") + QString::fromStdString(m_ctl->calc().systemDir) +
-                               QLatin1String(kCoreProgram) + QStringLiteral("\nTVLs.tmp: ") + debugWorkDir +
-                               QStringLiteral("\n\n") + MTVLmessage->toPlainText());
+    about.MVersion()->moveCursor(QTextCursor::Start);
+    about.MDebug()->setPlainText(QStringLiteral("dimsolv-Q: ") + QString::fromStdString(m_ctl->calc().systemDir) +
+                                 QLatin1String(kCoreProgram) + QStringLiteral("\nTVLs.tmp: ") + debugWorkDir +
+                                 QStringLiteral("\n\n") + MTVLmessage->toPlainText());
     about.exec();
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QFileDialog;
@@ -28,6 +29,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QProgressDialog;
+class QPushButton;
 class QTabWidget;
 class QTableView;
 class QTextEdit;
@@ -103,26 +105,26 @@ class Tfrm_abouttirvelo : public QDialog {
     Q_OBJECT
 public:
     Tfrm_abouttirvelo(const QString& publicVersion, QWidget* parent = nullptr);
-    QPlainTextEdit* MVersion;
+    QPlainTextEdit* MVersion() const { return m_MVersion; }
     /// The debug page: the core's path, the work folder and the information run's messages.
-    QPlainTextEdit* MDebug;
-    QLabel* LWinMode;
-    QLabel* imgVersion;
-    QWidget* hiddenPanel;
-    QTabWidget* PCAboutTIRVELO;
+    QPlainTextEdit* MDebug() const { return m_MDebug; }
+    QLabel* LWinMode() const { return m_LWinMode; }
+    QLabel* imgVersion() const { return m_imgVersion; }
+    QWidget* hiddenPanel() const { return m_hiddenPanel; }
+    QTabWidget* PCAboutTIRVELO() const { return m_PCAboutTIRVELO; }
     /// `ITVLNVXLOGO`: the product's logo; `imgVelkord_Pero`: the maker's logo (a click opens the
     /// maker's web site, as the address button does).
-    QLabel* ITVLNVXLOGO;
-    QLabel* imgVelkord_Pero;
+    QLabel* ITVLNVXLOGO() const { return m_ITVLNVXLOGO; }
+    QLabel* imgVelkord_Pero() const { return m_imgVelkord_Pero; }
     /// The button that carries the maker's web address.
-    class QPushButton* makerButton;
+    QPushButton* makerButton() const { return m_makerButton; }
     /// The maker's web address (the button is disabled while it is empty).
     void setMakerAddress(const QString& url);
     const QString& makerAddress() const { return m_makerUrl; }
     /// The two logos from the program's icon folder ("tirvelo-q-logo.svg", "velkord-logo.svg").
     void setPictures(const QString& iconFolder);
-    /// Opens a web address (the desktop's browser unless replaced).
-    std::function<bool(const QUrl&)> openUrl;
+    /// Replaces how a web address is opened (the desktop's browser unless replaced).
+    void setOpenUrl(std::function<bool(const QUrl&)> open) { m_openUrl = std::move(open); }
     /// `imgVelkord_PeroClick`: the maker's web site in the browser.
     void imgVelkord_PeroClick();
 
@@ -130,6 +132,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPlainTextEdit* m_MVersion;
+    QPlainTextEdit* m_MDebug;
+    QLabel* m_LWinMode;
+    QLabel* m_imgVersion;
+    QWidget* m_hiddenPanel;
+    QTabWidget* m_PCAboutTIRVELO;
+    QLabel* m_ITVLNVXLOGO;
+    QLabel* m_imgVelkord_Pero;
+    QPushButton* m_makerButton;
+    std::function<bool(const QUrl&)> m_openUrl;
     QString m_makerUrl;
 };
 
@@ -185,18 +197,32 @@ public:
     void ClearTVLMessage();
     /// The about command: the core's information run into the about box, shown modally.
     void AboutExecute();
-    /// Replaces the file dialogs (tests).
-    std::function<QString(const QString& dir, bool oldFormat)> openDialog;
-    std::function<QString(const QString& dir, const QString& root)> saveDialog;
-    /// Ends the program with the code (default: the application's event loop ends with it).
-    std::function<void(int)> exitProgram;
+    /// Replaces the file dialogs (tests; empty: the window's own dialogs).
+    void setOpenDialog(std::function<QString(const QString& dir, bool oldFormat)> ask)
+    {
+        m_openDialog = std::move(ask);
+    }
+    void setSaveDialog(std::function<QString(const QString& dir, const QString& root)> ask)
+    {
+        m_saveDialog = std::move(ask);
+    }
+    /// Replaces how the program ends with the code (empty: the application's event loop ends with it).
+    void setExitProgram(std::function<void(int)> exit) { m_exitProgram = std::move(exit); }
 
-    QAction *actNew, *actOpen, *actSave, *actSaveAs, *actExit, *actAbout;
+    /// The file commands and the about command.
+    QAction* actNew() const { return m_actNew; }
+    QAction* actOpen() const { return m_actOpen; }
+    QAction* actSave() const { return m_actSave; }
+    QAction* actSaveAs() const { return m_actSaveAs; }
+    QAction* actExit() const { return m_actExit; }
+    QAction* actAbout() const { return m_actAbout; }
 
     /// Settings from the program body; read when a command needs them.
-    TShellSettings shell;
+    TShellSettings& shellSettings() { return m_shell; }
+    const TShellSettings& shellSettings() const { return m_shell; }
     /// `InitTvlFormsParameters` (first show): the folders may be changed only in the service mode.
-    bool EnableConfigChange = false;
+    bool configChangeEnabled() const { return m_enableConfigChange; }
+    void setConfigChangeEnabled(bool on) { m_enableConfigChange = on; }
     /// The configuration, material, support and help commands.
     TShellCommands& shellCommands() { return *m_shellCommands; }
     /// Size of the project preview beside the open dialog's file list.
@@ -266,6 +292,13 @@ private:
     void saveGridWidths(TIniFile& ini);
     void restoreGridWidths(const TIniFile& ini);
 
+    std::function<QString(const QString& dir, bool oldFormat)> m_openDialog;
+    std::function<QString(const QString& dir, const QString& root)> m_saveDialog;
+    std::function<void(int)> m_exitProgram;
+    QAction *m_actNew = nullptr, *m_actOpen = nullptr, *m_actSave = nullptr, *m_actSaveAs = nullptr,
+            *m_actExit = nullptr, *m_actAbout = nullptr;
+    TShellSettings m_shell;
+    bool m_enableConfigChange = false;
     // The ports into the modules come first: the controller is given the CAD module's.
     std::unique_ptr<TBoardWindowLinks> m_boardLinks;
     std::unique_ptr<TCadModuleLinks> m_cadLinks;

@@ -83,7 +83,7 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
     // again when it is shown, once it holds the settings.
     cad::TCadSelectPorts sp;
     sp.getSetting = [this](const std::string& name) {
-        TEnvironmentRegistry* env = form.shell.environment;
+        TEnvironmentRegistry* env = form.shellSettings().environment;
         if (!env) return std::string();
         const auto v = env->store().readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name));
         return v ? v->text.toStdString() : std::string();
@@ -501,7 +501,7 @@ void TCadModule::UnLoadDWGExecute()
 
 void TCadModule::storeCadSetting(const std::string& name, const std::string& value)
 {
-    TEnvironmentRegistry* env = form.shell.environment;
+    TEnvironmentRegistry* env = form.shellSettings().environment;
     if (!env) return;
     if (!env->store().writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, q(name), q(value)))
         form.controller().messages().ShowTIRVELO_Warning(kTvlCaption,

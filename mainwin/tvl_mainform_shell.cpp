@@ -60,9 +60,9 @@ TShellCommands::TShellCommands(TTVLMainForm& form) : QObject(&form), m_form(form
                           "передача или передача с обратной связь.")});
     // The about entry closes the help menu.
     if (QMenu* m = t.menu(help)) {
-        m->removeAction(m_form.actAbout);
+        m->removeAction(m_form.actAbout());
         m->addSeparator();
-        m->addAction(m_form.actAbout);
+        m->addAction(m_form.actAbout());
         // Help is the last menu of the bar.
         m_form.menuBar()->removeAction(m->menuAction());
         m_form.menuBar()->addAction(m->menuAction());
@@ -83,7 +83,7 @@ TShellCommands::TShellCommands(TTVLMainForm& form) : QObject(&form), m_form(form
 
 Tfrm_config* TShellCommands::frm_config()
 {
-    if (m_config || !m_form.shell.environment) return m_config;
+    if (m_config || !m_form.shellSettings().environment) return m_config;
     TConfigPorts p;
     TMessageService& msg = m_form.controller().messages();
     p.showWarning = [&msg](const QString& caption, const QString& text) { msg.ShowTIRVELO_Warning(caption, text); };
@@ -111,7 +111,7 @@ Tfrm_config* TShellCommands::frm_config()
     p.mainCaption = [this] { return m_form.windowTitle(); };
     p.setMainCaption = [this](const QString& c) { m_form.setWindowTitle(c); };
     p.saveBackupProject = [this] { m_form.controller().Save_BACKUP_Project(); };
-    m_config = new Tfrm_config(*m_form.shell.environment, std::move(p), &m_form);
+    m_config = new Tfrm_config(*m_form.shellSettings().environment, std::move(p), &m_form);
     m_config->setObjectName(QStringLiteral("frm_config"));
     m_config->FormCreate();
     return m_config;
@@ -119,7 +119,7 @@ Tfrm_config* TShellCommands::frm_config()
 
 void TShellCommands::ChangeTVLcfgExecute()
 {
-    if (!m_form.EnableConfigChange)
+    if (!m_form.configChangeEnabled())
         m_form.controller().messages().ShowTIRVELO_Information(kTvlCaption, kConfigOnlyForAdmin);
     Tfrm_config* d = frm_config();
     if (!d) {
@@ -128,8 +128,8 @@ void TShellCommands::ChangeTVLcfgExecute()
                                         "недоступен."));
         return;
     }
-    d->model().isTVLexeModeAdmin = m_form.shell.isTVLexeModeAdmin;
-    d->model().EnableConfigChange = m_form.EnableConfigChange;
+    d->model().isTVLexeModeAdmin = m_form.shellSettings().isTVLexeModeAdmin;
+    d->model().EnableConfigChange = m_form.configChangeEnabled();
     d->exec();
 }
 
@@ -137,12 +137,12 @@ TSupportMail& TShellCommands::supportMail()
 {
     if (!m_mail) {
         TSupportMailPorts p;
-        p.settings = m_form.shell.mail;
-        p.versionText = m_form.shell.versionText;
-        p.osText = m_form.shell.osText;
-        p.installStamp = m_form.shell.installStamp;
+        p.settings = m_form.shellSettings().mail;
+        p.versionText = m_form.shellSettings().versionText;
+        p.osText = m_form.shellSettings().osText;
+        p.installStamp = m_form.shellSettings().installStamp;
         p.saveProject = [this] { m_form.controller().SaveTVLxOrTVLtProject(false); };
-        if (m_form.shell.connected) p.connected = m_form.shell.connected;
+        if (m_form.shellSettings().connected) p.connected = m_form.shellSettings().connected;
         p.notify = mailNoticesThrough(m_form.controller().messages());
         m_mail = std::make_unique<TSupportMail>(std::move(p));
         m_mailWatcher = new TSupportMailWatcher(*m_mail);
@@ -153,12 +153,12 @@ TSupportMail& TShellCommands::supportMail()
 void TShellCommands::SendEmailExecute()
 {
     // Without its password the question could not go out: the user learns why first.
-    if (!m_form.shell.mail.passwordProblem.isEmpty()) {
-        m_form.controller().messages().ShowTIRVELO_Warning(kTvlCaption, m_form.shell.mail.passwordProblem);
+    if (!m_form.shellSettings().mail.passwordProblem.isEmpty()) {
+        m_form.controller().messages().ShowTIRVELO_Warning(kTvlCaption, m_form.shellSettings().mail.passwordProblem);
         return;
     }
     TSupportMail& mail = supportMail();
-    TSendEmailForm form(mail, QString::fromStdString(m_form.controller().project().TVLxFileName), &m_form);
+    TSendEmailForm form(mail, QString::fromStdString(m_form.controller().names().file()), &m_form);
     form.setObjectName(QStringLiteral("SendEmailForm"));
     form.exec();
     if (form.lastStep == TSupportMail::SendStep::started) m_sendEmailTimer->start();
@@ -175,8 +175,7 @@ void TShellCommands::SendEmailTimerTimer()
 
 void TShellCommands::selectMaterialExecute()
 {
-    CallExtApplication(QString::fromStdString(m_form.controller().project().TVLxSystemDir),
-                       QStringLiteral("APP_MATERIAL"));
+    CallExtApplication(QString::fromStdString(m_form.controller().names().systemDir()), QStringLiteral("APP_MATERIAL"));
 }
 
 int TShellCommands::pageHelpContext(int page)
@@ -215,7 +214,7 @@ Tfrm_helpchm& TShellCommands::help()
         if (!m_helpViewer) m_helpViewer = std::make_unique<TBrowserHelpViewer>(m_form.controller().messages());
         m_help = std::make_unique<Tfrm_helpchm>(*m_helpViewer);
         m_helpReady = m_help->InitHelpSystem(
-            QString::fromStdString(m_form.controller().project().TVLxSystemDir) + QStringLiteral("EXT/HELP"),
+            QString::fromStdString(m_form.controller().names().systemDir()) + QStringLiteral("EXT/HELP"),
             [this] { return pageHelpContext(m_form.pageControl()->currentIndex()); });
     }
     return *m_help;
@@ -233,7 +232,7 @@ void TShellCommands::actShowBigHelpExecute()
 {
     Tfrm_helpchm& h = help();
     if (!m_helpReady) {
-        helpMissing(m_form.controller().messages(), m_form.controller().project().TVLxSystemDir);
+        helpMissing(m_form.controller().messages(), m_form.controller().names().systemDir());
         return;
     }
     h.ShowBigHelpExecute();
@@ -243,7 +242,7 @@ bool TShellCommands::HelpHandler(std::int64_t topic)
 {
     Tfrm_helpchm& h = help();
     if (!m_helpReady) {
-        helpMissing(m_form.controller().messages(), m_form.controller().project().TVLxSystemDir);
+        helpMissing(m_form.controller().messages(), m_form.controller().names().systemDir());
         return false;
     }
     bool callHelp = true;

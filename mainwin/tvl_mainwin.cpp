@@ -474,15 +474,10 @@ std::string TMainWinController::SetTVLxOrTVLtName(const std::string& TVLxName)
     return name;
 }
 
-void TMainWinController::captionUpdate()
-{
-    m_ports.view.setCaption(kTvlCaption + " " + m_publicVersion + "  " + q(TIRVELOx.TVLxFileName));
-}
-
 void TMainWinController::SetTVLxOrTVLtProject()
 {
     m_ports.view.showPage(indPageTKR);
-    captionUpdate();
+    m_ports.view.setCaption(kTvlCaption + " " + m_publicVersion + "  " + q(TIRVELOx.TVLxFileName));
 }
 
 int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNameToLoad,

@@ -216,6 +216,7 @@ public:
     /// False when the template could not be read (then the error-table message 1 was shown).
     bool CreateStartPureTVLxOrTVLtProject(const std::string& TVLxTVLtNewName);
     std::string SetTVLxOrTVLtName(const std::string& TVLxName);
+    /// Shows the drawing table's page and puts the project file into the caption.
     void SetTVLxOrTVLtProject();
     /// Reads `FileNameToLoad` as the project `ProjectFileName` (empty: the same file). A file that
     /// cannot be a project is refused with the reason before anything is changed.
@@ -289,7 +290,6 @@ public:
     void setPublicVersion(const QString& version) { m_publicVersion = version; }
 
 private:
-    void captionUpdate();
     /// A fingerprint of the sections a save replaces (options, model and plan sections).
     static std::string saveFingerprint(const TIniFile& ini);
     /// Asks before a save writes over a file that changed since it was read, or that lost rows on

@@ -254,12 +254,12 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     // The folder settings: projects (the dialogs' folder) and new projects.
     form.controller().setProjectsDir(reg.TVLxEnvVars[1].toStdString());
     form.controller().setNewProjectsDir(reg.TVLxEnvVars[2].toStdString());
-    form.shell.environment = &reg;
-    form.shell.isTVLexeModeAdmin = switches.IsTVLexeModeAdmin;
-    form.shell.mail = TMailSettings::load(store);
-    form.shell.versionText = GetTIRVELOversion(record.version);
-    form.shell.osText = GetFullLongOSversion();
-    form.shell.installStamp = reg.GetTIRELORegistryValueUTF8(registerTVLxDATE);
+    form.shellSettings().environment = &reg;
+    form.shellSettings().isTVLexeModeAdmin = switches.IsTVLexeModeAdmin;
+    form.shellSettings().mail = TMailSettings::load(store);
+    form.shellSettings().versionText = GetTIRVELOversion(record.version);
+    form.shellSettings().osText = GetFullLongOSversion();
+    form.shellSettings().installStamp = reg.GetTIRELORegistryValueUTF8(registerTVLxDATE);
     trace(QString::fromLatin1(kFormCreationOrder[0].data(), int(kFormCreationOrder[0].size())));
 
     for (std::size_t i = 1; i < kFormCreationOrder.size(); ++i) {

@@ -31,7 +31,7 @@ struct Fixture {
     Fixture()
     {
         form.controller().setNewProjectsDir((dir.path / "projects").string());
-        form.exitProgram = [](int) {};
+        form.setExitProgram([](int) {});
         form.FormShow({});
         TTKR_TTR t;
         t.maxRow = kRows;

@@ -57,7 +57,7 @@ void BM_OpenLimitProject(benchmark::State& state)
     Bench b;
     for (auto _ : state) {
         TTVLMainForm form(b.messages, b.programDir, &b.prm);
-        form.exitProgram = [](int) {};
+        form.setExitProgram([](int) {});
         form.show();
         form.FormShow(QString::fromStdString(b.project));
         QApplication::processEvents();
@@ -92,7 +92,7 @@ struct OpenWindow {
     }
     OpenWindow()
     {
-        form.exitProgram = [](int) {};
+        form.setExitProgram([](int) {});
         form.resize(1280, 900);
         form.show();
         form.FormShow(QString::fromStdString(b.project));
@@ -144,7 +144,7 @@ void BM_FirstPaintOfLimitProject(benchmark::State& state)
     Bench b;
     for (auto _ : state) {
         TTVLMainForm form(b.messages, b.programDir, &b.prm);
-        form.exitProgram = [](int) {};
+        form.setExitProgram([](int) {});
         form.resize(1280, 900);
         form.show();
         QApplication::processEvents();

@@ -48,7 +48,7 @@ void BM_WindowShownWithSample(benchmark::State& state, std::string sample)
     const std::string f = b.copy(sample);
     for (auto _ : state) {
         TTVLMainForm form(b.messages, b.programDir, &b.prm);
-        form.exitProgram = [](int) {};
+        form.setExitProgram([](int) {});
         form.show();
         form.FormShow(QString::fromStdString(f));
         QApplication::processEvents();
@@ -61,7 +61,7 @@ void BM_CalculationToResultsPage(benchmark::State& state, std::string sample)
     Bench b;
     const std::string f = b.copy(sample);
     TTVLMainForm form(b.messages, b.programDir, &b.prm);
-    form.exitProgram = [](int) {};
+    form.setExitProgram([](int) {});
     form.show();
     form.FormShow(QString::fromStdString(f));
     for (auto _ : state) {

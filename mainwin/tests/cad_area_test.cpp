@@ -336,7 +336,7 @@ TEST(CadArea, ContourRowsClearedByAnImportStayClearedAfterTheSave)
     ASSERT_EQ(imported.rfind("*", 0), 0u) << imported;
     EXPECT_FALSE(pages.control<QCheckBox>(QStringLiteral("CBContour_Seq%1").arg(0))->isChecked())
         << "the options page shows the row the import cleared";
-    w.form.actSave->trigger();
+    w.form.actSave()->trigger();
     TOptionsTable reread;
     ASSERT_EQ(reread.Read_ProjectOPtions(w.project, false), 0);
     EXPECT_EQ(reread.value(iCONTOUR_SEQ0), imported);
@@ -476,7 +476,7 @@ struct SaveAsWithDrawings : CadWindow {
             writeFileBytes(root + tail, std::string("drawing") + tail);
         fs::create_directories(dir.path / "moved");
         newProject = (dir.path / "moved" / "axle.TVLq").string();
-        form.saveDialog = [this](const QString&, const QString&) { return QString::fromStdString(newProject); };
+        form.setSaveDialog([this](const QString&, const QString&) { return QString::fromStdString(newProject); });
     }
     std::string moved(const std::string& file) const { return (dir.path / "moved" / file).string(); }
 };
@@ -589,7 +589,7 @@ TEST(CadArea, OpeningAProjectOffersItsUpdateFile)
     const std::string other = w.dir.copySample("other.TVLq");
     std::ofstream(w.dir.project("other.expCAD")) << "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 ))\r\n";
     w.window.defaultAnswer = mr::No;  // no save of the sample, no load of the update
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(other); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(other); });
     w.form.commands().trigger(QStringLiteral("OpenTVLx"));
     ASSERT_TRUE(waitFor([&] { return w.window.saw("сформировал файл обновления проекта"); }, 5000)) << w.window.all();
     EXPECT_TRUE(fs::exists(w.dir.project("other.expCAD")));
@@ -726,7 +726,7 @@ TEST(CadArea, TheBoardDrawingIsSavedWithTheProjectAndComesBackWithIt)
     // The results are to show the drawing: its picture is saved too.
     editModule(w.form)->pages->control<QCheckBox>("cbZororaPrint")->setChecked(true);
     w.form.controller().setGRIDEDITFLAG_ON();
-    w.form.actSave->trigger();
+    w.form.actSave()->trigger();
     TOptionsTable reread;
     ASSERT_EQ(reread.Read_ProjectOPtions(w.project, false), 0);
     EXPECT_EQ(reread.value(iZORORA), drawing);
@@ -735,7 +735,7 @@ TEST(CadArea, TheBoardDrawingIsSavedWithTheProjectAndComesBackWithIt)
 
     m.zororaModel.ResetSemantic(true);
     ASSERT_NE(m.zororaModel.SaveSemanticToStr(), drawing);
-    w.form.actOpen->trigger();
+    w.form.actOpen()->trigger();
     EXPECT_EQ(m.zororaModel.SaveSemanticToStr(), drawing);
 }
 
@@ -955,7 +955,7 @@ TEST(CadSettings, ChoiceLivesInTheSettingsTheWindowIsGiven)
         {QString::fromStdString((w.dir.path / "given/TIRVELO_REG.INI").string()), QString(), QString()});
     ASSERT_TRUE(given.writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, "OpenSCAD", "/opt/scad/openscad"));
     TEnvironmentRegistry environment(given, [](const QString&, const QString&) {});
-    w.form.shell.environment = &environment;
+    w.form.shellSettings().environment = &environment;
     ASSERT_TRUE(w.form.FormShow({}));
     EXPECT_EQ(w.cad().area.cadSelect.OpenSCADlnk_exeName, "/opt/scad/openscad");
     w.cad().area.cadSelect.SelectTavrik();
@@ -964,7 +964,7 @@ TEST(CadSettings, ChoiceLivesInTheSettingsTheWindowIsGiven)
                   .text.toStdString(),
               w.dir.systemDir() + "tavrix");
     EXPECT_FALSE(fs::exists(userFile));
-    w.form.shell.environment = nullptr;
+    w.form.shellSettings().environment = nullptr;
 }
 
 // The OpenSCAD program chosen in the CAD choice window is kept in the settings for the next run.
@@ -974,7 +974,7 @@ TEST(CadSettings, ChosenOpenScadProgramIsKeptInTheSettings)
     TSettingsStore given(
         {QString::fromStdString((w.dir.path / "given/TIRVELO_REG.INI").string()), QString(), QString()});
     TEnvironmentRegistry environment(given, [](const QString&, const QString&) {});
-    w.form.shell.environment = &environment;
+    w.form.shellSettings().environment = &environment;
     ASSERT_TRUE(w.form.FormShow({}));
     const fs::path program = w.dir.path / "scad" / "openscad";
     fs::create_directories(program.parent_path());
@@ -991,7 +991,7 @@ TEST(CadSettings, ChosenOpenScadProgramIsKeptInTheSettings)
                   .value_or(TSettingsStore::Value{})
                   .text.toStdString(),
               program.string());
-    w.form.shell.environment = nullptr;
+    w.form.shellSettings().environment = nullptr;
 }
 
 }  // namespace

@@ -40,15 +40,15 @@ struct CadWindow {
     explicit CadWindow(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
     {
         form.controller().setNewProjectsDir((dir.path / "projects").string());
-        form.exitProgram = [](int) {};
+        form.setExitProgram([](int) {});
     }
     /// Opens a copy of the sample project through the window's open command.
     void openSample()
     {
         project = dir.copySample();
-        form.openDialog = [this](const QString&, bool) { return QString::fromStdString(project); };
+        form.setOpenDialog([this](const QString&, bool) { return QString::fromStdString(project); });
         ASSERT_TRUE(form.FormShow({}));
-        form.actOpen->trigger();
+        form.actOpen()->trigger();
         // The opening's own steps queued behind it (the offer of a CAD update file) run now.
         QCoreApplication::processEvents();
         ASSERT_EQ(form.controller().names().file(), project);

@@ -82,12 +82,12 @@ TEST(CadWorkflow, SketchOfAnOperationGoesToTavrikThroughTheBridge)
     // The user's settings, as the program body hands them to the window.
     TSettingsStore store(TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())));
     TEnvironmentRegistry environment(store, [](const QString&, const QString&) {});
-    w.form.shell.environment = &environment;
+    w.form.shellSettings().environment = &environment;
     m.area.cadSelect.SelectTavrik();
     ASSERT_EQ(m.area.cadSelect.current().CADfullExeFileName, w.dir.systemDir() + "tavrix");
     // The choice is kept for the next start of the program.
     const QString settings = TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())).currentUser;
-    w.form.shell.environment = nullptr;
+    w.form.shellSettings().environment = nullptr;
     EXPECT_EQ(TSettingsStore(TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())))
                   .readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, "CAD-system")
                   .value_or(TSettingsStore::Value{})

@@ -55,8 +55,8 @@ TEST(CalcModeFilter, ChosenOperationsNominalsAreMarkedForTheCoreUntilAnotherProj
     }
 
     // The project read again starts without the selection.
-    w.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-    w.form->actOpen->trigger();
+    w.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    w.form->actOpen()->trigger();
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_TRUE(markedOperations(w).empty());
 }

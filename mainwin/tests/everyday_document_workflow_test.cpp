@@ -45,7 +45,7 @@ struct Bench : Workbench {
     {
         if (!office) return;
         env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(office));
-        form->shell.environment = &env;
+        form->shellSettings().environment = &env;
     }
     /// Opens the sample and runs the dimensional calculation as the user does.
     void calculate()

@@ -51,8 +51,8 @@ struct ShaftBench : Workbench {
     {
         file = project("stepped_shaft.TVLq");
         copyFile(std::string(TVL_TESTDATA_DIR) + "/projects/stepped_shaft.TVLq", file);
-        form->openDialog = [this](const QString&, bool) { return QString::fromStdString(file); };
-        form->actOpen->trigger();
+        form->setOpenDialog([this](const QString&, bool) { return QString::fromStdString(file); });
+        form->actOpen()->trigger();
     }
     /// The hidden type and direction columns of the drawing grid, row by row.
     std::vector<std::string> hiddenColumns()
@@ -148,8 +148,8 @@ const OpenWay kOpenWays[] = {
     {"command_line", false, [](Workbench& w, const std::string& f) { w.ctl().OpenProjectFromCommandLine(f); }},
     {"file_open", false,
      [](Workbench& w, const std::string& f) {
-         w.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-         w.form->actOpen->trigger();
+         w.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+         w.form->actOpen()->trigger();
      }},
     {"recent_list", false,
      [](Workbench& w, const std::string& f) {
@@ -160,8 +160,8 @@ const OpenWay kOpenWays[] = {
      }},
     {"file_open_folder", true,
      [](Workbench& w, const std::string& f) {
-         w.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-         w.form->actOpen->trigger();
+         w.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+         w.form->actOpen()->trigger();
      }},
 };
 

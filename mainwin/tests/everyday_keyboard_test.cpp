@@ -36,7 +36,7 @@ struct Window : FormOnScratch<> {
     TEditModule& edit;
     explicit Window(const std::string& name) : FormOnScratch(name), edit(*editModule(form))
     {
-        form.openDialog = [](const QString&, bool) { return QString(); };
+        form.setOpenDialog([](const QString&, bool) { return QString(); });
         EXPECT_TRUE(form.FormShow({}));
         form.show();
         QApplication::setActiveWindow(&form);
@@ -294,8 +294,8 @@ TEST(EverydayColumns, AnOpenedProjectShowsEveryValueAndCaptionWhole)
             if (!w.view(g)->isColumnHidden(c)) w.view(g)->setColumnWidth(c, 8);
     w.form.controller().setGRIDEDITFLAG_OFF();
     const std::string f = w.dir.copySample();
-    w.form.openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-    w.form.actOpen->trigger();
+    w.form.setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    w.form.actOpen()->trigger();
     ASSERT_EQ(w.form.controller().names().file(), f);
     EXPECT_FALSE(w.form.controller().projectModified()) << "widening columns to their values changes no project";
     for (int g = 0; g < kMainGridCount; ++g) {

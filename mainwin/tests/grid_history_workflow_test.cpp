@@ -340,11 +340,11 @@ TEST_P(AddedRow, KeepsItsMarkAndNumberOverASaveAndAReopen)
     };
     EXPECT_TRUE(green(4));
     EXPECT_FALSE(green(2));
-    d.form->actSave->trigger();
+    d.form->actSave()->trigger();
     ASSERT_FALSE(d.ctl().projectModified()) << "the project was not saved";
 
-    d.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-    d.form->actOpen->trigger();
+    d.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    d.form->actOpen()->trigger();
     d.onPage(g);
     EXPECT_EQ(cells.cell(0, 4), "+4") << "the added row comes back as added";
     EXPECT_TRUE(green(4));

@@ -186,7 +186,7 @@ TEST(OpenDialog, PreviewsTheProjectChosenOnly)
         shownAfterFolder = preview->isVisible();
         d->reject();
     });
-    w.form.openDialog = nullptr;
+    w.form.setOpenDialog(nullptr);
     w.form.controller().ports().dialogs.askOpenName(QString::fromStdString((w.dir.path / "projects").string()), false);
     ASSERT_TRUE(seen);
     EXPECT_TRUE(shownForProject) << "a project's outline is shown";
@@ -240,8 +240,8 @@ TEST_P(ChangeTVLcfg, NoteOutsideTheServiceModeThenTheDialog)
     TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
     const QString folder = QString::fromStdString((w.dir.path / "projects").string());
     env.TVLxEnvVars = {folder, folder, folder};
-    w.form.shell.environment = &env;
-    w.form.shell.isTVLexeModeAdmin = c.admin;
+    w.form.shellSettings().environment = &env;
+    w.form.shellSettings().isTVLexeModeAdmin = c.admin;
     ASSERT_TRUE(w.form.FormShow({}));
     const std::string note =
         "Изменение конфигурации каталогов возможно \rтолько с правами администратора системы "
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, ChangeTVLcfg, ::testing::ValuesIn(kConfigCa
 TEST(ChangeTVLcfgWithoutSettings, SaysTheDialogCannotOpen)
 {
     Window w("cfg_none");
-    w.form.EnableConfigChange = true;
+    w.form.setConfigChangeEnabled(true);
     w.form.commands().trigger(QStringLiteral("ChangeTVLcfg"));
     EXPECT_TRUE(w.window.saw("диалог конфигурации недоступен"));
 }
@@ -308,17 +308,17 @@ private:
 
 void fillMail(TTVLMainForm& form, const QString& port, const QString& cert)
 {
-    form.shell.mail.smtpHost = "localhost";
-    form.shell.mail.smtpPort = port;
-    form.shell.mail.login = "support@tirvelo.test";
-    form.shell.mail.Password = "pass-Пароль";
-    form.shell.mail.snd = "support@tirvelo.test";
-    form.shell.mail.rcv = "help@tirvelo.test";
-    form.shell.mail.smtpCAfile = cert;
-    form.shell.versionText = "ver. 1.0";
-    form.shell.osText = "Linux";
-    form.shell.installStamp = "17.12.2026";
-    form.shell.connected = [] { return true; };
+    form.shellSettings().mail.smtpHost = "localhost";
+    form.shellSettings().mail.smtpPort = port;
+    form.shellSettings().mail.login = "support@tirvelo.test";
+    form.shellSettings().mail.Password = "pass-Пароль";
+    form.shellSettings().mail.snd = "support@tirvelo.test";
+    form.shellSettings().mail.rcv = "help@tirvelo.test";
+    form.shellSettings().mail.smtpCAfile = cert;
+    form.shellSettings().versionText = "ver. 1.0";
+    form.shellSettings().osText = "Linux";
+    form.shellSettings().installStamp = "17.12.2026";
+    form.shellSettings().connected = [] { return true; };
 }
 
 /// Asks a question through the window's command and its form; returns the question file.
@@ -353,7 +353,7 @@ TEST(SupportQuestion, SentFromTheWindowWithTheProjectAndReportedOnce)
     ASSERT_TRUE(w.form.FormShow({}));
     // A project never saved asks for its name before it goes along.
     const std::string named = w.dir.project("shaft.TVLq");
-    w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(named); };
+    w.form.setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(named); });
     EXPECT_FALSE(w.form.shellCommands().sendEmailTimer()->isActive()) << "no check before a send";
     const QString quest = askSupport(w, QStringLiteral("Вопрос по допускам"), true);
     hurryTheCheck(w.form);
@@ -397,8 +397,9 @@ TEST(SupportQuestion, AnUnusablePasswordIsNamedBeforeTheForm)
 {
     Window w("mail_pw");
     fillMail(w.form, QStringLiteral("1"), QString());
-    w.form.shell.mail.Password.clear();
-    w.form.shell.mail.passwordProblem = QStringLiteral("Файл пароля почты техподдержки доступен не только владельцу");
+    w.form.shellSettings().mail.Password.clear();
+    w.form.shellSettings().mail.passwordProblem =
+        QStringLiteral("Файл пароля почты техподдержки доступен не только владельцу");
     ASSERT_TRUE(w.form.FormShow({}));
     ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("SendEmail")));
     EXPECT_TRUE(w.window.saw("«A'TIRVELO-Норлит ВХ»|Файл пароля почты техподдержки доступен не только владельцу"));
@@ -718,7 +719,7 @@ TEST_P(StartUp, StepsAndFormsComeInTheirOrder)
     bool mainFirst = false;
     o.onShown = [&](TTVLMainForm& form) {
         mainFirst = QApplication::topLevelWidgets().contains(&form);
-        QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
+        QTimer::singleShot(0, &form, [&form] { form.actExit()->trigger(); });
     };
     ASSERT_EQ(RunTirveloQ({}, QStringLiteral(TVL_BIN_DIR), o), 0);
 

@@ -64,10 +64,9 @@ struct Window : FormOnScratch<> {
     {
         // No real file dialog in a test: a save names a project of the scratch folder, an open
         // is cancelled unless the test says otherwise.
-        form.saveDialog = [this](const QString&, const QString&) {
-            return QString::fromStdString(dir.project("saved.TVLq"));
-        };
-        form.openDialog = [](const QString&, bool) { return QString(); };
+        form.setSaveDialog(
+            [this](const QString&, const QString&) { return QString::fromStdString(dir.project("saved.TVLq")); });
+        form.setOpenDialog([](const QString&, bool) { return QString(); });
         edit.clock = [this] { return now; };
         edit.defer = [this](int, std::function<void()> fn) { deferred.push_back(std::move(fn)); };
     }
@@ -765,9 +764,9 @@ TEST(TablesIntoGrids, TheDrawingGridShowsTheSurfaceTypesOfTheSample)
 {
     Window w("types");
     const std::string file = w.dir.copySample();
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
-    w.form.actOpen->trigger();
+    w.form.actOpen()->trigger();
     TStringGridModel& g = w.cells(1);
     ASSERT_GE(g.rowCount(), 3);
     for (int r = 1; r < g.rowCount(); ++r) EXPECT_NE(g.cell(iTKR_TPov_HIDEGRID, r), "?") << r;
@@ -784,20 +783,20 @@ TEST(FileDialogs, StartInTheProjectsFolderWithTheirPresetNames)
     w.ctl().setProjectsDir(projects);
     ASSERT_TRUE(w.form.FormShow({}));
     QString saveDir, saveName;
-    w.form.saveDialog = [&](const QString& dir, const QString& name) {
+    w.form.setSaveDialog([&](const QString& dir, const QString& name) {
         saveDir = dir;
         saveName = name;
         return QString::fromStdString(projects + "/shaft.TVLq");
-    };
-    w.form.actSaveAs->trigger();
+    });
+    w.form.actSaveAs()->trigger();
     EXPECT_EQ(saveDir.toStdString(), projects) << "a new project is saved into the projects folder";
     EXPECT_TRUE(saveName.startsWith("TVL_")) << saveName.toStdString();
     EXPECT_FALSE(saveName.contains('/')) << "the preset is the file's name, not its path";
     QString openDir;
-    w.form.openDialog = [&](const QString& dir, bool) {
+    w.form.setOpenDialog([&](const QString& dir, bool) {
         openDir = dir;
         return QString();
-    };
+    });
     w.form.commands().trigger(QStringLiteral("OpenTVLx"));
     EXPECT_EQ(openDir.toStdString(), projects);
 }
@@ -902,9 +901,9 @@ TEST(ResultsLookup, ADrawingRowFindsItsLineInTheResults)
 
     Window w("altclick");
     const std::string file = w.dir.copySample();
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
-    w.form.actOpen->trigger();
+    w.form.actOpen()->trigger();
     w.form.resultsView()->setPlainText(lines.join('\n'));
     // Row 1 of the sample's drawing: surfaces 1 and 3, the end surface a right face.
     EXPECT_EQ(w.edit.AltClickRow(indTableTKR, 1), 2);
@@ -926,10 +925,10 @@ TEST(Workflow, ANewProjectGetsRowsTypedSavedAndReopened)
     w.type(1, 2, 2, QStringLiteral("5"));
     w.type(1, 5, 2, QStringLiteral("60"));
     const std::string file = w.dir.project("rows.TVLq");
-    w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(file); };
-    w.form.actSaveAs->trigger();
+    w.form.setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(file); });
+    w.form.actSaveAs()->trigger();
     ASSERT_TRUE(std::filesystem::exists(file));
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     w.form.commands().trigger(QStringLiteral("NewTVLx"));
     EXPECT_EQ(w.cells(1).rowCount(), 2);
     w.form.commands().trigger(QStringLiteral("OpenTVLx"));
@@ -1466,13 +1465,13 @@ TEST(OptionPages, AProjectsOptionsSurviveOpenAndSave)
 {
     Window w("projectoptions");
     const std::string file = w.dir.copySample();
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
-    w.form.actOpen->trigger();
+    w.form.actOpen()->trigger();
     EXPECT_EQ(w.edit.pages->control<QSpinBox>("SELGAUSS")->value(),
               StrToIntDefTVL(w.ctl().options().value(iLGAUSS), -1));
     w.edit.pages->control<QLineEdit>("EDWORKSHOP")->setText(QStringLiteral("Цех 12"));
-    w.form.actSave->trigger();
+    w.form.actSave()->trigger();
     TOptionsTable reread;
     ASSERT_EQ(reread.Read_ProjectOPtions(file, false), 0);
     EXPECT_EQ(reread.value(iWORKSHOP), "Цех 12");
@@ -1485,16 +1484,16 @@ TEST(OptionPages, AnOptionWrittenAfterOpeningIsSavedAsWritten)
 {
     Window w("statesaved");
     const std::string file = w.dir.copySample();
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
-    w.form.actOpen->trigger();
+    w.form.actOpen()->trigger();
     w.ctl().optionsPort().setOption("CADEXPORTMODE", "0");
     w.ctl().optionsPort().setOption("CADFILEMODE", "2");
     w.ctl().optionsPort().setOption("GAPBANDHORHEIGHT", "7.25");
     w.ctl().optionsPort().setOption("GENERIC_ROOTS", "1,200");
     w.edit.pages->setPageLayout("A3L22");
     w.ctl().setGRIDEDITFLAG_ON();
-    w.form.actSave->trigger();
+    w.form.actSave()->trigger();
     TOptionsTable reread;
     ASSERT_EQ(reread.Read_ProjectOPtions(file, false), 0);
     EXPECT_EQ(reread.value(iCADEXPORTMODE), "0");
@@ -1509,9 +1508,9 @@ TEST(OptionPages, TheBlankIsBuiltFromThePartDrawingAfterTheQuestion)
 {
     Window w("dettozag");
     const std::string file = w.dir.copySample();
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
-    w.form.actOpen->trigger();
+    w.form.actOpen()->trigger();
     const int before = w.cells(2).rowCount();
     w.window.answers = {mr::No};
     w.edit.bTransDetToZagClick();
@@ -1528,12 +1527,12 @@ TEST(GridWidths, AModifiedProjectKeepsItsColumnWidths)
 {
     Window w("widths");
     const std::string file = w.dir.copySample();
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
-    w.form.actOpen->trigger();
+    w.form.actOpen()->trigger();
     w.form.gridView(2)->setColumnWidth(7, 123);
     ASSERT_TRUE(w.ctl().projectModified()) << "a column width change marks the project";
-    w.form.actSave->trigger();
+    w.form.actSave()->trigger();
     EXPECT_EQ(TIniFile(file).readString("GRID_GTTR", "cw7", ""), "123");
     w.form.gridView(2)->setColumnWidth(7, 40);
     w.ctl().setGRIDEDITFLAG_OFF();
@@ -1546,9 +1545,9 @@ TEST(OptionPages, CalculationModesPerOperationGoWithTheProjectWhenSavedUnderANew
 {
     Window w("calcmode_saved");
     const std::string file = w.dir.copySample();
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
-    w.form.actOpen->trigger();
+    w.form.actOpen()->trigger();
     std::string operation;
     w.edit.execCalcMode = [&](Tfrm_calcmodeselect& d) {
         d.show();  // the dialog reads the grid of the project when it is shown
@@ -1563,7 +1562,7 @@ TEST(OptionPages, CalculationModesPerOperationGoWithTheProjectWhenSavedUnderANew
     };
     w.edit.bbSelectCalcModeClick();
     const std::string moved = w.dir.project("moved.TVLq");
-    w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(moved); };
+    w.form.setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(moved); });
     w.form.commands().trigger(QStringLiteral("SaveAsTVLx"));
     ASSERT_EQ(w.ctl().names().file(), moved);
 
@@ -1580,9 +1579,9 @@ TEST(OptionPages, CalculationModesPerOperationSetOrResetTheRowFilter)
 {
     Window w("calcmode");
     const std::string file = w.dir.copySample();
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
-    w.form.actOpen->trigger();
+    w.form.actOpen()->trigger();
     std::size_t offered = 0;
     w.edit.execCalcMode = [&](Tfrm_calcmodeselect&) {
         TCalcModeSelect& s = w.edit.cmds.calcModeSelect;

@@ -35,7 +35,7 @@ struct Window : FormOnScratch<> {
     int exitCode = -1;
     explicit Window(const std::string& name) : FormOnScratch(name)
     {
-        form.exitProgram = [this](int c) { exitCode = c; };
+        form.setExitProgram([this](int c) { exitCode = c; });
     }
 };
 
@@ -82,10 +82,10 @@ TEST(MainForm, OpensTheSampleFillsTheGridsAndSavesARoundTrip)
 {
     Window w("sample");
     const std::string file = w.dir.copySample();
-    w.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
+    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     w.form.show();
     ASSERT_TRUE(w.form.FormShow({}));
-    w.form.actOpen->trigger();
+    w.form.actOpen()->trigger();
     EXPECT_TRUE(w.form.windowTitle().endsWith(QString::fromStdString(file)));
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageTKR);
     TGridItemModel* surf = w.form.gridModel(0);
@@ -99,14 +99,14 @@ TEST(MainForm, OpensTheSampleFillsTheGridsAndSavesARoundTrip)
 
     ASSERT_TRUE(tkr->setData(tkr->index(0, 5), QStringLiteral("12.5")));
     EXPECT_TRUE(w.form.controller().projectModified());
-    w.form.actSave->trigger();
+    w.form.actSave()->trigger();
     EXPECT_FALSE(w.form.controller().projectModified());
     EXPECT_EQ(w.form.recentActions()[0]->text(), QString::fromStdString(file));
     EXPECT_TRUE(w.form.recentActions()[0]->isVisible());
 
     Window again("sample2");
-    again.form.openDialog = [&](const QString&, bool) { return QString::fromStdString(file); };
-    again.form.actOpen->trigger();
+    again.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    again.form.actOpen()->trigger();
     TGridItemModel* tkr2 = again.form.gridModel(1);
     ASSERT_EQ(tkr2->rowCount(), tkrRows);
     for (int r = 0; r < tkrRows; ++r)
@@ -137,14 +137,14 @@ TEST(AboutBox, HiddenPanelFollowsTheTypedLetter)
     Tfrm_abouttirvelo about(QStringLiteral("1.0"));
     about.show();
     EXPECT_EQ(about.windowTitle(), "О проекте «A'TIRVELO-Норлит ВХ»");
-    EXPECT_TRUE(about.MVersion->isReadOnly());
-    QTest::keyClicks(about.MVersion, QStringLiteral("f"));
-    EXPECT_TRUE(about.hiddenPanel->isVisible());
-    QTest::keyClicks(about.MVersion, QStringLiteral("g"));
-    EXPECT_FALSE(about.hiddenPanel->isVisible());
+    EXPECT_TRUE(about.MVersion()->isReadOnly());
+    QTest::keyClicks(about.MVersion(), QStringLiteral("f"));
+    EXPECT_TRUE(about.hiddenPanel()->isVisible());
+    QTest::keyClicks(about.MVersion(), QStringLiteral("g"));
+    EXPECT_FALSE(about.hiddenPanel()->isVisible());
     QKeyEvent cyrillic(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ф"));
-    QApplication::sendEvent(about.MVersion, &cyrillic);
-    EXPECT_TRUE(about.hiddenPanel->isVisible());
+    QApplication::sendEvent(about.MVersion(), &cyrillic);
+    EXPECT_TRUE(about.hiddenPanel()->isVisible());
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());
 }
@@ -159,7 +159,7 @@ TEST(AboutBox, ShowsTheCoreInformationRun)
     // The box shows only after the core has run: the answer waits for the box itself.
     answerNextDialog<Tfrm_abouttirvelo>(
         [&](Tfrm_abouttirvelo* a) {
-            text = a->MVersion->toPlainText();
+            text = a->MVersion()->toPlainText();
             a->close();
         },
         60000);
@@ -199,7 +199,7 @@ TEST(Program, StartsWithTheSampleAndQuitsCleanly)
     int surfRows = -1;
     p.o.onShown = [&](TTVLMainForm& form) {
         surfRows = form.gridModel(0)->rowCount();
-        QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
+        QTimer::singleShot(0, &form, [&form] { form.actExit()->trigger(); });
     };
     EXPECT_EQ(p.run(), 0);
     EXPECT_EQ(surfRows, 6);
@@ -219,7 +219,7 @@ TEST(Program, TheExceptionPanelSavesTheOpenProjectBesideItsReport)
         autosave = form.controller().workDir() + "AUTOSAVE." + fs::path(p.file).filename().string();
         fs::remove(autosave);
         if (panel) frm_DEBUG_GREEN_PANEL()->saveTo(QString::fromStdString((p.dir.path / "report.txt").string()));
-        QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
+        QTimer::singleShot(0, &form, [&form] { form.actExit()->trigger(); });
     };
     EXPECT_EQ(p.run(), 0);
     EXPECT_TRUE(panel) << "the program makes the exception panel";
@@ -264,8 +264,8 @@ TEST(MainForm, SaveAsAddsTheExtensionAndAsksBeforeOverwriting)
     Window w("saveas");
     ASSERT_TRUE(w.form.FormShow({}));
     const std::string target = w.dir.project("copy");
-    w.form.saveDialog = [&](const QString&, const QString&) { return QString::fromStdString(target); };
-    w.form.actSaveAs->trigger();
+    w.form.setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(target); });
+    w.form.actSaveAs()->trigger();
     EXPECT_TRUE(std::filesystem::exists(target + ".TVLq"));
     EXPECT_EQ(w.form.controller().names().file(), target + ".TVLq");
     const auto written = std::filesystem::last_write_time(target + ".TVLq");

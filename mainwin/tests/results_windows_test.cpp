@@ -149,7 +149,7 @@ struct OfficeWindow : Window {
     {
         if (!stored) return;
         env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(stored));
-        form.shell.environment = &env;
+        form.shellSettings().environment = &env;
     }
 };
 

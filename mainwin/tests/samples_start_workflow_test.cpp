@@ -225,10 +225,10 @@ TEST(SampleProjects, EditedFreshProjectIsSavedApartAndTheSampleOpens)
     w.type(0, 1, iSURF_ID, QStringLiteral("77"));
     const std::string mine = w.project("mine.TVLq");
     int asked = 0;
-    w.form->saveDialog = [&](const QString&, const QString&) {
+    w.form->setSaveDialog([&](const QString&, const QString&) {
         ++asked;
         return QString::fromStdString(mine);
-    };
+    });
     w.window.answers = {mr::Yes};
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
     EXPECT_EQ(asked, 1) << "the fresh project's save asks its name";
@@ -294,7 +294,7 @@ TEST(StartWithCadModel, TheModelIsImportedIntoTheStartProjectOnce)
         surfaces = rowsWith(c, 0, iSURF_ID, "5");
         rootAxis = rowsWith(c, 0, iSURF_ID, "100");
         changed = c.projectModified();
-        QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
+        QTimer::singleShot(0, &form, [&form] { form.actExit()->trigger(); });
     };
     const int code =
         RunTirveloQ({QStringLiteral("/TAVRIK_IMPORT:") + QString::fromStdString(ctr)}, QStringLiteral(TVL_BIN_DIR), o);

@@ -78,7 +78,7 @@ struct BasicWorkbench {
         fs::create_symlink(core, programDir + "dimsolv-Q");
         form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
         form->controller().setNewProjectsDir(project(""));
-        form->exitProgram = [](int) {};
+        form->setExitProgram([](int) {});
         form->show();
         EXPECT_TRUE(form->FormShow({}));
     }
@@ -98,8 +98,8 @@ struct BasicWorkbench {
         const std::string f = project(as.empty() ? sample : as);
         // The window's tests keep their own copy of the sample, so their numbers stay as they are.
         copyFile(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f);
-        form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-        form->actOpen->trigger();
+        form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+        form->actOpen()->trigger();
         return f;
     }
     /// Runs a command as the user does: through its action, when it is enabled.
@@ -176,7 +176,7 @@ struct FormOnScratch {
     explicit FormOnScratch(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
     {
         form.controller().setNewProjectsDir((dir.path / "projects").string());
-        form.exitProgram = [](int) {};
+        form.setExitProgram([](int) {});
     }
 };
 

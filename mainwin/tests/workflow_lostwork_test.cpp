@@ -44,8 +44,8 @@ const std::string kSample = std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/s
 struct Window : FormOnScratch<RecordingMessageWindow> {
     explicit Window(const std::string& name) : FormOnScratch(name)
     {
-        form.saveDialog = [this](const QString&, const QString&) { return QString::fromStdString(saveAs); };
-        form.openDialog = [](const QString&, bool) { return QString(); };
+        form.setSaveDialog([this](const QString&, const QString&) { return QString::fromStdString(saveAs); });
+        form.setOpenDialog([](const QString&, bool) { return QString(); });
         EXPECT_TRUE(form.FormShow({}));
         form.show();
     }
@@ -53,7 +53,7 @@ struct Window : FormOnScratch<RecordingMessageWindow> {
     /// Opens a file through the Open command, as chosen in the open dialog.
     void open(const std::string& file)
     {
-        form.openDialog = [file](const QString&, bool) { return QString::fromStdString(file); };
+        form.setOpenDialog([file](const QString&, bool) { return QString::fromStdString(file); });
         run("OpenTVLx");
     }
     /// Runs a command of the window by its name (a menu click; the clicks' debounce is the edit

@@ -303,11 +303,11 @@ TEST_F(WorkflowResults, NotesEditedInTheNotesWindowAreSavedWithTheProject)
     QGuiApplication::clipboard()->setImage(picture);
     notes->action(QStringLiteral("actCopyFromClip"))->trigger();
     // Saved without the window's own save button: the project save takes both.
-    w.form->actSave->trigger();
+    w.form->actSave()->trigger();
     {
         Bench again;
-        again.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-        again.form->actOpen->trigger();
+        again.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+        again.form->actOpen()->trigger();
         TCalcDocuments& d = *calcDocumentsOf(*again.form);
         EXPECT_FALSE(d.notes().picture().isNull());
         ASSERT_TRUE(again.trigger("act_Notes_RTF_IMG"));
@@ -317,10 +317,10 @@ TEST_F(WorkflowResults, NotesEditedInTheNotesWindowAreSavedWithTheProject)
     std::uint32_t now = 0;
     editModule(*w.form)->clock = [&now] { return now += 5000; };
     notes->action(QStringLiteral("actClearIMG"))->trigger();
-    w.form->actSave->trigger();
+    w.form->actSave()->trigger();
     Bench third;
-    third.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-    third.form->actOpen->trigger();
+    third.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    third.form->actOpen()->trigger();
     EXPECT_TRUE(calcDocumentsOf(*third.form)->notes().picture().isNull());
 }
 

@@ -292,11 +292,11 @@ TEST(TypicalCases, OpenInTheClassicMode)
     ASSERT_EQ(w.ctl().model().extTVLprj(), ".TVLq");
     std::string modeAtDialog;
     QString asked;
-    w.form->openDialog = [&](const QString& dir, bool) {
+    w.form->setOpenDialog([&](const QString& dir, bool) {
         modeAtDialog = w.ctl().model().extTVLprj();
         asked = dir;
         return QString();
-    };
+    });
     ASSERT_TRUE(w.trigger("LoadTypicalCases"));
     EXPECT_EQ(modeAtDialog, ".TVLx") << "the dialog opens in the classic mode";
     EXPECT_EQ(asked, QString::fromStdString(w.dir.dir() + "projects/") + QStringLiteral("Примеры"));
@@ -313,10 +313,10 @@ TEST(TypicalCases, WithoutAnyTheUserIsToldSo)
     const std::string open = w.ctl().names().file();
     w.window.shown.clear();
     bool dialog = false;
-    w.form->openDialog = [&](const QString&, bool) {
+    w.form->setOpenDialog([&](const QString&, bool) {
         dialog = true;
         return QString();
-    };
+    });
     ASSERT_TRUE(w.trigger("LoadTypicalCases"));
     EXPECT_FALSE(dialog) << "no open dialog on an empty folder";
     EXPECT_TRUE(w.window.saw("Примеров типовых ситуаций нет")) << w.window.all();

@@ -537,13 +537,13 @@ TEST_F(Workflow, SaveAndReopenKeepTheTablesAndTheRoots)
     const std::string f = w.openSample();
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     w.type(indTableTKR, 1, 9, QStringLiteral("T-1"));
-    w.form->actSave->trigger();
+    w.form->actSave()->trigger();
     EXPECT_FALSE(w.ctl().projectModified());
     const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("surfsROOT=1,100"), std::string::npos) << "the roots of the file are kept";
     Workbench again;
-    again.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-    again.form->actOpen->trigger();
+    again.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    again.form->actOpen()->trigger();
     EXPECT_EQ(again.cell(indTableTKR, 1, 9), QStringLiteral("T-1"));
     EXPECT_EQ(again.form->gridModel(indTableTKR)->rowCount(), w.form->gridModel(indTableTKR)->rowCount());
     ASSERT_TRUE(again.trigger("MakeCalc_0"));
@@ -565,14 +565,14 @@ TEST_F(Workflow, RepositoryAndNotesPictureTravelWithTheProject)
     w.docs().notes().Return_RTF_Notes_and_IMG_X_string(nullptr);
     ASSERT_FALSE(w.docs().notes().xString().isEmpty());
     w.ctl().setGRIDEDITFLAG_ON();
-    w.form->actSave->trigger();
+    w.form->actSave()->trigger();
     const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("[REPOSITTABLES]"), std::string::npos);
     EXPECT_NE(saved.find("PNG="), std::string::npos);
 
     Workbench again;
-    again.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-    again.form->actOpen->trigger();
+    again.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    again.form->actOpen()->trigger();
     const reports::TRepositGrid& kept = again.docs().variants().compartment(1, 1);
     EXPECT_EQ(QString::fromStdString(kept.grid.cell(5, 1)), w.cell(indTableTKR, 1, 5));
     EXPECT_FALSE(again.docs().notes().picture().isNull());
@@ -768,12 +768,12 @@ TEST_F(Workflow, AboutBoxShowsTheCoreInformationInAFixedFont)
     Workbench w;
     w.openSample();
     answerNextDialog<Tfrm_abouttirvelo>([](Tfrm_abouttirvelo* a) {
-        EXPECT_TRUE(QFontInfo(a->MVersion->font()).fixedPitch());
-        EXPECT_FALSE(a->MVersion->toPlainText().trimmed().isEmpty());
-        EXPECT_EQ(a->PCAboutTIRVELO->tabText(a->PCAboutTIRVELO->count() - 1), QStringLiteral("Отладка-Debug"));
+        EXPECT_TRUE(QFontInfo(a->MVersion()->font()).fixedPitch());
+        EXPECT_FALSE(a->MVersion()->toPlainText().trimmed().isEmpty());
+        EXPECT_EQ(a->PCAboutTIRVELO()->tabText(a->PCAboutTIRVELO()->count() - 1), QStringLiteral("Отладка-Debug"));
         a->accept();
     });
-    w.form->actAbout->trigger();
+    w.form->actAbout()->trigger();
     EXPECT_FALSE(w.form->messageArea()->toPlainText().trimmed().isEmpty()) << "the /INFO output in the message area";
 }
 
@@ -803,17 +803,17 @@ TEST_F(Workflow, AboutBoxWritesNothingBesideTheProjectAndItsFrameLinesUp)
     bool familyInstalled = false;
     QList<int> widths;
     answerNextDialog<Tfrm_abouttirvelo>([&](Tfrm_abouttirvelo* a) {
-        family = a->MVersion->font().family();
+        family = a->MVersion()->font().family();
         familyInstalled = QFontDatabase::families().contains(family);
-        const QFontMetrics m(a->MVersion->font());
-        for (const QString& line : a->MVersion->toPlainText().split(QLatin1Char('\n')))
+        const QFontMetrics m(a->MVersion()->font());
+        for (const QString& line : a->MVersion()->toPlainText().split(QLatin1Char('\n')))
             if (line.trimmed().startsWith(QChar(0x2502))) {  // "│": a line of the frame
                 frame << line;
                 widths << m.horizontalAdvance(line.trimmed());
             }
         a->accept();
     });
-    w.form->actAbout->trigger();
+    w.form->actAbout()->trigger();
     EXPECT_EQ(folderEntries(projectDir), before) << "the about box writes nothing beside the project";
     EXPECT_FALSE(fs::exists(projectDir / "TVLs.tmp"));
     EXPECT_TRUE(folderEntries(temp).empty()) << "its scratch folder goes with it";
@@ -843,21 +843,21 @@ TEST_P(AboutBoxMaker, LogoAndButtonOpenTheMakersSite)
     if (c.setting) {
         ASSERT_EQ(env.SetTIRELORegistryValueUTF8(kMakerWebAddressKey, QString::fromUtf8(c.setting)), c.setting);
     }
-    w.form->shell.environment = &env;
+    w.form->shellSettings().environment = &env;
     QList<QUrl> opened;
     bool logos = false, buttonEnabled = false;
     answerNextDialog<Tfrm_abouttirvelo>([&](Tfrm_abouttirvelo* a) {
-        a->openUrl = [&opened](const QUrl& u) {
+        a->setOpenUrl([&opened](const QUrl& u) {
             opened << u;
             return true;
-        };
-        logos = !a->ITVLNVXLOGO->pixmap().isNull() && !a->imgVelkord_Pero->pixmap().isNull();
-        buttonEnabled = a->makerButton->isEnabled();
-        QTest::mouseClick(a->imgVelkord_Pero, Qt::LeftButton);
-        a->makerButton->click();
+        });
+        logos = !a->ITVLNVXLOGO()->pixmap().isNull() && !a->imgVelkord_Pero()->pixmap().isNull();
+        buttonEnabled = a->makerButton()->isEnabled();
+        QTest::mouseClick(a->imgVelkord_Pero(), Qt::LeftButton);
+        a->makerButton()->click();
         a->accept();
     });
-    w.form->actAbout->trigger();
+    w.form->actAbout()->trigger();
     EXPECT_TRUE(logos) << "the product's and the maker's logos are shown";
     EXPECT_TRUE(buttonEnabled);
     ASSERT_EQ(opened.size(), 2) << "the logo and the button each open the site";
@@ -975,10 +975,10 @@ TEST_F(Workflow, TypicalCasesOpenFromTheExamplesOfTheProjectsFolder)
     fs::create_directories(w.dir.dir() + "projects/Примеры");
     std::ofstream(w.dir.dir() + "projects/Примеры/case.TVLx") << "[OPTIONS]\r\n";
     QString asked;
-    w.form->openDialog = [&](const QString& dir, bool) {
+    w.form->setOpenDialog([&](const QString& dir, bool) {
         asked = dir;
         return QString();
-    };
+    });
     ASSERT_TRUE(w.trigger("LoadTypicalCases"));
     EXPECT_EQ(asked, QString::fromStdString(w.dir.dir() + "projects/") + QStringLiteral("Примеры"));
 }
@@ -1006,11 +1006,11 @@ TEST_F(Workflow, NewProjectLivesInTheNewProjectsFolderAndItsSaveAsksTheName)
     EXPECT_FALSE(fs::exists(start)) << "a start project lives in memory only";
     const std::string name = w.project("named.TVLq");
     int asked = 0;
-    w.form->saveDialog = [&](const QString&, const QString&) {
+    w.form->setSaveDialog([&](const QString&, const QString&) {
         ++asked;
         return QString::fromStdString(name);
-    };
-    w.form->actSave->trigger();
+    });
+    w.form->actSave()->trigger();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fs::exists(name));
     EXPECT_EQ(w.ctl().names().file(), name);
@@ -1080,7 +1080,7 @@ TEST_F(Workflow, ProgramStartLeavesNoUnusedTemplateCopy)
     o.onShown = [&](TTVLMainForm& form) {
         project = form.controller().names().file();
         for (const auto& e : fs::directory_iterator(fresh)) files.push_back(e.path().filename().string());
-        QTimer::singleShot(0, &form, [&form] { form.actExit->trigger(); });
+        QTimer::singleShot(0, &form, [&form] { form.actExit()->trigger(); });
     };
     EXPECT_EQ(RunTirveloQ({}, QStringLiteral(TVL_BIN_DIR), o), 0);
     EXPECT_EQ(fs::path(project).parent_path(), fs::path(fresh)) << project;

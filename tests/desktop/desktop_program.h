@@ -48,7 +48,7 @@ struct ProgramOnDesktop {
                 // The end: whatever is still asked is dismissed, and the program ends.
                 w.dismissAll();
                 if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-                form.exitProgram = [](int) { QApplication::exit(0); };
+                form.setExitProgram([](int) { QApplication::exit(0); });
                 QTimer::singleShot(0, &form, [] { QApplication::exit(0); });
             });
         };

@@ -91,7 +91,7 @@ TEST(Desktop, SampleFromTheMenuCalculatedPrintedSavedClosedAndReopened)
 
                   // The results document in the program's own viewer, printed to a PDF file with its print
                   // button: without a printer the user is told so first, then names the file.
-                  if (TEnvironmentRegistry* env = form.shell.environment)
+                  if (TEnvironmentRegistry* env = form.shellSettings().environment)
                       env->SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, OfficeKindNames[TIRVELOINTERNALkind]);
                   ASSERT_TRUE(clickMenu(form, {QStringLiteral("Результаты")}, QStringLiteral("OpenRezAsRTF")));
                   reports::Tfrm_Results_view* viewer = nullptr;

@@ -251,7 +251,7 @@ int runWithBoardHands(tvl::testing::ScratchDir& dir, BoardHands& hands,
             script(form);
             poll.stop();
             // The end: the project is not kept, and the program ends.
-            form.exitProgram = [](int) { QApplication::exit(0); };
+            form.setExitProgram([](int) { QApplication::exit(0); });
             form.controller().setGRIDEDITFLAG_OFF();
             QTimer::singleShot(0, &form, [] { QApplication::exit(0); });
         });

@@ -252,7 +252,7 @@ TEST(DesktopWindows, EveryWindowOpenedAndClosedFiveTimesStaysOnTopInsideTheScree
               [&](TTVLMainForm& form, QuestionWatch& q) {
                   ASSERT_TRUE(openSample(p, form, q));
                   ASSERT_TRUE(calculate(form, q));
-                  if (TEnvironmentRegistry* env = form.shell.environment)
+                  if (TEnvironmentRegistry* env = form.shellSettings().environment)
                       env->SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, OfficeKindNames[TIRVELOINTERNALkind]);
                   TCalcDocuments* docs = calcDocumentsOf(form);
                   const QStringList rez{QStringLiteral("Результаты")};
@@ -343,7 +343,7 @@ TEST(DesktopWindows, ResultsDocumentComesUpOnTopAtItsFirstPageAfterEveryKindOfRu
                     [&](TTVLMainForm& form, QuestionWatch& q) {
                         XDesktop::click(centreOf(form.statusBar()));
                         ASSERT_TRUE(onTopAndFocused(&form, "the main window with the project"));
-                        if (TEnvironmentRegistry* env = form.shell.environment)
+                        if (TEnvironmentRegistry* env = form.shellSettings().environment)
                             env->SetTIRELORegistryValueUTF8(registerOFFICESETTINGS,
                                                             OfficeKindNames[TIRVELOINTERNALkind]);
                         // The sketch of the part on the freshly opened project (no report yet): the document goes
@@ -399,7 +399,7 @@ TEST(DesktopWindows, ResultsViewerStaysAfterSaveAsAndSavesInTheProjectFolder)
     ASSERT_EQ(p.run({},
                     [&](TTVLMainForm& form, QuestionWatch& q) {
                         ASSERT_TRUE(openSample(p, form, q));
-                        if (TEnvironmentRegistry* env = form.shell.environment)
+                        if (TEnvironmentRegistry* env = form.shellSettings().environment)
                             env->SetTIRELORegistryValueUTF8(registerOFFICESETTINGS,
                                                             OfficeKindNames[TIRVELOINTERNALkind]);
                         TCalcDocuments* docs = calcDocumentsOf(form);
@@ -566,7 +566,7 @@ int runAnsweringMyself(ProgramOnDesktop& p, const QStringList& args, const std::
     o.onShown = [&](TTVLMainForm& form) {
         QTimer::singleShot(0, &form, [&] {
             script(form);
-            form.exitProgram = [](int) { QApplication::exit(0); };
+            form.setExitProgram([](int) { QApplication::exit(0); });
             QTimer::singleShot(0, &form, [] { QApplication::exit(0); });
         });
     };

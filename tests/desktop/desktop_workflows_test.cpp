@@ -41,11 +41,11 @@ constexpr int kWalks = 3;
 ::testing::AssertionResult openSampleFromTheMenu(ProgramOnDesktop& p, TTVLMainForm& form, QuestionWatch& q,
                                                  const QString& command)
 {
-    const std::string before = form.controller().project().TVLxFileName;
+    const std::string before = form.controller().names().file();
     if (auto r = clickMenu(form, {QStringLiteral("Файл"), QStringLiteral("Примеры проектов")}, command); !r) return r;
     if (!waitUntil(
             [&] {
-                const std::string now = form.controller().project().TVLxFileName;
+                const std::string now = form.controller().names().file();
                 return now != before && now.find(p.fresh) == 0 && !cellOf(form, indTableSURF, 1, 1).isEmpty() &&
                        !QApplication::activeModalWidget();
             },
@@ -203,7 +203,7 @@ TEST(DesktopWorkflows, InputErrorsAreMarkedOnTheirCellsAndGoneOnceMendedThreeTim
                                 << form.messageArea()->toPlainText().toStdString();
                             EXPECT_TRUE(waitUntil(
                                 [&] {
-                                    return !form.controller().project().WarnErr.errCODE.empty() ||
+                                    return !form.controller().lastWarning().errCODE.empty() ||
                                            !form.messageArea()->toPlainText().trimmed().isEmpty() ||
                                            q.seen().size() > asked;
                                 },
@@ -217,8 +217,8 @@ TEST(DesktopWorkflows, InputErrorsAreMarkedOnTheirCellsAndGoneOnceMendedThreeTim
                             ASSERT_TRUE(waitUntil(
                                 [&] { return cellOf(form, f.page, f.row, f.col).trimmed() == good.trimmed(); }, 5000));
                             ASSERT_TRUE(calculateWithF9(form, q, true)) << "the mended project";
-                            EXPECT_TRUE(form.controller().project().WarnErr.errCODE.empty())
-                                << form.controller().project().WarnErr.errCODE;
+                            EXPECT_TRUE(form.controller().lastWarning().errCODE.empty())
+                                << form.controller().lastWarning().errCODE;
                             for (int r = 1; r <= form.gridModel(f.page)->rowCount(); ++r)
                                 for (int c = 1; c < form.gridModel(f.page)->columnCount(); ++c)
                                     EXPECT_FALSE(markedCell(form, f.page, r, c))
@@ -284,7 +284,7 @@ TEST(DesktopWorkflows, GraphViewerOpenedFromTheMainProgramAndClosedThreeTimes)
                                       << XDesktop::nameOf(XDesktop::activeWindow()).toStdString() << "\"\n"
                                       << q.all();
                       EXPECT_TRUE(XDesktop::above(viewer, form.winId())) << "the viewer lies under the main window";
-                      EXPECT_TRUE(form.controller().project().WarnErr.errCODE.empty());
+                      EXPECT_TRUE(form.controller().lastWarning().errCODE.empty());
                       // Alt+F4 to the viewer until its program has gone from the screen.
                       EXPECT_TRUE(XDesktop::inputUntil(
                           [&] {
@@ -338,100 +338,96 @@ TEST(DesktopWorkflows, NewProjectTypedSavedAndReopenedThreeTimes)
     };
     ProgramOnDesktop p;
     ASSERT_EQ(
-        p.run({},
-              [&](TTVLMainForm& form, QuestionWatch& q) {
-                  for (int walk = 1; walk <= kWalks; ++walk) {
-                      SCOPED_TRACE("project " + std::to_string(walk));
-                      const std::string name = p.fresh + "/own_" + std::to_string(walk) + ".TVLq";
-                      // A new project: the one before was saved, nothing is asked. (The program starts
-                      // with a new project, kept in memory only: Ctrl+N there gives it again.)
-                      const std::string before = form.controller().project().TVLxFileName;
-                      ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+n"), [&] {
-                          return (form.controller().project().TVLxFileName != before || !fs::exists(before)) &&
-                                 !QApplication::activeModalWidget();
-                      })) << q.all();
-                      ASSERT_TRUE(onTopAndFocused(&form, "the main window with the new project"));
-                      ASSERT_TRUE(cellOf(form, indTableSURF, 1, iSURF_ID).isEmpty()) << "the new project is not empty";
-                      for (const TypedRow& r : rows) {
-                          // A new row as the user adds it: Down on the last row, which holds data.
-                          TGridItemModel* m = form.gridModel(r.page);
-                          while (m->rowCount() < r.row) {
-                              const int last = m->rowCount();
-                              ASSERT_TRUE(selectCell(form, r.page, last, 1));
-                              ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("Down"), [&] {
-                                  return m->rowCount() > last;
-                              })) << "Down on the last row added none";
-                          }
-                          for (const auto& [col, text] : r.cells) {
-                              // The row's text differs per project, so that a project read is its own.
-                              const QString typed =
-                                  col == iTKR_NOM && r.page == indPageTKR ? text + QString::number(walk) : text;
-                              if (r.page == indPageSURF && col == iSURF_TYPE)
-                                  pickIntoCell(form, r.page, r.row, col, typed);
-                              else
-                                  typeIntoCell(form, r.page, r.row, col, typed);
-                              EXPECT_TRUE(waitUntil([&] { return cellOf(form, r.page, r.row, col) == typed; }, 5000))
-                                  << "page " << r.page << " row " << r.row << " column " << col << " shows \""
-                                  << cellOf(form, r.page, r.row, col).toStdString() << "\"";
-                          }
-                      }
-                      // Ctrl+S asks the new project's name.
-                      q.answer(QStringLiteral("Сохранить файл проекта как"), QString::fromStdString(name));
-                      const std::size_t asked = q.seen().size();
-                      ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+s"), [&] {
-                          return q.seen().size() > asked || QApplication::activeModalWidget() || fs::exists(name);
-                      })) << q.all();
-                      ASSERT_TRUE(waitUntil(
-                          [&] {
-                              return fs::exists(name) && !form.controller().projectModified() &&
-                                     !QApplication::activeModalWidget();
-                          },
-                          20000))
-                          << q.all();
-                      EXPECT_EQ(form.controller().project().TVLxFileName, name);
-                      ASSERT_TRUE(onTopAndFocused(&form, "the main window after the save"));
+        p.run(
+            {},
+            [&](TTVLMainForm& form, QuestionWatch& q) {
+                for (int walk = 1; walk <= kWalks; ++walk) {
+                    SCOPED_TRACE("project " + std::to_string(walk));
+                    const std::string name = p.fresh + "/own_" + std::to_string(walk) + ".TVLq";
+                    // A new project: the one before was saved, nothing is asked. (The program starts
+                    // with a new project, kept in memory only: Ctrl+N there gives it again.)
+                    const std::string before = form.controller().names().file();
+                    ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+n"), [&] {
+                        return (form.controller().names().file() != before || !fs::exists(before)) &&
+                               !QApplication::activeModalWidget();
+                    })) << q.all();
+                    ASSERT_TRUE(onTopAndFocused(&form, "the main window with the new project"));
+                    ASSERT_TRUE(cellOf(form, indTableSURF, 1, iSURF_ID).isEmpty()) << "the new project is not empty";
+                    for (const TypedRow& r : rows) {
+                        // A new row as the user adds it: Down on the last row, which holds data.
+                        TGridItemModel* m = form.gridModel(r.page);
+                        while (m->rowCount() < r.row) {
+                            const int last = m->rowCount();
+                            ASSERT_TRUE(selectCell(form, r.page, last, 1));
+                            ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("Down"), [&] {
+                                return m->rowCount() > last;
+                            })) << "Down on the last row added none";
+                        }
+                        for (const auto& [col, text] : r.cells) {
+                            // The row's text differs per project, so that a project read is its own.
+                            const QString typed =
+                                col == iTKR_NOM && r.page == indPageTKR ? text + QString::number(walk) : text;
+                            if (r.page == indPageSURF && col == iSURF_TYPE)
+                                pickIntoCell(form, r.page, r.row, col, typed);
+                            else
+                                typeIntoCell(form, r.page, r.row, col, typed);
+                            EXPECT_TRUE(waitUntil([&] { return cellOf(form, r.page, r.row, col) == typed; }, 5000))
+                                << "page " << r.page << " row " << r.row << " column " << col << " shows \""
+                                << cellOf(form, r.page, r.row, col).toStdString() << "\"";
+                        }
+                    }
+                    // Ctrl+S asks the new project's name.
+                    q.answer(QStringLiteral("Сохранить файл проекта как"), QString::fromStdString(name));
+                    const std::size_t asked = q.seen().size();
+                    ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+s"), [&] {
+                        return q.seen().size() > asked || QApplication::activeModalWidget() || fs::exists(name);
+                    })) << q.all();
+                    ASSERT_TRUE(waitUntil(
+                        [&] {
+                            return fs::exists(name) && !form.controller().projectModified() &&
+                                   !QApplication::activeModalWidget();
+                        },
+                        20000))
+                        << q.all();
+                    EXPECT_EQ(form.controller().names().file(), name);
+                    ASSERT_TRUE(onTopAndFocused(&form, "the main window after the save"));
 
-                      // Another new project, then the saved one opened with Ctrl+O.
-                      ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+n"), [&] {
-                          return form.controller().project().TVLxFileName != name &&
-                                 cellOf(form, indTableSURF, 1, iSURF_ID).isEmpty() &&
-                                 !QApplication::activeModalWidget();
-                      })) << q.all();
-                      q.answer(QStringLiteral("Открыть файл проекта"), QString::fromStdString(name));
-                      ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+o"), [&] {
-                          return QApplication::activeModalWidget() || form.controller().project().TVLxFileName == name;
-                      })) << q.all();
-                      ASSERT_TRUE(waitUntil(
-                          [&] {
-                              return form.controller().project().TVLxFileName == name &&
-                                     !QApplication::activeModalWidget();
-                          },
-                          20000))
-                          << q.all();
-                      ASSERT_TRUE(onTopAndFocused(&form, "the main window with the reopened project"));
-                      EXPECT_TRUE(seenWhole(&form, "the main window with the reopened project"));
-                      for (const TypedRow& r : rows)
-                          for (const auto& [col, text] : r.cells) {
-                              const QString typed =
-                                  col == iTKR_NOM && r.page == indPageTKR ? text + QString::number(walk) : text;
-                              // Direction 0 reads back as an empty cell, as every project shows it.
-                              QString read = typed;
-                              if (r.page == indPageSURF && col == iSURF_DIR && typed == QStringLiteral("0"))
-                                  read.clear();
-                              EXPECT_EQ(cellOf(form, r.page, r.row, col), read)
-                                  << "page " << r.page << " row " << r.row << " column " << col;
-                          }
-                      // The drawing rows show their end surfaces' type and direction, in grey, at once.
-                      ASSERT_TRUE(showPageByTab(form, indPageTKR));
-                      EXPECT_EQ(cellOf(form, indTableTKR, 1, iTKR_TPov_HIDEGRID), QStringLiteral("ПР"));
-                      EXPECT_EQ(cellOf(form, indTableTKR, 1, iTKR_Dir_HIDEGRID), QStringLiteral("0"));
-                      EXPECT_EQ(cellOf(form, indTableTKR, 2, iTKR_TPov_HIDEGRID), QStringLiteral("ВАЛ"));
-                      EXPECT_EQ(cellOf(form, indTableTKR, 2, iTKR_Dir_HIDEGRID), QStringLiteral("1"));
-                      for (int r = 1; r <= 2; ++r)
-                          for (int c : {iTKR_TPov_HIDEGRID, iTKR_Dir_HIDEGRID})
-                              EXPECT_GT(inkOf(form, indPageTKR, r, c), 5) << "row " << r << " column " << c;
-                  }
-              }),
+                    // Another new project, then the saved one opened with Ctrl+O.
+                    ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+n"), [&] {
+                        return form.controller().names().file() != name &&
+                               cellOf(form, indTableSURF, 1, iSURF_ID).isEmpty() && !QApplication::activeModalWidget();
+                    })) << q.all();
+                    q.answer(QStringLiteral("Открыть файл проекта"), QString::fromStdString(name));
+                    ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+o"), [&] {
+                        return QApplication::activeModalWidget() || form.controller().names().file() == name;
+                    })) << q.all();
+                    ASSERT_TRUE(waitUntil(
+                        [&] { return form.controller().names().file() == name && !QApplication::activeModalWidget(); },
+                        20000))
+                        << q.all();
+                    ASSERT_TRUE(onTopAndFocused(&form, "the main window with the reopened project"));
+                    EXPECT_TRUE(seenWhole(&form, "the main window with the reopened project"));
+                    for (const TypedRow& r : rows)
+                        for (const auto& [col, text] : r.cells) {
+                            const QString typed =
+                                col == iTKR_NOM && r.page == indPageTKR ? text + QString::number(walk) : text;
+                            // Direction 0 reads back as an empty cell, as every project shows it.
+                            QString read = typed;
+                            if (r.page == indPageSURF && col == iSURF_DIR && typed == QStringLiteral("0")) read.clear();
+                            EXPECT_EQ(cellOf(form, r.page, r.row, col), read)
+                                << "page " << r.page << " row " << r.row << " column " << col;
+                        }
+                    // The drawing rows show their end surfaces' type and direction, in grey, at once.
+                    ASSERT_TRUE(showPageByTab(form, indPageTKR));
+                    EXPECT_EQ(cellOf(form, indTableTKR, 1, iTKR_TPov_HIDEGRID), QStringLiteral("ПР"));
+                    EXPECT_EQ(cellOf(form, indTableTKR, 1, iTKR_Dir_HIDEGRID), QStringLiteral("0"));
+                    EXPECT_EQ(cellOf(form, indTableTKR, 2, iTKR_TPov_HIDEGRID), QStringLiteral("ВАЛ"));
+                    EXPECT_EQ(cellOf(form, indTableTKR, 2, iTKR_Dir_HIDEGRID), QStringLiteral("1"));
+                    for (int r = 1; r <= 2; ++r)
+                        for (int c : {iTKR_TPov_HIDEGRID, iTKR_Dir_HIDEGRID})
+                            EXPECT_GT(inkOf(form, indPageTKR, r, c), 5) << "row " << r << " column " << c;
+                }
+            }),
         0);
 }
 
@@ -479,104 +475,102 @@ TEST(DesktopWorkflows, GreyTypeAndDirectionStayThroughEditsUndoInsertCalculation
     TVL_REQUIRE_DESKTOP();
     ProgramOnDesktop p;
     ASSERT_EQ(
-        p.run({},
-              [&](TTVLMainForm& form, QuestionWatch& q) {
-                  for (int walk = 1; walk <= kWalks; ++walk) {
-                      SCOPED_TRACE("walk " + std::to_string(walk));
-                      if (walk > 1) q.answer(QStringLiteral("Сохранить текущий файл проекта"), QStringLiteral("Нет"));
-                      ASSERT_TRUE(openSampleFromTheMenu(p, form, q, QStringLiteral("LoadEtalon_stepped_shaft")));
-                      ASSERT_TRUE(showPageByTab(form, indPageTKR));
-                      ASSERT_TRUE(greyColumnsShown(form, "the opening"));
+        p.run(
+            {},
+            [&](TTVLMainForm& form, QuestionWatch& q) {
+                for (int walk = 1; walk <= kWalks; ++walk) {
+                    SCOPED_TRACE("walk " + std::to_string(walk));
+                    if (walk > 1) q.answer(QStringLiteral("Сохранить текущий файл проекта"), QStringLiteral("Нет"));
+                    ASSERT_TRUE(openSampleFromTheMenu(p, form, q, QStringLiteral("LoadEtalon_stepped_shaft")));
+                    ASSERT_TRUE(showPageByTab(form, indPageTKR));
+                    ASSERT_TRUE(greyColumnsShown(form, "the opening"));
 
-                      // A nominal and a deviation typed, each with Enter.
-                      typeIntoCell(form, indPageTKR, 1, iTKR_NOM, QStringLiteral("245js14"));
-                      ASSERT_TRUE(waitUntil(
-                          [&] { return cellOf(form, indTableTKR, 1, iTKR_NOM) == QStringLiteral("245js14"); }, 5000));
-                      EXPECT_TRUE(greyColumnsShown(form, "an edit of the nominal of row 1"));
-                      typeIntoCell(form, indPageTKR, 3, iTKR_BO, QStringLiteral("0.2"));
-                      ASSERT_TRUE(waitUntil(
-                          [&] { return cellOf(form, indTableTKR, 3, iTKR_BO) == QStringLiteral("0.2"); }, 5000));
-                      EXPECT_TRUE(greyColumnsShown(form, "an edit of the deviation of row 3"));
-                      // The end surface of a row changed: its grey values follow at the calculation.
-                      XDesktop::key(QStringLiteral("Escape"));
-                      ASSERT_TRUE(press(QStringLiteral("ctrl+z"), Qt::Key_Z));
-                      EXPECT_TRUE(waitUntil(
-                          [&] { return cellOf(form, indTableTKR, 3, iTKR_BO) != QStringLiteral("0.2"); }, 5000))
-                          << "Ctrl+Z did not take the edit back";
-                      EXPECT_TRUE(greyColumnsShown(form, "Ctrl+Z"));
-                      ASSERT_TRUE(press(QStringLiteral("ctrl+y"), Qt::Key_Y));
-                      EXPECT_TRUE(waitUntil(
-                          [&] { return cellOf(form, indTableTKR, 3, iTKR_BO) == QStringLiteral("0.2"); }, 5000))
-                          << "Ctrl+Y did not give the edit back";
-                      EXPECT_TRUE(greyColumnsShown(form, "Ctrl+Y"));
+                    // A nominal and a deviation typed, each with Enter.
+                    typeIntoCell(form, indPageTKR, 1, iTKR_NOM, QStringLiteral("245js14"));
+                    ASSERT_TRUE(waitUntil(
+                        [&] { return cellOf(form, indTableTKR, 1, iTKR_NOM) == QStringLiteral("245js14"); }, 5000));
+                    EXPECT_TRUE(greyColumnsShown(form, "an edit of the nominal of row 1"));
+                    typeIntoCell(form, indPageTKR, 3, iTKR_BO, QStringLiteral("0.2"));
+                    ASSERT_TRUE(waitUntil(
+                        [&] { return cellOf(form, indTableTKR, 3, iTKR_BO) == QStringLiteral("0.2"); }, 5000));
+                    EXPECT_TRUE(greyColumnsShown(form, "an edit of the deviation of row 3"));
+                    // The end surface of a row changed: its grey values follow at the calculation.
+                    XDesktop::key(QStringLiteral("Escape"));
+                    ASSERT_TRUE(press(QStringLiteral("ctrl+z"), Qt::Key_Z));
+                    EXPECT_TRUE(
+                        waitUntil([&] { return cellOf(form, indTableTKR, 3, iTKR_BO) != QStringLiteral("0.2"); }, 5000))
+                        << "Ctrl+Z did not take the edit back";
+                    EXPECT_TRUE(greyColumnsShown(form, "Ctrl+Z"));
+                    ASSERT_TRUE(press(QStringLiteral("ctrl+y"), Qt::Key_Y));
+                    EXPECT_TRUE(
+                        waitUntil([&] { return cellOf(form, indTableTKR, 3, iTKR_BO) == QStringLiteral("0.2"); }, 5000))
+                        << "Ctrl+Y did not give the edit back";
+                    EXPECT_TRUE(greyColumnsShown(form, "Ctrl+Y"));
 
-                      // A row inserted at row 2 with Ctrl+=, a cell of another row typed, the row deleted.
-                      const std::vector<QString> ends = column(form, indTableTKR, iTKR_KK);
-                      ASSERT_TRUE(selectCell(form, indPageTKR, 2, iTKR_NOM));
-                      ASSERT_TRUE(press(QStringLiteral("ctrl+equal"), Qt::Key_Equal));
-                      ASSERT_TRUE(waitUntil([&] { return column(form, indTableTKR, iTKR_KK) != ends; }, 5000))
-                          << "Ctrl+= inserted no row";
-                      int inserted = 1;
-                      while (inserted <= int(ends.size()) &&
-                             column(form, indTableTKR, iTKR_KK)[std::size_t(inserted - 1)] ==
-                                 ends[std::size_t(inserted - 1)])
-                          ++inserted;
-                      EXPECT_TRUE(cellOf(form, indTableTKR, inserted, iTKR_KK).isEmpty()) << "row " << inserted;
-                      EXPECT_TRUE(greyColumnsShown(form, "a row inserted"));
-                      typeIntoCell(form, indPageTKR, inserted + 2, iTKR_NOM, QStringLiteral("26"));
-                      ASSERT_TRUE(waitUntil(
-                          [&] { return cellOf(form, indTableTKR, inserted + 2, iTKR_NOM) == QStringLiteral("26"); },
-                          5000));
-                      EXPECT_TRUE(greyColumnsShown(form, "an edit below the inserted row"));
-                      ASSERT_TRUE(selectCell(form, indPageTKR, inserted, iTKR_NOM));
-                      ASSERT_TRUE(press(QStringLiteral("ctrl+minus"), Qt::Key_Minus));
-                      ASSERT_TRUE(waitUntil([&] { return column(form, indTableTKR, iTKR_KK) == ends; }, 5000))
-                          << "Ctrl+- did not delete the inserted row";
-                      EXPECT_TRUE(greyColumnsShown(form, "the inserted row deleted"));
+                    // A row inserted at row 2 with Ctrl+=, a cell of another row typed, the row deleted.
+                    const std::vector<QString> ends = column(form, indTableTKR, iTKR_KK);
+                    ASSERT_TRUE(selectCell(form, indPageTKR, 2, iTKR_NOM));
+                    ASSERT_TRUE(press(QStringLiteral("ctrl+equal"), Qt::Key_Equal));
+                    ASSERT_TRUE(waitUntil([&] { return column(form, indTableTKR, iTKR_KK) != ends; }, 5000))
+                        << "Ctrl+= inserted no row";
+                    int inserted = 1;
+                    while (inserted <= int(ends.size()) &&
+                           column(form, indTableTKR, iTKR_KK)[std::size_t(inserted - 1)] ==
+                               ends[std::size_t(inserted - 1)])
+                        ++inserted;
+                    EXPECT_TRUE(cellOf(form, indTableTKR, inserted, iTKR_KK).isEmpty()) << "row " << inserted;
+                    EXPECT_TRUE(greyColumnsShown(form, "a row inserted"));
+                    typeIntoCell(form, indPageTKR, inserted + 2, iTKR_NOM, QStringLiteral("26"));
+                    ASSERT_TRUE(waitUntil(
+                        [&] { return cellOf(form, indTableTKR, inserted + 2, iTKR_NOM) == QStringLiteral("26"); },
+                        5000));
+                    EXPECT_TRUE(greyColumnsShown(form, "an edit below the inserted row"));
+                    ASSERT_TRUE(selectCell(form, indPageTKR, inserted, iTKR_NOM));
+                    ASSERT_TRUE(press(QStringLiteral("ctrl+minus"), Qt::Key_Minus));
+                    ASSERT_TRUE(waitUntil([&] { return column(form, indTableTKR, iTKR_KK) == ends; }, 5000))
+                        << "Ctrl+- did not delete the inserted row";
+                    EXPECT_TRUE(greyColumnsShown(form, "the inserted row deleted"));
 
-                      // A cell of "Технология" typed, and back on "Чертеж".
-                      typeIntoCell(form, indPageTTR, 3, iTTR_IT, QStringLiteral("h13"));
-                      ASSERT_TRUE(waitUntil(
-                          [&] { return cellOf(form, indTableTTR, 3, iTTR_IT) == QStringLiteral("h13"); }, 5000));
-                      ASSERT_TRUE(showPageByTab(form, indPageTKR));
-                      EXPECT_TRUE(greyColumnsShown(form, "an edit on the technology page"));
+                    // A cell of "Технология" typed, and back on "Чертеж".
+                    typeIntoCell(form, indPageTTR, 3, iTTR_IT, QStringLiteral("h13"));
+                    ASSERT_TRUE(waitUntil(
+                        [&] { return cellOf(form, indTableTTR, 3, iTTR_IT) == QStringLiteral("h13"); }, 5000));
+                    ASSERT_TRUE(showPageByTab(form, indPageTKR));
+                    EXPECT_TRUE(greyColumnsShown(form, "an edit on the technology page"));
 
-                      // A calculation, then a save and a reopening.
-                      ASSERT_TRUE(calculateWithF9(form, q, true));
-                      ASSERT_TRUE(showPageByTab(form, indPageTKR));
-                      EXPECT_TRUE(greyColumnsShown(form, "the calculation"));
-                      typeIntoCell(form, indPageTKR, 2, iTKR_BO, QStringLiteral("0.3"));
-                      ASSERT_TRUE(waitUntil(
-                          [&] { return cellOf(form, indTableTKR, 2, iTKR_BO) == QStringLiteral("0.3"); }, 5000));
-                      EXPECT_TRUE(greyColumnsShown(form, "an edit after the calculation"));
-                      const std::string file = form.controller().project().TVLxFileName;
-                      ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+s"), [&] {
-                          return !form.controller().projectModified() && !QApplication::activeModalWidget();
-                      })) << q.all();
-                      ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+n"), [&] {
-                          return form.controller().project().TVLxFileName != file && !QApplication::activeModalWidget();
-                      })) << q.all();
-                      q.answer(QStringLiteral("Открыть файл проекта"), QString::fromStdString(file));
-                      ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+o"), [&] {
-                          return QApplication::activeModalWidget() || form.controller().project().TVLxFileName == file;
-                      })) << q.all();
-                      ASSERT_TRUE(waitUntil(
-                          [&] {
-                              return form.controller().project().TVLxFileName == file &&
-                                     !QApplication::activeModalWidget();
-                          },
-                          20000))
-                          << q.all();
-                      ASSERT_TRUE(onTopAndFocused(&form, "the main window with the reopened project"));
-                      ASSERT_TRUE(showPageByTab(form, indPageTKR));
-                      EXPECT_EQ(cellOf(form, indTableTKR, 1, iTKR_NOM), QStringLiteral("245js14"));
-                      EXPECT_TRUE(greyColumnsShown(form, "the reopening"));
-                      typeIntoCell(form, indPageTKR, 1, iTKR_NOM, QStringLiteral("240js14"));
-                      ASSERT_TRUE(waitUntil(
-                          [&] { return cellOf(form, indTableTKR, 1, iTKR_NOM) == QStringLiteral("240js14"); }, 5000));
-                      EXPECT_TRUE(greyColumnsShown(form, "an edit after the reopening"));
-                  }
-              }),
+                    // A calculation, then a save and a reopening.
+                    ASSERT_TRUE(calculateWithF9(form, q, true));
+                    ASSERT_TRUE(showPageByTab(form, indPageTKR));
+                    EXPECT_TRUE(greyColumnsShown(form, "the calculation"));
+                    typeIntoCell(form, indPageTKR, 2, iTKR_BO, QStringLiteral("0.3"));
+                    ASSERT_TRUE(waitUntil(
+                        [&] { return cellOf(form, indTableTKR, 2, iTKR_BO) == QStringLiteral("0.3"); }, 5000));
+                    EXPECT_TRUE(greyColumnsShown(form, "an edit after the calculation"));
+                    const std::string file = form.controller().names().file();
+                    ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+s"), [&] {
+                        return !form.controller().projectModified() && !QApplication::activeModalWidget();
+                    })) << q.all();
+                    ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+n"), [&] {
+                        return form.controller().names().file() != file && !QApplication::activeModalWidget();
+                    })) << q.all();
+                    q.answer(QStringLiteral("Открыть файл проекта"), QString::fromStdString(file));
+                    ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("ctrl+o"), [&] {
+                        return QApplication::activeModalWidget() || form.controller().names().file() == file;
+                    })) << q.all();
+                    ASSERT_TRUE(waitUntil(
+                        [&] { return form.controller().names().file() == file && !QApplication::activeModalWidget(); },
+                        20000))
+                        << q.all();
+                    ASSERT_TRUE(onTopAndFocused(&form, "the main window with the reopened project"));
+                    ASSERT_TRUE(showPageByTab(form, indPageTKR));
+                    EXPECT_EQ(cellOf(form, indTableTKR, 1, iTKR_NOM), QStringLiteral("245js14"));
+                    EXPECT_TRUE(greyColumnsShown(form, "the reopening"));
+                    typeIntoCell(form, indPageTKR, 1, iTKR_NOM, QStringLiteral("240js14"));
+                    ASSERT_TRUE(waitUntil(
+                        [&] { return cellOf(form, indTableTKR, 1, iTKR_NOM) == QStringLiteral("240js14"); }, 5000));
+                    EXPECT_TRUE(greyColumnsShown(form, "an edit after the reopening"));
+                }
+            }),
         0);
 }
 
