@@ -99,8 +99,8 @@ TEST(CalcModeFilter, RowOfTheChosenOperationEndingOnAnAxisIsWrittenWithoutAllowa
 {
     Workbench w;
     const std::string f = sampleWithSecondAxis(w);
-    w.form->openDialog = [f](const QString&, bool) { return QString::fromStdString(f); };
-    w.form->actOpen->trigger();
+    w.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    w.form->actOpen()->trigger();
     bool offered = false;
     editModule(*w.form)->execCalcMode = [&](Tfrm_calcmodeselect&) {
         TCalcModeSelect& s = editModule(*w.form)->cmds.calcModeSelect;
