@@ -324,10 +324,11 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
                     };
                     const float fitted = o->OperFrameScale;
                     for (int i = 0; i < 5; ++i) {
-                        // Each click once the one before has zoomed.
+                        // Each click once the one before has zoomed; a click a loaded server lost (or one
+                        // the board took for the second of a double click) is given again.
                         const float before = o->OperFrameScale;
-                        XDesktop::click(centreOf(plus));
-                        waitUntil([&] { return o->OperFrameScale > before * 1.1f; }, 5000);
+                        XDesktop::clickUntil(
+                            plus, [&] { return o->OperFrameScale > before * 1.1f; }, 4000);
                     }
                     ASSERT_TRUE(waitUntil([&] { return o->OperFrameScale > fitted * 2.0f; }, 5000))
                         << "the zoom button did not zoom: " << fitted << " -> " << o->OperFrameScale;
