@@ -128,6 +128,25 @@ inline ::testing::AssertionResult showPageByTab(TTVLMainForm& form, int page)
     return ::testing::AssertionFailure() << "the click on the tab of page " << page << " did not arrive";
 }
 
+/// The pixels of a grid cell on the screen that differ from its background: its text as seen
+/// (the cell scrolled into view first).
+inline int inkOf(TTVLMainForm& form, int page, int row, int col)
+{
+    QTableView* v = form.gridView(page);
+    const QModelIndex i = v->model()->index(row - 1, col);
+    v->scrollTo(i);
+    QApplication::processEvents();
+    const QRect r = v->visualRect(i);
+    const QImage img = XDesktop::grab(QRect(onScreen(v->viewport(), r.topLeft()), r.size()));
+    if (img.isNull() || img.width() < 6 || img.height() < 6) return 0;
+    const QRgb back = img.pixel(1, 1);
+    int n = 0;
+    for (int y = 2; y < img.height() - 2; ++y)
+        for (int x = 2; x < img.width() - 2; ++x)
+            if (img.pixel(x, y) != back) ++n;
+    return n;
+}
+
 /// Clicks a cell of a grid page (through its tab) and types into it, ending with Return.
 inline void typeIntoCell(TTVLMainForm& form, int page, int row, int col, const QString& text)
 {

@@ -66,21 +66,6 @@ void clickCell(TTVLMainForm& form, int page, int row, int col)
     waitUntil([&] { return v->currentIndex() == i; }, 5000);
 }
 
-/// The pixels of a grid cell on the screen that differ from its background: its text as seen.
-int inkOf(TTVLMainForm& form, int page, int row, int col)
-{
-    QTableView* v = form.gridView(page);
-    const QRect r = v->visualRect(v->model()->index(row - 1, col));
-    const QImage img = XDesktop::grab(QRect(onScreen(v->viewport(), r.topLeft()), r.size()));
-    if (img.isNull() || img.width() < 6 || img.height() < 6) return 0;
-    const QRgb back = img.pixel(1, 1);
-    int n = 0;
-    for (int y = 2; y < img.height() - 2; ++y)
-        for (int x = 2; x < img.width() - 2; ++x)
-            if (img.pixel(x, y) != back) ++n;
-    return n;
-}
-
 // --- undo and redo on the reference sample ---------------------------------------------------------
 TEST(DesktopTables, UndoAfterAnEditNeverTakesBackARowTheUserBroughtBack)
 {

@@ -64,24 +64,6 @@ constexpr int kWalks = 3;
     return ::testing::AssertionFailure() << keys.toStdString() << " never reached the program";
 }
 
-/// The pixels of a grid cell on the screen that differ from its background: its text as seen.
-int inkOf(TTVLMainForm& form, int page, int row, int col)
-{
-    QTableView* v = form.gridView(page);
-    const QModelIndex i = v->model()->index(row - 1, col);
-    v->scrollTo(i);
-    QApplication::processEvents();
-    const QRect r = v->visualRect(i);
-    const QImage img = XDesktop::grab(QRect(onScreen(v->viewport(), r.topLeft()), r.size()));
-    if (img.isNull() || img.width() < 6 || img.height() < 6) return 0;
-    const QRgb back = img.pixel(1, 1);
-    int n = 0;
-    for (int y = 2; y < img.height() - 2; ++y)
-        for (int x = 2; x < img.width() - 2; ++x)
-            if (img.pixel(x, y) != back) ++n;
-    return n;
-}
-
 /// A column of a main grid as the grid shows it, row by row.
 std::vector<QString> column(TTVLMainForm& form, int grid, int col)
 {
