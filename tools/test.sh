@@ -57,9 +57,18 @@ release_build() {
         cmake --build build-rel -j "$jobs"
 }
 # In the POSIX locale: no LANG, LANGUAGE or LC_* (the tests that need a locale set their own).
-release_tests() {
+# As in the sanitizer half, a test that fails under the full load is run once more alone and named
+# at the end (the window manager's focus for a newly started program is the one seen so far).
+release_ctest() {
     env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LC_NUMERIC -u LC_COLLATE -u LC_TIME \
-        ctest --test-dir build-rel --output-on-failure -j "$jobs" --timeout 120
+        ctest --test-dir build-rel --output-on-failure --timeout 120 "$@"
+}
+release_tests() {
+    rm -f build-rel/failed-under-load.log
+    release_ctest -j "$jobs" && return 0
+    cp build-rel/Testing/Temporary/LastTestsFailed.log build-rel/failed-under-load.log
+    echo "== the tests that failed in the Release build, run once more alone:"
+    release_ctest --rerun-failed -j 1
 }
 # The README's fuzz build: every fuzz target compiled and linked with clang (not run: fuzzing is
 # done by hand, and the normal suite replays every corpus).
@@ -112,10 +121,12 @@ failed() {
 }
 [ "$normal" = failed ] && failed build
 [ "$asan" = failed ] && failed build-asan
-if [ -s build-asan/failed-under-load.log ]; then
-    echo "== tests that failed under the sanitizers' load and were run again alone (see their output above):"
-    sed 's/^[0-9]*:/   /' build-asan/failed-under-load.log
-fi
+for tree in build-asan build-rel; do
+    if [ -s $tree/failed-under-load.log ]; then
+        echo "== tests that failed under the full load in $tree/ and were run again alone (see their output above):"
+        sed 's/^[0-9]*:/   /' $tree/failed-under-load.log
+    fi
+done
 [ "$release" = failed ] && failed build-rel
 echo "== normal suite (build/): $normal; sanitizer suite (build-asan/): $asan;" \
     "Release suite (build-rel/): $release; fuzz targets (build-fuzz/): $fuzz"
