@@ -64,7 +64,7 @@ struct TConfigPorts {
     std::function<void(bool on)> setPopUpOn;               ///< SetTIRVELO_PopUp_ON_OFF
     std::function<int()> getIconsSize;                     ///< Get_TIRVELO_System_IconsSize
     std::function<void(int)> setIconsSize;                 ///< Set_EXTRNAL_IconsSize_to_TIRVELO_System
-    std::function<bool()> showIconsSizeDialog;             ///< modal; true when the size changed
+    std::function<bool()> showIconsSizeDialog;             ///< modal; SetNewIconSize after it closed
     std::function<void(const QString& name, TofficeKind kind)> officeChanged;  ///< the office setting
     std::function<bool()> projectModified;                                     ///< GRIDEDITFLAG
     std::function<QString()> mainCaption;

@@ -9,9 +9,11 @@
 #include "services/tvl_filesystem.h"
 #include "exchange/tvl_core_input.h"
 #include "gridsvc/componentscommfunc_widgets.h"
+#include "gridsvc/tnvx_helpchm.h"
 #include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
+#include "mainwin/tvl_mainform_shell.h"
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "reports/tnvx_imagelistmanage_form.h"
@@ -394,6 +396,12 @@ void TCalcDocuments::sbTableVariiantsClick()
         gridsToRepository();
         if (!m_variantsForm) {
             m_variantsForm = new reports::Tfrm_TableVariants(m_variants, compareWindow(), *m_ui, &m_form);
+            // F1 in the notes window opens its topic; help that is not installed is named by the
+            // main window's own handler.
+            m_variantsForm->notesHelp = [this](int context) {
+                TShellCommands& shell = m_form.shellCommands();
+                if (!shell.help().CallNonMainFormHelpCHMviaHelpContext(context, kKeyF1)) shell.HelpHandler(context);
+            };
             connect(m_variantsForm, &QDialog::finished, this, [this] { repositoryToGrids(); });
         }
         m_variantsForm->refresh();

@@ -100,12 +100,13 @@ Tfrm_config* TShellCommands::frm_config()
         d->iconSizes().Set_EXTRNAL_IconsSize_to_TIRVELO_System(size, d->ui());
         d->applyIconSize();
     };
+    // The restart advice follows the apply button of the icon-size form: a size only tried on the
+    // form's samples regenerated no other window, one applied to the whole system did.
     p.showIconsSizeDialog = [docs] {
         TCalcDocuments* d = docs();
         if (!d) return false;
-        const int before = d->iconSizes().Get_TIRVELO_System_IconsSize();
         d->iconSizeExecute();
-        return d->iconSizes().Get_TIRVELO_System_IconsSize() != before;
+        return d->iconSizes().SetNewIconSize();
     };
     p.projectModified = [this] { return m_form.controller().projectModified(); };
     p.mainCaption = [this] { return m_form.windowTitle(); };

@@ -196,7 +196,7 @@ void Tfrm_TableVariants::bbRepositNotesClick()
 {
     // The program's fixed-font text window, editable, under the notes' own caption; the notes
     // take its text however it was closed (its button, Esc or the window's close box).
-    Tfrm_MemoFixFont dlg(this);
+    Tfrm_MemoFixFont dlg(this, notesHelp);
     dlg.setWindowTitle(QStringLiteral("Заметки к репозиторию проекта"));
     dlg.SetNewSourceMemo(m_repo.notes(), false);
     if (execNotes) execNotes(dlg);

@@ -41,6 +41,8 @@ public:
     std::function<QString()> openRtfFile;
     /// Runs the notes window modally (tests replace it).
     std::function<void(QDialog&)> execNotes;
+    /// The program's help for F1 in the notes window (its help topic); none: that window has no help.
+    std::function<void(int)> notesHelp;
     /// The notes as the window shows them.
     QPlainTextEdit* notesMemo() const { return mRepositNotes; }
     QTabWidget* pages() const { return pcTables; }

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace tvl {
 
@@ -345,7 +346,7 @@ void ImmediateExitPort::exitProgram(int exitCode)
 
 // --- fixed-font window --------------------------------------------------------------------------
 
-Tfrm_MemoFixFont::Tfrm_MemoFixFont(QWidget* parent) : QDialog(parent)
+Tfrm_MemoFixFont::Tfrm_MemoFixFont(QWidget* parent, TFormHelpPort help) : QDialog(parent), m_help(std::move(help))
 {
     setObjectName(QStringLiteral("frm_MemoFixFont"));
     setWindowTitle(QStringLiteral("Заметки к проекту (вкладка <Параметры A'TIRVELO>)"));
@@ -379,11 +380,29 @@ void Tfrm_MemoFixFont::SetNewSourceMemo(const QStringList& lines, bool SetReadOn
 
 bool Tfrm_MemoFixFont::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_memo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
-        reject();
-        return true;
+    if (watched == m_memo && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        // The text would pass F1 on to the window; it is answered here, before the text sees it.
+        if (helpKey(key)) return true;
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void Tfrm_MemoFixFont::keyPressEvent(QKeyEvent* e)
+{
+    if (helpKey(e)) return;
+    QDialog::keyPressEvent(e);
+}
+
+bool Tfrm_MemoFixFont::helpKey(const QKeyEvent* e)
+{
+    if (!m_help || e->key() != Qt::Key_F1 || e->modifiers() != Qt::NoModifier) return false;
+    m_help(kHelpContext);
+    return true;
 }
 
 void SetMultiLinesButton(QPushButton* button)

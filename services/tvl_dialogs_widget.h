@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -103,20 +105,34 @@ public:
     void exitProgram(int exitCode) override;
 };
 
+/// How a window of its own reaches the program's help: F1 pressed in it asks for the window's
+/// help topic (the main window's help opens the page, or says why it cannot).
+using TFormHelpPort = std::function<void(int formHelpContext)>;
+
 /// The read-only fixed-font text window.
 class Tfrm_MemoFixFont : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_MemoFixFont(QWidget* parent = nullptr);
+    /// The window's help topic ("Информация" of the main window's menus).
+    static constexpr int kHelpContext = -425;
+
+    /// `help` answers F1 pressed anywhere in the window; without it the window has no help.
+    explicit Tfrm_MemoFixFont(QWidget* parent = nullptr, TFormHelpPort help = {});
     /// Copies the lines into the window's text and sets its read-only state.
     void SetNewSourceMemo(const QStringList& lines, bool SetReadOnly);
     QPlainTextEdit* mMessageFixFont() const { return m_memo; }
+    int helpContext() const { return kHelpContext; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    /// F1: the window's help topic through the help port; true when the key was F1.
+    bool helpKey(const QKeyEvent* e);
+
     QPlainTextEdit* m_memo = nullptr;
+    TFormHelpPort m_help;
 };
 
 /// Makes a button's caption wrap at blanks to the button's width and grows its height.

@@ -5,13 +5,17 @@
 #include "exchange/tvl_config_form.h"
 #include "gridsvc/tnvx_helpchm.h"
 #include "mainwin/tests/workbench.h"
+#include "mainwin/tvl_calc_documents.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_mainform_shell.h"
 #include "mainwin/tvl_program.h"
 #include "mainwin/tvl_optionpages.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "reports/tnvx_imagelistmanage_form.h"
+#include "reports/tnvx_tablevariants_form.h"
 #include "reports/tvl_errout_cfg.h"
+#include "services/tvl_dialogs_widget.h"
 #include "services/tvl_environment_registry.h"
 #include "services/tvl_sendsupportemail.h"
 #include "testsupport/tvl_scoped_env.h"
@@ -19,6 +23,7 @@
 #include "testsupport/tvl_test_files.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -273,6 +278,68 @@ TEST(ChangeTVLcfgWithoutSettings, SaysTheDialogCannotOpen)
     EXPECT_TRUE(w.window.saw("диалог конфигурации недоступен"));
 }
 
+// The icon-size button of the settings dialog: the restart advice follows the icon-size form's
+// apply button (the other windows were regenerated), not whether the size moved.
+struct IconSizeCase {
+    const char* name;
+    int radio;   ///< the size chosen on the form: Auto, 20, 24, 32, 40, 48
+    bool apply;  ///< "Установить размер для всей системы", else the form's close box
+    int size;    ///< the program-wide size afterwards
+    bool advice;
+};
+
+class IconSizeButton : public ::testing::TestWithParam<IconSizeCase> {};
+
+TEST_P(IconSizeButton, AdvisesARestartOnlyWhenTheSizeWasSetForTheWholeSystem)
+{
+    const IconSizeCase& c = GetParam();
+    Window w(std::string("icons_") + c.name);
+    TSettingsStore store(TSettingsStore::Files{QString::fromStdString((w.dir.path / "user.ini").string()),
+                                               QString::fromStdString((w.dir.path / "tmpl.ini").string()), QString()});
+    TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
+    const QString folder = QString::fromStdString((w.dir.path / "projects").string());
+    env.TVLxEnvVars = {folder, folder, folder};
+    w.form.shellSettings().environment = &env;
+    w.form.shellSettings().isTVLexeModeAdmin = true;
+    ASSERT_TRUE(w.form.FormShow({}));
+    const std::string advice = kIconsChangedMessage.toStdString();
+    int rounds = 0;
+    answerNextDialog<Tfrm_config>([&](Tfrm_config* d) {
+        // The same choice twice: the second time the size is already the one chosen.
+        for (int round = 0; round < 2; ++round) {
+            w.window.shown.clear();
+            bool formSeen = false;
+            answerNextDialog<reports::Tfrm_ImageListManage>([&](reports::Tfrm_ImageListManage* f) {
+                formSeen = true;
+                f->sizesGroup()->button(c.radio)->click();
+                if (!c.apply) {
+                    f->close();
+                    return;
+                }
+                for (QPushButton* b : f->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("Установить размер для всей системы")) b->click();
+            });
+            d->bbChangeIconsSize->click();
+            EXPECT_TRUE(formSeen) << "round " << round;
+            EXPECT_EQ(d->bbChangeIconsSize->text(), QStringLiteral("Размер иконок: %1").arg(c.size))
+                << "round " << round;
+            EXPECT_EQ(w.window.saw(advice), c.advice) << "round " << round;
+            ++rounds;
+        }
+        d->bbCancel->click();
+    });
+    ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("ChangeTVLcfg")));
+    EXPECT_EQ(rounds, 2);
+}
+
+const IconSizeCase kIconSizeCases[] = {
+    {"tried_on_the_form_only", 5, false, 48, false},
+    {"same_size_set_for_the_system", 1, true, 20, true},
+    {"new_size_set_for_the_system", 4, true, 40, true},
+};
+INSTANTIATE_TEST_SUITE_P(SettingsDialog, IconSizeButton, ::testing::ValuesIn(kIconSizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- support question ------------------------------------------------------------------------------
 /// The loopback SMTP server of the services' tests with a certificate made here.
 class LoopbackSmtp {
@@ -521,6 +588,62 @@ TEST(Help, WithoutItsPagesHelpSaysSo)
     DesktopRecorder desktop;
     Window w("nohelp");
     w.form.commands().trigger(QStringLiteral("actShowBigHelp"));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_TRUE(w.window.saw("Справка не установлена:\r"));
+}
+
+/// Opens the repository's notes through their button and answers the notes window with `answer`.
+void inRepositoryNotes(Window& w, const std::function<void(Tfrm_MemoFixFont*)>& answer)
+{
+    ASSERT_TRUE(w.form.modules().docs);
+    reports::Tfrm_TableVariants* repo = w.form.modules().docs->variantsWindow();
+    if (!repo || !repo->isVisible()) {
+        ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("sbTableVariiants")));
+    }
+    repo = w.form.modules().docs->variantsWindow();
+    ASSERT_NE(repo, nullptr);
+    auto* notes = repo->findChild<QPushButton*>(QStringLiteral("bbRepositNotes"));
+    ASSERT_NE(notes, nullptr);
+    bool seen = false;
+    answerNextDialog<Tfrm_MemoFixFont>([&](Tfrm_MemoFixFont* d) {
+        seen = true;
+        answer(d);
+        QTest::keyClick(d->mMessageFixFont(), Qt::Key_Escape);
+    });
+    notes->click();
+    EXPECT_TRUE(seen) << "the notes window opened";
+}
+
+TEST(Help, F1InTheRepositoryNotesOpensTheirTopic)
+{
+    DesktopRecorder desktop;
+    Window w("notes_help");
+    tvl::testing::copyFolder(TVL_SOURCE_DIR "/data/EXT/HELP", w.dir.path / "EXT/HELP");
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.show();
+    // Twice through the window: F1 in the notes' text and on the window's button.
+    for (int round = 0; round < 2; ++round)
+        inRepositoryNotes(w, [&](Tfrm_MemoFixFont* d) {
+            QTest::keyClick(d->mMessageFixFont(), Qt::Key_F1);
+            ASSERT_EQ(desktop.opened.size(), qsizetype(2 * round + 1));
+            EXPECT_EQ(desktop.opened.back().fileName(), "425.html");
+            EXPECT_TRUE(QFile::exists(desktop.opened.back().toLocalFile()));
+            QTest::keyClick(d->findChild<QPushButton*>(QStringLiteral("bbMessageFixFont")), Qt::Key_F1);
+            ASSERT_EQ(desktop.opened.size(), qsizetype(2 * round + 2));
+            EXPECT_EQ(desktop.opened.back().fileName(), "425.html");
+            EXPECT_TRUE(d->isVisible()) << "the notes stay open under their help";
+        });
+    w.form.commands().trigger(QStringLiteral("actShowBigHelp"));
+    EXPECT_EQ(desktop.opened.back().fileName(), "425.html") << "help reopens the notes' topic, shown last";
+}
+
+TEST(Help, F1InTheRepositoryNotesWithoutTheHelpSaysSo)
+{
+    DesktopRecorder desktop;
+    Window w("notes_nohelp");
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.show();
+    inRepositoryNotes(w, [&](Tfrm_MemoFixFont* d) { QTest::keyClick(d->mMessageFixFont(), Qt::Key_F1); });
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_TRUE(w.window.saw("Справка не установлена:\r"));
 }

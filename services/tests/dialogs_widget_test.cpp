@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace tvl;
@@ -179,6 +181,28 @@ TEST_F(Window, FixedFontWindowClosesOnEsc)
     EXPECT_TRUE(w.mMessageFixFont()->isReadOnly());
     QTimer::singleShot(0, &w, [&] { QTest::keyClick(w.mMessageFixFont(), Qt::Key_Escape); });
     EXPECT_EQ(w.exec(), int(QDialog::Rejected));
+}
+
+TEST_F(Window, FixedFontWindowAsksItsHelpTopicOnF1WhereverTheFocusIs)
+{
+    std::vector<int> asked;
+    Tfrm_MemoFixFont w(nullptr, [&](int context) { asked.push_back(context); });
+    w.SetNewSourceMemo({"заметка"}, false);
+    auto* close = w.findChild<QPushButton*>(QStringLiteral("bbMessageFixFont"));
+    ASSERT_NE(close, nullptr);
+    QTimer::singleShot(0, &w, [&] {
+        // F1 in the text and on the button, twice each; a modified F1 and another key are no help.
+        for (QWidget* target : {static_cast<QWidget*>(w.mMessageFixFont()), static_cast<QWidget*>(close)})
+            for (int i = 0; i < 2; ++i) QTest::keyClick(target, Qt::Key_F1);
+        QTest::keyClick(w.mMessageFixFont(), Qt::Key_F1, Qt::ShiftModifier);
+        QTest::keyClick(w.mMessageFixFont(), Qt::Key_F2);
+        EXPECT_TRUE(w.isVisible()) << "help leaves the window open";
+        EXPECT_EQ(w.mMessageFixFont()->toPlainText(), QStringLiteral("заметка")) << "F1 types nothing";
+        QTest::keyClick(w.mMessageFixFont(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(w.exec(), int(QDialog::Rejected));
+    EXPECT_EQ(asked, std::vector<int>(4, -425));
+    EXPECT_EQ(w.helpContext(), -425);
 }
 
 TEST_F(Window, MultiLineButtonGrows)
