@@ -29,6 +29,8 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
     std::ifstream in(settings.dimensionFile, std::ios::binary);
     if (!in) return 0;
 
+    TNoZororaContour noBoard;
+    TZororaContourPort& zorora = ports.zorora ? *ports.zorora : noBoard;
     auto& dims = arrDimensionSet.DIMs;
     dims.clear();
     undrawableDirs.clear();
@@ -79,6 +81,10 @@ int TNvxPlatoModel::LoadDimensionsFromFileDIM(const TPlatoLoadSettings& settings
             continue;
         }
         if (d.sDNAME.find('*') != std::string::npos) continue;
+        // A heat-treatment or coating dimension of the run makes its surface a layer line on the
+        // drafting board that has taken the run's part contour.
+        if ((d.iDTYPE == XTO_DELTA || d.iDTYPE == COAT_DELTA) && zorora.IsReadyLoadDIMlineToZororaSet())
+            zorora.QQQAddDIM_XTO_COAT_lineToZororaSet(GetNativeSurfIDfromXTOorCOATorClearID(d.iNR), d.iDTYPE);
         if (IsMetrixSetValue(d.rMETRIX)) {
             if (settings.lastCalcMode == kCalcModeOutline && d.iNOP != iDETAIL_PREF) {
                 auto dirOf = [&](std::int32_t s) {

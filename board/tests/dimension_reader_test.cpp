@@ -304,3 +304,38 @@ TEST(DimensionReader, ReadsTheCoresLineByteForByte)
 }
 
 }  // namespace
+
+namespace {
+
+/// The drafting board as the reader sees it: taking the run's contour or not, and the layer marks
+/// it is given.
+class LayerMarks : public tvl::TNoZororaContour {
+public:
+    bool ready = true;
+    std::vector<std::pair<int, int>> marks;  ///< surface, dimension type
+    bool IsReadyLoadDIMlineToZororaSet() override { return ready; }
+    void QQQAddDIM_XTO_COAT_lineToZororaSet(int surf, int kind) override { marks.emplace_back(surf, kind); }
+};
+
+TEST(DimensionReader, HeatTreatmentAndCoatingDimensionsMarkTheDraftingBoardsLines)
+{
+    const std::string file = dimLine(-1000, "", 3, 1, 2, 0, "30", "-11111.0") + "\r\n" +
+                             dimLine(-1000, "", 400, 5, 5, 1, "-0.020", "-11111.0") + "\r\n" +
+                             dimLine(-1000, "", 200, 207, 7, 1, "0.5", "-11111.0") + "\r\n" +
+                             dimLine(-1000, "*", 400, 6, 6, 1, "0.02", "-11111.0") + "\r\n" +
+                             dimLine(40, "P1.6", 400, 5, 5, 1, "0.02", "-11111.0") + "\r\n";
+    for (const bool ready : {true, false}) {
+        DimLoad l;
+        LayerMarks board;
+        board.ready = ready;
+        l.ports.zorora = &board;
+        ASSERT_EQ(l.load(file), 4);
+        // The twin's number stands for its surface; a commented dimension marks nothing.
+        const std::vector<std::pair<int, int>> marked = {{5, 400}, {7, 200}, {5, 400}}, none;
+        EXPECT_EQ(board.marks, ready ? marked : none) << "ready " << ready;
+    }
+    DimLoad without;  // no drafting board at all
+    EXPECT_EQ(without.load(file), 4);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -262,6 +263,48 @@ TEST(CalcSteps, LinkedDraftingBoardDrawsTheTreatedAndCoatedSurfacesAsLayers)
     std::set<int> kinds;
     for (int i = 1; i <= maxNodesPairCount; ++i) kinds.insert(z.AllNodesPair[std::size_t(i)].surfType);
     EXPECT_TRUE(kinds.count(surfType_XTO) || kinds.count(surfType_COAT)) << w.window.all();
+}
+
+// The drafting board takes the contour of the run, and its layers are the run's too: its dimension
+// file names the coated surface even when the engineer has taken the coating out of the drawing
+// table between the run and the board's reading.
+TEST(CalcSteps, LinkedDraftingBoardDrawsTheLayersOfTheRunItTakes)
+{
+    StepsBench w("calcsteps_board_run_layers");
+    w.openShipped("chromed_plunger.TVLq");
+    ASSERT_TRUE(w.tickOption("CBContour_Make", true));
+    ASSERT_TRUE(w.linkDraftingBoard()) << w.window.all();
+    ASSERT_TRUE(w.press("MakeCalc_1")) << w.window.all();
+    bool runCoats11 = false;
+    std::istringstream dim(readFileBytes(w.work() + "TIRVELO.DIM"));
+    for (std::string line; std::getline(dim, line);)
+        runCoats11 = runCoats11 || (line.find("(\"DTYPE\" . 400)") != std::string::npos &&
+                                    line.find("(\"NR\" . 11)") != std::string::npos);
+    ASSERT_TRUE(runCoats11) << "the run's dimension file has the coating of surface 11";
+
+    // The coating row (11 to 411) of the drawing table is deleted with the grid's command.
+    TStringGridModel& tkr = w.grid(indTableTKR);
+    int coatingRow = 0;
+    for (int r = 1; r <= tkr.lastRow() && !coatingRow; ++r)
+        if (tkr.cell(iTKR_KH, r) == "11" && tkr.cell(iTKR_KK, r) == "411") coatingRow = r;
+    ASSERT_GT(coatingRow, 0);
+    w.form->pageControl()->setCurrentIndex(indTableTKR);
+    QTableView* view = w.form->gridView(indTableTKR);
+    view->setCurrentIndex(view->model()->index(coatingRow - 1, iTKR_KH));
+    ASSERT_TRUE(w.press("Grid_Delete"));
+    for (int r = 1; r <= tkr.lastRow(); ++r) ASSERT_NE(tkr.cell(iTKR_KK, r), "411") << "row " << r;
+    ASSERT_EQ(w.cad().zororaSet.ISITXTO_COAT(11), 0) << "the table holds no coating of 11 any more";
+
+    w.enterBoardTab();
+    TZororaModel& z = w.cad().zororaModel;
+    ASSERT_GT(z.nonEmptyPairCount(), 0) << w.window.all();
+    int lines11 = 0;
+    for (int i = 1; i <= maxNodesPairCount; ++i) {
+        if (z.AllNodesPair[std::size_t(i)].surfType == surfType_ERASE || z.GetsurfIDfromNode(i) != 11) continue;
+        ++lines11;
+        EXPECT_EQ(z.AllNodesPair[std::size_t(i)].surfType, surfType_COAT) << "pair " << i;
+    }
+    EXPECT_EQ(lines11, 1) << w.window.all();
 }
 
 // A normaliser whose answer does not mark the cone's sides as such: the drafting board still draws
