@@ -22,8 +22,8 @@ inline constexpr char kIniSep = '\xFF';             ///< ends every stored line
 /// times each, and the file (which the core never writes) is read once and each section stored
 /// once.
 struct ini_file_read {
-    std::string name;                               ///< the file read, empty when none yet
-    std::string bytes;                              ///< its contents
+    std::string name;                             ///< the file read, empty when none yet
+    std::string bytes;                            ///< its contents
     std::map<std::string, std::string> sections;  ///< the section buffer of each section loaded
 };
 

@@ -80,8 +80,9 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
     if (st == 1) return 1;
     if (st != 0) tkrUnreadable(ctx);
     l = TkrLine{};
-    const ReadStatus rs = rows.read({into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo),
-                                     into(l.ho), into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
+    const ReadStatus rs =
+        rows.read({into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo), into(l.ho),
+                   into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
     if (rs == ReadStatus::bad) tkrUnreadable(ctx);
     return 0;
 }

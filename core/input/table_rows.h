@@ -23,13 +23,13 @@ struct RunContext;
 /// Kinds of the fields of a whole drawing-table line (the layout (13, 7)): KH, KK, kind, DIR,
 /// nominal, BO, HO, CAD handle, tag, drawing.
 inline constexpr std::array<FmtTarget::Kind, 10> kTkrShape = {
-    FmtTarget::Kind::i16,  FmtTarget::Kind::i16, FmtTarget::Kind::text, FmtTarget::Kind::i16,  FmtTarget::Kind::text,
-    FmtTarget::Kind::r32,  FmtTarget::Kind::r32, FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text};
+    FmtTarget::Kind::i16, FmtTarget::Kind::i16, FmtTarget::Kind::text, FmtTarget::Kind::i16,  FmtTarget::Kind::text,
+    FmtTarget::Kind::r32, FmtTarget::Kind::r32, FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text};
 /// Kinds of the fields of a whole technology-table line (the layout (13, 45)): operation, BR,
 /// base nominal, NR, KR, DIR, nominal, BO, HO, quality, allowance, CAD handle, tag, drawing.
 inline constexpr std::array<FmtTarget::Kind, 14> kTtrShape = {
-    FmtTarget::Kind::text, FmtTarget::Kind::i16,  FmtTarget::Kind::text, FmtTarget::Kind::i16,  FmtTarget::Kind::i16,
-    FmtTarget::Kind::i16,  FmtTarget::Kind::text, FmtTarget::Kind::r32,  FmtTarget::Kind::r32,  FmtTarget::Kind::text,
+    FmtTarget::Kind::text, FmtTarget::Kind::i16,  FmtTarget::Kind::text, FmtTarget::Kind::i16, FmtTarget::Kind::i16,
+    FmtTarget::Kind::i16,  FmtTarget::Kind::text, FmtTarget::Kind::r32,  FmtTarget::Kind::r32, FmtTarget::Kind::text,
     FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text};
 
 /// The table `name` of the work folder (no trailing blanks) for one read: an input table as the
