@@ -23,19 +23,11 @@
 namespace core {
 namespace {
 
-/// Receiving variables of one decoding read, one of each kind per field.
-struct Receivers {
-    std::int16_t i16 = 0;
-    std::int32_t i32 = 0;
-    float r32 = 0.0f;
-    double r64 = 0.0;
-    std::string text;
-};
-
+/// Targets of the given kinds; texts of the given widths (none given: 0).
 std::vector<FmtTarget> targetsFor(std::span<const FmtTarget::Kind> kinds, std::span<const std::size_t> widths,
-                                  std::vector<Receivers>& r)
+                                  std::vector<TableRows::Receiver>& r)
 {
-    r.assign(kinds.size(), Receivers{});
+    r.assign(kinds.size(), TableRows::Receiver{});
     std::vector<FmtTarget> t;
     t.reserve(kinds.size());
     for (std::size_t k = 0; k < kinds.size(); ++k) {
@@ -54,7 +46,7 @@ std::vector<FmtTarget> targetsFor(std::span<const FmtTarget::Kind> kinds, std::s
 /// widths; whether every text field has a width of its own.
 void describe(table_decoding& d)
 {
-    std::vector<Receivers> r;
+    std::vector<TableRows::Receiver> r;
     for (std::size_t n = d.shape.size(); n > 0; --n) {
         const std::span<const FmtTarget::Kind> kinds(d.shape.data(), n);
         const std::vector<FmtTarget> t = targetsFor(kinds, {}, r);
@@ -72,28 +64,6 @@ void describe(table_decoding& d)
         }
         return;
     }
-}
-
-void decode(const table_decoding& d, std::string_view text, decoded_line& l)
-{
-    std::vector<Receivers> r;
-    const std::vector<FmtTarget> t = targetsFor(d.kinds, d.widths, r);
-    if (read_record(d.layout, text, t) != ReadStatus::ok) {
-        l.state = decoded_line::State::not_whole;
-        return;
-    }
-    l.fields.resize(r.size());
-    for (std::size_t k = 0; k < r.size(); ++k) {
-        decoded_field& f = l.fields[k];
-        switch (d.kinds[k]) {
-        case FmtTarget::Kind::i16: f.i = r[k].i16; break;
-        case FmtTarget::Kind::i32: f.i = r[k].i32; break;
-        case FmtTarget::Kind::r32: f.r = r[k].r32; break;
-        case FmtTarget::Kind::r64: f.r = r[k].r64; break;
-        case FmtTarget::Kind::text: f.text = std::move(r[k].text); break;
-        }
-    }
-    l.state = decoded_line::State::ok;
 }
 
 bool serves(const table_decoding& d, std::span<const FmtTarget> targets)
@@ -170,6 +140,29 @@ TableRows::TableRows(table_lines& table, std::string_view layout, std::span<cons
     t_.decodings.push_back(std::move(d));
 }
 
+void TableRows::decode(decoded_line& l)
+{
+    const table_decoding& d = t_.decodings[decoding_];
+    if (decodeTargets_.empty()) decodeTargets_ = targetsFor(d.kinds, d.widths, receivers_);
+    if (read_record(d.layout, line(), decodeTargets_) != ReadStatus::ok) {
+        l.state = decoded_line::State::not_whole;
+        return;
+    }
+    l.fields.resize(receivers_.size());
+    for (std::size_t k = 0; k < receivers_.size(); ++k) {
+        decoded_field& f = l.fields[k];
+        Receiver& r = receivers_[k];
+        switch (d.kinds[k]) {
+        case FmtTarget::Kind::i16: f.i = r.i16; break;
+        case FmtTarget::Kind::i32: f.i = r.i32; break;
+        case FmtTarget::Kind::r32: f.r = r.r32; break;
+        case FmtTarget::Kind::r64: f.r = r.r64; break;
+        case FmtTarget::Kind::text: f.text = r.text; break;
+        }
+    }
+    l.state = decoded_line::State::ok;
+}
+
 int TableRows::next()
 {
     if (at_ < t_.lines.size() && ends_ == 0) {
@@ -191,7 +184,7 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets)
     table_decoding& d = t_.decodings[decoding_];
     if (at_ == 0 || ends_ != 0 || !serves(d, targets)) return read_record(d.layout, text, targets);
     decoded_line& l = d.lines[at_ - 1];
-    if (l.state == decoded_line::State::not_yet) decode(d, text, l);
+    if (l.state == decoded_line::State::not_yet) decode(l);
     if (l.state != decoded_line::State::ok) return read_record(d.layout, text, targets);
     for (std::size_t k = 0; k < targets.size(); ++k) {
         const FmtTarget& t = targets[k];

@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/fout_m.h"
 #include "core/base/input_tables.h"
@@ -60,11 +62,24 @@ public:
         return read(std::span<const FmtTarget>(targets.begin(), targets.size()));
     }
 
+    /// Receiving variables of a decoding read, one of each kind per field.
+    struct Receiver {
+        std::int16_t i16 = 0;
+        std::int32_t i32 = 0;
+        float r32 = 0.0f;
+        double r64 = 0.0;
+        std::string text;
+    };
+
 private:
+    void decode(decoded_line& l);
+
     table_lines& t_;
     std::size_t decoding_ = 0;  ///< index into t_.decodings
     std::size_t at_ = 0;
     int ends_ = 0;  ///< reads given after the last line
+    std::vector<Receiver> receivers_;
+    std::vector<FmtTarget> decodeTargets_;  ///< into receivers_, texts at their fields' widths
 };
 
 }  // namespace core
