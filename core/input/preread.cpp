@@ -10,7 +10,6 @@
 #include "core/base/decod_m.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
-#include "core/input/ekvottr_m.h"
 #include "core/input/table_rows.h"
 
 namespace core {
@@ -194,8 +193,8 @@ void prereadttrfortmargenerate(RunContext& ctx)
 {
     table_lines* table = read_table(ctx, trimr(ctx.filesys.tirvelo_ttr_or_ttp), kUnitTtr);
     if (table == nullptr) return;
-    // The layout and the kinds of the technology reader's: each line is decoded once for the
-    // run, here, and taken from the run's table by the reads of the directions.
+    // Read with the technology reader's layout and field kinds: each line is decoded once for
+    // the run, here, and the reads of the directions take it decoded from the run's table.
     TableRows rows(*table, fout(ctx.formats, 13, 45), kTtrShape);
     std::int16_t current = 0;
     std::int16_t count = 0;
