@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "core/base/fixed_array.h"
 #include "core/base/not_given.h"
@@ -116,7 +115,6 @@ struct save_bien_for_import {
     }
 };
 
-/// Module variables of the technology-table reader.
 /// One line of the technology table as read with the layout (13, 45).
 struct TtrLine {
     std::string rnop, sbnom, snom, ckt4, rz, handle, tag, dwg;
@@ -124,18 +122,7 @@ struct TtrLine {
     float rbo = 0.0f, rho = 0.0f;
 };
 
-/// The technology table's lines as the reader decoded them, by the text of the line: the table
-/// is read once per direction (and once more by the runout pass), each line decoded only once.
-/// Kept for the layout they were decoded with.
-struct ttr_decoded_lines {
-    struct Line {
-        bool ok = false;  ///< the line fits the layout
-        TtrLine fields;
-    };
-    std::string layout;
-    std::unordered_map<std::string, Line> byText;
-};
-
+/// Module variables of the technology-table reader.
 struct ekvottr_vars {
     std::int16_t zcheme = 0;     ///< option ZCHEME: allowances divided by |coefficient|
     std::int16_t w217_w004 = 0;  ///< all dimensions of a direction in the first operation
@@ -143,7 +130,6 @@ struct ekvottr_vars {
     FixedArray<std::int16_t, 1, kTtrListMax> kt_save{"kt_save"};
     std::int16_t nvxnoper = 0;
     std::int32_t usegridzminvalue = 1;  ///< option USEGRIDZMINVALUE
-    ttr_decoded_lines lines;
 };
 
 }  // namespace core

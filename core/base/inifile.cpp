@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "core/base/fout_m.h"
 #include "core/base/fixed_text.h"
@@ -65,17 +66,28 @@ std::int32_t loadini_text(ini_state& ini, std::string_view bytes, std::string_vi
 std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_view section)
 {
     std::string name(trimr(file_name));
-    if (!is_regular_file(name)) return -1;  // a FIFO or a device would never end
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return -1;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return -1;
-    const std::string text = ss.str();
-    // Every line of the file ends with its line end: a file cut inside its last line is damaged.
-    if (!text.empty() && text.back() != '\n') return -1;
+    ini_file_read& file = ini.file;
+    if (file.name.empty() || file.name != name) {
+        if (!is_regular_file(name)) return -1;  // a FIFO or a device would never end
+        std::ifstream in(name, std::ios::binary);
+        if (!in) return -1;
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        if (in.bad()) return -1;
+        std::string text = ss.str();
+        // Every line of the file ends with its line end: a file cut inside its last line is damaged.
+        if (!text.empty() && text.back() != '\n') return -1;
+        file = ini_file_read{name, std::move(text), {}};
+    }
     ini.currentoptonsfilename = fit(name, 260);
-    return loadini_text(ini, text, section);
+    const std::string key(section);
+    if (auto stored = file.sections.find(key); stored != file.sections.end()) {
+        ini.com_wrk_1_1_2015 = stored->second;
+        return static_cast<std::int32_t>(stored->second.size()) - 1;  // without the closing NUL
+    }
+    const std::int32_t n = loadini_text(ini, file.bytes, section);
+    file.sections.emplace(key, ini.com_wrk_1_1_2015);
+    return n;
 }
 
 namespace {

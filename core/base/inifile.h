@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,17 +18,28 @@ inline constexpr std::size_t kIniLineLen = 20000;   ///< a line is cut at this l
 inline constexpr std::size_t kIniValueLen = 20000;  ///< length of a returned value
 inline constexpr char kIniSep = '\xFF';             ///< ends every stored line
 
+/// The options file as the run read it: the run's steps load its sections one at a time, several
+/// times each, and the file (which the core never writes) is read once and each section stored
+/// once.
+struct ini_file_read {
+    std::string name;                             ///< the file read, empty when none yet
+    std::string bytes;                            ///< its contents
+    std::map<std::string, std::string> sections;  ///< the section buffer of each section loaded
+};
+
 /// The section buffer and the name of the file last loaded.
 struct ini_state {
     std::string com_wrk_1_1_2015;  ///< stored section text, ended by NUL
     std::string currentoptonsfilename = std::string(260, ' ');
+    ini_file_read file;  ///< the file last read whole
     /// "KEY=value" of every number that could not be read (the getter gave its default): the run
     /// reports them rather than calculating with defaults the user never chose.
     mutable std::vector<std::string> unreadable_values;
 };
 
 /// Stores the lines of the section (all sections when `section` is NUL and blanks); returns
-/// the number of characters stored, 0 when nothing, -1 when the file cannot be opened.
+/// the number of characters stored, 0 when nothing, -1 when the file cannot be opened. The file
+/// is read at the first load from it; a file that cannot be read is tried again at every load.
 /// The stored text is not limited to 16-bit positions: long option texts are normal.
 std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_view section);
 /// The same over the file's bytes (the entry point of the fuzz target).

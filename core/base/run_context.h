@@ -14,6 +14,7 @@
 #include "core/base/errout_m.h"
 #include "core/base/fout_m.h"
 #include "core/base/inifile.h"
+#include "core/base/input_tables.h"
 #include "core/base/prints.h"
 #include "core/base/sets.h"
 #include "core/base/tvl_filesys.h"
@@ -64,6 +65,7 @@ struct RunContext {
     finddbf_state tables;  ///< norm tables and the chuck class
     tvl_preread preread;   ///< pre-read surfaces, lists, bases and runout settings
     nvx_options nvx;       ///< contour, dimension and stage-plan options
+    input_tables inputs;   ///< the drawing and technology tables as read
 };
 
 /// A fresh context with the given command line (argument 0 first).

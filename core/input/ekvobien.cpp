@@ -17,6 +17,7 @@
 #include "core/base/finddbf.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
+#include "core/input/table_rows.h"
 
 namespace core {
 namespace {
@@ -45,11 +46,10 @@ struct TkrLine {
     float bo = 0.0f, ho = 0.0f;
 };
 
-bool read_tkr_line(RunContext& ctx, const std::string& record, TkrLine& l)
+bool read_tkr_line(TableRows& rows, TkrLine& l)
 {
-    const ReadStatus st = read_record(trimr(fout(ctx.formats, 13, 7)), record,
-                                      {into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 30),
-                                       into(l.bo), into(l.ho), into(l.metric, 10), into(l.tag, 10), into(l.dwg, 50)});
+    const ReadStatus st = rows.read({into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 30), into(l.bo),
+                                     into(l.ho), into(l.metric, 10), into(l.tag, 10), into(l.dwg, 50)});
     return st == ReadStatus::ok;
 }
 
@@ -123,6 +123,8 @@ namespace {
 
 /// Counts of one read of the drawing table, kept for the checks after it.
 struct BienRead {
+    explicit BienRead(TableRows& r) : rows(r) {}
+    TableRows& rows;    ///< the walk through the drawing table
     long i = 0;         ///< lines read
     long accepted = 0;  ///< runout lines accepted
     long notAxis = 0;   ///< drawing dimensions whose vl is not 0
@@ -312,8 +314,7 @@ void store_dimension_record(RunContext& ctx, BienRead& rd, TkrLine& l, std::int1
 LineStep read_bien_line(RunContext& ctx, BienRead& rd)
 {
     tvl_common& c = ctx.common;
-    std::string record;
-    const int st = ctx.units.read_line(kUnitTkr, record);
+    const int st = rd.rows.next();
     if (st == 1) return LineStep::end_read;
     if (rd.i >= kBienLinesMax) {
         fatalmsg1(ctx, cp866(" EKVOBIEN:Переполнение массива kDWG(kDWGs) в п/п EKVOBien!"));
@@ -322,7 +323,7 @@ LineStep read_bien_line(RunContext& ctx, BienRead& rd)
     }
     ++rd.i;
     TkrLine l;
-    if (st != 0 || !read_tkr_line(ctx, record, l)) {
+    if (st != 0 || !read_tkr_line(rd.rows, l)) {
         fatalmsg1(ctx, cp866(" EKVOTKR_M: Ошибка чтения файла TIRVELO.TKR"));
         errout(ctx, "E101", {ErrArg::C(1, "TIRVELO.TKR")}, static_cast<std::int16_t>(rd.i), 0);
         return LineStep::end_read;
@@ -357,7 +358,6 @@ LineStep read_bien_line(RunContext& ctx, BienRead& rd)
 void check_read(RunContext& ctx, const BienRead& rd)
 {
     tvl_common& c = ctx.common;
-    ctx.units.close(kUnitTkr);
     if (rd.i < 2) errout(ctx, "K001");
     if (c.il < 2) {
         errout(ctx, "K004", {ErrArg::I(1, c.il >= 1 ? c.lk[1] : 0), ErrArg::I(2, c.il >= 1 ? c.dirs[1] : 0)},
@@ -480,14 +480,15 @@ void ekvobienread(RunContext& ctx, const EkvobienCalls& calls)
     tvl_common& c = ctx.common;
     clear_drawing_lists(ctx);  // 1
 
-    const std::string path = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.TKR";
-    if (ctx.units.open(kUnitTkr, path, Units::Mode::read_records) != 0) {
+    table_lines* table = read_table(ctx, "TIRVELO.TKR", kUnitTkr);
+    if (table == nullptr) {
         // As the pre-read of the tables does for the same file.
         fatalmsg1(ctx, cp866(" EKVOTKR_M: Ошибка чтения файла TIRVELO.TKR"));
         errout(ctx, "E101", {ErrArg::C(1, "TIRVELO.TKR")});
         return;
     }
-    BienRead rd;
+    TableRows rows(*table, fout(ctx.formats, 13, 7), kTkrShape);
+    BienRead rd{rows};
     while (read_bien_line(ctx, rd) == LineStep::next_line) {  // 2-11
     }
     check_read(ctx, rd);                  // 12

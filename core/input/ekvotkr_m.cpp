@@ -20,6 +20,7 @@
 #include "core/base/finddbf.h"
 #include "core/input/input_readers.h"
 #include "core/input/knodop_m.h"
+#include "core/input/table_rows.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
 #include "core/input/vertkh_m.h"
@@ -54,11 +55,8 @@ std::string cut(std::string s, std::size_t n)
     return s;
 }
 
-std::string tkrPath(const RunContext& ctx) { return std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.TKR"; }
-
 [[noreturn]] void tkrUnreadable(RunContext& ctx)
 {
-    ctx.units.close(kUnitTkr);
     fatalmsg1(ctx, cp866(" EKVOTKR_M: Ошибка чтения файла TIRVELO.TKR"));
     errout(ctx, "E101", {ErrArg::C(1, "TIRVELO.TKR")});
     // The run ends here even where the message's stop is suppressed (the suppression mode lets E
@@ -67,18 +65,24 @@ std::string tkrPath(const RunContext& ctx) { return std::string(trimr(ctx.filesy
     halt(ctx);
 }
 
-/// Reads the next line with the layout (13, 7): 0 read, 1 end of file; a read error stops.
-int readTkrLine(RunContext& ctx, const std::string& layout, TkrLine& l)
+/// The drawing table of the run; a table that cannot be opened stops.
+table_lines& tkrTable(RunContext& ctx)
 {
-    std::string record;
-    const int st = ctx.units.read_line(kUnitTkr, record);
+    table_lines* t = read_table(ctx, "TIRVELO.TKR", kUnitTkr);
+    if (t == nullptr) tkrUnreadable(ctx);
+    return *t;
+}
+
+/// Reads the next line with the layout (13, 7): 0 read, 1 end of file; a read error stops.
+int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
+{
+    const int st = rows.next();
     if (st == 1) return 1;
     if (st != 0) tkrUnreadable(ctx);
     l = TkrLine{};
     const ReadStatus rs =
-        read_record(layout, record,
-                    {into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo), into(l.ho),
-                     into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
+        rows.read({into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo), into(l.ho),
+                   into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
     if (rs == ReadStatus::bad) tkrUnreadable(ctx);
     return 0;
 }
@@ -104,7 +108,8 @@ std::string quoted(std::string_view text) { return std::string(trimr(retnvxstrva
 
 /// What the second pass of one read has found so far.
 struct TkrRead {
-    std::string layout;
+    explicit TkrRead(TableRows& r) : rows(r) {}
+    TableRows& rows;  ///< the second pass's walk through the table
     std::int16_t cur = 0;
     std::int16_t row = 0;  ///< the row in the file of the last line read
     std::int16_t rootKh = 0, rootKk = 0, rootKind = 0;
@@ -137,16 +142,13 @@ void restore_coating_list(RunContext& ctx)
 void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
 {
     tvl_common& c = ctx.common;
-    if (ctx.units.open(kUnitTkr, tkrPath(ctx), Units::Mode::read_records) != 0) tkrUnreadable(ctx);
-    const std::string layout = fout(ctx.formats, 1, 7);
+    TableRows rows(tkrTable(ctx), fout(ctx.formats, 1, 7), kTkrShape);
     long n = 0;
-    std::string record;
-    while (ctx.units.read_line(kUnitTkr, record) == 0) {
+    while (rows.next() == 0) {
         std::int16_t kh = 0, kk = 0, dir = 0;
         std::string type, nom;
         float bo = 0, ho = 0;
-        if (read_record(layout, record,
-                        {into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo), into(ho)}) ==
+        if (rows.read({into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo), into(ho)}) ==
             ReadStatus::bad)
             break;
         if (dir != cur || n >= kFirstPassMax) continue;
@@ -154,7 +156,6 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
         c.kh[n] = kh;
         c.kk[n] = kk;
     }
-    ctx.units.close(kUnitTkr);
     c.ik = static_cast<std::int16_t>(n);
     const std::string dirDigit(1, static_cast<char>('0' + cur));
     makegraphviztkr(ctx, cp866("Непроверенный Чертежный граф по направлению: ") + dirDigit, cur);
@@ -184,7 +185,7 @@ void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row)
 bool find_root_line(RunContext& ctx, TkrRead& rd)
 {
     TkrLine l;
-    while (readTkrLine(ctx, rd.layout, l) == 0) {
+    while (readTkrLine(ctx, rd.rows, l) == 0) {
         ++rd.row;
         keep_cad_references(ctx, l, rd.row);
         ctx.tvl.direction = l.dir;
@@ -317,7 +318,7 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
     const bool debug = c.debug_prn != 0;
     TkrLine l;
     for (long i = 2; i <= kLastReadIndex; ++i) {
-        if (readTkrLine(ctx, rd.layout, l) != 0) break;
+        if (readTkrLine(ctx, rd.rows, l) != 0) break;
         const std::int16_t row = ++rd.row;
         keep_cad_references(ctx, l, row);
         rd.lastKh = l.kh;
@@ -354,7 +355,6 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
 void finish_dimension_lines(RunContext& ctx, const TkrRead& rd)
 {
     tvl_common& c = ctx.common;
-    ctx.units.close(kUnitTkr);
     const long k = rd.k;
     if (k < 1) errout(ctx, "K004", {ErrArg::I(1, rd.rootKk), ErrArg::I(2, rd.cur)}, rd.row, c.kcol[2]);
     if (!rd.rootStartsDimension)
@@ -467,12 +467,10 @@ void ekvotkr(ReaderContext& rc, bool print)
     read_unchecked_graph(ctx, cur);  // 2-3
 
     // 4-8. Second pass: the root line of the direction.
-    if (ctx.units.open(kUnitTkr, tkrPath(ctx), Units::Mode::read_records) != 0) tkrUnreadable(ctx);
-    TkrRead rd;
-    rd.layout = fout(ctx.formats, 13, 7);
+    TableRows rows(tkrTable(ctx), fout(ctx.formats, 13, 7), kTkrShape);
+    TkrRead rd{rows};
     rd.cur = cur;
     if (!find_root_line(ctx, rd)) {
-        ctx.units.close(kUnitTkr);
         errout(ctx, "K001");
         // With error stops switched off the reading of this direction ends here with no
         // dimensions, instead of reading on past the end of the file and running the checks of a

@@ -16,6 +16,7 @@
 #include "core/input/ekvokk_m.h"
 #include "core/base/finddbf.h"
 #include "core/input/input_readers.h"
+#include "core/input/table_rows.h"
 #include "core/input/test_k_t.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
@@ -79,26 +80,6 @@ struct ReadState {
 };
 
 }  // namespace
-
-bool decode_ttr_line(RunContext& ctx, const std::string& layout, const std::string& record, TtrLine& l)
-{
-    ttr_decoded_lines& memo = ctx.ekvottr.lines;
-    if (memo.layout != layout) {
-        memo.layout = layout;
-        memo.byText.clear();
-    }
-    auto [at, fresh] = memo.byText.try_emplace(record);
-    ttr_decoded_lines::Line& d = at->second;
-    if (fresh) {
-        TtrLine& f = d.fields;
-        d.ok = read_record(layout, record,
-                           {into(f.rnop, kTtrOperationLen), into(f.br), into(f.sbnom, 10), into(f.nr), into(f.kr),
-                            into(f.rdr), into(f.snom, 12), into(f.rbo), into(f.rho), into(f.ckt4, 4), into(f.rz, 12),
-                            into(f.handle, 10), into(f.tag, 10), into(f.dwg, kDwgNameLen)}) != ReadStatus::bad;
-    }
-    l = d.fields;
-    return d.ok;
-}
 
 // ---- Quality of a technology line ------------------------------------------------------------
 
@@ -171,7 +152,7 @@ struct TtrLoop {
     bool runout;
     bool optim;
     std::int16_t cur;
-    std::string layout;
+    TableRows* rows = nullptr;  ///< the walk through the table
     std::string blankOp;
     ReadState s;
 };
@@ -214,9 +195,13 @@ void start_read(TtrLoop& lp)
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
 
-bool decode_line(TtrLoop& lp, const std::string& record, TtrLine& l)
+/// The fields of the current line with the layout (13, 45); false when a field cannot be read.
+bool decode_line(TtrLoop& lp, TtrLine& l)
 {
-    return decode_ttr_line(lp.ctx, lp.layout, record, l);
+    l = TtrLine{};
+    return lp.rows->read({into(l.rnop, kTtrOperationLen), into(l.br), into(l.sbnom, 10), into(l.nr), into(l.kr),
+                          into(l.rdr), into(l.snom, 12), into(l.rbo), into(l.rho), into(l.ckt4, 4), into(l.rz, 12),
+                          into(l.handle, 10), into(l.tag, 10), into(l.dwg, kDwgNameLen)}) != ReadStatus::bad;
 }
 
 /// 1-2. The next line, and its CAD references kept by the line's row in the table (as the
@@ -231,11 +216,10 @@ LineStep read_next_line(TtrLoop& lp, TtrLineWork& w)
         fatalmsg1(ctx, cp866(" EKVOTTR_M: Переполнение массива tDWG(tDWGs)!"));
         errout(ctx, "E999");
     }
-    std::string record;
-    const int st = ctx.units.read_line(kUnitTtr, record);
+    const int st = lp.rows->next();
     if (st == 1) return LineStep::end_read;
     TtrLine& l = w.l;
-    if (st != 0 || !decode_line(lp, record, l)) {
+    if (st != 0 || !decode_line(lp, l)) {
         report_unreadable(ctx);
         return LineStep::end_read;
     }
@@ -721,17 +705,17 @@ void ekvottr_read_lines(ReaderContext& rc)
                {}};
     start_read(lp);
 
-    const std::string path = std::string(trimr(ctx.filesys.prjroot)) + ttrName(ctx);
-    if (ctx.units.open(kUnitTtr, path, Units::Mode::read_records) != 0) {
+    table_lines* table = read_table(ctx, ttrName(ctx), kUnitTtr);
+    if (table == nullptr) {
         report_unreadable(ctx);
         return;
     }
-    lp.layout = fout(ctx.formats, 13, 45);
+    TableRows rows(*table, fout(ctx.formats, 13, 45), kTtrShape);
+    lp.rows = &rows;
     lp.blankOp = fit("\"" + cp866("Заг.") + "\"", 10);
     while (lp.s.J <= kRowsMax) {
         if (read_one_line(lp) == LineStep::end_read) break;
     }
-    ctx.units.close(kUnitTtr);
 }
 
 // ---- End of the read -------------------------------------------------------------------------

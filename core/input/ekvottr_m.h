@@ -22,12 +22,8 @@ struct ReaderContext;
 struct RunContext;
 struct TtrLine;
 
-/// Length of the operation field of a decoded technology line.
+/// Length of the operation text of a technology line as the reader takes it.
 inline constexpr std::size_t kTtrOperationLen = 10;
-/// The fields of a technology line read with `layout` (the layout (13, 45)), decoded the first
-/// time the run meets the line's text and taken from the run's memory after that; false when
-/// the line does not fit the layout.
-bool decode_ttr_line(RunContext& ctx, const std::string& layout, const std::string& record, TtrLine& l);
 
 // ---- Quality of a technology line ----------------------------------------------------------
 

@@ -1,7 +1,6 @@
 // core/input/preread.cpp: the one quick read of the drawing and technology tables.
 #include <array>
 #include <cmath>
-#include <span>
 
 #include "core/base/codepage.h"
 #include "core/base/errout_m.h"
@@ -11,7 +10,7 @@
 #include "core/base/decod_m.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
-#include "core/input/ekvottr_m.h"
+#include "core/input/table_rows.h"
 
 namespace core {
 
@@ -41,7 +40,6 @@ void traceList(RunContext& ctx, const std::string& label, const FixedArray<std::
 [[noreturn]] void tkrUnreadable(RunContext& ctx)
 {
     static const std::string kText = cp866(" EKVOTKR_M: Ошибка чтения файла TIRVELO.TKR");
-    ctx.units.close(kUnitTkr);
     fatalmsg1(ctx, kText);
     errout(ctx, "E101", {ErrArg::C(1, "TIRVELO.TKR")});
     halt(ctx);  // E101 is an error that always ends the run
@@ -72,20 +70,18 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
     long found = 0;
     long surfaceLines = 0;
 
-    const std::string path = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.TKR";
-    if (ctx.units.open(kUnitTkr, path, Units::Mode::read_records) != 0) tkrUnreadable(ctx);
-    const std::string layout = fout(ctx.formats, 13, 7);
-    std::string record;
+    table_lines* table = read_table(ctx, "TIRVELO.TKR", kUnitTkr);
+    if (table == nullptr) tkrUnreadable(ctx);
+    TableRows rows(*table, fout(ctx.formats, 13, 7), kTkrShape);
     for (long line = 1;; ++line) {
-        const int st = ctx.units.read_line(kUnitTkr, record);
+        const int st = rows.next();
         if (st == 1) break;
         if (st != 0) tkrUnreadable(ctx);
         std::int16_t nr = 0, kr = 0, dir = 0;
         float bo = 0, ho = 0;
         std::string kindText, nominal, eighth, ninth;
-        const ReadStatus rs = read_record(layout, record,
-                                          {into(nr), into(kr), into(kindText, 20), into(dir), into(nominal, 40),
-                                           into(bo), into(ho), into(eighth, 100), into(ninth, 20)});
+        const ReadStatus rs = rows.read({into(nr), into(kr), into(kindText, 20), into(dir), into(nominal, 40), into(bo),
+                                         into(ho), into(eighth, 100), into(ninth, 20)});
         if (rs == ReadStatus::bad) tkrUnreadable(ctx);
         if (line <= kDwgDrawingLineMax) ctx.dwg.kdwg[line] = fit(eighth, kDwgNameLen);
         if (ctx.dwg.norlithmode != 0 && line <= kNvxDrawingMax) {
@@ -119,7 +115,6 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
         if (!inDirs(pr.allprereaddirs, dir)) {
             ++found;
             if (found > kDirections) {
-                ctx.units.close(kUnitTkr);
                 errout(ctx, "K009");
                 halt(ctx);  // more directions than the run can hold
             }
@@ -135,7 +130,6 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
     const std::int16_t cmd = ctx.params.norlith_vx_cmd;
     const bool sketches = cmd == 1 || cmd == 2;
     if (sketches && found == 1) errout(ctx, "GR11", {ErrArg::I(1, pr.allprereaddirs[1])});
-    ctx.units.close(kUnitTkr);
     trace(ctx, "allPreREADdirs:", pr.allprereaddirs);
     trace(ctx, "PreRead Dir:", ctx.tvl.dir);
 
@@ -180,76 +174,40 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
 
 namespace {
 
-/// The operation text of a technology line as the pre-read takes it (12 characters), and
-/// whether the line fits the layout at all.
+/// The fields of a technology line as the pre-read takes them (the operation text 12 characters).
 struct PrereadFields {
     std::string op, t2, t3, t4, t5, t6, t7, t8;
     std::int16_t i1 = 0, i2 = 0, i3 = 0, i4 = 0;
     float r1 = 0, r2 = 0;
 
-    std::array<FmtTarget, 14> targets()
+    ReadStatus read(TableRows& rows)
     {
-        return {into(op, 12), into(i1), into(t2, 12), into(i2),     into(i3),     into(i4),     into(t3, 12),
-                into(r1),     into(r2), into(t4, 12), into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)};
-    }
-    ReadStatus read(const std::string& layout, const std::string& record)
-    {
-        const auto t = targets();
-        return read_record(layout, record, std::span<const FmtTarget>(t));
+        return rows.read({into(op, 12), into(i1), into(t2, 12), into(i2), into(i3), into(i4), into(t3, 12), into(r1),
+                          into(r2), into(t4, 12), into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)});
     }
 };
-
-/// Whether the technology reader's decoding of a line (the same layout, targets of the same
-/// kinds in the same order, texts of other lengths) gives the pre-read what its own read gives.
-/// The receiving lengths change what a read takes only where an A field has no width (it then
-/// takes the receiving length) or is wider than its receiver (the receiver keeps the field's
-/// right end). With every text field of explicit width and the operation field no wider than
-/// the reader's operation text, both reads take the same fields from the same positions, fail
-/// on the same lines, and give the same operation text but for the blanks at its end, which
-/// neither the operation decoding nor the heat-treatment test looks at.
-bool readerDecodingServes(const std::string& layout)
-{
-    PrereadFields f;
-    const auto t = f.targets();
-    const auto widths = text_field_widths(layout, std::span<const FmtTarget>(t));
-    if (!widths || widths->empty()) return false;
-    for (int w : *widths)
-        if (w < 0) return false;
-    return std::size_t(widths->front()) <= kTtrOperationLen;
-}
 
 }  // namespace
 
 void prereadttrfortmargenerate(RunContext& ctx)
 {
-    const std::string path =
-        std::string(trimr(ctx.filesys.prjroot)) + std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
-    if (ctx.units.open(kUnitTtr, path, Units::Mode::read_records) != 0) return;
-    const std::string layout = fout(ctx.formats, 13, 45);
-    // Where the technology reader's decoding serves, each line is decoded once for the run:
-    // here, and taken from memory by the reads of the directions.
-    const bool shared = readerDecodingServes(layout);
+    table_lines* table = read_table(ctx, trimr(ctx.filesys.tirvelo_ttr_or_ttp), kUnitTtr);
+    if (table == nullptr) return;
+    // Read with the technology reader's layout and field kinds: each line is decoded once for
+    // the run, here, and the reads of the directions take it decoded from the run's table.
+    TableRows rows(*table, fout(ctx.formats, 13, 45), kTtrShape);
     std::int16_t current = 0;
     std::int16_t count = 0;
-    std::string record;
-    TtrLine decoded;
     // The numbers are kept for 4000 lines, the size of the technology lists.
     for (long line = 1; line <= std::min(kTechnologyLinesRead, kTtrTextLines); ++line) {
-        const int st = ctx.units.read_line(kUnitTtr, record);
+        const int st = rows.next();
         ctx.filesys.ioresult = st;
         if (st != 0) break;
-        std::string_view op;
-        PrereadFields own;
-        if (shared) {
-            if (!decode_ttr_line(ctx, layout, record, decoded)) break;
-            op = decoded.rnop;
-        } else {
-            if (own.read(layout, record) == ReadStatus::bad) break;
-            op = own.op;
-        }
+        PrereadFields f;
+        if (f.read(rows) == ReadStatus::bad) break;
         std::int16_t nop = 0, control = 0, sub = 0;
-        if (!decodnop(op, nop, control, sub)) break;
-        if (isittooperationid(op)) break;
+        if (!decodnop(f.op, nop, control, sub)) break;
+        if (isittooperationid(f.op)) break;
         if (nop == 0) nop = current;
         if (nop != current) {
             current = nop;
@@ -258,23 +216,20 @@ void prereadttrfortmargenerate(RunContext& ctx)
         ++count;
         ctx.ttr.tmar_dimvianopsegments[line] = count;
     }
-    ctx.units.close(kUnitTtr);
 }
 
 void postreadttpafterplanmake_andloadarrttrstrings(RunContext& ctx)
 {
     save_bien_for_import& b = ctx.bien;
     b.arrttrstrings_size = 0;
-    const std::string path =
-        std::string(trimr(ctx.filesys.prjroot)) + std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp));
-    if (ctx.units.open(kUnitTtr, path, Units::Mode::read_records) != 0) return;
-    std::string record;
-    for (long i = 1; i <= std::min(kTechnologyLinesRead, kTtrTextLines); ++i) {
-        if (ctx.units.read_line(kUnitTtr, record) != 0) break;
-        b.arrttrstrings[i] = fit(record, save_bien_for_import::kTtrLineLen);
+    const table_lines* table = read_table(ctx, trimr(ctx.filesys.tirvelo_ttr_or_ttp), kUnitTtr);
+    if (table == nullptr) return;
+    // Every line read is kept: the reading ends at the first read that gives no line.
+    const long n = std::min<long>({kTechnologyLinesRead, kTtrTextLines, static_cast<long>(table->lines.size())});
+    for (long i = 1; i <= n; ++i) {
+        b.arrttrstrings[i] = fit(table->lines[static_cast<std::size_t>(i - 1)], save_bien_for_import::kTtrLineLen);
         b.arrttrstrings_size = static_cast<std::int16_t>(i);
     }
-    ctx.units.close(kUnitTtr);
 }
 
 }  // namespace core

@@ -181,4 +181,33 @@ TEST(OptionsIntField, NumberCutByTheFieldIsUnreadableAndNamedAsWritten)
     std::remove(file.c_str());
 }
 
+// The run's steps load the sections of the options file many times: the file is read at the
+// first load and each section stored once; what a later load gives is what the first read found.
+TEST(OptionsReaderFiles, TheFileIsReadOnceARun)
+{
+    const std::string file = ::testing::TempDir() + "/read_once.OPT";
+    auto write = [&](const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; };
+    write("[OPTIONS]\r\nA=1\r\n[NORLITH-VX]\r\nB=2\r\n");
+    core::ini_state ini;
+    const std::int32_t stored = core::loadini(ini, file, "OPTIONS");
+    ASSERT_GT(stored, 0);
+    const std::string section = ini.com_wrk_1_1_2015;
+    write("[OPTIONS]\r\nA=5\r\n");
+    EXPECT_GT(core::loadini(ini, file, "NORLITH-VX"), 0);
+    EXPECT_EQ(core::getiniint(ini, "NORLITH-VX", "B", 0), 2);
+    std::remove(file.c_str());
+    EXPECT_EQ(core::loadini(ini, file, "OPTIONS"), stored);
+    EXPECT_EQ(ini.com_wrk_1_1_2015, section);
+    EXPECT_EQ(core::getiniint(ini, "OPTIONS", "A", 0), 1);
+    EXPECT_EQ(std::string(core::trimr(ini.currentoptonsfilename)), file);
+
+    // A file that could not be read is tried again at the next load.
+    core::ini_state later;
+    EXPECT_EQ(core::loadini(later, file, "OPTIONS"), -1);
+    write("[OPTIONS]\r\nA=3\r\n");
+    EXPECT_GT(core::loadini(later, file, "OPTIONS"), 0);
+    EXPECT_EQ(core::getiniint(later, "OPTIONS", "A", 0), 3);
+    std::remove(file.c_str());
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/base/fout_m.h"
+#include "core/base/run_context.h"
 #include "core/base/tvl_preread.h"
+#include "core/input/table_rows.h"
 #include "core/base/tests/run_fixture.h"
 
 namespace {
@@ -150,9 +152,18 @@ TEST_F(Preread, TechnologyLinesDecodedOnceForTheReader)
 {
     fixture("TIRVELO.TTR", "TIRVELO.TTR");
     core::prereadttrfortmargenerate(*ctx_);
-    // The numbered lines (up to the heat-treatment line) wait decoded for the technology reader.
-    EXPECT_EQ(ctx_->ekvottr.lines.byText.size(), 4u);
-    EXPECT_EQ(ctx_->ekvottr.lines.layout, core::fout(ctx_->formats, 13, 45));
+    // The table stays with the run, its lines up to the heat-treatment line decoded with the
+    // technology reader's layout; the lines after it wait for the reader.
+    const core::table_lines& t = ctx_->inputs.ttr;
+    ASSERT_TRUE(t.filled);
+    EXPECT_EQ(t.lines.size(), 6u);
+    ASSERT_EQ(t.decodings.size(), 1u);
+    const core::table_decoding& d = t.decodings[0];
+    EXPECT_EQ(d.layout, core::trimr(core::fout(ctx_->formats, 13, 45)));
+    EXPECT_TRUE(d.by_field);
+    using State = core::decoded_line::State;
+    const State expected[] = {State::ok, State::ok, State::ok, State::ok, State::ok, State::not_yet};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(d.lines[i].state, expected[i]) << i;
 }
 
 TEST_F(Preread, WideOperationFieldReadOnItsOwn)
@@ -167,7 +178,12 @@ TEST_F(Preread, WideOperationFieldReadOnItsOwn)
     core::prereadttrfortmargenerate(*ctx_);
     const std::int16_t expected[] = {1, 2, 1, 0};
     for (long i = 1; i <= 4; ++i) EXPECT_EQ(ctx_->ttr.tmar_dimvianopsegments[i], expected[i - 1]) << i;
-    EXPECT_TRUE(ctx_->ekvottr.lines.byText.empty());
+    // The technology reader then takes the last 10 of the same decoded field.
+    core::TableRows rows(ctx_->inputs.ttr, core::fout(ctx_->formats, 13, 45), core::kTtrShape);
+    ASSERT_EQ(rows.next(), 0);
+    std::string op;
+    ASSERT_EQ(rows.read({core::into(op, 10)}), core::ReadStatus::ok);
+    EXPECT_EQ(op, "        .3");
 }
 
 TEST_F(Preread, TechnologyLinesKeptAsTexts)

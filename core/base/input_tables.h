@@ -1,0 +1,66 @@
+// core/base/input_tables.h: the work folder's tables as the run read them.
+//
+// The drawing table is read by the pre-read, the runout pass and twice by each direction; the
+// technology table by the pre-read, the runout pass, each direction and the generated table's
+// writer. The input tables ("TIRVELO.TKR", "TIRVELO.TTR": the core never writes them) are read
+// from their files once, at the first step that reads them, and kept here with their lines'
+// decodings, so that every later step takes the lines, the read statuses and the fields that
+// reading the file again would give it. A table the run writes itself ("TIRVELO.TTP") is read
+// from its file at every read; the decodings of its lines that did not change are kept.
+// Filled and read through core/input/table_rows.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/base/fout_m.h"
+
+namespace core {
+
+/// One field of a decoded line: the value of its kind, a text at its field's own width.
+struct decoded_field {
+    std::int32_t i = 0;
+    double r = 0.0;
+    std::string text;
+};
+
+/// One line decoded with one layout.
+struct decoded_line {
+    /// not_whole: a field could not be read, or the line does not fill every field: each
+    /// reader then reads the line with its own targets.
+    enum class State : std::uint8_t { not_yet, ok, not_whole };
+    State state = State::not_yet;
+    std::vector<decoded_field> fields;
+};
+
+/// The lines of a table decoded with one layout into fields of the given kinds.
+struct table_decoding {
+    std::string layout;                  ///< right-trimmed
+    std::vector<FmtTarget::Kind> shape;  ///< kinds of the fields of a whole line, as asked for
+    std::vector<FmtTarget::Kind> kinds;  ///< the leading kinds of `shape` one line of the layout fills
+    std::vector<std::size_t> widths;     ///< width of each text field (0 for a number)
+    bool by_field = false;               ///< every text field of the layout has its own width
+    std::vector<decoded_line> lines;     ///< by line, from 0
+};
+
+/// One table file as reading it gave it.
+struct table_lines {
+    std::string name;                ///< the file's name in the work folder
+    bool filled = false;             ///< read (the file could be opened)
+    std::vector<std::string> lines;  ///< the lines read, each without its line end
+    /// The status of the first read after the last line, and the one every later read gives
+    /// (1 end of the file, 2 a read error; a last line without its line end gives 2, then 1).
+    int end_status = 1;
+    int after_end_status = 1;
+    std::vector<table_decoding> decodings;
+};
+
+/// The tables of the run.
+struct input_tables {
+    table_lines tkr;    ///< "TIRVELO.TKR", read once
+    table_lines ttr;    ///< "TIRVELO.TTR", read once
+    table_lines other;  ///< the last other table read ("TIRVELO.TTP"), read at every read
+};
+
+}  // namespace core

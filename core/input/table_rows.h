@@ -1,0 +1,85 @@
+// core/input/table_rows.h: the table readers' lines and fields, from the run's tables.
+//
+// A reader asks for a table by its file name and walks its lines as it would walk the file
+// (the same lines, then the same end statuses), reading each line with its own layout and
+// targets: the fields come from the decoding the run keeps for that layout, which each line
+// gets once (see core/base/input_tables.h).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/fout_m.h"
+#include "core/base/input_tables.h"
+
+namespace core {
+
+struct RunContext;
+
+/// Kinds of the fields of a whole drawing-table line (the layout (13, 7)): KH, KK, kind, DIR,
+/// nominal, BO, HO, CAD handle, tag, drawing.
+inline constexpr std::array<FmtTarget::Kind, 10> kTkrShape = {
+    FmtTarget::Kind::i16, FmtTarget::Kind::i16, FmtTarget::Kind::text, FmtTarget::Kind::i16,  FmtTarget::Kind::text,
+    FmtTarget::Kind::r32, FmtTarget::Kind::r32, FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text};
+/// Kinds of the fields of a whole technology-table line (the layout (13, 45)): operation, BR,
+/// base nominal, NR, KR, DIR, nominal, BO, HO, quality, allowance, CAD handle, tag, drawing.
+inline constexpr std::array<FmtTarget::Kind, 14> kTtrShape = {
+    FmtTarget::Kind::text, FmtTarget::Kind::i16,  FmtTarget::Kind::text, FmtTarget::Kind::i16, FmtTarget::Kind::i16,
+    FmtTarget::Kind::i16,  FmtTarget::Kind::text, FmtTarget::Kind::r32,  FmtTarget::Kind::r32, FmtTarget::Kind::text,
+    FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text};
+
+/// The table `name` of the work folder (no trailing blanks) for one read: an input table as the
+/// run's first read of it gave it, any other as its file holds it now. Read on `unit` (opened
+/// and closed here). None when the file cannot be opened; that is not kept, so the next read
+/// tries the file again.
+table_lines* read_table(RunContext& ctx, std::string_view name, int unit);
+
+/// One walk through the lines of a table, read with one layout.
+class TableRows {
+public:
+    /// `shape`: the kinds of the fields of a whole line; the targets of every read begin with
+    /// them (a read with other targets is served too, by reading the line on its own).
+    TableRows(table_lines& table, std::string_view layout, std::span<const FmtTarget::Kind> shape);
+
+    /// The next line, as Units::read_line gives the next line of the file: 0 a line, 1 the end
+    /// of the file, 2 a read error.
+    int next();
+    /// The line `next` gave last (before the first line and after the last: empty).
+    std::string_view line() const;
+    /// The number of lines given so far (the row of the current line in the file, from 1).
+    std::size_t row() const { return at_; }
+
+    /// What read_record(layout, line(), targets) gives, from the table's decoding.
+    ReadStatus read(std::span<const FmtTarget> targets);
+    ReadStatus read(std::initializer_list<FmtTarget> targets)
+    {
+        return read(std::span<const FmtTarget>(targets.begin(), targets.size()));
+    }
+
+    /// Receiving variables of a decoding read, one of each kind per field.
+    struct Receiver {
+        std::int16_t i16 = 0;
+        std::int32_t i32 = 0;
+        float r32 = 0.0f;
+        double r64 = 0.0;
+        std::string text;
+    };
+
+private:
+    void decode(decoded_line& l);
+
+    table_lines& t_;
+    std::size_t decoding_ = 0;  ///< index into t_.decodings
+    std::size_t at_ = 0;
+    int ends_ = 0;  ///< reads given after the last line
+    std::vector<Receiver> receivers_;
+    std::vector<FmtTarget> decodeTargets_;  ///< into receivers_, texts at their fields' widths
+};
+
+}  // namespace core

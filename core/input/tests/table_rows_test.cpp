@@ -1,0 +1,263 @@
+// Tests of the run's tables: every reader takes from them what reading the file gives it, and
+// an input table is read from its file once a run.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/base/fout_m.h"
+#include "core/base/run_context.h"
+#include "core/base/tests/run_fixture.h"
+#include "core/base/tvl_preread.h"
+#include "core/input/table_rows.h"
+#include "testsupport/tvl_test_files.h"
+
+namespace {
+
+using Kind = core::FmtTarget::Kind;
+
+/// A reader's targets: the kind of each and the length of each text.
+struct Field {
+    Kind kind;
+    std::size_t len = 0;
+};
+struct Reader {
+    const char* name;
+    std::vector<Field> fields;
+};
+
+Field I() { return {Kind::i16, 0}; }
+Field L() { return {Kind::i32, 0}; }
+Field R() { return {Kind::r32, 0}; }
+Field T(std::size_t n) { return {Kind::text, n}; }
+
+/// The drawing table's readers as they read a line, and readers whose targets differ from them.
+const std::vector<Reader> kReaders = {
+    {"pre-read", {I(), I(), T(20), I(), T(40), R(), R(), T(100), T(20)}},
+    {"direction", {I(), I(), T(4), I(), T(40), R(), R(), T(10), T(10), T(50)}},
+    {"runout pass", {I(), I(), T(4), I(), T(30), R(), R(), T(10), T(10), T(50)}},
+    {"first pass", {I(), I(), T(4), I(), T(40), R(), R()}},
+    {"narrow texts", {I(), I(), T(2), I(), T(7), R(), R(), T(3), T(0), T(49)}},
+    {"other kinds", {L(), I(), T(4), L()}},
+    {"a real for an integer", {I(), R(), T(4)}},
+    {"more than a line", {I(), I(), T(4), I(), T(40), R(), R(), T(10), T(10), T(50), I()}},
+};
+
+/// Layouts: the core's two drawing-table layouts, and layouts whose decoding serves only some
+/// reads or none (an A without a width, a record break, too few fields, a kind that does not fit).
+const char* const kLayouts[] = {
+    "(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10,A50)",
+    "(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10)",
+    "(I4,1X,I3,A4,2X,I2,A30,F7.4,F7.4,A10,A10,A50)",
+    "(I4,I4,A,I2,A30,F7.4,F7.4,A10,A10,A50)",
+    "(I4,I4,A4/I2,A30)",
+    "(I4,I4,A4,I2)",
+    "(I4,F4.1,A4,I2,A30)",
+    "(2(I4),A4,I2,A30,2F7.4,3A10)",
+};
+
+/// Table files: comments, blank and short lines, broken rows (a letter in a number, a real
+/// with two points, a number out of range), line ends of both kinds, a last line cut off.
+struct Content {
+    const char* name;
+    std::string bytes;
+};
+const std::string kGood =
+    "   0   1ЛВ   1                                 0.0000 0.0000H1        T1        D1\r\n"
+    "   1   2ТОРЦ 1 45h12                           0.0000-0.2500\r\n";
+const std::vector<Content> kContents = {
+    {"good", kGood},
+    {"comments and blank lines", "* drawing of the shaft\r\n" + kGood + "\r\n   \r\n*\r\n" + kGood},
+    {"broken rows", kGood + "  x1   3ТОРЦ 1 20\r\n" + "   2   3ТОРЦ 1 20                          1.2.3  0.0000\r\n" +
+                        "99999   4ТОРЦ 1 20\r\n" + kGood},
+    {"short and long lines", "   3\r\n" + kGood.substr(0, kGood.find('\r')) + std::string(300, 'x') + "\r\n" + kGood},
+    {"line ends without CR", "   1   2ТОРЦ 1 45\n   2   3ТОРЦ 2 46\n"},
+    {"last line cut off", kGood + "   5   6ТОРЦ 1 12"},
+    {"empty", ""},
+};
+
+/// What one read gives, written out: the status of the line, the read's status and every target.
+using Trace = std::vector<std::string>;
+
+struct Values {
+    std::vector<std::int16_t> i16;
+    std::vector<std::int32_t> i32;
+    std::vector<float> r32;
+    std::vector<std::string> text;
+    std::vector<core::FmtTarget> targets;
+
+    explicit Values(const Reader& r) : i16(r.fields.size(), -7), i32(r.fields.size(), -7), r32(r.fields.size(), -7.0f)
+    {
+        text.assign(r.fields.size(), "?");
+        for (std::size_t k = 0; k < r.fields.size(); ++k) {
+            switch (r.fields[k].kind) {
+            case Kind::i16: targets.push_back(core::into(i16[k])); break;
+            case Kind::i32: targets.push_back(core::into(i32[k])); break;
+            case Kind::r32: targets.push_back(core::into(r32[k])); break;
+            default: targets.push_back(core::into(text[k], r.fields[k].len)); break;
+            }
+        }
+    }
+    void writeTo(const Reader& r, Trace& out) const
+    {
+        for (std::size_t k = 0; k < r.fields.size(); ++k) {
+            switch (r.fields[k].kind) {
+            case Kind::i16: out.push_back(std::to_string(i16[k])); break;
+            case Kind::i32: out.push_back(std::to_string(i32[k])); break;
+            case Kind::r32: out.push_back(std::to_string(std::bit_cast<std::uint32_t>(r32[k]))); break;
+            default: out.push_back("[" + text[k] + "]"); break;
+            }
+        }
+    }
+};
+
+/// The reads after the last line: the core's readers stop at the first, the walk answers more.
+constexpr int kReadsAfterTheEnd = 3;
+
+/// Reading the file itself, line by line, each line with the reader's targets.
+Trace readTheFile(const std::string& path, const std::string& layout, const Reader& r)
+{
+    core::Units units;
+    Trace t;
+    if (units.open(1, path, core::Units::Mode::read_records) != 0) return {"cannot open"};
+    std::string line;
+    for (int after = 0; after < kReadsAfterTheEnd;) {
+        const int st = units.read_line(1, line);
+        t.push_back("line " + std::to_string(st));
+        if (st != 0) {
+            ++after;
+            continue;
+        }
+        Values v(r);
+        t.push_back("read " + std::to_string(static_cast<int>(core::read_record(layout, line, v.targets))));
+        v.writeTo(r, t);
+    }
+    units.close(1);
+    return t;
+}
+
+/// The same through the run's table.
+Trace readTheTable(core::RunContext& ctx, const std::string& layout, const Reader& r)
+{
+    core::table_lines* table = core::read_table(ctx, "TIRVELO.TKR", core::kUnitTkr);
+    if (table == nullptr) return {"cannot open"};
+    core::TableRows rows(*table, layout, core::kTkrShape);
+    Trace t;
+    for (int after = 0; after < kReadsAfterTheEnd;) {
+        const int st = rows.next();
+        t.push_back("line " + std::to_string(st));
+        if (st != 0) {
+            ++after;
+            continue;
+        }
+        Values v(r);
+        t.push_back("read " + std::to_string(static_cast<int>(rows.read(v.targets))));
+        v.writeTo(r, t);
+    }
+    return t;
+}
+
+class TableRowsRead : public testing_run::RunTest, public ::testing::WithParamInterface<Content> {};
+
+TEST_P(TableRowsRead, EveryReaderTakesWhatTheFileGivesIt)
+{
+    const std::string path = (dir_ / "TIRVELO.TKR").string();
+    tvl::testing::writeFileBytes(path, GetParam().bytes);
+    // Twice round: the first walks decode the lines, the later ones take them decoded.
+    for (int round = 1; round <= 2; ++round) {
+        for (const char* layout : kLayouts) {
+            for (const Reader& r : kReaders) {
+                EXPECT_EQ(readTheTable(*ctx_, layout, r), readTheFile(path, layout, r))
+                    << "round " << round << ", layout " << layout << ", reader " << r.name;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, TableRowsRead, ::testing::ValuesIn(kContents),
+                         [](const ::testing::TestParamInfo<Content>& i) {
+                             std::string n;
+                             for (char c : std::string(i.param.name))
+                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return n;
+                         });
+
+using TableRowsKept = testing_run::RunTest;
+
+TEST_F(TableRowsKept, DecodingsServeOnlyWhereTheFieldsHaveTheirOwnWidths)
+{
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TKR", kGood);
+    core::table_lines& t = *core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+    core::TableRows stock(t, "(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10,A50)", core::kTkrShape);
+    core::TableRows shorter(t, "(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10)  ", core::kTkrShape);
+    core::TableRows unsized(t, "(I4,I4,A,I2,A30,F7.4,F7.4,A10,A10,A50)", core::kTkrShape);
+    ASSERT_EQ(t.decodings.size(), 3u);
+    EXPECT_TRUE(t.decodings[0].by_field);
+    EXPECT_EQ(t.decodings[0].kinds.size(), 10u);
+    EXPECT_EQ(t.decodings[0].widths, (std::vector<std::size_t>{0, 0, 4, 0, 30, 0, 0, 10, 10, 50}));
+    EXPECT_EQ(t.decodings[1].layout, "(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10)");
+    EXPECT_EQ(t.decodings[1].kinds.size(), 9u);  // one line fills nine fields
+    EXPECT_FALSE(t.decodings[2].by_field);
+    // A walk with a layout and kinds already met takes their decoding.
+    core::TableRows again(t, "(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10,A50)", core::kTkrShape);
+    EXPECT_EQ(t.decodings.size(), 3u);
+}
+
+TEST_F(TableRowsKept, AnInputTableIsReadOnceARun)
+{
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TKR", "   1   2ТОРЦ 1 45\r\n");
+    core::table_lines* first = core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+    ASSERT_NE(first, nullptr);
+    // Every later step of the run takes the lines the first read gave, whatever the file holds.
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TKR", "   7   8ТОРЦ 1 45\r\n   8   9ТОРЦ 1 45\r\n");
+    core::table_lines* later = core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+    EXPECT_EQ(later, first);
+    ASSERT_EQ(later->lines.size(), 1u);
+    EXPECT_EQ(later->lines[0].substr(0, 8), "   1   2");
+    EXPECT_FALSE(ctx_->units.is_open(core::kUnitTkr));
+}
+
+TEST_F(TableRowsKept, ATableThatCannotBeOpenedIsTriedAgain)
+{
+    EXPECT_EQ(core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr), nullptr);
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTR", "5\r\n");
+    core::table_lines* t = core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->lines, (std::vector<std::string>{"5"}));
+}
+
+TEST_F(TableRowsKept, ATableTheRunWritesIsReadAtEveryRead)
+{
+    const auto path = dir_ / "TIRVELO.TTP";
+    tvl::testing::writeFileBytes(path, "5         0\r\n10        0\r\n");
+    const char* layout = "(A10,I4)";
+    auto readAll = [&] {
+        core::TableRows rows(*core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr), layout, core::kTtrShape);
+        std::vector<std::string> ops;
+        while (rows.next() == 0) {
+            std::string op;
+            std::int16_t br = 0;
+            EXPECT_EQ(rows.read({core::into(op, 10), core::into(br)}), core::ReadStatus::ok);
+            ops.push_back(std::string(core::trimr(op)));
+        }
+        return ops;
+    };
+    EXPECT_EQ(readAll(), (std::vector<std::string>{"5", "10"}));
+    tvl::testing::writeFileBytes(path, "5         0\r\n15        0\r\n20        0\r\n");
+    // Read again: the decoding of the line that stayed is kept, the changed and the new lines
+    // wait to be decoded anew.
+    ASSERT_NE(core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr), nullptr);
+    const core::table_decoding& d = ctx_->inputs.other.decodings.at(0);
+    using State = core::decoded_line::State;
+    ASSERT_EQ(d.lines.size(), 3u);
+    EXPECT_EQ(d.lines[0].state, State::ok);
+    EXPECT_EQ(d.lines[1].state, State::not_yet);
+    EXPECT_EQ(d.lines[2].state, State::not_yet);
+    EXPECT_EQ(readAll(), (std::vector<std::string>{"5", "15", "20"}));
+    EXPECT_TRUE(ctx_->inputs.tkr.lines.empty());
+}
+
+}  // namespace
