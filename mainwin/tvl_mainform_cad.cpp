@@ -173,6 +173,7 @@ bool TCadModule::offerNormalisedToBoard()
             kTvlCaption, QStringLiteral("Перенести нормализованный облик чертежа Детали в Чертилку?")) != mr::Yes)
         return false;
     zororaCommands.pupClearAllClick();
+    drawingChanged();
     if (!zororaCommands.ClearAllZorora) return false;
     // The board is linked to the normaliser (the next calculation regenerates it) and stretched to
     // its field; its panel's boxes show the two options.
@@ -193,6 +194,12 @@ void TCadModule::normalisedToBoard(const std::vector<TCTRline>& segments)
     zororaSet.SetPreventLoadCTRlineToZororaSet();
     zororaModel.HoldsNormalisedOutline = true;
     if (m_zorora) m_zorora->RefreshSemantic();
+    drawingChanged();
+}
+
+void TCadModule::drawingChanged()
+{
+    if (m_parts.options) m_parts.options->drawingChanged();
 }
 
 // --- what the drafting board asks of the window -------------------------------------------------
@@ -218,7 +225,7 @@ void TCadModule::boardToTables(bool clearTable, bool surfsOnly, const std::vecto
     area.setRootsAndSurfListToSURFandTKR(zororaModel, clearTable, surfsOnly, mainCTR, subCTRs);
     form.pageControl()->setCurrentIndex(surfsOnly ? indPageSURF : indPageTKR);
     // Each table transfer of the board keeps the board's text in the options for the next save.
-    form.controller().optionsPort().setOption("ZORORA", zororaModel.SaveSemanticToStr());
+    drawingChanged();
 }
 
 void TCadModule::contourToOptions(int k, std::string_view text)
@@ -354,6 +361,8 @@ void TCadModule::act_ZororaClickExecute()
         m_zorora->resize(1100, 640);
         // The board's hints show in the main window's status bar too.
         connect(m_zorora, &TZorora::hintShown, this, [this](const QString& t) { form.statusBar()->showMessage(t); });
+        // What is drawn there is the project's: its options take it as it changes.
+        connect(m_zorora, &TZorora::sketchChanged, this, &TCadModule::drawingChanged);
         // The panel's settings are the project's: loaded with it, saved with it.
         bindZororaOptions(true);
     }

@@ -61,6 +61,9 @@ public:
     TZorora* zororaWindow() const { return m_zorora; }
     /// Opens the board window, or closes it when it is shown (`act_ZororaClickExecute`).
     void act_ZororaClickExecute();
+    /// The drafting board's sketch changed (in its window, by the board's load, by the normaliser,
+    /// in a test's hands): its text and print picture go into the project's options at once.
+    void drawingChanged();
 
     // --- the board ---------------------------------------------------------------------------------
     /// Loads the work files of the last run into the board window (`LoadAllModelsAndMakePlatoKTM`).

@@ -142,13 +142,9 @@ void TOptionPages::setModified()
 // --- the options ------------------------------------------------------------------------------------
 void TOptionPages::UpLoad_All_Options() { m_binder->uploadAll(); }
 
-void TOptionPages::DownLoad_All_Options()
-{
-    m_binder->controlsChanged();
-    DownLoad_ModuleStates();
-}
+void TOptionPages::DownLoad_All_Options() { m_binder->controlsChanged(); }
 
-void TOptionPages::DownLoad_ModuleStates() { m_binder->downloadModuleStates(); }
+void TOptionPages::drawingChanged() { m_binder->drawingToOptions(); }
 
 void TOptionPages::showContourOptions()
 {
