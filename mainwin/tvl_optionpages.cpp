@@ -142,7 +142,12 @@ void TOptionPages::setModified()
 // --- the options ------------------------------------------------------------------------------------
 void TOptionPages::UpLoad_All_Options() { m_binder->uploadAll(); }
 
-void TOptionPages::DownLoad_All_Options() { m_binder->controlsChanged(); }
+void TOptionPages::DownLoad_All_Options()
+{
+    m_binder->controlsChanged();
+    m_binder->drawingToOptions();
+    m_ctl.options().DownLoad_KTM_CONFIG();
+}
 
 void TOptionPages::drawingChanged() { m_binder->drawingToOptions(); }
 

@@ -72,7 +72,9 @@ public:
     /// Table to controls, every group in its order (the options kept for other modules' states
     /// too); then the dependent controls follow. A project's options come in this way.
     void UpLoad_All_Options();
-    /// The controls' values into the table again (a change in a control reaches it at once).
+    /// Every option group into the table again from what holds it: the controls, the drafting
+    /// board's drawing, the board's colours (each reaches the table as it changes already; a save
+    /// needs none of this).
     void DownLoad_All_Options();
     /// The drafting board's sketch changed (its window, a feed, the normaliser): its text and,
     /// with the print box on, its print picture go into the table now.
