@@ -164,16 +164,15 @@ void TOptionBinder::controlsChanged()
 {
     if (m_loading || m_syncing) return;
     m_syncing = true;
-    TOptionsTable& t = m_ctl.options();
-    std::vector<std::string> before;
-    for (int row = 1; row < int(t.tvlOPT.size()); ++row)
-        if (drawsDrawing(row)) before.push_back(t.tvlOPT[std::size_t(row)].v);
+    const auto drawingRows = [this] {
+        std::vector<std::string> v;
+        for (TOptIndex row : kDrawingRows) v.push_back(m_ctl.options().value(row));
+        return v;
+    };
+    const std::vector<std::string> before = drawingRows();
     downloadControls();
-    std::vector<std::string> after;
-    for (int row = 1; row < int(t.tvlOPT.size()); ++row)
-        if (drawsDrawing(row)) after.push_back(t.tvlOPT[std::size_t(row)].v);
     m_syncing = false;
-    if (after != before) drawingFollowsOptions();
+    if (drawingRows() != before) drawingFollowsOptions();
     // What depends on the options (the sketch commands' enablement) follows them.
     if (m_hooks.changed) m_hooks.changed();
 }
@@ -575,11 +574,7 @@ void TOptionBinder::drawingFollowsOptions()
 
 bool TOptionBinder::drawsDrawing(int row)
 {
-    // The board's text follows the contour descriptions (its order), the picture the print box
-    // and its coefficient.
-    static constexpr TOptIndex rows[] = {iZORORAPRN,    iZORORAPRNCOEF, iCONTOUR_MAKE, iCONTOUR_SEQ0,
-                                         iCONTOUR_SEQ1, iCONTOUR_SEQ2,  iCONTOUR_SEQ3, iCONTOUR_SEQ4};
-    return std::find(std::begin(rows), std::end(rows), TOptIndex(row)) != std::end(rows);
+    return std::find(std::begin(kDrawingRows), std::end(kDrawingRows), TOptIndex(row)) != std::end(kDrawingRows);
 }
 
 }  // namespace tvl

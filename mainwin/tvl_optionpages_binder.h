@@ -121,6 +121,10 @@ private:
     void normaliseStates(TOptionsTable& t);
     /// The table changed outside the pages: the controls show it.
     void modelChanged(int row);
+    /// The options the drafting board's drawing follows: its text the contour descriptions (their
+    /// order), its print picture the print box and its coefficient.
+    static constexpr TOptIndex kDrawingRows[] = {iZORORAPRN,    iZORORAPRNCOEF, iCONTOUR_MAKE, iCONTOUR_SEQ0,
+                                                 iCONTOUR_SEQ1, iCONTOUR_SEQ2,  iCONTOUR_SEQ3, iCONTOUR_SEQ4};
     /// Whether the board's text or print picture follow the option `row`.
     static bool drawsDrawing(int row);
     /// An option the drawing follows changed: the drawing into the table again, unless the table

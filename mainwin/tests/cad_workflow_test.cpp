@@ -587,8 +587,19 @@ TEST(CadWorkflow, BoardColoursTheStateTakesAreInTheOptionsAndTheSaveWritesThem)
 TEST(CadWorkflow, GeneratedRootsAreTheOptionsOfTheProjectTheyWereFoundIn)
 {
     CadWindow w("wf_roots");
-    w.openSample();
+    // A project whose list is not the one its dimensions give (stored by hand, or before an edit).
+    w.project = w.dir.copySample("stale.TVLq");
+    std::string stale = readFileBytes(w.project);
+    ASSERT_NE(stale.find("\nGENERIC_ROOTS="), std::string::npos);
+    stale.insert(stale.find("\nGENERIC_ROOTS=") + 15, "98");
+    std::ofstream(w.project, std::ios::binary) << stale;
+    w.form.setOpenDialog([&w](const QString&, bool) { return QString::fromStdString(w.project); });
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen()->trigger();
+    QCoreApplication::processEvents();
     TMainWinController& ctl = w.form.controller();
+    ASSERT_EQ(ctl.names().file(), w.project) << w.window.all();
+    ASSERT_EQ(ctl.options().value(iGENERIC_ROOTS), "98");
     std::int32_t err = 0;
     ctl.model().dimensions().HorizontalSortDimNR_KRforTIRVELO(err);
     const TIntArr roots = ctl.model().dimensions().chkRoots_from_tvl_model();
