@@ -147,6 +147,9 @@ TEST(CadWorkflow, NormalisedPartDrawingComesBackIntoTheSurfacesTable)
     ASSERT_TRUE(w.press("M_RaduVeriz"));
     EXPECT_TRUE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
     EXPECT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 6) << "the normalised part is on the drafting board";
+    EXPECT_EQ(w.form.controller().optionsPort().option("ZORORA"),
+              ZororaDrawingForOptions(w.cad().zororaModel, false, "1").text)
+        << "the project's options hold the normalised part";
     const std::string ltr = w.work() + "TIRVELO.LTR";
     ASSERT_TRUE(fs::exists(ltr + ".TXT")) << w.window.all();
     // Every surface of the answer has its coordinates in the table, written with two decimals.
@@ -529,6 +532,17 @@ TEST(CadWorkflow, DraftingBoardDrawingIsInTheOptionsAsItIsDrawnAndTheSaveWritesI
     ASSERT_NE(field, nullptr);
     field->setText(QStringLiteral("7"));
     EXPECT_NE(options.value(iZORORA).find(" 7"), std::string::npos) << options.value(iZORORA);
+    EXPECT_EQ(options.value(iZORORA), model.SaveSemanticToStr());
+    // The sketch moved with the keyboard, a segment deleted with the board's menu.
+    const std::string beforeMove = options.value(iZORORA);
+    QTest::keyClick(z, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NE(options.value(iZORORA), beforeMove) << "the moved sketch is in the options";
+    EXPECT_EQ(options.value(iZORORA), model.SaveSemanticToStr());
+    drawSegment(z->panel(), G, {30, 20}, {40, 20});
+    ASSERT_EQ(model.nonEmptyPairCount(), 3);
+    z->preparePopup(3);
+    z->commandTable().action(QStringLiteral("pupDeleteNodesLink"))->trigger();
+    ASSERT_EQ(model.nonEmptyPairCount(), 2);
     EXPECT_EQ(options.value(iZORORA), model.SaveSemanticToStr());
     // The print box off: no picture is kept.
     editModule(w.form)->pages->control<QCheckBox>("cbZororaPrint")->setChecked(false);
