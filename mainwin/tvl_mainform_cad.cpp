@@ -69,7 +69,8 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
       zororaBuilder(zororaModel),
       zororaSet(zororaModel),
       zororaCommands(zororaModel, zororaSet),
-      m_parts(parts)
+      m_parts(parts),
+      m_zororaOptions(parts.options)
 {
     setObjectName(QStringLiteral("TCadModule"));
     TMainWinController& ctl = f.controller();
@@ -199,7 +200,8 @@ void TCadModule::normalisedToBoard(const std::vector<TCTRline>& segments)
 
 void TCadModule::drawingChanged()
 {
-    if (m_parts.options) m_parts.options->drawingChanged();
+    // The option pages may be gone first when the main window is destroyed: then nothing is kept.
+    if (m_zororaOptions) m_zororaOptions->drawingChanged();
 }
 
 // --- what the drafting board asks of the window -------------------------------------------------
@@ -293,7 +295,6 @@ bool TCadModule::eventFilter(QObject* o, QEvent* e)
 
 void TCadModule::bindZororaOptions(bool on)
 {
-    if (on) m_zororaOptions = m_parts.options;
     // The option pages may be gone first when the main window is destroyed: then nothing is held.
     if (!m_zorora || !m_zororaOptions) return;
     // The drafting board's configuration panel: its controls stand for these options.

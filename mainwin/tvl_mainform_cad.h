@@ -150,7 +150,7 @@ private:
     bool m_shownOnce = false;
     std::string m_openedProject;
     QPointer<TZorora> m_zorora;
-    /// The option pages the drafting board panel's controls are bound to.
+    /// The option pages the drafting board panel's controls are bound to and its drawing goes to.
     QPointer<TOptionPages> m_zororaOptions;
     /// The option pages that load and save the board's drawing (released when the module goes).
     QLabel* m_recentPreview = nullptr;
