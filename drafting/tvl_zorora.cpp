@@ -180,7 +180,64 @@ std::string MakePairRecord(const TNodesLink& p, const std::optional<std::string>
 
 // --- model ---------------------------------------------------------------------------------------
 
-TZororaModel::TZororaModel(ZororaHost& host) : ZororaData(SurfListsize), m_host(host) { ResetSemantic(true); }
+/// The host of a quiet board: its messages and warning label held back, the rest passed on.
+class TZororaModel::TQuietHost : public ZororaHost {
+public:
+    explicit TQuietHost(ZororaHost& host) : m_host(host) {}
+    void warning(std::string_view, std::string_view) override {}
+    void error(std::string_view, std::string_view) override {}
+    bool okCancel(std::string_view caption, std::string_view text) override { return m_host.okCancel(caption, text); }
+    void information(std::string_view, std::string_view) override {}
+    void plainMessage(std::string_view, std::string_view) override {}
+    void closeMainWindow() override { m_host.closeMainWindow(); }
+    TContourSeqs contourDescriptions() override { return m_host.contourDescriptions(); }
+    void showBoardWarning(std::string_view) override {}
+    void setRootsAndSurfListToSURFandTKR(bool clearTable, bool surfsOnly, const std::vector<int>& mainCTR,
+                                         const std::vector<int>& subCTRs) override
+    {
+        m_host.setRootsAndSurfListToSURFandTKR(clearTable, surfsOnly, mainCTR, subCTRs);
+    }
+    int confirmation(std::string_view caption, std::string_view text) override
+    {
+        return m_host.confirmation(caption, text);
+    }
+    int confirmationYesNoPopUp(std::string_view caption, std::string_view text, int msec) override
+    {
+        return m_host.confirmationYesNoPopUp(caption, text, msec);
+    }
+    void setContourToParameters_Norlith_VX(int k, std::string_view text) override
+    {
+        m_host.setContourToParameters_Norlith_VX(k, text);
+    }
+    void DownLoad_opt_DETAIL_3D_TYPE(bool rotation) override { m_host.DownLoad_opt_DETAIL_3D_TYPE(rotation); }
+    int mainSurfaceOption() override { return m_host.mainSurfaceOption(); }
+    void ClearTIRVELOTmpFiles() override { m_host.ClearTIRVELOTmpFiles(); }
+    std::string zagSurfacesText() override { return m_host.zagSurfacesText(); }
+    void setZagSurfacesText(std::string_view text) override { m_host.setZagSurfacesText(text); }
+    void setPlanUseZag(int itemIndex) override { m_host.setPlanUseZag(itemIndex); }
+    void markProjectEdited() override { m_host.markProjectEdited(); }
+
+private:
+    ZororaHost& m_host;
+};
+
+TZororaModel::TZororaModel(ZororaHost& host)
+    : ZororaData(SurfListsize), m_host(host), m_quietHost(std::make_unique<TQuietHost>(host))
+{
+    ResetSemantic(true);
+}
+
+TZororaModel::~TZororaModel() = default;
+
+ZororaHost& TZororaModel::host() { return m_quiet > 0 ? *m_quietHost : m_host; }
+
+TZororaModel::TQuiet::TQuiet(TZororaModel& model) : m_model(model), m_sort(model.sort) { ++m_model.m_quiet; }
+
+TZororaModel::TQuiet::~TQuiet()
+{
+    m_model.sort = m_sort;
+    --m_model.m_quiet;
+}
 
 int TZororaModel::SET_DETAIL_3D_TYPE(int type)
 {
@@ -360,14 +417,14 @@ int TZororaModel::nonEmptyPairCount() const
 
 std::string TZororaModel::SaveSemanticToStr()
 {
-    const bool show = m_host.contourDescriptions().useForBoard;
+    const bool show = host().contourDescriptions().useForBoard;
     const int n = SortAllNodes(*this, CurrentNodesSortMode, show);
     std::string L;
     std::array<bool, maxNodesPairCount + 1> written{};
     for (int k = 1; k <= n; ++k) {
         const int i = sort.keyIndArr[k];
         if (i == 0) {
-            m_host.error(kZororaCaption, "Внутренняя ошибка сортировки узлов");
+            host().error(kZororaCaption, "Внутренняя ошибка сортировки узлов");
             continue;
         }
         if (IsNodeEmpty(AllNodesPair[i]) || written[i]) continue;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -196,8 +197,28 @@ constexpr int tkrNR = 1, tkrKR = 2, tkrVP = 3, tkrDR = 4, tkrNOM = 5, tkrBO = 6,
 class TZororaModel {
 public:
     explicit TZororaModel(ZororaHost& host);
+    ~TZororaModel();
+    TZororaModel(const TZororaModel&) = delete;
+    TZororaModel& operator=(const TZororaModel&) = delete;
 
-    ZororaHost& host() { return m_host; }
+    /// The host, or while a `TQuiet` of this model lives, a host that keeps the board's messages
+    /// and its warning label back (questions and look-ups still reach the host).
+    ZororaHost& host();
+
+    /// Work done for the options as the sketch changes (its text, its print picture) must not show
+    /// the sort's warnings at every keystroke, nor leave the sort's work arrays changed under the
+    /// window: while one lives the board is quiet, and at its end the work arrays are as before.
+    class TQuiet {
+    public:
+        explicit TQuiet(TZororaModel& model);
+        ~TQuiet();
+        TQuiet(const TQuiet&) = delete;
+        TQuiet& operator=(const TQuiet&) = delete;
+
+    private:
+        TZororaModel& m_model;
+        TZororaSortState m_sort;
+    };
 
     // --- the sketch (slots 1..300) ---------------------------------------------------------------
     std::array<TNodesLink, maxNodesPairCount + 1> AllNodesPair{};
@@ -277,7 +298,10 @@ public:
     int nonEmptyPairCount() const;
 
 private:
+    class TQuietHost;
     ZororaHost& m_host;
+    std::unique_ptr<TQuietHost> m_quietHost;
+    int m_quiet = 0;
 };
 
 /// One pair record of the board text (49 characters while the numbers fit their widths).

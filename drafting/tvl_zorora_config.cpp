@@ -47,6 +47,15 @@ void ZororaOptionsUpload(TZororaModel& model, const TZororaConfig& config, TOpti
     options.setValue(iDETAIL_3D_TYPE, model.DETAIL_3D_TYPE_option());
 }
 
+TZororaDrawingOptions ZororaDrawingForOptions(TZororaModel& model, bool printOn, std::string_view printCoef)
+{
+    const TZororaModel::TQuiet quiet(model);
+    TZororaDrawingOptions d;
+    d.text = model.SaveSemanticToStr();
+    if (printOn) d.picture = MakeZororaPrnDump(model, printCoef);
+    return d;
+}
+
 void ZororaOptionsDownload(TZororaModel& model, TZororaConfig& config, const TOptionsTable& options)
 {
     model.RestoreSemanticFromStr(options.value(iZORORA));

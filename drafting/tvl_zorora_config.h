@@ -36,6 +36,14 @@ struct TZororaConfig {
 /// from the main window's print controls; the text picture uses the coefficient stored before.
 void ZororaOptionsUpload(TZororaModel& model, const TZororaConfig& config, TOptionsTable& options, bool printOn,
                          const std::string& printCoef);
+/// The board's drawing as the options keep it: its text (option ZORORA) and, with the print box
+/// on (`printOn`), its print picture at the coefficient text `printCoef` (ZORORAPRNDUMP; empty
+/// with the box off). Made for the options each time the sketch changes: quietly (see
+/// `TZororaModel::TQuiet`), the same texts a save of the board writes.
+struct TZororaDrawingOptions {
+    std::string text, picture;
+};
+TZororaDrawingOptions ZororaDrawingForOptions(TZororaModel& model, bool printOn, std::string_view printCoef);
 /// Options into the board and panel (project load).
 void ZororaOptionsDownload(TZororaModel& model, TZororaConfig& config, const TOptionsTable& options);
 

@@ -185,6 +185,7 @@ void TZororaPanel::EditChange(int i, const QString& text)
         _checkAndColorisedSurfID(i);
     }
     update();
+    emit sketchChanged();
 }
 
 int TZororaPanel::GetEditFieldWidth(const QLineEdit* e) const
@@ -267,6 +268,8 @@ void TZororaPanel::syncEditFields()
         if (previous) QWidget::setTabOrder(previous, e);
         previous = e;
     }
+    // The fields follow the model after every change of the sketch made here or outside.
+    emit sketchChanged();
 }
 
 QString ZororaEditFieldHint(const QString& surfID, const QString& kindName, bool inBlank)
@@ -518,6 +521,7 @@ TZorora::TZorora(TZororaBoard& board, TZororaContourBuilder& builder, TZororaCom
     connect(m_panel, &TZororaPanel::popupRequested, this, [this](QPoint at) { showPopup(0, at); });
     connect(m_panel, &TZororaPanel::fieldPopupRequested, this, [this](int i, QPoint at) { showPopup(i, at); });
     connect(m_panel, &TZororaPanel::moveKeyPressed, this, [this](QKeyEvent* e) { keyPressEvent(e); });
+    connect(m_panel, &TZororaPanel::sketchChanged, this, &TZorora::sketchChanged);
 }
 
 void TZorora::SetpopUpEditFiledMode(bool enabled)

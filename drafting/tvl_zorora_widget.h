@@ -92,6 +92,9 @@ signals:
     void panelPressed();
     /// Ctrl+arrow pressed in a number field: the window moves the sketch.
     void moveKeyPressed(QKeyEvent* e);
+    /// The sketch may have changed: the fields were brought in step with the model (after a
+    /// drawing step, a command, a move) or a number was typed.
+    void sketchChanged();
 
 protected:
     bool event(QEvent* e) override;
@@ -174,6 +177,8 @@ public:
 signals:
     /// A hint the board shows in its status bar, for the main window's status bar too.
     void hintShown(const QString& text);
+    /// The sketch may have changed in this window (see `TZororaPanel::sketchChanged`).
+    void sketchChanged();
 
 protected:
     bool event(QEvent* e) override;

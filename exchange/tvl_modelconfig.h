@@ -4,6 +4,7 @@
 // check group is `checked()`, and it calls beginEdit / acceptEdit / cancelEdit.
 #pragma once
 
+#include "exchange/tvl_option_groups.h"
 #include "exchange/tvl_options.h"
 #include "model/tvl_model.h"
 
@@ -97,6 +98,7 @@ public:
         m_options.setValue(iCONTOUR_SEQ0, listUtf8);
         m_options.setValue(iCONTOURASLIST, "1");
     }
+    void SetGenericRoots(const std::vector<std::int32_t>& roots) override { DownLoad_GENERIC_ROOTS(m_options, roots); }
 
 private:
     TOptionsTable& m_options;

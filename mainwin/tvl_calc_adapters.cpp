@@ -54,9 +54,9 @@ TMainWinController& TCalcGridsAdapter::ctl() { return m_form.controller(); }
 
 void TCalcGridsAdapter::DownLoad_All_Options()
 {
-    // The option controls' values are in the options table already; the options kept of other
-    // modules' states (the drafting board's drawing, the board's colours ...) join them.
-    ctl().ports().optionControls.controlsToOptions();
+    // Nothing is left to bring in: the option controls' values and the states the modules keep in
+    // the options (the drafting board's drawing, the board's colours, the generated roots) reach
+    // the options table as they change.
 }
 
 bool TCalcGridsAdapter::checkModelForCalculation()

@@ -502,11 +502,6 @@ void TTVLMainForm::optionsToControls()
     if (m_modules.edit) m_modules.edit->optionsToControls();
 }
 
-void TTVLMainForm::controlsToOptions()
-{
-    if (m_modules.edit) m_modules.edit->controlsToOptions();
-}
-
 bool TTVLMainForm::checkBeforeSave() { return !m_modules.edit || CheckSurfNumbersBeforeSave(*m_ctl); }
 
 void TTVLMainForm::modelConfig()

@@ -284,7 +284,6 @@ private:
     void saveWithProject(TIniFile& ini) override;
     void readWithProject(const TIniFile& ini) override;
     void optionsToControls() override;
-    void controlsToOptions() override;
     bool checkBeforeSave() override;
     void modelConfig() override;
     void contourSeq0Field(const QString& text) override;

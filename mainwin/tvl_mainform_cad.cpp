@@ -69,7 +69,8 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
       zororaBuilder(zororaModel),
       zororaSet(zororaModel),
       zororaCommands(zororaModel, zororaSet),
-      m_parts(parts)
+      m_parts(parts),
+      m_zororaOptions(parts.options)
 {
     setObjectName(QStringLiteral("TCadModule"));
     TMainWinController& ctl = f.controller();
@@ -173,6 +174,7 @@ bool TCadModule::offerNormalisedToBoard()
             kTvlCaption, QStringLiteral("Перенести нормализованный облик чертежа Детали в Чертилку?")) != mr::Yes)
         return false;
     zororaCommands.pupClearAllClick();
+    drawingChanged();
     if (!zororaCommands.ClearAllZorora) return false;
     // The board is linked to the normaliser (the next calculation regenerates it) and stretched to
     // its field; its panel's boxes show the two options.
@@ -193,6 +195,13 @@ void TCadModule::normalisedToBoard(const std::vector<TCTRline>& segments)
     zororaSet.SetPreventLoadCTRlineToZororaSet();
     zororaModel.HoldsNormalisedOutline = true;
     if (m_zorora) m_zorora->RefreshSemantic();
+    drawingChanged();
+}
+
+void TCadModule::drawingChanged()
+{
+    // The option pages may be gone first when the main window is destroyed: then nothing is kept.
+    if (m_zororaOptions) m_zororaOptions->drawingChanged();
 }
 
 // --- what the drafting board asks of the window -------------------------------------------------
@@ -218,7 +227,7 @@ void TCadModule::boardToTables(bool clearTable, bool surfsOnly, const std::vecto
     area.setRootsAndSurfListToSURFandTKR(zororaModel, clearTable, surfsOnly, mainCTR, subCTRs);
     form.pageControl()->setCurrentIndex(surfsOnly ? indPageSURF : indPageTKR);
     // Each table transfer of the board keeps the board's text in the options for the next save.
-    form.controller().optionsPort().setOption("ZORORA", zororaModel.SaveSemanticToStr());
+    drawingChanged();
 }
 
 void TCadModule::contourToOptions(int k, std::string_view text)
@@ -286,7 +295,6 @@ bool TCadModule::eventFilter(QObject* o, QEvent* e)
 
 void TCadModule::bindZororaOptions(bool on)
 {
-    if (on) m_zororaOptions = m_parts.options;
     // The option pages may be gone first when the main window is destroyed: then nothing is held.
     if (!m_zorora || !m_zororaOptions) return;
     // The drafting board's configuration panel: its controls stand for these options.
@@ -354,6 +362,8 @@ void TCadModule::act_ZororaClickExecute()
         m_zorora->resize(1100, 640);
         // The board's hints show in the main window's status bar too.
         connect(m_zorora, &TZorora::hintShown, this, [this](const QString& t) { form.statusBar()->showMessage(t); });
+        // What is drawn there is the project's: its options take it as it changes.
+        connect(m_zorora, &TZorora::sketchChanged, this, &TCadModule::drawingChanged);
         // The panel's settings are the project's: loaded with it, saved with it.
         bindZororaOptions(true);
     }

@@ -61,6 +61,9 @@ public:
     TZorora* zororaWindow() const { return m_zorora; }
     /// Opens the board window, or closes it when it is shown (`act_ZororaClickExecute`).
     void act_ZororaClickExecute();
+    /// The drafting board's sketch changed (in its window, by the board's load, by the normaliser,
+    /// in a test's hands): its text and print picture go into the project's options at once.
+    void drawingChanged();
 
     // --- the board ---------------------------------------------------------------------------------
     /// Loads the work files of the last run into the board window (`LoadAllModelsAndMakePlatoKTM`).
@@ -147,7 +150,7 @@ private:
     bool m_shownOnce = false;
     std::string m_openedProject;
     QPointer<TZorora> m_zorora;
-    /// The option pages the drafting board panel's controls are bound to.
+    /// The option pages the drafting board panel's controls are bound to and its drawing goes to.
     QPointer<TOptionPages> m_zororaOptions;
     /// The option pages that load and save the board's drawing (released when the module goes).
     QLabel* m_recentPreview = nullptr;

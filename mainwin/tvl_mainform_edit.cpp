@@ -181,7 +181,6 @@ void TEditModule::optionsToControls()
 }
 
 // The controls' values are in the options already: a save adds the states of other modules.
-void TEditModule::controlsToOptions() { pages->DownLoad_ModuleStates(); }
 
 // The model's contour list shows in the contour-0 row and in the surface-list field.
 void TEditModule::contourSeq0Field(const QString& text) { pages->setContourSeq0Text(text); }

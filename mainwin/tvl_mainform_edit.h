@@ -123,8 +123,6 @@ public:
     // What the controller asks of the option controls and the grids, through the window's ports.
     /// The options table into the option pages (a project was read).
     void optionsToControls();
-    /// The states of the module's dialogs into the options (a save).
-    void controlsToOptions();
     void contourSeq0Field(const QString& text);
     void surfListField(const QString& text);
     void saveCalcModes(TIniFile& ini);

@@ -662,10 +662,8 @@ int TMainWinController::SaveTVLxOrTVLtProject(bool flSaveAs)
         SaveAsTVLxOrTVLtProject();
         return fileExists(TIRVELOx.TVLxFileName) && !GRIDEDITFLAG ? 0 : -1;
     }
-    // The options table holds every option and every control's value; the save first takes the
-    // states of the modules that keep their own (the drafting board's drawing, the board's colours,
-    // the generated roots). The autosave writes the table as it is.
-    m_ports.optionControls.controlsToOptions();
+    // The options table holds every option, every control's value and the states the modules
+    // report into it as they change: the save writes it as it stands, as the autosave does.
     if (!m_ports.optionControls.checkBeforeSave()) return -1;
     DownLoadGridsToTables();
     if (SaveTIRVELOxToTVLxOrTVLtProjectFile(flSaveAs) != 0) return -1;

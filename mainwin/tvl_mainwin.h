@@ -112,11 +112,8 @@ public:
 class TOptionControlsPort {
 public:
     virtual ~TOptionControlsPort() = default;
-    /// The options table into the option controls (after a project was read), and the states the
-    /// window's modules keep of their own into the options (before the tables are written: the
-    /// drafting board's drawing, the board's colours, the generated roots).
+    /// The options table into the option controls (after a project was read).
     virtual void optionsToControls() = 0;
-    virtual void controlsToOptions() = 0;
     /// Checks the tables before a save (a duplicate surface number stops it with a message).
     virtual bool checkBeforeSave() = 0;
     /// The model-configuration command, run after the model's errors were shown.

@@ -145,10 +145,11 @@ void TOptionPages::UpLoad_All_Options() { m_binder->uploadAll(); }
 void TOptionPages::DownLoad_All_Options()
 {
     m_binder->controlsChanged();
-    DownLoad_ModuleStates();
+    m_binder->drawingToOptions();
+    m_ctl.options().DownLoad_KTM_CONFIG();
 }
 
-void TOptionPages::DownLoad_ModuleStates() { m_binder->downloadModuleStates(); }
+void TOptionPages::drawingChanged() { m_binder->drawingToOptions(); }
 
 void TOptionPages::showContourOptions()
 {

@@ -7,9 +7,8 @@
 //
 // The options table is the one copy of every option: a change in a control reaches it at once,
 // and so do the states the options keep of other modules (the results page layout, the
-// per-operation calculation modes); only the states that other modules change without telling
-// (the drafting board's drawing, the board's colours, the generated roots) are collected before a
-// save or a run (`DownLoad_ModuleStates`).
+// per-operation calculation modes, the drafting board's drawing as its module reports it,
+// `drawingChanged`): a save or a run writes the table as it stands.
 #pragma once
 
 #include "exchange/tvl_option_groups.h"
@@ -73,14 +72,13 @@ public:
     /// Table to controls, every group in its order (the options kept for other modules' states
     /// too); then the dependent controls follow. A project's options come in this way.
     void UpLoad_All_Options();
-    /// Every option into the table: the controls' values are there already (a change in a control
-    /// reaches the table at once), so this only adds the states of other modules the options keep
-    /// (`DownLoad_ModuleStates`).
+    /// Every option group into the table again from what holds it: the controls, the drafting
+    /// board's drawing, the board's colours (each reaches the table as it changes already; a save
+    /// needs none of this).
     void DownLoad_All_Options();
-    /// The states of other modules that change without telling the options, into the table before
-    /// it is written: the drafting board's drawing and its print picture, the board's colours,
-    /// the generated roots.
-    void DownLoad_ModuleStates();
+    /// The drafting board's sketch changed (its window, a feed, the normaliser): its text and,
+    /// with the print box on, its print picture go into the table now.
+    void drawingChanged();
     /// The contour group shown again from the table after something other than the page changed it.
     void showContourOptions();
 

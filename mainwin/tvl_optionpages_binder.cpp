@@ -4,6 +4,7 @@
 
 #include "chains/tvl_bien_det_zag.h"
 #include "drafting/tvl_zorora.h"
+#include "drafting/tvl_zorora_config.h"
 #include "drafting/tvl_zorora_prn.h"
 #include "mainwin/tvl_mainwin.h"
 #include "servicebase/tvl_utils.h"
@@ -163,8 +164,15 @@ void TOptionBinder::controlsChanged()
 {
     if (m_loading || m_syncing) return;
     m_syncing = true;
+    const auto drawingRows = [this] {
+        std::vector<std::string> v;
+        for (TOptIndex row : kDrawingRows) v.push_back(m_ctl.options().value(row));
+        return v;
+    };
+    const std::vector<std::string> before = drawingRows();
     downloadControls();
     m_syncing = false;
+    if (drawingRows() != before) drawingFollowsOptions();
     // What depends on the options (the sketch commands' enablement) follows them.
     if (m_hooks.changed) m_hooks.changed();
 }
@@ -188,6 +196,7 @@ void TOptionBinder::modelChanged(int row)
         shown = uploadGroupOf(row);
     if (shown) followDependents();
     m_loading = false;
+    if (drawsDrawing(row)) drawingFollowsOptions();
     if (!shown) return;
     // The table takes the values as the controls hold them.
     controlsChanged();
@@ -321,35 +330,25 @@ TPlanControls TOptionBinder::planControls()
 
 TZororaPort TOptionBinder::zorora()
 {
-    // Without a drafting board the table keeps the drawing as it was read, and there is no print
-    // picture to make.
-    TZororaPort port{[this] { return m_ctl.options().value(iZORORA); },
-                     {},
-                     {},
-                     m_hooks.repaintBoard,
-                     held("CBautoLinkPlatoNVX"),
-                     held("CBStretchZORORA"),
-                     held("CBTryFindGapBandHorizontalZORORA"),
-                     held("FSEkulmanScale")};
-    if (TZororaModel* board = m_hooks.draftingBoard ? m_hooks.draftingBoard() : nullptr) {
-        port.SaveSemanticToStr = [board] { return board->SaveSemanticToStr(); };
+    // The table is the drawing's and the picture's copy for the options' groups: the board writes
+    // them there as its sketch changes (`drawingToOptions`); a load gives the board the drawing.
+    TZororaPort port = zororaControlsOnly();
+    port.repaint = m_hooks.repaintBoard;
+    if (TZororaModel* board = m_hooks.draftingBoard ? m_hooks.draftingBoard() : nullptr)
         port.RestoreSemanticFromStr = [board](const std::string& s) { return board->RestoreSemanticFromStr(s); };
-        // The picture is drawn at the coefficient stored before this download.
-        port.MakeZororaPrnDump = [this, board] {
-            return MakeZororaPrnDump(*board, m_ctl.options().value(iZORORAPRNCOEF));
-        };
-    }
     return port;
 }
 
 TZororaPort TOptionBinder::zororaControlsOnly()
 {
-    TZororaPort port = zorora();
-    port.SaveSemanticToStr = [this] { return m_ctl.options().value(iZORORA); };
-    port.RestoreSemanticFromStr = {};
-    port.MakeZororaPrnDump = [this] { return m_ctl.options().value(iZORORAPRNDUMP); };
-    port.repaint = {};
-    return port;
+    return TZororaPort{[this] { return m_ctl.options().value(iZORORA); },
+                       {},
+                       [this] { return m_ctl.options().value(iZORORAPRNDUMP); },
+                       {},
+                       held("CBautoLinkPlatoNVX"),
+                       held("CBStretchZORORA"),
+                       held("CBTryFindGapBandHorizontalZORORA"),
+                       held("FSEkulmanScale")};
 }
 
 void TOptionBinder::showContourGroup()
@@ -496,7 +495,11 @@ void TOptionBinder::uploadAll()
     uploadControls();
     // The states of other modules the options keep.
     UpLoad_NVX_opt_ZORORA(t, ui(m_w.cbZororaPrint, _TCHECKBOX), ui(m_w.fseZororaPrint, _TFLOATSPINEDIT), zorora());
+    // The board took the drawing: the table holds it as the board writes it, and its picture.
+    drawingToOptions();
     UpLoad_KTM_CONFIG(t, m_ctl.colors());
+    // The board's colours as the colour state took them: the table holds them in the state's form.
+    t.DownLoad_KTM_CONFIG();
     UpLoad_GENERIC_ROOTS(t, m_ctl.model().surfaces()._roots());
     normaliseStates(t);
     // The dependent controls follow the loaded options.
@@ -540,17 +543,38 @@ void TOptionBinder::downloadControls()
     DownLoadOnly_USEGRIDZMINVALUE(t, m_w.cbZmin->isChecked());
 }
 
-void TOptionBinder::downloadModuleStates()
+void TOptionBinder::drawingToOptions()
 {
     TOptionsTable& t = m_ctl.options();
     const bool wasSyncing = m_syncing;
     m_syncing = true;
-    DownLoad_NVX_opt_ZORORA_drawing(t, zorora());
-    t.DownLoad_KTM_CONFIG();
-    // Without a calculation the generated roots are unknown: the project's list stays as it was.
-    if (!m_ctl.model().dimensions().chkRoots_from_tvl_model().empty())
-        DownLoad_GENERIC_ROOTS(t, m_ctl.model().dimensions().chkRoots_from_tvl_model());
+    if (TZororaModel* board = m_hooks.draftingBoard ? m_hooks.draftingBoard() : nullptr) {
+        const TZororaDrawingOptions d =
+            ZororaDrawingForOptions(*board, t.value(iZORORAPRN) == "1", t.value(iZORORAPRNCOEF));
+        t.setValue(iZORORA, d.text);
+        t.setValue(iZORORAPRNDUMP, d.picture);
+        m_drawingWritten = d.text;
+    } else {
+        // Without a drafting board the table keeps the drawing as it was read, and there is no
+        // print picture to make.
+        t.setValue(iZORORAPRNDUMP, std::string());
+        m_drawingWritten = t.value(iZORORA);
+    }
     m_syncing = wasSyncing;
+}
+
+void TOptionBinder::drawingFollowsOptions()
+{
+    // A drawing that came into the table from elsewhere (a project being read, whose contour list
+    // the model's load sets before the board takes the drawing) is not the board's yet: the
+    // board's own would be written over it.
+    if (m_ctl.options().value(iZORORA) != m_drawingWritten) return;
+    drawingToOptions();
+}
+
+bool TOptionBinder::drawsDrawing(int row)
+{
+    return std::find(std::begin(kDrawingRows), std::end(kDrawingRows), TOptIndex(row)) != std::end(kDrawingRows);
 }
 
 }  // namespace tvl

@@ -64,9 +64,10 @@ public:
     void uploadAll();
     /// The controls' values into the table (each change reaches it at once already).
     void controlsChanged();
-    /// The states of other modules that change without telling the options, into the table: the
-    /// drafting board's drawing and its print picture, the board's colours, the generated roots.
-    void downloadModuleStates();
+    /// The drafting board's drawing and, with the print box on, its print picture into the table
+    /// as the board holds them now: run whenever the sketch changed, and by the binder itself when
+    /// an option they follow changed (see `drawsDrawing`).
+    void drawingToOptions();
     /// The contour group shown again from the table (as a load: no user's change).
     void showContourGroup();
     /// The drafting board's part type, table to box and box to table.
@@ -120,6 +121,15 @@ private:
     void normaliseStates(TOptionsTable& t);
     /// The table changed outside the pages: the controls show it.
     void modelChanged(int row);
+    /// The options the drafting board's drawing follows: its text the contour descriptions (their
+    /// order), its print picture the print box and its coefficient.
+    static constexpr TOptIndex kDrawingRows[] = {iZORORAPRN,    iZORORAPRNCOEF, iCONTOUR_MAKE, iCONTOUR_SEQ0,
+                                                 iCONTOUR_SEQ1, iCONTOUR_SEQ2,  iCONTOUR_SEQ3, iCONTOUR_SEQ4};
+    /// Whether the board's text or print picture follow the option `row`.
+    static bool drawsDrawing(int row);
+    /// An option the drawing follows changed: the drawing into the table again, unless the table
+    /// holds one the board has not taken yet.
+    void drawingFollowsOptions();
     void showSwitches();
     void followDependents();
 
@@ -133,6 +143,8 @@ private:
     std::map<std::string, THeldControl> m_held;
     /// The three radio groups of the runout dialog.
     std::unique_ptr<TUIControl> m_patronClass, m_detClass, m_zagClass;
+    /// The board's text last written into the table (or found there without a board).
+    std::string m_drawingWritten;
     bool m_loading = true;
     bool m_syncing = false;
     int m_listenId = 0;

@@ -41,6 +41,7 @@ void TZororaBoardFeed::RebuildCTRlineToZororaSet(bool No_Close_Last_Surf)
 {
     m_cad.zororaSet.RebuildCTRlineToZororaSet(No_Close_Last_Surf, option(m_cad, "ZORORASTRETCH") == "1");
     if (TZorora* z = m_cad.zororaWindow()) z->RefreshSemantic();
+    m_cad.drawingChanged();
 }
 
 bool TZororaBoardFeed::ClearAllZorora() { return m_cad.zororaCommands.ClearAllZorora; }
@@ -51,6 +52,7 @@ void TZororaBoardFeed::QQQAddDIM_XTO_COAT_lineToZororaSet(int surf, int kind)
 {
     m_cad.zororaSet.QQQAddDIM_XTO_COAT_lineToZororaSet(surf, kind);
     if (TZorora* z = m_cad.zororaWindow()) z->RefreshSemantic();
+    m_cad.drawingChanged();
 }
 
 void TZororaBoardFeed::pupExportSurfsOnlyClick() { m_cad.zororaModel.pupExportSurfsOnlyClick(); }

@@ -168,6 +168,9 @@ public:
     virtual int WriteOptionsAndClearTVLxSECTIONS(TIniFile& project, const std::string& fileName) = 0;
     /// The contour list of a loaded model: CONTOUR_SEQ0 := list, CONTOURASLIST := "1".
     virtual void SetContourSeq0(const std::string& listUtf8) = 0;
+    /// The roots the dimension tree's ordering found, one per direction in direction order
+    /// (GENERIC_ROOTS := "3,17"); an ordering that found none does not call it.
+    virtual void SetGenericRoots(const std::vector<std::int32_t>& roots) = 0;
 };
 
 /// The main window's parts the model reports into.

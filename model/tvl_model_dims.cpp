@@ -280,6 +280,7 @@ TIntArr TModelDimensions::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode
             m_errors.setLastErrorTable(indTableTKR);
             errCode = -std::int32_t(kind);
             m_work.clear();
+            rootsToOptions();
             return offending;
         }
         m_roots.back() = root[0];
@@ -300,7 +301,14 @@ TIntArr TModelDimensions::HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode
         }
         if (!list.empty()) m_errors.WriteError(_WarnSurfsInDims_, {list});
     }
+    rootsToOptions();
     return {};
+}
+
+void TModelDimensions::rootsToOptions() const
+{
+    // Without an ordering that found roots they are unknown: the project's list stays as it was.
+    if (m_ports.options && !m_roots.empty()) m_ports.options->SetGenericRoots(m_roots);
 }
 
 }  // namespace tvl

@@ -43,7 +43,8 @@ public:
     /// Checks and orders the tree of every direction with a root; the offending grid rows of the
     /// first failed direction (errCode the negated tree error), else empty.
     TIntArr HorizontalSortDimNR_KRforTIRVELO(std::int32_t& errCode);
-    /// The root of each direction with part dimensions, in direction order, from the last ordering.
+    /// The root of each direction with part dimensions, in direction order, from the last ordering;
+    /// each ordering that finds roots writes them into the project's options (GENERIC_ROOTS).
     const TIntArr& chkRoots_from_tvl_model() const { return m_roots; }
     /// Surfaces the board draws without a dimension frame: those of no dimension of the last ordering.
     const TIntArr& _arrNONE_DIM_FRAME_SurfIDs_() const { return m_noFrameSurfs; }
@@ -57,6 +58,8 @@ private:
 
     TIntArr Check_TKR_DIM_TREE_for_CYCLE_CONNECTIVITY_and_Make_DimRoots_and_HORIZONTAL_SORT_NR_KR_ZNAK(
         int idir, TGraphErrKind& errKind, TIntArr& arrgErr);
+    /// The roots of the ordering just ended into the project's options.
+    void rootsToOptions() const;
 
     const TModelPorts& m_ports;
     const TModelCodePage& m_cp;

@@ -1,8 +1,11 @@
 // drafting/tests/zorora_config_test.cpp: the board and its panel in the project options.
 #include "drafting/tvl_zorora_config.h"
+#include "drafting/tvl_zorora_prn.h"
 #include "drafting/tests/zorora_fake_host.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -94,5 +97,47 @@ TEST(ZororaOptions, BoardTextSurvivesTheProjectFileForThePreview)
     EXPECT_EQ(pv.LoadZororaFromIni(file.string()), options.value(iZORORA));
     EXPECT_EQ(pv.LoadZororaForPreview(200, 150, file.string()), 2);
 }
+
+// The drawing the options keep as the sketch changes is the text and picture a save of the board
+// writes, made without the sort's messages (a number half typed would warn at every key) and with
+// the sort's work arrays as they were.
+struct QuietCase {
+    const char* name;
+    int sortMode;
+    bool contourForBoard;
+    std::string secondNumber;
+};
+
+class DrawingForOptions : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(DrawingForOptions, IsTheSavedTextAndPictureWithoutAMessage)
+{
+    const QuietCase& c = GetParam();
+    RecordingZororaHost host;
+    host.seqs.useForBoard = c.contourForBoard;
+    TZororaModel model(host);
+    addPair(model, 1, {10, 20}, {30, 20}, "5");
+    addPair(model, 2, {30, 20}, {30, 40}, c.secondNumber);
+    model.CurrentNodesSortMode = c.sortMode;
+    model.sort.keyIndArr[1] = 77;  // the work arrays as some earlier sort left them
+    host.boardWarning = "before";
+    const TZororaDrawingOptions quiet = ZororaDrawingForOptions(model, true, "1");
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+    EXPECT_EQ(host.boardWarning, "before");
+    EXPECT_EQ(model.sort.keyIndArr[1], 77);
+
+    const std::string text = model.SaveSemanticToStr();
+    const std::string picture = MakeZororaPrnDump(model, "1");
+    EXPECT_FALSE(host.messages.empty()) << "the case is one where the board speaks";
+    EXPECT_EQ(quiet.text, text);
+    EXPECT_EQ(quiet.picture, picture);
+    EXPECT_EQ(ZororaDrawingForOptions(model, false, "1").picture, "") << "no picture with the print box off";
+}
+
+INSTANTIATE_TEST_SUITE_P(ZororaOptions, DrawingForOptions,
+                         ::testing::Values(QuietCase{"contour_order_without_a_contour", nsmSortViaNVXplatoCTR, true,
+                                                     "6"},
+                                           QuietCase{"number_being_typed", nsmSortViaAutoNumbering, true, "6x"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -722,6 +722,8 @@ TEST(CadArea, TheBoardDrawingIsSavedWithTheProjectAndComesBackWithIt)
     tvl::test::addPair(m.zororaModel, 1, {10, 50}, {90, 50}, "1", surfType_AXE);
     tvl::test::addPair(m.zororaModel, 2, {10, 50}, {10, 30}, "2");
     tvl::test::addPair(m.zororaModel, 3, {10, 30}, {90, 30}, "3");
+    // Drawn by hand here: the module is told, as the board's window tells it.
+    m.drawingChanged();
     const std::string drawing = m.zororaModel.SaveSemanticToStr();
     // The results are to show the drawing: its picture is saved too.
     editModule(w.form)->pages->control<QCheckBox>("cbZororaPrint")->setChecked(true);

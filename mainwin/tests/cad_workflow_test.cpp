@@ -38,6 +38,7 @@
 #include "testsupport/tvl_test_files.h"
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -146,6 +147,9 @@ TEST(CadWorkflow, NormalisedPartDrawingComesBackIntoTheSurfacesTable)
     ASSERT_TRUE(w.press("M_RaduVeriz"));
     EXPECT_TRUE(w.window.saw("Перенести нормализованный облик чертежа Детали в Чертилку?")) << w.window.all();
     EXPECT_EQ(w.cad().zororaModel.nonEmptyPairCount(), 6) << "the normalised part is on the drafting board";
+    EXPECT_EQ(w.form.controller().optionsPort().option("ZORORA"),
+              ZororaDrawingForOptions(w.cad().zororaModel, false, "1").text)
+        << "the project's options hold the normalised part";
     const std::string ltr = w.work() + "TIRVELO.LTR";
     ASSERT_TRUE(fs::exists(ltr + ".TXT")) << w.window.all();
     // Every surface of the answer has its coordinates in the table, written with two decimals.
@@ -471,6 +475,198 @@ TEST(CadWorkflow, WithoutTavrikNothingClaimsALinkAndNoEmptyDrawingIsLeft)
         for (char& c : x) c = char(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_FALSE(x == ".FRW" || x == ".FRWLIST") << e.path();
     }
+}
+
+// --- the states the modules keep in the options ---------------------------------------------------
+
+/// The options of a project file as they are read back.
+TOptionsTable reread(const std::string& file)
+{
+    TOptionsTable t;
+    EXPECT_EQ(t.Read_ProjectOPtions(file, false), 0);
+    return t;
+}
+
+/// The lines of a project file's option keys (what the options table writes), in file order.
+std::vector<std::string> optionLines(const std::string& file)
+{
+    TOptionsTable keys;
+    std::set<std::string> names;
+    for (std::size_t i = 1; i < keys.tvlOPT.size(); ++i) names.insert(keys.tvlOPT[i].key + "=");
+    std::vector<std::string> out;
+    std::istringstream in(readFileBytes(file));
+    for (std::string line; std::getline(in, line);)
+        for (const std::string& n : names)
+            if (line.rfind(n, 0) == 0) out.push_back(line);
+    return out;
+}
+
+// What is drawn on the drafting board is in the options the moment it is drawn, its print picture
+// too while the print box is on: the save writes the options as they stand.
+TEST(CadWorkflow, DraftingBoardDrawingIsInTheOptionsAsItIsDrawnAndTheSaveWritesIt)
+{
+    CadWindow w("wf_zorora_options");
+    w.openSample();
+    TOptionsTable& options = w.form.controller().options();
+    editModule(w.form)->pages->control<QCheckBox>("cbZororaPrint")->setChecked(true);
+    ASSERT_TRUE(w.press("act_ZororaClick"));
+    TZorora* z = w.cad().zororaWindow();
+    ASSERT_NE(z, nullptr);
+    z->resize(1000, 640);
+    QApplication::processEvents();
+    const int G = w.cad().zororaBoard.grid.GridCellSize;
+    TZororaModel& model = w.cad().zororaModel;
+    const std::string empty = options.value(iZORORA);
+    drawSegment(z->panel(), G, {10, 50}, {90, 50});
+    ASSERT_EQ(model.nonEmptyPairCount(), 1);
+    EXPECT_NE(options.value(iZORORA), empty);
+    EXPECT_EQ(options.value(iZORORA), model.SaveSemanticToStr());
+    const std::string onePicture = options.value(iZORORAPRNDUMP);
+    EXPECT_NE(onePicture.find('*'), std::string::npos) << onePicture;
+    drawSegment(z->panel(), G, {10, 50}, {10, 30});
+    ASSERT_EQ(model.nonEmptyPairCount(), 2);
+    EXPECT_EQ(options.value(iZORORA), model.SaveSemanticToStr());
+    EXPECT_NE(options.value(iZORORAPRNDUMP), onePicture) << "the picture follows the sketch";
+    // A number typed into a segment's field is part of the drawing too.
+    QLineEdit* field = z->panel()->editField(2);
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("7"));
+    EXPECT_NE(options.value(iZORORA).find(" 7"), std::string::npos) << options.value(iZORORA);
+    EXPECT_EQ(options.value(iZORORA), model.SaveSemanticToStr());
+    // The sketch moved with the keyboard, a segment deleted with the board's menu.
+    const std::string beforeMove = options.value(iZORORA);
+    QTest::keyClick(z, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NE(options.value(iZORORA), beforeMove) << "the moved sketch is in the options";
+    EXPECT_EQ(options.value(iZORORA), model.SaveSemanticToStr());
+    drawSegment(z->panel(), G, {30, 20}, {40, 20});
+    ASSERT_EQ(model.nonEmptyPairCount(), 3);
+    z->preparePopup(3);
+    z->commandTable().action(QStringLiteral("pupDeleteNodesLink"))->trigger();
+    ASSERT_EQ(model.nonEmptyPairCount(), 2);
+    EXPECT_EQ(options.value(iZORORA), model.SaveSemanticToStr());
+    // The print box off: no picture is kept.
+    editModule(w.form)->pages->control<QCheckBox>("cbZororaPrint")->setChecked(false);
+    EXPECT_EQ(options.value(iZORORAPRNDUMP), "");
+    editModule(w.form)->pages->control<QCheckBox>("cbZororaPrint")->setChecked(true);
+    const std::string picture = options.value(iZORORAPRNDUMP);
+    EXPECT_NE(picture.find('*'), std::string::npos);
+
+    const std::string drawing = options.value(iZORORA);
+    w.form.actSave()->trigger();
+    const TOptionsTable saved = reread(w.project);
+    EXPECT_EQ(saved.value(iZORORA), drawing);
+    EXPECT_EQ(saved.value(iZORORAPRNDUMP), picture);
+    EXPECT_FALSE(w.window.saw("не сохранен")) << w.window.all();
+}
+
+// The board's colours as the colour state takes them from an older project (an entry the project
+// names, the rest in force; a switch left blank is on) are in the options from the opening on.
+TEST(CadWorkflow, BoardColoursTheStateTakesAreInTheOptionsAndTheSaveWritesThem)
+{
+    CadWindow w("wf_ktm_colours");
+    const std::string file = w.dir.copySample("older.TVLq");
+    std::string text = readFileBytes(file);
+    const auto replaceLine = [&text](const std::string& key, const std::string& value) {
+        const auto at = text.find("\n" + key + "=");
+        ASSERT_NE(at, std::string::npos) << key;
+        const auto end = text.find('\n', at + 1);
+        text.replace(at + 1, end - at - 1, key + "=" + value + "\r");
+    };
+    replaceLine("TABTKR", "3");
+    replaceLine("KTMENTITYCOLOR", "255,");
+    replaceLine("KTMDRAWTMARDIAMDIMSMODE", "");
+    std::ofstream(file, std::ios::binary) << text;
+    w.project = file;
+    w.form.setOpenDialog([&file](const QString&, bool) { return QString::fromStdString(file); });
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.form.controller().names().file(), file) << w.window.all();
+
+    const TKtmColorState& colours = w.form.controller().colors();
+    ASSERT_EQ(colours.GetCurrentKTMcolorSet()[0], 255);
+    TOptionsTable& options = w.form.controller().options();
+    EXPECT_EQ(options.value(iKTMENTITYCOLOR), GetColorSetAsString(colours.GetCurrentKTMcolorSet()));
+    EXPECT_EQ(options.value(iKTMDRAWTMARDIAMDIMSMODE), "1");
+    const std::string colourText = options.value(iKTMENTITYCOLOR);
+    w.form.controller().setGRIDEDITFLAG_ON();
+    w.form.actSave()->trigger();
+    const TOptionsTable saved = reread(file);
+    EXPECT_EQ(saved.value(iKTMENTITYCOLOR), colourText);
+    EXPECT_EQ(saved.value(iKTMDRAWTMARDIAMDIMSMODE), "1");
+}
+
+// The roots the dimension tree's ordering finds are in the options at once; a project opened after
+// it keeps its own list, not the roots of the project ordered before.
+TEST(CadWorkflow, GeneratedRootsAreTheOptionsOfTheProjectTheyWereFoundIn)
+{
+    CadWindow w("wf_roots");
+    // A project whose list is not the one its dimensions give (stored by hand, or before an edit).
+    w.project = w.dir.copySample("stale.TVLq");
+    std::string stale = readFileBytes(w.project);
+    ASSERT_NE(stale.find("\nGENERIC_ROOTS="), std::string::npos);
+    stale.insert(stale.find("\nGENERIC_ROOTS=") + 15, "98");
+    std::ofstream(w.project, std::ios::binary) << stale;
+    w.form.setOpenDialog([&w](const QString&, bool) { return QString::fromStdString(w.project); });
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen()->trigger();
+    QCoreApplication::processEvents();
+    TMainWinController& ctl = w.form.controller();
+    ASSERT_EQ(ctl.names().file(), w.project) << w.window.all();
+    ASSERT_EQ(ctl.options().value(iGENERIC_ROOTS), "98");
+    std::int32_t err = 0;
+    ctl.model().dimensions().HorizontalSortDimNR_KRforTIRVELO(err);
+    const TIntArr roots = ctl.model().dimensions().chkRoots_from_tvl_model();
+    ASSERT_FALSE(roots.empty()) << err;
+    std::string joined;
+    for (std::int32_t r : roots) joined += (joined.empty() ? "" : ",") + std::to_string(r);
+    EXPECT_EQ(ctl.options().value(iGENERIC_ROOTS), joined);
+    ctl.setGRIDEDITFLAG_ON();
+    w.form.actSave()->trigger();
+    EXPECT_EQ(reread(w.project).value(iGENERIC_ROOTS), joined);
+
+    // Another project with a list of its own, opened and saved without an ordering.
+    const std::string other = w.dir.copySample("other.TVLq");
+    std::string text = readFileBytes(other);
+    const auto at = text.find("\nGENERIC_ROOTS=");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 15, "99");
+    std::ofstream(other, std::ios::binary) << text;
+    w.form.setOpenDialog([&other](const QString&, bool) { return QString::fromStdString(other); });
+    w.form.actOpen()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ctl.names().file(), other) << w.window.all();
+    ctl.setGRIDEDITFLAG_ON();
+    w.form.actSave()->trigger();
+    EXPECT_EQ(reread(other).value(iGENERIC_ROOTS), "99");
+}
+
+// A save with nothing changed since the last one writes the same options, a drawing on the
+// drafting board and its picture included, also after the project was opened again.
+TEST(CadWorkflow, ASaveWithNothingChangedWritesTheSameOptions)
+{
+    CadWindow w("wf_save_same");
+    w.openSample();
+    editModule(w.form)->pages->control<QCheckBox>("cbZororaPrint")->setChecked(true);
+    ASSERT_TRUE(w.press("act_ZororaClick"));
+    TZorora* z = w.cad().zororaWindow();
+    z->resize(1000, 640);
+    QApplication::processEvents();
+    const int G = w.cad().zororaBoard.grid.GridCellSize;
+    drawSegment(z->panel(), G, {10, 50}, {90, 50});
+    drawSegment(z->panel(), G, {10, 50}, {10, 30});
+    w.form.actSave()->trigger();
+    const std::vector<std::string> first = optionLines(w.project);
+    ASSERT_FALSE(first.empty());
+    w.form.controller().setGRIDEDITFLAG_ON();
+    w.form.actSave()->trigger();
+    EXPECT_EQ(optionLines(w.project), first);
+    w.form.actOpen()->trigger();
+    QCoreApplication::processEvents();
+    w.form.controller().setGRIDEDITFLAG_ON();
+    w.form.actSave()->trigger();
+    EXPECT_EQ(optionLines(w.project), first);
+    EXPECT_FALSE(w.window.saw("не сохранен")) << w.window.all();
 }
 
 }  // namespace

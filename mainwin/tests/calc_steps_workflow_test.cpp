@@ -191,6 +191,8 @@ TEST(CalcSteps, SketchOfThePartNormalisesTheDrawingOntoTheDraftingBoard)
     expectNormalisedCoordinates(ctr, ctr + ".TXT");
     // The drafting board holds the normalised part, stretched to its field and linked.
     EXPECT_GT(w.cad().zororaModel.nonEmptyPairCount(), 0) << w.window.all();
+    EXPECT_EQ(w.ctl().optionsPort().option("ZORORA"), ZororaDrawingForOptions(w.cad().zororaModel, false, "1").text)
+        << "the project's options hold the drawing the board received";
     EXPECT_EQ(w.ctl().optionsPort().option("ZORORASTRETCH"), "1");
     EXPECT_EQ(w.ctl().optionsPort().option("ZORORAUPDATEMODE"), "1");
 
@@ -224,6 +226,8 @@ TEST(CalcSteps, LinkedEmptyDraftingBoardTakesThePartContourOfTheRun)
     for (int i = 1; i <= maxNodesPairCount; ++i)
         if (z.AllNodesPair[std::size_t(i)].surfType != surfType_ERASE) drawn.insert(z.GetsurfIDfromNode(i));
     EXPECT_GT(z.nonEmptyPairCount(), 0) << w.window.all();
+    EXPECT_EQ(w.ctl().optionsPort().option("ZORORA"), ZororaDrawingForOptions(z, false, "1").text)
+        << "the project's options hold the contour the board took";
     for (const auto& [surf, lines] : part) {
         if (surf >= 1000 || lines.front().sContour_ID == cad::kNoContourID) continue;
         EXPECT_TRUE(drawn.count(surf)) << "surface " << surf << " of the part's contour is on the board";
@@ -263,6 +267,8 @@ TEST(CalcSteps, LinkedDraftingBoardDrawsTheTreatedAndCoatedSurfacesAsLayers)
     std::set<int> kinds;
     for (int i = 1; i <= maxNodesPairCount; ++i) kinds.insert(z.AllNodesPair[std::size_t(i)].surfType);
     EXPECT_TRUE(kinds.count(surfType_XTO) || kinds.count(surfType_COAT)) << w.window.all();
+    EXPECT_EQ(w.ctl().optionsPort().option("ZORORA"), ZororaDrawingForOptions(z, false, "1").text)
+        << "the project's options hold the layer lines too";
 }
 
 // The drafting board takes the contour of the run, and its layers are the run's too: its dimension

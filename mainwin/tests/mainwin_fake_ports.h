@@ -37,7 +37,6 @@ public:
     void saveWithProject(TIniFile&) override {}
     void readWithProject(const TIniFile&) override {}
     void optionsToControls() override {}
-    void controlsToOptions() override {}
     bool checkBeforeSave() override { return true; }
     void modelConfig() override {}
     void contourSeq0Field(const QString&) override {}
