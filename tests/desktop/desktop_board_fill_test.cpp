@@ -210,13 +210,13 @@ TEST_P(BoardScreenFill, F9DrawsEverySketchOverHalfItsFrameWithItsTextsAtTheirLin
                     const QImage screen(QString::fromStdString(shot));
                     const QRect f = frame();
                     QImage img = screen.copy(QRect(onScreen(box, f.topLeft()), f.size()));
+                    // (a few pixels round them: the help sign's question mark reaches out of its box)
                     for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                        if (w->isVisible() && w != board->TVLScrollBox()->pnlDimsInfo())
-                            for (int y = std::max(0, w->y()); y <= std::min(img.height() - 1, w->geometry().bottom());
-                                 ++y)
-                                for (int x = std::max(0, w->x());
-                                     x <= std::min(img.width() - 1, w->geometry().right()); ++x)
-                                    img.setPixelColor(x, y, Qt::white);
+                        if (w->isVisible() && w != board->TVLScrollBox()->pnlDimsInfo()) {
+                            const QRect g = w->geometry().adjusted(-4, -4, 4, 4).intersected(img.rect());
+                            for (int y = g.top(); y <= g.bottom(); ++y)
+                                for (int x = g.left(); x <= g.right(); ++x) img.setPixelColor(x, y, Qt::white);
+                        }
                     if (seen) *seen = img;
                     return inkBox(img);
                 };
@@ -243,8 +243,7 @@ TEST_P(BoardScreenFill, F9DrawsEverySketchOverHalfItsFrameWithItsTextsAtTheirLin
                         }
                         const float zoomed = o->OperFrameScale;
                         ASSERT_TRUE(XDesktop::keyUntil(
-                            QStringLiteral("F9"), [&] { return std::abs(o->OperFrameScale - zoomed) > 1e-4f; },
-                            5000))
+                            QStringLiteral("F9"), [&] { return std::abs(o->OperFrameScale - zoomed) > 1e-4f; }, 5000))
                             << "F9 did not fit the sketch";
                         QApplication::processEvents();
 
@@ -264,15 +263,14 @@ TEST_P(BoardScreenFill, F9DrawsEverySketchOverHalfItsFrameWithItsTextsAtTheirLin
                             },
                             3000);
                         ASSERT_FALSE(ink.isNull()) << "the sketch on the screen is blank";
-                        std::cout << "[ board fill ] " << sample.name << " " << o->operAlias << " pass " << pass
-                                  << ": " << ink.width() << "x" << ink.height() << " of " << f.width() << "x"
-                                  << f.height() << ", " << int(std::lround(fill * 100)) << " %\n";
+                        std::cout << "[ board fill ] " << sample.name << " " << o->operAlias << " pass " << pass << ": "
+                                  << ink.width() << "x" << ink.height() << " of " << f.width() << "x" << f.height()
+                                  << ", " << int(std::lround(fill * 100)) << " %\n";
                         EXPECT_GE(fill, 0.5) << "the sketch fills " << ink.width() << "x" << ink.height() << " of its "
                                              << f.width() << "x" << f.height() << " frame on the screen";
-                        if (pass == 1)
-                            if (const std::string keep = keepPictureAs(sample.name + "-op" + o->operAlias + ".png");
-                                !keep.empty())
-                                seen.save(QString::fromStdString(keep));
+                        if (const std::string keep = keepPictureAs(sample.name + "-op" + o->operAlias + ".png");
+                            pass == 1 && !keep.empty())
+                            seen.save(QString::fromStdString(keep));
 
                         // Its texts: inside the frame, none covering another.
                         const std::vector<const TTvlLabel*> shown = board->TvlKTM()->VisibleLabels();
@@ -300,10 +298,9 @@ TEST_P(BoardScreenFill, F9DrawsEverySketchOverHalfItsFrameWithItsTextsAtTheirLin
                                 if (e.get() == d.get() || e->Is_DimType_XTO_COAT()) continue;
                                 const double other =
                                     boxToSegment(b, QPointF(e->P1().X, e->P1().Y), QPointF(e->P2().X, e->P2().Y));
-                                EXPECT_FALSE(other + 2 < own)
-                                    << describe(*d->ID, b) << " stands nearer the line of "
-                                    << (e->ID ? e->ID->text : std::string("?")) << " (" << other
-                                    << " px) than its own (" << own << " px)";
+                                EXPECT_FALSE(other + 2 < own) << describe(*d->ID, b) << " stands nearer the line of "
+                                                              << (e->ID ? e->ID->text : std::string("?")) << " ("
+                                                              << other << " px) than its own (" << own << " px)";
                             }
                         }
                         ++walked;
@@ -312,6 +309,152 @@ TEST_P(BoardScreenFill, F9DrawsEverySketchOverHalfItsFrameWithItsTextsAtTheirLin
             }),
         0);
     EXPECT_GT(walked, 0);
+}
+
+/// A text on the sketch or in the list under it that shows a dimension without its value:
+/// "D9=Ø*", "A3=", "D9=*", or two dimensions on one line. Empty when the text says its value.
+std::string withoutValue(const std::string& t)
+{
+    const QString q = QString::fromStdString(t).trimmed();
+    if (q.count(QLatin1Char('=')) > 1) return "two dimensions on one line";
+    if (q.endsWith(QStringLiteral("Ø*")) || q.endsWith(QLatin1Char('=')) || q.endsWith(QStringLiteral("=*")) ||
+        q.contains(QStringLiteral("=?")))
+        return "no value";
+    return {};
+}
+
+/// The board window, opened from the main window's tab with a click.
+Ttvl_KTMplatoForm* openBoard(TTVLMainForm& form)
+{
+    XDesktop::activate(form.winId());
+    // From another page: the click on the board's tab opens the board.
+    if (form.pageControl()->currentIndex() == indPagePlato) {
+        EXPECT_TRUE(showPageByTab(form, 0));
+    }
+    QTabBar* tabs = form.pageControl()->tabBar();
+    Ttvl_KTMplatoForm* board = nullptr;
+    XDesktop::inputUntil([&] { XDesktop::click(onScreen(tabs, tabs->tabRect(indPagePlato).center())); },
+                         [&] {
+                             board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
+                             return board && board->isVisible() && board->TvlKTM();
+                         },
+                         30000);
+    return board && board->isVisible() && board->TvlKTM() ? board : nullptr;
+}
+
+/// The texts of every sketch of the board that show a dimension without its value.
+std::vector<std::string> textsWithoutValue(Ttvl_KTMplatoForm& board)
+{
+    std::vector<std::string> bad;
+    for (const auto& o : board.TvlKTM()->OperFramesList)
+        for (const auto& d : o->TvlDimsDC) {
+            for (const std::string& t : {d->sdimNOM, d->ID ? d->ID->text : std::string()})
+                if (const std::string why = withoutValue(t); !why.empty())
+                    bad.push_back(o->operAlias + ": \"" + t + "\" (" + why + ")");
+        }
+    return bad;
+}
+
+// The operations' sketches written into the technology table with the board's "Сохранить" (the
+// transfer "Перенос данных из графического плато в таблицу"), then drawn again by "Генерация
+// технологических эскизов": every dimension of every sketch still says its value, walked twice.
+TEST(BoardTransferOnDesktop, SketchesDrawnAgainAfterTheTransferSayEveryValue)
+{
+    TVL_REQUIRE_DESKTOP();
+    ProgramOnDesktop p;
+    ASSERT_EQ(
+        p.run({},
+              [&](TTVLMainForm& form, QuestionWatch& q) {
+                  ASSERT_TRUE(form.commands().trigger(QStringLiteral("LoadEtalonCTVLx")));
+                  ASSERT_TRUE(waitUntil(
+                      [&] {
+                          return !form.controller().names().file().empty() &&
+                                 !cellOf(form, indTableSURF, 1, 1).isEmpty();
+                      },
+                      15000))
+                      << q.all();
+                  XDesktop::clickUntil(form.statusBar(), [&] { return XDesktop::activeWindow() == form.winId(); });
+                  TOptionPages& pages = *editModule(form)->pages;
+                  ASSERT_NO_FATAL_FAILURE(tvl::test::switchOnSketches(pages, QString()));
+                  // The sketches straight away, as a new user makes them, then after the calculation.
+                  ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_2")));
+                  {
+                      Ttvl_KTMplatoForm* board = openBoard(form);
+                      ASSERT_NE(board, nullptr) << q.all();
+                      for (const std::string& t : textsWithoutValue(*board))
+                          ADD_FAILURE() << "before any calculation: " << t;
+                      board->close();
+                  }
+                  ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_0")));
+                  ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_2")));
+                  for (int walk = 1; walk <= 2; ++walk) {
+                      SCOPED_TRACE("walk " + std::to_string(walk));
+                      Ttvl_KTMplatoForm* board = openBoard(form);
+                      ASSERT_NE(board, nullptr) << q.all();
+                      for (const std::string& t : textsWithoutValue(*board)) ADD_FAILURE() << t;
+                      // Every operation's sketch (the part drawing and the blank are the first two)
+                      // written into the technology table.
+                      const int sketches = board->rgOpers().count();
+                      for (int k = 2; k < sketches; ++k) {
+                          QRadioButton* item = board->rgOpers().items()[std::size_t(k)];
+                          ASSERT_TRUE(XDesktop::inputUntil(
+                              [&] { XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2))); },
+                              [&] { return board->TvlKTM()->ActiveOperIndex == k; }, 5000));
+                          const std::string alias = board->activeOper()->operAlias;
+                          SCOPED_TRACE("the transfer of " + alias);
+                          q.answer(QStringLiteral("Будет проведен перенос данных из графического плато"),
+                                   QStringLiteral("Да"));
+                          const std::size_t asked = q.seen().size();
+                          XDesktop::click(centreOf(board->rgOpers().btExportToETAPS_TABLE()));
+                          ASSERT_TRUE(waitUntil([&] { return q.seen().size() > asked; }, 10000))
+                              << "no question for the transfer of " << alias << "\n"
+                              << q.all();
+                          // Answered, the board is the engineer's again.
+                          ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }, 10000));
+                          XDesktop::activate(board->winId());
+                          waitUntil([&] { return XDesktop::activeWindow() == board->winId(); }, 5000);
+                      }
+                      // What the technology table now holds as nominals.
+                      TGridItemModel* ttr = form.gridModel(indTableTTR);
+                      for (int r = 1; r <= ttr->rowCount(); ++r) {
+                          const QString nom = cellOf(form, indTableTTR, r, 7).trimmed();
+                          std::cout << "[ table    ] row " << r << ": " << cellOf(form, indTableTTR, r, 1).toStdString()
+                                    << " " << cellOf(form, indTableTTR, r, 4).toStdString() << "-"
+                                    << cellOf(form, indTableTTR, r, 5).toStdString() << " \"" << nom.toStdString()
+                                    << "\"\n";
+                      }
+                      board->close();
+                      if (walk == 2) {
+                          // A diameter whose nominal the board did not know is written "D*": one typed
+                          // so, as the transfer leaves it.
+                          int row = 0;
+                          for (int r = 1; r <= ttr->rowCount() && !row; ++r)
+                              if (cellOf(form, indTableTTR, r, 7).trimmed().startsWith(QLatin1Char('D')) &&
+                                  cellOf(form, indTableTTR, r, 1).trimmed().startsWith(QStringLiteral("0030")))
+                                  row = r;
+                          ASSERT_GT(row, 0) << "no diameter of operation 0030 in the technology table";
+                          typeIntoCell(form, indPageTTR, row, 7, QStringLiteral("D*"));
+                          ASSERT_TRUE(
+                              waitUntil([&] { return cellOf(form, indTableTTR, row, 7).trimmed() == "D*"; }, 5000))
+                              << cellOf(form, indTableTTR, row, 7).toStdString();
+                      }
+                      // Drawn again from the table.
+                      ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_2")));
+                      board = openBoard(form);
+                      ASSERT_NE(board, nullptr) << q.all();
+                      for (const std::string& t : textsWithoutValue(*board))
+                          ADD_FAILURE() << "drawn again after the transfer: " << t;
+                      for (const auto& o : board->TvlKTM()->OperFramesList)
+                          for (const auto& d : o->TvlDimsDC)
+                              std::cout << "[ drawn    ] walk " << walk << " " << o->operAlias << ": " << d->sdimNOM
+                                        << "\n";
+                      for (const std::string& t : board->TVLScrollBox()->arrNOM_BO_HO())
+                          if (const std::string why = withoutValue(t); !why.empty())
+                              ADD_FAILURE() << "in the list under the drawing: \"" << t << "\" (" << why << ")";
+                      board->close();
+                  }
+              }),
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Projects, BoardScreenFill, ::testing::ValuesIn(projects()),
