@@ -255,7 +255,11 @@ bool TKTMFrame::FitSmallSketchLarger(int frameW, int frameH)
         if (ink.isNull()) break;
         const double fill = std::max(double(ink.width()) / frameW, double(ink.height()) / frameH);
         if (fill >= kFitLeastFill) break;
-        const double k = kFitFill * std::min(double(frameW) / ink.width(), double(frameH) / ink.height());
+        double k = kFitFill * std::min(double(frameW) / ink.width(), double(frameH) / ink.height());
+        // No larger than the board's canvas takes the board's extent (the rescale refuses more).
+        const double most = 0.99 * std::max(double(MaxKTMFrame.X) / (SurfsAndDimsMaxX * o->OperFrameScale),
+                                            double(MaxKTMFrame.Y) / (SurfsAndDimsMaxY * o->OperFrameScale));
+        k = std::min(k, most);
         if (k <= 1.0) break;
         const float s = o->OperFrameScale, s2 = float(s * k);
         const TPointF centre = dc._GetRealModelPointFromTvlDC({ink.center().x(), ink.center().y()}, s);
