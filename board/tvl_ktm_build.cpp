@@ -2,6 +2,8 @@
 // and the dimension set: model extent (break bands, degenerate surfaces, clipping), fit scale, one
 // sketch per operation with surfaces, cone diagonals, extension geometry and dimensions, the red
 // part-drawing lines and the break bands.
+#include <QRect>
+
 #include <algorithm>
 #include <cmath>
 
@@ -205,6 +207,79 @@ void TKTMFrame::SetF9ScalePlatoFrame(int dimsPanelH)
     SetScaleViaSurfsAndDimsFrame(dimsPanelH);
     o->SafetyScaleAllSurfsAndDims(FrameScale / s / 1.0f, true);
     o->OperRefresh(o->OperInd);
+    o->FitView = {};
+    m_fitShift = {0, 0};
+}
+
+void TKTMFrame::PlaceFitView()
+{
+    const TOperFrame* o = ActiveOper();
+    const TPointF want = o && o->HasFitView() ? o->FitView.shift : TPointF{0, 0};
+    dc.GlobalOffsetPoint = {dc.GlobalOffsetPoint.x + want.x - m_fitShift.x,
+                            dc.GlobalOffsetPoint.y + want.y - m_fitShift.y};
+    m_fitShift = want;
+}
+
+void TKTMFrame::SetDrawingOffset(float dx, float dy)
+{
+    dc._setGlobalOffsetPoint(dx, dy);
+    m_fitShift = {0, 0};
+    PlaceFitView();
+}
+
+namespace {
+/// Below this share of its frame (one way) a sketch's drawing is drawn larger by F9 ...
+constexpr double kFitLeastFill = 0.5;
+/// ... to fill this share of it, as the common fit fills it with the board's extent.
+constexpr double kFitFill = 0.9;
+}  // namespace
+
+bool TKTMFrame::FitSmallSketchLarger(int frameW, int frameH)
+{
+    // The common fit gives every sketch the scale that brings the board's extent (the part
+    // drawing's frame, which holds all sketches) into the frame; an operation that machines a
+    // short part of the workpiece is then left a small drawing, under half its frame. Such a
+    // sketch is drawn larger: its scale grows until its drawing (lines and texts as painted) fills
+    // nine tenths of the frame one way, and the board's drawing is shifted to centre it. The
+    // texts keep their places by their lines (a text the engineer did not place is laid a text
+    // line from its line at every scale) and are spread clear of each other again at the new
+    // scale, as at every rescale. A sketch that fills half its frame keeps the common scale.
+    TOperFrame* o = ActiveOper();
+    if (!o || frameW <= 0 || frameH <= 0) return false;
+    o->FitView = {};
+    const TPointF unshifted = dc.GlobalOffsetPoint;
+    bool larger = false;
+    // The texts do not grow with the lines: a drawing made mostly of texts may need a second step.
+    for (int step = 0; step < 3; ++step) {
+        const QRect ink = ActiveSketchDrawnBox(frameW, frameH);
+        if (ink.isNull()) break;
+        const double fill = std::max(double(ink.width()) / frameW, double(ink.height()) / frameH);
+        if (fill >= kFitLeastFill) break;
+        double k = kFitFill * std::min(double(frameW) / ink.width(), double(frameH) / ink.height());
+        // No larger than the board's canvas takes the board's extent (the rescale refuses more).
+        const double most = 0.99 * std::max(double(MaxKTMFrame.X) / (SurfsAndDimsMaxX * o->OperFrameScale),
+                                            double(MaxKTMFrame.Y) / (SurfsAndDimsMaxY * o->OperFrameScale));
+        k = std::min(k, most);
+        if (k <= 1.0) break;
+        const float s = o->OperFrameScale, s2 = float(s * k);
+        const TPointF centre = dc._GetRealModelPointFromTvlDC({ink.center().x(), ink.center().y()}, s);
+        const TPointF was = dc.GlobalOffsetPoint;
+        const TPoint at = dc._GetTvlDCpointFromRealModel(centre, s2);
+        dc.GlobalOffsetPoint = {was.x + float(frameW / 2 - at.X) / s2, was.y + float(frameH / 2 - at.Y) / s2};
+        if (!o->SafetyScaleAllSurfsAndDims(float(k), true)) {
+            dc.GlobalOffsetPoint = was;
+            o->SafetyScaleAllSurfsAndDims(1.0f, true);
+            break;
+        }
+        larger = true;
+    }
+    if (larger) {
+        o->FitView.scale = o->OperFrameScale;
+        o->FitView.shift = {dc.GlobalOffsetPoint.x - unshifted.x, dc.GlobalOffsetPoint.y - unshifted.y};
+        m_fitShift = o->FitView.shift;
+        o->OperRefresh(o->OperInd);
+    }
+    return larger;
 }
 
 // --- the sketches ---------------------------------------------------------------------------------------------

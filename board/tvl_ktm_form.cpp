@@ -304,6 +304,8 @@ void Ttvl_KTMplatoForm::rgOpersClick()
     m_TvlKTM->TVLScrollBoxResizeForDim_NOM_BO_HO_panel(m_scrollBox->width(), m_scrollBox->height());
     m_editor->endSelectMode();
     setActionEnableDisableVia_rgOpers();
+    // A sketch F9 drew larger comes back centred as F9 left it; the others as the drawing stands.
+    m_TvlKTM->PlaceFitView();
     if (TOperFrame* o = activeOper()) o->SafetyScaleAllSurfsAndDims(1.0f, true);
     setUpdatesEnabled(true);
     m_scrollBox->update();
@@ -355,13 +357,23 @@ void Ttvl_KTMplatoForm::actSetCurrentScaleToAllExecute()
     m_scrollBox->update();
 }
 
-void Ttvl_KTMplatoForm::actKTMScaleToFrameClickExecute()
+void Ttvl_KTMplatoForm::actKTMScaleToFrameClickExecute(bool larger)
 {
     if (!m_TvlKTM) return;
     _VERTICAL_MOVE_DRAWING_ON_KTM_ = _HORIZONTAL_MOVE_DRAWING_ON_KTM_ = 0;
     // The fit is taken in the drawing area as it is now (a resize may still be on its way).
     m_TvlKTM->ScrollClientFrame = {m_scrollBox->width(), m_scrollBox->height()};
     m_TvlKTM->SetF9ScalePlatoFrame(m_scrollBox->pnlDimsInfo()->isVisible() ? m_scrollBox->pnlDimsInfo()->height() : 0);
+    if (larger) fitSmallSketchLarger();
+    m_scrollBox->update();
+}
+
+void Ttvl_KTMplatoForm::fitSmallSketchLarger()
+{
+    if (!m_TvlKTM) return;
+    // The drawing's frame ends where the list of the dimensions begins.
+    QWidget* list = m_scrollBox->pnlDimsInfo();
+    m_TvlKTM->FitSmallSketchLarger(m_scrollBox->width(), list->isVisible() ? list->y() : m_scrollBox->height());
     m_scrollBox->update();
 }
 
@@ -370,8 +382,7 @@ void Ttvl_KTMplatoForm::MoveDrawingOnKTMplato(int dx, int dy)
     if (!m_TvlKTM) return;
     _VERTICAL_MOVE_DRAWING_ON_KTM_ += dy;
     _HORIZONTAL_MOVE_DRAWING_ON_KTM_ += dx;
-    m_TvlKTM->dc._setGlobalOffsetPoint(float(-_HORIZONTAL_MOVE_DRAWING_ON_KTM_),
-                                       float(-_VERTICAL_MOVE_DRAWING_ON_KTM_));
+    m_TvlKTM->SetDrawingOffset(float(-_HORIZONTAL_MOVE_DRAWING_ON_KTM_), float(-_VERTICAL_MOVE_DRAWING_ON_KTM_));
     actSetCurrentScaleToAllExecute();
 }
 
@@ -562,9 +573,12 @@ void Ttvl_KTMplatoForm::FormShowResize()
     }
     // The window is laid out before the sketch is fitted into its drawing area.
     if (QLayout* l = layout()) l->activate();
-    actKTMScaleToFrameClickExecute();
+    // The common fit first, given to every sketch; then the sketch shown is drawn larger where that
+    // leaves it small (the others are when F9 is pressed on them).
+    actKTMScaleToFrameClickExecute(false);
     actSetCurrentScaleToAllExecute();
     SetVisibleDimsControlsViaIsDimsExist();
+    fitSmallSketchLarger();
     SetVisibleToolsViaETAPS_MODE();
     updateCommands();
     setWindowTitle(_Caption + (m_boardSettings.useProjectXYcoordLock

@@ -173,7 +173,10 @@ public:
     void ScaleClick(int tag);
     void Scale_KTM_via_MouseWheel(float factor);
     void actSetCurrentScaleToAllExecute();
-    void actKTMScaleToFrameClickExecute();
+    /// F9: the common fit of the board, and with `larger` a sketch it leaves small drawn larger.
+    void actKTMScaleToFrameClickExecute(bool larger = true);
+    /// The active sketch drawn larger where the common fit leaves its drawing under half the frame.
+    void fitSmallSketchLarger();
     void actShowHideSurfIDExecute();
     void actShowHideREDSurfIDExecute();
     void actOnOffDimsPanelExecute();

@@ -176,6 +176,9 @@ void TKTMFrame::MainFrameEntityPaint(TBoardCanvas& c)
         const TPen pen{0, 1, TPenStyle::solid};
         const int r = TMARsCircleRadius;
         for (const T2Points& l : *ptrExtDrawTMARlines) {
+            // The entry a sketch holds from its creation (and one no dimension has written yet)
+            // leads nowhere: painted, its circle put a stray quarter ring in the canvas corner.
+            if (l.p1.X == 0 && l.p1.Y == 0 && l.p2.X == 0 && l.p2.Y == 0) continue;
             c.line(pen, l.p1.X, l.p1.Y, l.p2.X, l.p2.Y);
             c.ellipse(pen, TBrush{0xFFFFFF, TBrushStyle::solid}, l.p2.X - r, l.p2.Y - r, l.p2.X + r, l.p2.Y + r);
         }

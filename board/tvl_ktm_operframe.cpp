@@ -286,6 +286,27 @@ QRect InkBoxOfPicture(const QImage& img, const QRect& area)
 }
 }  // namespace
 
+QRect TKTMFrame::ActiveSketchDrawnBox(int w, int h)
+{
+    TOperFrame* o = ActiveOper();
+    if (!o || !o->Visible || w <= 0 || h <= 0) return QRect();
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setClipRect(0, 0, w, h);
+        TQPainterBoardCanvas c(p);
+        MainFrameEntityPaint(c);
+        PaintControls(c);
+    }
+    return InkBoxOfPicture(img, img.rect());
+}
+
+bool TOperFrame::HasFitView() const
+{
+    return FitView.scale > 0 && std::abs(OperFrameScale - FitView.scale) <= 1e-5f * FitView.scale;
+}
+
 QImage TOperFrame::MakeOperPicture(int cw, int ch, int dy)
 {
     QImage img(std::max(1, cw), std::max(1, ch + dy), QImage::Format_RGB32);

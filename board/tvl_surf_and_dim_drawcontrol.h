@@ -22,6 +22,7 @@
 #include "board/tvl_nvxplato.h"
 
 class QImage;
+class QRect;
 
 namespace tvl {
 
@@ -341,6 +342,15 @@ public:
     /// Entry 0 exists from creation; one more per TMAR-labelled dimension on an operation sketch.
     TExtDrawTMARlines arrExtDrawTMARlines;
     bool Visible = false;
+    /// The larger view F9 gave this sketch where the board's common fit left its drawing under half
+    /// its frame (TKTMFrame::FitSmallSketchLarger): the scale it was given and the shift of the
+    /// board's drawing, in model millimetres from the unshifted place, that centres it. It holds
+    /// while the sketch keeps that scale (HasFitView); scale 0 means none.
+    struct TFitView {
+        float scale = 0;
+        TPointF shift;
+    } FitView;
+    bool HasFitView() const;
 
     void FreeOperFrame();
     bool IsOperZAGOTOVKA() const;
@@ -459,6 +469,17 @@ public:
     TRectFloat GetSurfsAndDimsFrame();
     void SetScaleViaSurfsAndDimsFrame(int dimsPanelH);
     void SetF9ScalePlatoFrame(int dimsPanelH);
+    /// After the common fit: the active sketch, when its drawing fills under half the frame of
+    /// frameW x frameH pixels (one way), is drawn larger and centred in it (see the .cpp). True when
+    /// it was.
+    bool FitSmallSketchLarger(int frameW, int frameH);
+    /// The box of what the active sketch paints on a canvas of w x h pixels (empty when nothing).
+    QRect ActiveSketchDrawnBox(int w, int h);
+    /// The drawing's shift for the active sketch: the shift F9 gave it while it holds its larger
+    /// view, none otherwise, on top of the shift the engineer gave the drawing.
+    void PlaceFitView();
+    /// The engineer's shift of the drawing (Ctrl+arrows), with the active sketch's F9 shift on top.
+    void SetDrawingOffset(float dx, float dy);
     void CreateOperFramesList();
     bool CreateHorizontalGapBand();
     bool CreateVerticalGapBand();
@@ -509,6 +530,8 @@ private:
     TKTMHost* m_host = nullptr;
     TKTMStagePort* m_stages = nullptr;
     int m_redCounter = 0;
+    /// The F9 shift of a sketch's larger view now in the drawing's offset (model millimetres).
+    TPointF m_fitShift{0, 0};
 };
 
 // --- the factory -------------------------------------------------------------------------------------

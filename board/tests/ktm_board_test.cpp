@@ -113,7 +113,9 @@ TEST_P(KtmSampleBoard, EverySketchHasItsSurfacesDimensionsAndLabels)
         for (int n : numbers) EXPECT_TRUE(has(texts, std::to_string(n))) << n;
         std::size_t tmars = 0;
         for (const auto& d : o.TvlDimsDC) tmars += d->TMAR ? 1 : 0;
-        EXPECT_EQ(canvas.of("ellipse").size(), 1 + tmars);
+        // One circle per TMAR label: the leader entry a sketch holds from its creation leads
+        // nowhere and draws nothing (no stray ring in the canvas corner).
+        EXPECT_EQ(canvas.of("ellipse").size(), tmars);
         EXPECT_EQ(tmars, i >= 2 ? o.TvlDimsDC.size() : 0u);
 
         // fitted: the surfaces and the dimension lines lie inside the scroll box's client area

@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <climits>
+#include <iostream>
 #include <regex>
 
 #include "board/tests/ktm_window_fixture.h"
@@ -515,6 +517,81 @@ TEST_F(BoardWindow, CtrlArrowMovesTheDrawing)
     // F9 fits the sketch again and forgets the moves.
     QTest::keyClick(w.get(), Qt::Key_F9);
     EXPECT_EQ(w->drawingShift().x(), 0);
+}
+
+TEST_F(BoardWindow, F9DrawsASketchLeftSmallLargerAndItComesBackAsF9LeftIt)
+{
+    // The drawing's ink inside its frame (above the list of the dimensions), the help sign left out.
+    auto drawn = [&] {
+        QImage img = w->TVLScrollBox()->grab().toImage();
+        QWidget* list = w->TVLScrollBox()->pnlDimsInfo();
+        const QRect frame(0, 0, img.width(), list->isVisible() ? list->y() : img.height());
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+        for (int y = 20; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.red() > 235 && c.green() > 235 && c.blue() > 235) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        const double fill =
+            x1 < 0 ? 0.0 : std::max(double(x1 - x0 + 1) / frame.width(), double(y1 - y0 + 1) / frame.height());
+        return std::make_pair(fill, QRect(QPoint(x0, y0), QPoint(x1, y1)));
+    };
+    // An operation that machines one short surface (about a third of the longest): its sketch
+    // keeps only that one.
+    const int op = operationWithDims();
+    ASSERT_GT(op, 1);
+    {
+        TOperFrame& small = *w->TvlKTM()->OperFramesList[std::size_t(op)];
+        while (!small.TvlDimsDC.empty()) small.RemoveDim(small.TvlDimsDC.front().get());
+        auto length = [](const TSurfTvlDC& s) {
+            return std::hypot(s.surfFloatPoints2.p2.x - s.surfFloatPoints2.p1.x,
+                              s.surfFloatPoints2.p2.y - s.surfFloatPoints2.p1.y);
+        };
+        double longest = 0;
+        for (const auto& srf : small.TvlSurfsDC) longest = std::max(longest, double(length(*srf)));
+        TSurfTvlDC* keep = nullptr;
+        auto off = [&](const TSurfTvlDC& srf) { return std::abs(length(srf) - longest / 3); };
+        for (const auto& srf : small.TvlSurfsDC)
+            if (srf->ID && srf->ID->text != _NOT_SHOW_ID_ && (!keep || off(*srf) < off(*keep))) keep = srf.get();
+        ASSERT_NE(keep, nullptr);
+        for (std::size_t j = small.TvlSurfsDC.size(); j-- > 0;)
+            if (TSurfTvlDC* srf = small.TvlSurfsDC[j].get(); srf != keep) small.RemoveSurf(srf);
+    }
+    // Without the part drawing's red lines under the operations' sketches (a board setting).
+    w->TvlKTM()->dc.colors.DrawDETAILlinesMode = false;
+    int larger = 0;
+    for (int i = 0; i < w->TvlKTM()->OperCount(); ++i) {
+        select(i);
+        QTest::keyClick(w.get(), Qt::Key_F9);
+        QCoreApplication::processEvents();
+        const TOperFrame& o = *w->activeOper();
+        SCOPED_TRACE(o.operAlias);
+        const auto [fill, box] = drawn();
+        EXPECT_GE(fill, 0.5);
+        if (o.OperFrameScale <= w->TvlKTM()->FrameScale * 1.001f) {
+            // The common fit kept: every sketch at the board's one scale.
+            EXPECT_FLOAT_EQ(o.OperFrameScale, w->TvlKTM()->FrameScale);
+            continue;
+        }
+        ++larger;
+        EXPECT_GT(o.OperFrameScale, w->TvlKTM()->FrameScale);
+        // Another sketch comes at the common fit, unshifted; this one comes back as F9 left it.
+        const TPoint at = o.TvlSurfsDC.front()->P1();
+        select(i == 0 ? 1 : 0);
+        EXPECT_FLOAT_EQ(w->TvlKTM()->dc.GlobalOffsetPoint.x, -w->TvlKTM()->dc.SurfsAndDimsFrame.xMin);
+        select(i);
+        EXPECT_EQ(o.TvlSurfsDC.front()->P1().X, at.X);
+        EXPECT_EQ(o.TvlSurfsDC.front()->P1().Y, at.Y);
+        EXPECT_EQ(drawn().second, box);
+        // Moved with Ctrl+Left from where it stands, not from the unshifted place.
+        const float scale = o.OperFrameScale;
+        QTest::keyClick(w.get(), Qt::Key_Left, Qt::ControlModifier);
+        const int step = RoundEven(w->TvlKTM()->SurfsAndDimsMaxY / 20.0);
+        EXPECT_NEAR(o.TvlSurfsDC.front()->P1().X, at.X - step * scale, 2.0);
+    }
+    EXPECT_GE(larger, 1) << "the sketch of one short surface was not drawn larger";
+    EXPECT_GT(w->TvlKTM()->OperFramesList[std::size_t(op)]->OperFrameScale, w->TvlKTM()->FrameScale);
 }
 
 TEST_F(BoardWindow, DoubleClickOnTheDimensionPanelEditsThatDimension)
