@@ -166,12 +166,9 @@ public:
     TMessageService& messages() { return m_messages; }
     /// The window's ports, given at construction.
     const TMainWinPorts& ports() const { return m_ports; }
-    /// The project record whole (names, folders, the tables' places, the last run's warnings), for
-    /// what sets it or hands it on; its parts below are what the rest reads.
-    TTirvelo& project() { return TIRVELOx; }
     /// The open project's file, root name and folder, and the program folder.
     const TProjectNames& names() const { return m_names; }
-    /// The warning or error the last run left for the grids.
+    /// The warning or error the last run or the cell check left for the grids (cleared with `clear()`).
     TWarnErrTIRVELO& lastWarning() { return TIRVELOx.WarnErr; }
     TKtmColorState& colors() { return m_colors; }
     TOptionsTable& options() { return m_options; }

@@ -165,7 +165,7 @@ TEST_P(ResultsDocumentOffice, TheTextOnlyResultsDocumentIsShownOrOpenedByTheOffi
     const OfficeCase& c = GetParam();
     OfficeWindow w(std::string("textdoc_") + c.name, c.stored);
     TMainWinController& ctl = w.form.controller();
-    ctl.project().TVLxRootFileName = w.dir.project("bush");
+    ctl.SetTVLxOrTVLtName(w.dir.project("bush.TVLq"));
     ctl.calc().Last_TVL_CALC_MODE = NVX_MAKE_PLAN_PLN;  // a run whose document has no sketches
     w.form.resultsView()->setPlainText(QStringLiteral("Размер A1 62.000\nРазмер A2 40.000"));
     TCalcDocuments& docs = *calcDocumentsOf(w.form);
