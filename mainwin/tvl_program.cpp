@@ -252,8 +252,8 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     } formGone{autosaveForm};
     form.controller().setPublicVersion(GetTIRVELOPublicVersion(record.version));
     // The folder settings: projects (the dialogs' folder) and new projects.
-    form.controller().setProjectsDir(reg.TVLxEnvVars[1].toStdString());
-    form.controller().setNewProjectsDir(reg.TVLxEnvVars[2].toStdString());
+    form.controller().folders().setProjectsDir(reg.TVLxEnvVars[1].toStdString());
+    form.controller().folders().setNewProjectsDir(reg.TVLxEnvVars[2].toStdString());
     form.shellSettings().environment = &reg;
     form.shellSettings().isTVLexeModeAdmin = switches.IsTVLexeModeAdmin;
     form.shellSettings().mail = TMailSettings::load(store);

@@ -39,7 +39,7 @@ struct CadWindow {
     std::string project;
     explicit CadWindow(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
     {
-        form.controller().setNewProjectsDir((dir.path / "projects").string());
+        form.controller().folders().setNewProjectsDir((dir.path / "projects").string());
         form.setExitProgram([](int) {});
     }
     /// Opens a copy of the sample project through the window's open command.
@@ -58,7 +58,7 @@ struct CadWindow {
     TStringGridModel& grid(int i) { return form.controller().gridCells(i); }
     /// Presses a command of the window by its name.
     bool press(const char* name) { return form.commands().trigger(QString::fromLatin1(name)); }
-    std::string work() { return form.controller().workDir(); }
+    std::string work() { return form.controller().workFiles().workDir(); }
     /// The rows of a grid as "c1|c2|..." for columns from..to (for comparing whole tables).
     std::vector<std::string> rows(int g, int from, int to)
     {

@@ -390,7 +390,7 @@ TEST(CadWorkflow, ContourDrawnOnTheDraftingBoardLandsInTheTables)
     ASSERT_EQ(model.AllNodesPair[1].surfType, surfType_AXE);
     // The files of an earlier run: the board's model replaces the one they came from. The stage
     // plan is the engineer's and stays.
-    const fs::path work = w.form.controller().workDir();
+    const fs::path work = w.form.controller().workFiles().workDir();
     fs::create_directories(work);
     const char* runFiles[] = {"TIRVELO.OPT", "TIRVELO.TKR", "TIRVELO.TTR", "TIRVELO.REZ",
                               "TIRVELO.ERR", "TIRVELO.CTR", "TIRVELO.LTR", "TIRVELO.GV"};

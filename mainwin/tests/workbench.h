@@ -77,7 +77,7 @@ struct BasicWorkbench {
         fs::create_directory_symlink(std::string(TVL_BIN_DIR) + "/EXT", programDir + "EXT");
         fs::create_symlink(core, programDir + "dimsolv-Q");
         form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
-        form->controller().setNewProjectsDir(project(""));
+        form->controller().folders().setNewProjectsDir(project(""));
         form->setExitProgram([](int) {});
         form->show();
         EXPECT_TRUE(form->FormShow({}));
@@ -89,7 +89,7 @@ struct BasicWorkbench {
     TCalcWindow& calc() { return *calcWindowOf(*form); }
     TCalcDocuments& docs() { return *calcDocumentsOf(*form); }
     QString results() const { return form->resultsView()->toPlainText(); }
-    std::string work() { return ctl().workDir(); }
+    std::string work() { return ctl().workFiles().workDir(); }
 
     /// Opens a copy of a window-test sample (mainwin/tests/data) through the Open command, saved
     /// under `as` (the sample's own name when empty).
@@ -175,7 +175,7 @@ struct FormOnScratch {
     TTVLMainForm form;
     explicit FormOnScratch(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
     {
-        form.controller().setNewProjectsDir((dir.path / "projects").string());
+        form.controller().folders().setNewProjectsDir((dir.path / "projects").string());
         form.setExitProgram([](int) {});
     }
 };
