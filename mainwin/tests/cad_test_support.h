@@ -35,9 +35,15 @@ struct CadWindow {
     RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
+    /// The window's own user settings, when the test asked for them.
+    std::unique_ptr<TestUserSettings> user;
     TTVLMainForm form;
     std::string project;
-    explicit CadWindow(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
+    /// When `settings` names their files, the window is given user settings of its own.
+    explicit CadWindow(const std::string& name, const UserSettingsIn& settings = {})
+        : dir(name),
+          user(makeUserSettings(settings, dir.path)),
+          form((qtApp(), messages), dir.systemDir(), &prm, withUserSettings({}, user.get()))
     {
         form.controller().folders().setNewProjectsDir((dir.path / "projects").string());
         form.setExitProgram([](int) {});

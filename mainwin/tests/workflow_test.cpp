@@ -836,14 +836,10 @@ class AboutBoxMaker : public ::testing::TestWithParam<MakerCase> {};
 TEST_P(AboutBoxMaker, LogoAndButtonOpenTheMakersSite)
 {
     const MakerCase& c = GetParam();
-    Workbench w;
-    TSettingsStore store(TSettingsStore::Files{QString::fromStdString(w.dir.dir() + "user.ini"),
-                                               QString::fromStdString(w.dir.dir() + "tmpl.ini"), QString()});
-    TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
+    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "wf", {}, TestUserSettings::inFolder);
     if (c.setting) {
-        ASSERT_EQ(env.SetTIRELORegistryValueUTF8(kMakerWebAddressKey, QString::fromUtf8(c.setting)), c.setting);
+        ASSERT_EQ(w.user->env.SetTIRELORegistryValueUTF8(kMakerWebAddressKey, QString::fromUtf8(c.setting)), c.setting);
     }
-    w.form->shellSettings().environment = &env;
     QList<QUrl> opened;
     bool logos = false, buttonEnabled = false;
     answerNextDialog<Tfrm_abouttirvelo>([&](Tfrm_abouttirvelo* a) {
