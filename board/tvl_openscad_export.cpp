@@ -35,7 +35,7 @@ std::string entryOperationNumber(const std::string& text)
 }
 }  // namespace
 
-TOpenSCADExport::TOpenSCADExport(const TOptionsTable& options, const TTirvelo& project, const int& lastCalcMode,
+TOpenSCADExport::TOpenSCADExport(const TOptionsTable& options, const TProjectNames& project, const int& lastCalcMode,
                                  const std::string& openSCADProgram, TMessageService& messages)
     : m_options(options),
       m_project(project),
@@ -77,7 +77,7 @@ bool TOpenSCADExport::check()
 {
     namespace fs = std::filesystem;
     TPlatoMessages& messages = m_platoMessages;
-    const std::string projectDir = m_project.TVLxProjectDir;
+    const std::string projectDir = m_project.folder();
     const int lastCalcMode = m_lastCalcMode;
     const bool contourMake = option("CONTOUR_MAKE") == "1";
     // DETAIL_3D_TYPE "0" is a flat part; a body of rotation otherwise.
@@ -86,7 +86,7 @@ bool TOpenSCADExport::check()
     auto scad = std::make_unique<TOpenSCADModels>();
     scad->messages = &messages;
     scad->settings.projectDir = projectDir;
-    scad->settings.projectFileName = m_project.TVLxFileName;
+    scad->settings.projectFileName = m_project.file();
     scad->settings.signature = scadtext::signaturePrefix + QCoreApplication::applicationVersion().toStdString();
     for (int i = 0; i < 4; ++i)
         scad->settings.contourSeq[std::size_t(i)] = option(("CONTOUR_SEQ" + std::to_string(i + 1)).c_str());
@@ -126,7 +126,7 @@ bool TOpenSCADExport::check()
 std::string TOpenSCADExport::writeModel(int model, const std::string& relativeName, bool transparent)
 {
     if (!m_models || !m_models->Is_OpenSCAD_exists() || model < 1 || model > kOpenSCADModels) return {};
-    m_models->settings.projectDir = m_project.TVLxProjectDir;
+    m_models->settings.projectDir = m_project.folder();
     // The facet number as the options hold it now.
     if (const std::string fn = option("OPENSCAD$FN"); !fn.empty()) m_models->settings.fn = fn;
     return m_models->MakeOpenSCADfile(model, relativeName, transparent);

@@ -15,7 +15,7 @@ namespace tvl {
 class TMessageService;
 class TOptionsTable;
 class TOpenSCADModels;
-struct TTirvelo;
+class TProjectNames;
 
 /// The 3-D view of an entry of an operation list, as the board window and the CAD export window
 /// ask for it.
@@ -32,7 +32,7 @@ public:
     /// Everything is read at each export: the options (OPENSCAD$FN for the facets, CONTOUR_SEQ1..4,
     /// CONTOUR_MAKE, DETAIL_3D_TYPE), the project's folder and file, the last calculation's mode and
     /// the OpenSCAD program the CAD choice names.
-    TOpenSCADExport(const TOptionsTable& options, const TTirvelo& project, const int& lastCalcMode,
+    TOpenSCADExport(const TOptionsTable& options, const TProjectNames& project, const int& lastCalcMode,
                     const std::string& openSCADProgram, TMessageService& messages);
     ~TOpenSCADExport() override;
     TOpenSCADExport(const TOpenSCADExport&) = delete;
@@ -56,7 +56,7 @@ private:
     std::string option(const char* key) const;
 
     const TOptionsTable& m_options;
-    const TTirvelo& m_project;
+    const TProjectNames& m_project;
     const int& m_lastCalcMode;
     const std::string& m_program;
     TMessageService& m_messages;

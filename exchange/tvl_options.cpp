@@ -56,14 +56,7 @@ void TTirvelo::setProjectFile(const std::string& fileName)
     if (!TVLxProjectDir.empty() && TVLxProjectDir.back() != '/') TVLxProjectDir += '/';
 }
 
-void TTirvelo::ClearWarnErr()
-{
-    WarnErr = TWarnErrTIRVELO{};
-    WarnErr.errCODE.clear();
-    WarnErr.Table = 1;
-    WarnErr.errRow = 1;
-    WarnErr.errCol = 1;
-}
+void TTirvelo::ClearWarnErr() { WarnErr.clear(); }
 
 TOptionsTable::TOptionsTable(TTirvelo* rec, TKtmColorState* col, TMessageService* msg)
     : record(rec), colors(col), messages(msg), fileWriter(defaultWriter)

@@ -47,6 +47,8 @@ struct TWarnErrTIRVELO {
     std::string warn_errMSG, warnMSG, errMSGonly;
     std::uint16_t Table = 1;
     std::int32_t errRow = 1, errCol = 1;
+    /// Back to no warning: the fields as a fresh record has them (Table, errRow, errCol 1).
+    void clear() { *this = TWarnErrTIRVELO{}; }
 };
 
 /// The project record `TIRVELOx`.

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tvl::TIniFile prm;
     tvl::testing::FakeMainWinPorts ports;
     tvl::TMainWinController ctl(messages, dir.string() + "/", &prm, ports.ports());
-    ctl.setNewProjectsDir((dir / "projects").string());
+    ctl.folders().setNewProjectsDir((dir / "projects").string());
     (void)ctl.OpenTVLxOrTVLtProject(file, false);
     return 0;
 }

@@ -158,7 +158,7 @@ public:
     void LastTryReorganiseDWGfilesBAK();
 
     // --- helpers -----------------------------------------------------------------------------------
-    std::string workDir() const { return ctl.workDir(); }
+    std::string workDir() const { return ctl.workFiles().workDir(); }
     /// The option value of a contour row k (0..4) made from its text and check mark.
     void setContourOption(int k, const std::string& text, bool checked);
     /// Writes the options the CAD side reads into the work folder's options file; false on failure.

@@ -538,8 +538,8 @@ void TCalcDocuments::Grid_GraphVizExecute()
     TMainWinController& c = m_form.controller();
     const int page = m_form.pageControl()->currentIndex();
     if (page != indPageTKR && page != indPageTTR) return;
-    (void)MakeOwnWorkFolder(c.workDir());  // a link there is replaced, not written through
-    const std::string dot = c.workDir() + "TIRVELO.DOT";
+    (void)MakeOwnWorkFolder(c.workFiles().workDir());  // a link there is replaced, not written through
+    const std::string dot = c.workFiles().workDir() + "TIRVELO.DOT";
     TGridsGraphViz writer(*m_box);
     const int n =
         page == indPageTKR
@@ -559,7 +559,7 @@ void TCalcDocuments::Grid_GraphVizExecute()
 void TCalcDocuments::LoadGraphVizExecute()
 {
     TMainWinController& c = m_form.controller();
-    if (m_graph->PrepareGraphViz(c.workDir() + kFileGV) == TGraphVizLauncher::Outcome::noGraphFiles)
+    if (m_graph->PrepareGraphViz(c.workFiles().workDir() + kFileGV) == TGraphVizLauncher::Outcome::noGraphFiles)
         c.messages().ShowTIRVELO_PopUp(kTvlShortCaption,
                                        QStringLiteral("Файлы графов размерных связей отсутствуют.\rВыполните расчет."),
                                        popUp_period);

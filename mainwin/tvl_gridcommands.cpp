@@ -474,7 +474,7 @@ void TGridCommands::GRIDEditingDone(int gridIndex, int col, int row)
     } else {
         ctl.model().errors().CheckGRIDsCellsArr().set(gridIndex, col, row, 0);
         if (ctl.lastWarning().errCODE == "GRID") {
-            ctl.project().ClearWarnErr();
+            ctl.lastWarning().clear();
             if (messagesArea.clearCellError) messagesArea.clearCellError();
         }
     }

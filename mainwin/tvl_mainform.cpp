@@ -229,8 +229,10 @@ bool Tfrm_abouttirvelo::eventFilter(QObject* watched, QEvent* event)
 }
 
 // --- main window ----------------------------------------------------------------------------------
-TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemDir, TIniFile* prm, QWidget* parent)
+TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemDir, TIniFile* prm, TShellSettings shell,
+                           QWidget* parent)
     : QMainWindow(parent),
+      m_shell(std::move(shell)),
       m_boardLinks(std::make_unique<TBoardWindowLinks>(*this)),
       m_cadLinks(std::make_unique<TCadModuleLinks>(*this)),
       m_ctl(std::make_unique<TMainWinController>(messages, systemDir, prm, windowPorts()))

@@ -41,7 +41,8 @@ namespace tvl {
 class TEnvironmentRegistry;
 class TShellCommands;
 
-/// What the program body hands the main window at start (tests give their own).
+/// What the program body hands the main window at start, made whole before the window (tests give
+/// their own). The window keeps it as it was given: its modules read it, none changes it.
 struct TShellSettings {
     /// The user's settings and folders; the settings dialog works on them (none: it cannot open).
     TEnvironmentRegistry* environment = nullptr;
@@ -158,8 +159,10 @@ class TTVLMainForm : public QMainWindow,
                      private TOptionControlsPort {
     Q_OBJECT
 public:
-    /// `systemDir` is the program folder with "/"; `prm` the recent-projects file (may be null).
-    TTVLMainForm(TMessageService& messages, const std::string& systemDir, TIniFile* prm, QWidget* parent = nullptr);
+    /// `systemDir` is the program folder with "/"; `prm` the recent-projects file (may be null);
+    /// `shell` the settings from the program body (the registry it names outlives the window).
+    TTVLMainForm(TMessageService& messages, const std::string& systemDir, TIniFile* prm, TShellSettings shell = {},
+                 QWidget* parent = nullptr);
     ~TTVLMainForm() override;
 
     TMainWinController& controller() { return *m_ctl; }
@@ -217,8 +220,7 @@ public:
     QAction* actExit() const { return m_actExit; }
     QAction* actAbout() const { return m_actAbout; }
 
-    /// Settings from the program body; read when a command needs them.
-    TShellSettings& shellSettings() { return m_shell; }
+    /// Settings from the program body, as they were given; read when a command needs them.
     const TShellSettings& shellSettings() const { return m_shell; }
     /// `InitTvlFormsParameters` (first show): the folders may be changed only in the service mode.
     bool configChangeEnabled() const { return m_enableConfigChange; }
@@ -296,7 +298,7 @@ private:
     std::function<void(int)> m_exitProgram;
     QAction *m_actNew = nullptr, *m_actOpen = nullptr, *m_actSave = nullptr, *m_actSaveAs = nullptr,
             *m_actExit = nullptr, *m_actAbout = nullptr;
-    TShellSettings m_shell;
+    const TShellSettings m_shell;
     bool m_enableConfigChange = false;
     // The ports into the modules come first: the controller is given the CAD module's.
     std::unique_ptr<TBoardWindowLinks> m_boardLinks;

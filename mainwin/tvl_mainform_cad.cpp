@@ -61,7 +61,7 @@ TCadModule::TCadModule(TTVLMainForm& f, const TCadModuleParts& parts, TCadBoardP
     : QObject(&f),
       form(f),
       area(f.controller(), *this, board),
-      openSCAD(f.controller().options(), f.controller().project(), f.controller().calc().Last_TVL_CALC_MODE,
+      openSCAD(f.controller().options(), f.controller().names(), f.controller().calc().Last_TVL_CALC_MODE,
                area.cadSelect.OpenSCADlnk_exeName, f.controller().messages()),
       zororaHost(f.controller().messages(), *this),
       zororaModel(zororaHost),

@@ -308,7 +308,7 @@ void addHelpAndSampleCommands(TTVLMainForm& form)
     t.add({QStringLiteral("LoadTypicalCases"),
            QStringLiteral("Примеры типовых ситуаций"),
            [&c] {
-               std::string dir = c.projectsDir();
+               std::string dir = c.folders().projectsDir();
                if (!dir.empty() && dir.back() != '/') dir += '/';
                const QString cases = q(dir + "Примеры");
                // No typical case is shipped with the program: a folder without projects is said

@@ -399,7 +399,7 @@ int TMainWinController::AskSavePreviosProject()
         answer =
             m_messages.ShowTIRVELO_Confirmation(kTvlShortCaption, QStringLiteral("Сохранить текущий файл проекта?"));
     else
-        _ClearTVLxBAK();
+        m_workFiles._ClearTVLxBAK();
     if (answer == kAnswerNo) GRIDEDITFLAG = false;
     return answer;
 }
@@ -410,7 +410,7 @@ void TMainWinController::CreateNewTVLxOrTVLtProject()
     const int a = AskSavePreviosProject();
     if (a == kAnswerCancel) return;
     if (a == kAnswerYes && SaveTVLxOrTVLtProject(false) != 0) return;
-    if (a == kAnswerNo) _ClearTVLxBAK();
+    if (a == kAnswerNo) m_workFiles._ClearTVLxBAK();
     CreateStartPureTVLxOrTVLtProject({});
 }
 
@@ -463,7 +463,7 @@ std::string TMainWinController::SetTVLxOrTVLtName(const std::string& TVLxName)
 {
     std::string name = TVLxName;
     TVLxNameGenerated = name.empty();
-    if (name.empty()) name = GetTIRVELOxUniqFileName(GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW), ".TVLq");
+    if (name.empty()) name = GetTIRVELOxUniqFileName(m_folders.newProjectsFolder(), ".TVLq");
     TIRVELOx.setProjectFile(name);
     // The project's folder and the fixed system values are options of the project: they follow
     // its name at once, so a save or a run writes them without collecting them first.
@@ -493,7 +493,7 @@ int TMainWinController::ReadExistTVLxOrTVLtToTIRVELOx(const std::string& FileNam
         return ierrBadTIRVELO_TVLx;
     }
     // The work files of the last run belong to the project that was open.
-    if (!TIRVELOx.TVLxFileName.empty()) ClearWorkFiles(false);
+    if (!TIRVELOx.TVLxFileName.empty()) m_workFiles.ClearWorkFiles(false);
     m_ports.view.clearMessages();
     m_model.errors().CheckGRIDsCellsArr().ClearGridsCellsErrors(0);
     TIRVELOx.ClearWarnErr();
@@ -539,10 +539,10 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
 {
     m_ports.cadFiles.tidyDrawingBackup();
     if (TVLxName.empty()) {
-        const QString dir = q(openDialogDir(sDir));
+        const QString dir = q(m_folders.openDialogDir(sDir));
         TVLxName = m_ports.dialogs.askOpenName(dir, OLD_TVLt_MODE).toStdString();
         if (TVLxName.empty()) return false;
-        lastOpenDialogDir = fs::path(TVLxName).parent_path().string();
+        m_folders.openedIn(fs::path(TVLxName).parent_path().string());
     }
     if (!fs::path(TVLxName).has_parent_path()) TVLxName = (fs::temp_directory_path() / TVLxName).string();
     const std::string dir = fs::path(TVLxName).parent_path().string();
@@ -610,7 +610,7 @@ bool TMainWinController::OpenTVLxOrTVLtProject(std::string TVLxName, bool OnClic
     const int a = AskSavePreviosProject();
     if (a == kAnswerCancel) return false;
     if (a == kAnswerYes && SaveTVLxOrTVLtProject(false) != 0) return false;
-    if (a == kAnswerNo) _ClearTVLxBAK();
+    if (a == kAnswerNo) m_workFiles._ClearTVLxBAK();
     if (fileExists(TVLxName) && LoadTVLxOrTVLtProjectFile(TVLxName)) {
         m_lock.lock(TVLxName);
         // The backup is the file as it was read whole; a link planted in its place is replaced.
@@ -698,7 +698,7 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
     m_ports.projectFile.saveWithProject(ini);
     std::string backupNotKept;
     if (const std::string why =
-            ReplaceProjectFile(file, WithSaveRecord(ini.toBytes()), backupName(), {}, &backupNotKept);
+            ReplaceProjectFile(file, WithSaveRecord(ini.toBytes()), m_workFiles.backupName(), {}, &backupNotKept);
         !why.empty()) {
         m_messages.ShowTIRVELO_ERRMSG(badSaveTIRVELO_TVLx, q(file) + "\r" + q(why));
         return badSaveTIRVELO_TVLx;
@@ -719,10 +719,11 @@ int TMainWinController::SaveTIRVELOxToTVLxOrTVLtProjectFile(bool /*flSaveAs*/)
 void TMainWinController::SaveAsTVLxOrTVLtProject()
 {
     std::string name;
-    name = m_ports.dialogs.askSaveName(q(saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string()))
+    name = m_ports.dialogs
+               .askSaveName(q(m_folders.saveDialogDir()), q(fs::path(TIRVELOx.TVLxRootFileName).filename().string()))
                .toStdString();
     if (name.empty()) return;
-    TVLxPROJECTS = fs::path(name).parent_path().string();
+    m_folders.setProjectsDir(fs::path(name).parent_path().string());
     const std::string ext = extensionUpper(name);
     if (ext != ".TVLQ" && ext != ".TVLT") name += ".TVLq";
     if (fileExists(name)) {
@@ -753,27 +754,7 @@ void TMainWinController::SaveAsTVLxOrTVLtProject()
         SetTVLxOrTVLtProject();
         return;
     }
-    ClearWorkFiles(false);
-}
-
-std::string TMainWinController::openDialogDir(const QString& sDir) const
-{
-    if (!sDir.isEmpty()) return sDir.toStdString();
-    if (trimWhitespace(TVLxPROJECTS).empty()) return TIRVELOx.TVLxProjectDir;
-    return lastOpenDialogDir.empty() ? TVLxPROJECTS : lastOpenDialogDir;
-}
-
-std::string TMainWinController::saveDialogDir() const
-{
-    // A project that still lies in the folder of new projects is saved into the projects folder.
-    const auto norm = [](const std::string& d) {
-        std::string s = fs::path(d).lexically_normal().string();
-        while (s.size() > 1 && s.back() == '/') s.pop_back();
-        return s;
-    };
-    const bool inNewFolder = norm(TIRVELOx.TVLxProjectDir) == norm(GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW));
-    if (inNewFolder && !trimWhitespace(TVLxPROJECTS).empty()) return TVLxPROJECTS;
-    return TIRVELOx.TVLxProjectDir;
+    m_workFiles.ClearWorkFiles(false);
 }
 
 void TMainWinController::Save_BACKUP_Project()
@@ -784,8 +765,8 @@ void TMainWinController::Save_BACKUP_Project()
     if (m_loading) return;
     const bool flag = GRIDEDITFLAG;
     DownLoadGridsToTables();
-    (void)MakeOwnWorkFolder(workDir());  // a link there is replaced, not written through
-    m_model.SaveTVLtTables(workDir() + "AUTOSAVE." + fs::path(TIRVELOx.TVLxFileName).filename().string());
+    (void)MakeOwnWorkFolder(m_workFiles.workDir());  // a link there is replaced, not written through
+    m_model.SaveTVLtTables(m_workFiles.workDir() + "AUTOSAVE." + fs::path(TIRVELOx.TVLxFileName).filename().string());
     GRIDEDITFLAG = flag;
 }
 
@@ -813,7 +794,7 @@ bool TMainWinController::LoadEtalonTVLx(const std::string& fnEtalonSample, TSamp
     const QString notFound = QStringLiteral("Эталонный пример A'TIRVELO не найден:\r") + q(fnEtalonSample);
     try {
         m_model.SetTirveloTo_Classic_or_Tavrik_mode(1);
-        const std::string newDir = GetTirveloNewFileDir(TVLxUSETMPDIRFORNEW);
+        const std::string newDir = m_folders.newProjectsFolder();
         std::string target = GetTIRVELOxUniqFileName(newDir, ".TVLq");
         std::error_code ec;
         // A fresh project lives in memory under a new-project name that is not on disk yet: the
@@ -868,23 +849,6 @@ bool TMainWinController::LoadEtalonTVLx(const std::string& fnEtalonSample, TSamp
 }
 
 // --- exit ----------------------------------------------------------------------------------------
-void TMainWinController::_ClearTVLxBAK()
-{
-    const std::string f = TIRVELOx.TVLxFileName, b = backupName();
-    std::error_code e1, e2;
-    const auto t1 = fs::last_write_time(f, e1);
-    const auto t2 = fs::last_write_time(b, e2);
-    if (!e1 && !e2 && t1 == t2) fs::remove(b, e1);
-}
-
-void TMainWinController::ClearWorkFiles(bool plan)
-{
-    if (TIRVELOx.TVLxProjectDir.empty()) return;
-    m_calc.projectDir = TIRVELOx.TVLxProjectDir;
-    m_calc.ClearTIRVELOTmpFiles_OPT_TKR_TTR_TTP_REZ_ERR_CTR_DIM_LTR_LOG();
-    if (plan) m_calc.ClearTIRVELOplnFile();
-}
-
 int TMainWinController::ExitTIRVELOExecute()
 {
     const int a = AskSavePreviosProject();
@@ -893,11 +857,11 @@ int TMainWinController::ExitTIRVELOExecute()
         // The save showed its own message; ending now would lose the edits.
         return kAnswerCancel;
     }
-    if (a == kAnswerNo) _ClearTVLxBAK();
+    if (a == kAnswerNo) m_workFiles._ClearTVLxBAK();
     m_ports.cadFiles.tidyDrawingBackup();
     m_ports.view.showPage(indPageREZ);
     m_recent.flush();
-    ClearWorkFiles(true);
+    m_workFiles.ClearWorkFiles(true);
     m_lock.unlock();
     m_ports.view.endProgram(0);
     return 0;

@@ -13,7 +13,9 @@
 #include "exchange/tvl_options.h"
 #include "exchange/tvl_planet.h"
 #include "mainwin/tvl_grid_columns.h"
+#include "mainwin/tvl_project_folders.h"
 #include "mainwin/tvl_project_lock.h"
+#include "mainwin/tvl_project_workfiles.h"
 #include "mainwin/tvl_recent_projects.h"
 #include "model/tvl_data_grid.h"
 #include "model/tvl_model.h"
@@ -163,12 +165,13 @@ public:
     TMessageService& messages() { return m_messages; }
     /// The window's ports, given at construction.
     const TMainWinPorts& ports() const { return m_ports; }
-    /// The project record whole (names, folders, the tables' places, the last run's warnings), for
-    /// what sets it or hands it on; its parts below are what the rest reads.
-    TTirvelo& project() { return TIRVELOx; }
     /// The open project's file, root name and folder, and the program folder.
     const TProjectNames& names() const { return m_names; }
-    /// The warning or error the last run left for the grids.
+    /// The folder settings (new projects, projects) and where the open and save dialogs start.
+    TProjectFolders& folders() { return m_folders; }
+    /// The project's work folder (the runs' exchange files) and its backup copy.
+    TProjectWorkFiles& workFiles() { return m_workFiles; }
+    /// The warning or error the last run or the cell check left for the grids (cleared with `clear()`).
     TWarnErrTIRVELO& lastWarning() { return TIRVELOx.WarnErr; }
     TKtmColorState& colors() { return m_colors; }
     TOptionsTable& options() { return m_options; }
@@ -264,24 +267,7 @@ public:
     /// kAnswerCancel when the user cancelled; otherwise the program is ended with exit code 0
     /// (through the port) and 0 is returned; with a failed save the exit stops, see the report.
     int ExitTIRVELOExecute();
-    /// Deletes the project's ".BAK" copy when its file time equals the project file's.
-    void _ClearTVLxBAK();
-    /// The project backup name: the file name with ".BAK" appended.
-    std::string backupName() const { return TIRVELOx.TVLxFileName + ".BAK"; }
-    /// The work folder of the project.
-    std::string workDir() const { return TIRVELOx.TVLxProjectDir + "TVLs.tmp/"; }
-    /// Deletes the exchange files of the last run in the work folder (and, with `plan`, TIRVELO.PLN).
-    void ClearWorkFiles(bool plan);
 
-    /// The folder for new projects (setting; empty: the temporary folder).
-    void setNewProjectsDir(std::string dir) { TVLxUSETMPDIRFORNEW = std::move(dir); }
-    /// The projects folder (setting TVLxPROJECTS; empty: the open dialog starts in the project's
-    /// own folder). A confirmed save dialog makes its folder the projects folder of this run.
-    const std::string& projectsDir() const { return TVLxPROJECTS; }
-    void setProjectsDir(std::string dir) { TVLxPROJECTS = std::move(dir); }
-    /// The folders the open and save dialogs start in.
-    std::string openDialogDir(const QString& sDir) const;
-    std::string saveDialogDir() const;
     /// The public version text put into the captions.
     const QString& publicVersion() const { return m_publicVersion; }
     void setPublicVersion(const QString& version) { m_publicVersion = version; }
@@ -299,6 +285,7 @@ private:
     TRecentProjects m_recent;
     TTirvelo TIRVELOx;
     TProjectNames m_names{TIRVELOx};
+    TProjectFolders m_folders{m_names};
     TKtmColorState m_colors;
     TOptionsTable m_options;
     TModelConfig m_locks;
@@ -314,6 +301,7 @@ private:
     QtCoreProcess m_coreProcess;
     TOptionsTablePort m_optionsPort;
     TCalcRunState m_calc;
+    TProjectWorkFiles m_workFiles{m_names, m_calc};
     ActionPort* actionUndo = nullptr;
     ActionPort* actionRedo = nullptr;
 
@@ -321,16 +309,12 @@ private:
     bool GRIDEDITFLAG = false;
     /// The project's name was generated for a new project (its first save asks for a name).
     bool TVLxNameGenerated = false;
-    std::string TVLxUSETMPDIRFORNEW;
-    std::string TVLxPROJECTS;
     QString m_publicVersion = QStringLiteral("1.0");
 
     bool m_loading = false;
     /// Rows of the open project's file were not loaded (a table beyond its limit or damaged): the
     /// file is not saved over without the user's consent.
     bool loadLostRows = false;
-    /// The open dialog's last folder.
-    std::string lastOpenDialogDir;
     /// This window's entry in the lock file of the open project.
     TProjectLock m_lock;
     /// The file as it was read or last written by this window (its fingerprint), or "".

@@ -243,7 +243,14 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
 
     QString systemDir = programDir;
     if (!systemDir.endsWith(QLatin1Char('/'))) systemDir += QLatin1Char('/');
-    TTVLMainForm form(messages, systemDir.toStdString(), &record.TVLxSystemPRM);
+    TShellSettings shell;
+    shell.environment = &reg;
+    shell.isTVLexeModeAdmin = switches.IsTVLexeModeAdmin;
+    shell.mail = TMailSettings::load(store);
+    shell.versionText = GetTIRVELOversion(record.version);
+    shell.osText = GetFullLongOSversion();
+    shell.installStamp = reg.GetTIRELORegistryValueUTF8(registerTVLxDATE);
+    TTVLMainForm form(messages, systemDir.toStdString(), &record.TVLxSystemPRM, std::move(shell));
     autosaveForm = &form;
     // Before the window goes, the autosave routine no longer reaches it.
     struct FormGone {
@@ -252,14 +259,8 @@ int RunTirveloQ(const QStringList& args, const QString& programDir, const TProgr
     } formGone{autosaveForm};
     form.controller().setPublicVersion(GetTIRVELOPublicVersion(record.version));
     // The folder settings: projects (the dialogs' folder) and new projects.
-    form.controller().setProjectsDir(reg.TVLxEnvVars[1].toStdString());
-    form.controller().setNewProjectsDir(reg.TVLxEnvVars[2].toStdString());
-    form.shellSettings().environment = &reg;
-    form.shellSettings().isTVLexeModeAdmin = switches.IsTVLexeModeAdmin;
-    form.shellSettings().mail = TMailSettings::load(store);
-    form.shellSettings().versionText = GetTIRVELOversion(record.version);
-    form.shellSettings().osText = GetFullLongOSversion();
-    form.shellSettings().installStamp = reg.GetTIRELORegistryValueUTF8(registerTVLxDATE);
+    form.controller().folders().setProjectsDir(reg.TVLxEnvVars[1].toStdString());
+    form.controller().folders().setNewProjectsDir(reg.TVLxEnvVars[2].toStdString());
     trace(QString::fromLatin1(kFormCreationOrder[0].data(), int(kFormCreationOrder[0].size())));
 
     for (std::size_t i = 1; i < kFormCreationOrder.size(); ++i) {

@@ -30,7 +30,7 @@ struct Fixture {
     TTVLMainForm form{(qtApp(), messages), dir.systemDir(), &prm};
     Fixture()
     {
-        form.controller().setNewProjectsDir((dir.path / "projects").string());
+        form.controller().folders().setNewProjectsDir((dir.path / "projects").string());
         form.setExitProgram([](int) {});
         form.FormShow({});
         TTKR_TTR t;

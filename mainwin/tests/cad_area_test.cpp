@@ -944,20 +944,27 @@ TEST(CadArea, TheAreasWindowsFitALaptopScreen)
 // --- the CAD choice in the user's settings -----------------------------------------------------------
 namespace {
 
+/// The settings a CAD test window is given: one file of its own, beside the user's usual one.
+TSettingsStore::Files givenSettings(const fs::path& scratch)
+{
+    return {QString::fromStdString((scratch / "given/TIRVELO_REG.INI").string()), QString(), QString()};
+}
+
 // The CAD choice lives in the settings the program body hands the window, read when the window is
 // shown; a window given none writes no settings file of its own (into the user's home).
 TEST(CadSettings, ChoiceLivesInTheSettingsTheWindowIsGiven)
 {
-    CadWindow w("cad_settings");
-    const fs::path userFile = w.dir.path / "config/A'TIRVELO-Q/TIRVELO_REG.INI";
-    w.cad().area.cadSelect.SelectTavrik();
-    EXPECT_FALSE(fs::exists(userFile)) << "a window without settings keeps the choice nowhere";
+    const auto userFileOf = [](const CadWindow& w) { return w.dir.path / "config/A'TIRVELO-Q/TIRVELO_REG.INI"; };
+    {
+        CadWindow bare("cad_settings_none");
+        bare.cad().area.cadSelect.SelectTavrik();
+        EXPECT_FALSE(fs::exists(userFileOf(bare))) << "a window without settings keeps the choice nowhere";
+    }
 
-    TSettingsStore given(
-        {QString::fromStdString((w.dir.path / "given/TIRVELO_REG.INI").string()), QString(), QString()});
+    CadWindow w("cad_settings", givenSettings);
+    const fs::path userFile = userFileOf(w);
+    TSettingsStore& given = w.user->store;
     ASSERT_TRUE(given.writeString(HKey::CurrentUser, register_TIRVELO_RootRecord, "OpenSCAD", "/opt/scad/openscad"));
-    TEnvironmentRegistry environment(given, [](const QString&, const QString&) {});
-    w.form.shellSettings().environment = &environment;
     ASSERT_TRUE(w.form.FormShow({}));
     EXPECT_EQ(w.cad().area.cadSelect.OpenSCADlnk_exeName, "/opt/scad/openscad");
     w.cad().area.cadSelect.SelectTavrik();
@@ -966,17 +973,13 @@ TEST(CadSettings, ChoiceLivesInTheSettingsTheWindowIsGiven)
                   .text.toStdString(),
               w.dir.systemDir() + "tavrix");
     EXPECT_FALSE(fs::exists(userFile));
-    w.form.shellSettings().environment = nullptr;
 }
 
 // The OpenSCAD program chosen in the CAD choice window is kept in the settings for the next run.
 TEST(CadSettings, ChosenOpenScadProgramIsKeptInTheSettings)
 {
-    CadWindow w("cad_openscad_setting");
-    TSettingsStore given(
-        {QString::fromStdString((w.dir.path / "given/TIRVELO_REG.INI").string()), QString(), QString()});
-    TEnvironmentRegistry environment(given, [](const QString&, const QString&) {});
-    w.form.shellSettings().environment = &environment;
+    CadWindow w("cad_openscad_setting", givenSettings);
+    TSettingsStore& given = w.user->store;
     ASSERT_TRUE(w.form.FormShow({}));
     const fs::path program = w.dir.path / "scad" / "openscad";
     fs::create_directories(program.parent_path());
@@ -993,7 +996,6 @@ TEST(CadSettings, ChosenOpenScadProgramIsKeptInTheSettings)
                   .value_or(TSettingsStore::Value{})
                   .text.toStdString(),
               program.string());
-    w.form.shellSettings().environment = nullptr;
 }
 
 }  // namespace

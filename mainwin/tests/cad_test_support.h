@@ -35,11 +35,17 @@ struct CadWindow {
     RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
+    /// The window's own user settings, when the test asked for them.
+    std::unique_ptr<TestUserSettings> user;
     TTVLMainForm form;
     std::string project;
-    explicit CadWindow(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
+    /// When `settings` names their files, the window is given user settings of its own.
+    explicit CadWindow(const std::string& name, const UserSettingsIn& settings = {})
+        : dir(name),
+          user(makeUserSettings(settings, dir.path)),
+          form((qtApp(), messages), dir.systemDir(), &prm, withUserSettings({}, user.get()))
     {
-        form.controller().setNewProjectsDir((dir.path / "projects").string());
+        form.controller().folders().setNewProjectsDir((dir.path / "projects").string());
         form.setExitProgram([](int) {});
     }
     /// Opens a copy of the sample project through the window's open command.
@@ -58,7 +64,7 @@ struct CadWindow {
     TStringGridModel& grid(int i) { return form.controller().gridCells(i); }
     /// Presses a command of the window by its name.
     bool press(const char* name) { return form.commands().trigger(QString::fromLatin1(name)); }
-    std::string work() { return form.controller().workDir(); }
+    std::string work() { return form.controller().workFiles().workDir(); }
     /// The rows of a grid as "c1|c2|..." for columns from..to (for comparing whole tables).
     std::vector<std::string> rows(int g, int from, int to)
     {

@@ -74,21 +74,19 @@ void sketchRun(CadWindow& w)
 
 TEST(CadWorkflow, SketchOfAnOperationGoesToTavrikThroughTheBridge)
 {
-    CadWindow w("wf_tavrik");
+    // The user's settings where the program keeps them, as the program body hands them to the window.
+    CadWindow w("wf_tavrik", [](const fs::path& scratch) {
+        return TSettingsStore::defaultFiles(QString::fromStdString(scratch.string() + "/"));
+    });
     besideTheProgram(w, "tavrix");
     fs::create_directory_symlink(kBin + "/NVX", w.dir.path / "NVX");
     w.openSample();
     sketchRun(w);
     TCadModule& m = w.cad();
-    // The user's settings, as the program body hands them to the window.
-    TSettingsStore store(TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())));
-    TEnvironmentRegistry environment(store, [](const QString&, const QString&) {});
-    w.form.shellSettings().environment = &environment;
     m.area.cadSelect.SelectTavrik();
     ASSERT_EQ(m.area.cadSelect.current().CADfullExeFileName, w.dir.systemDir() + "tavrix");
     // The choice is kept for the next start of the program.
     const QString settings = TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())).currentUser;
-    w.form.shellSettings().environment = nullptr;
     EXPECT_EQ(TSettingsStore(TSettingsStore::defaultFiles(QString::fromStdString(w.dir.systemDir())))
                   .readValue(HKey::CurrentUser, register_TIRVELO_RootRecord, "CAD-system")
                   .value_or(TSettingsStore::Value{})
@@ -394,7 +392,7 @@ TEST(CadWorkflow, ContourDrawnOnTheDraftingBoardLandsInTheTables)
     ASSERT_EQ(model.AllNodesPair[1].surfType, surfType_AXE);
     // The files of an earlier run: the board's model replaces the one they came from. The stage
     // plan is the engineer's and stays.
-    const fs::path work = w.form.controller().workDir();
+    const fs::path work = w.form.controller().workFiles().workDir();
     fs::create_directories(work);
     const char* runFiles[] = {"TIRVELO.OPT", "TIRVELO.TKR", "TIRVELO.TTR", "TIRVELO.REZ",
                               "TIRVELO.ERR", "TIRVELO.CTR", "TIRVELO.LTR", "TIRVELO.GV"};

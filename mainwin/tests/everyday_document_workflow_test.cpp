@@ -38,14 +38,11 @@ namespace fs = std::filesystem;
 
 /// The workbench with user settings of its own (the office kind among them).
 struct Bench : Workbench {
-    TSettingsStore store{TSettingsStore::Files{QString::fromStdString((dir.path() / "user.ini").string()),
-                                               QString::fromStdString((dir.path() / "tmpl.ini").string()), QString()}};
-    TEnvironmentRegistry env{store, [](const QString&, const QString&) {}};
-    explicit Bench(const char* office = nullptr) : Workbench(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "everydoc")
+    explicit Bench(const char* office = nullptr)
+        : Workbench(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "everydoc", {},
+                    office ? UserSettingsIn(TestUserSettings::inFolder) : UserSettingsIn())
     {
-        if (!office) return;
-        env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(office));
-        form->shellSettings().environment = &env;
+        if (office) user->env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(office));
     }
     /// Opens the sample and runs the dimensional calculation as the user does.
     void calculate()

@@ -84,7 +84,10 @@ public slots:
 
 struct Window : FormOnScratch<NoticeWindow> {
     TStringGridModel& cells(int i) { return form.controller().gridCells(i); }
-    explicit Window(const std::string& name) : FormOnScratch(name) {}
+    explicit Window(const std::string& name, TShellSettings shell = {}, const UserSettingsIn& settings = {})
+        : FormOnScratch(name, std::move(shell), settings)
+    {
+    }
 };
 
 /// Every action reachable from the menu bar (through every sub-menu) and from the tool bars.
@@ -239,14 +242,11 @@ class ChangeTVLcfg : public ::testing::TestWithParam<ConfigCase> {};
 TEST_P(ChangeTVLcfg, NoteOutsideTheServiceModeThenTheDialog)
 {
     const ConfigCase& c = GetParam();
-    Window w(std::string("cfg_") + c.name);
-    TSettingsStore store(TSettingsStore::Files{QString::fromStdString((w.dir.path / "user.ini").string()),
-                                               QString::fromStdString((w.dir.path / "tmpl.ini").string()), QString()});
-    TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
+    TShellSettings shell;
+    shell.isTVLexeModeAdmin = c.admin;
+    Window w(std::string("cfg_") + c.name, shell, TestUserSettings::inFolder);
     const QString folder = QString::fromStdString((w.dir.path / "projects").string());
-    env.TVLxEnvVars = {folder, folder, folder};
-    w.form.shellSettings().environment = &env;
-    w.form.shellSettings().isTVLexeModeAdmin = c.admin;
+    w.user->env.TVLxEnvVars = {folder, folder, folder};
     ASSERT_TRUE(w.form.FormShow({}));
     const std::string note =
         "Изменение конфигурации каталогов возможно \rтолько с правами администратора системы "
@@ -373,19 +373,22 @@ private:
     QProcess m_server;
 };
 
-void fillMail(TTVLMainForm& form, const QString& port, const QString& cert)
+/// The support channel to the SMTP server on the loopback `port`, as the program body hands it.
+TShellSettings mailSettings(const QString& port, const QString& cert)
 {
-    form.shellSettings().mail.smtpHost = "localhost";
-    form.shellSettings().mail.smtpPort = port;
-    form.shellSettings().mail.login = "support@tirvelo.test";
-    form.shellSettings().mail.Password = "pass-Пароль";
-    form.shellSettings().mail.snd = "support@tirvelo.test";
-    form.shellSettings().mail.rcv = "help@tirvelo.test";
-    form.shellSettings().mail.smtpCAfile = cert;
-    form.shellSettings().versionText = "ver. 1.0";
-    form.shellSettings().osText = "Linux";
-    form.shellSettings().installStamp = "17.12.2026";
-    form.shellSettings().connected = [] { return true; };
+    TShellSettings s;
+    s.mail.smtpHost = "localhost";
+    s.mail.smtpPort = port;
+    s.mail.login = "support@tirvelo.test";
+    s.mail.Password = "pass-Пароль";
+    s.mail.snd = "support@tirvelo.test";
+    s.mail.rcv = "help@tirvelo.test";
+    s.mail.smtpCAfile = cert;
+    s.versionText = "ver. 1.0";
+    s.osText = "Linux";
+    s.installStamp = "17.12.2026";
+    s.connected = [] { return true; };
+    return s;
 }
 
 /// Asks a question through the window's command and its form; returns the question file.
@@ -413,10 +416,11 @@ TEST(SupportQuestion, SentFromTheWindowWithTheProjectAndReportedOnce)
 {
     if (QStandardPaths::findExecutable("python3").isEmpty() || QStandardPaths::findExecutable("openssl").isEmpty())
         GTEST_SKIP() << "python3 and openssl run the loopback server";
-    Window w("mail_ok");
-    LoopbackSmtp smtp(w.dir.path);
+    // The server is up before the window is made: the window is given its port at start.
+    ScratchDir server("mainwin_mail_ok_server");
+    LoopbackSmtp smtp(server.path());
     ASSERT_FALSE(smtp.port.isEmpty());
-    fillMail(w.form, smtp.port, smtp.cert);
+    Window w("mail_ok", mailSettings(smtp.port, smtp.cert));
     ASSERT_TRUE(w.form.FormShow({}));
     // A project never saved asks for its name before it goes along.
     const std::string named = w.dir.project("shaft.TVLq");
@@ -436,9 +440,8 @@ TEST(SupportQuestion, SentFromTheWindowWithTheProjectAndReportedOnce)
 
 TEST(SupportQuestion, FailedSendIsReportedAndTheQuestionStays)
 {
-    Window w("mail_bad");
     // Port 1 on the loopback refuses the connection at once.
-    fillMail(w.form, QStringLiteral("1"), QString());
+    Window w("mail_bad", mailSettings(QStringLiteral("1"), QString()));
     ASSERT_TRUE(w.form.FormShow({}));
     const QString quest = askSupport(w, QStringLiteral("Вопрос"), false);
     hurryTheCheck(w.form);
@@ -452,8 +455,7 @@ TEST(SupportQuestion, FailedSendIsReportedAndTheQuestionStays)
 
 TEST(SupportQuestion, EmptyLetterStartsNoSendAndNoCheck)
 {
-    Window w("mail_empty");
-    fillMail(w.form, QStringLiteral("1"), QString());
+    Window w("mail_empty", mailSettings(QStringLiteral("1"), QString()));
     ASSERT_TRUE(w.form.FormShow({}));
     askSupport(w, QString(), false);
     EXPECT_TRUE(w.window.saw("пустое письмо без вложенного файла TVLx-проекта"));
@@ -462,11 +464,10 @@ TEST(SupportQuestion, EmptyLetterStartsNoSendAndNoCheck)
 
 TEST(SupportQuestion, AnUnusablePasswordIsNamedBeforeTheForm)
 {
-    Window w("mail_pw");
-    fillMail(w.form, QStringLiteral("1"), QString());
-    w.form.shellSettings().mail.Password.clear();
-    w.form.shellSettings().mail.passwordProblem =
-        QStringLiteral("Файл пароля почты техподдержки доступен не только владельцу");
+    TShellSettings shell = mailSettings(QStringLiteral("1"), QString());
+    shell.mail.Password.clear();
+    shell.mail.passwordProblem = QStringLiteral("Файл пароля почты техподдержки доступен не только владельцу");
+    Window w("mail_pw", shell);
     ASSERT_TRUE(w.form.FormShow({}));
     ASSERT_TRUE(w.form.commands().trigger(QStringLiteral("SendEmail")));
     EXPECT_TRUE(w.window.saw("«A'TIRVELO-Норлит ВХ»|Файл пароля почты техподдержки доступен не только владельцу"));

@@ -780,7 +780,7 @@ TEST(FileDialogs, StartInTheProjectsFolderWithTheirPresetNames)
     Window w("dialogs");
     const std::string projects = (w.dir.path / "mine").string();
     std::filesystem::create_directories(projects);
-    w.ctl().setProjectsDir(projects);
+    w.ctl().folders().setProjectsDir(projects);
     ASSERT_TRUE(w.form.FormShow({}));
     QString saveDir, saveName;
     w.form.setSaveDialog([&](const QString& dir, const QString& name) {
@@ -867,9 +867,9 @@ TEST(MetricImport, AsksByTheLastCalculationModeAndReportsAMissingFile)
     w.ctl().calc().Last_TVL_CALC_MODE = 0;
     w.edit.LoadMetrixToTablesExecute(tag);
     EXPECT_TRUE(w.window.saw("Ошибка загрузки файла описания размеров, сгенерированного системой:\r"));
-    std::filesystem::create_directories(w.ctl().workDir());
+    std::filesystem::create_directories(w.ctl().workFiles().workDir());
     {
-        std::ofstream(w.ctl().workDir() + "TIRVELO.DIM") << "";
+        std::ofstream(w.ctl().workFiles().workDir() + "TIRVELO.DIM") << "";
     }
     w.window.shown.clear();
     w.ctl().calc().Last_TVL_CALC_MODE = 3;

@@ -216,7 +216,7 @@ TEST(Program, TheExceptionPanelSavesTheOpenProjectBesideItsReport)
         panel = frm_DEBUG_GREEN_PANEL() != nullptr && debugState().Debug_Form == frm_DEBUG_GREEN_PANEL();
         handles = std::get_terminate() != before;
         // The user saves the report of an exception: the open project is saved beside it.
-        autosave = form.controller().workDir() + "AUTOSAVE." + fs::path(p.file).filename().string();
+        autosave = form.controller().workFiles().workDir() + "AUTOSAVE." + fs::path(p.file).filename().string();
         fs::remove(autosave);
         if (panel) frm_DEBUG_GREEN_PANEL()->saveTo(QString::fromStdString((p.dir.path / "report.txt").string()));
         QTimer::singleShot(0, &form, [&form] { form.actExit()->trigger(); });

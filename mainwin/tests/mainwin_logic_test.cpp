@@ -57,7 +57,7 @@ struct Fixture {
     TMainWinController ctl;
     explicit Fixture(const std::string& name) : dir(name), ctl(messages, dir.systemDir(), &prm, fake.ports())
     {
-        ctl.setNewProjectsDir((dir.path / "projects").string());
+        ctl.folders().setNewProjectsDir((dir.path / "projects").string());
     }
 };
 
@@ -369,14 +369,15 @@ TEST(Exit, UnchangedProjectEndsWithZeroAndTidiesTheWorkFolder)
     ASSERT_TRUE(f.ctl.OpenTVLxOrTVLtProject(file, false));
     fs::copy_file(file, file + ".BAK", fs::copy_options::overwrite_existing);
     fs::last_write_time(file + ".BAK", fs::last_write_time(file));
-    fs::create_directories(f.ctl.workDir());
-    for (const char* w : {"TIRVELO.PLN", "TIRVELO.REZ", "TIRVELO.OPT"}) std::ofstream(f.ctl.workDir() + w) << "x";
+    fs::create_directories(f.ctl.workFiles().workDir());
+    for (const char* w : {"TIRVELO.PLN", "TIRVELO.REZ", "TIRVELO.OPT"})
+        std::ofstream(f.ctl.workFiles().workDir() + w) << "x";
     EXPECT_EQ(f.ctl.ExitTIRVELOExecute(), 0);
     EXPECT_EQ(f.exitCode, 0);
     EXPECT_TRUE(f.window.shown.empty()) << "an unchanged project asks nothing";
     EXPECT_FALSE(fs::exists(file + ".BAK"));
     for (const char* w : {"TIRVELO.PLN", "TIRVELO.REZ", "TIRVELO.OPT"})
-        EXPECT_FALSE(fs::exists(f.ctl.workDir() + w)) << w;
+        EXPECT_FALSE(fs::exists(f.ctl.workFiles().workDir() + w)) << w;
 }
 
 TEST(Exit, BackupOfAnotherTimeStays)

@@ -37,7 +37,7 @@ struct SaveFixture {
     explicit SaveFixture(const std::string& name)
         : dir("save_" + name), ctl(messages, dir.systemDir(), &prm, fake.ports())
     {
-        ctl.setNewProjectsDir((dir.path / "projects").string());
+        ctl.folders().setNewProjectsDir((dir.path / "projects").string());
         file = dir.copySample();
         EXPECT_TRUE(ctl.OpenTVLxOrTVLtProject(file, false));
         before = readFileBytes(file);
@@ -62,13 +62,13 @@ struct SaveFixture {
 TEST(ProjectSave, SavedEditsReopenAndThePreviousVersionIsKeptAsBak)
 {
     SaveFixture f("bak");
-    fs::remove(f.ctl.backupName());
+    fs::remove(f.ctl.workFiles().backupName());
     ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
-    EXPECT_EQ(readFileBytes(f.ctl.backupName()), f.before) << "the version before the save";
+    EXPECT_EQ(readFileBytes(f.ctl.workFiles().backupName()), f.before) << "the version before the save";
     const std::string first = readFileBytes(f.file);
     f.ctl.grid(1).confirmEdit(5, 1, "78");
     ASSERT_EQ(f.ctl.SaveTVLxOrTVLtProject(false), 0);
-    EXPECT_EQ(readFileBytes(f.ctl.backupName()), first);
+    EXPECT_EQ(readFileBytes(f.ctl.workFiles().backupName()), first);
     EXPECT_TRUE(f.strayFiles().empty());
     SaveFixture g("bak_reopen");
     ASSERT_TRUE(g.ctl.OpenTVLxOrTVLtProject(f.file, false));

@@ -32,7 +32,8 @@ using namespace tvl;
 using namespace tvl::testing;
 
 struct Window : FormOnScratch<> {
-    explicit Window(const std::string& name) : FormOnScratch(name)
+    explicit Window(const std::string& name, TShellSettings shell = {}, const UserSettingsIn& settings = {})
+        : FormOnScratch(name, std::move(shell), settings)
     {
         EXPECT_TRUE(form.FormShow({}));
         form.show();
@@ -142,14 +143,10 @@ class ResultsDocumentOffice : public ::testing::TestWithParam<OfficeCase> {};
 
 /// The window with user settings of its own that name the office kind `stored` (none when null).
 struct OfficeWindow : Window {
-    TSettingsStore store{TSettingsStore::Files{QString::fromStdString((dir.path / "user.ini").string()),
-                                               QString::fromStdString((dir.path / "tmpl.ini").string()), QString()}};
-    TEnvironmentRegistry env{store, [](const QString&, const QString&) {}};
-    OfficeWindow(const std::string& name, const char* stored) : Window(name)
+    OfficeWindow(const std::string& name, const char* stored)
+        : Window(name, {}, stored ? UserSettingsIn(TestUserSettings::inFolder) : UserSettingsIn())
     {
-        if (!stored) return;
-        env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(stored));
-        form.shellSettings().environment = &env;
+        if (stored) user->env.SetTIRELORegistryValueUTF8(registerOFFICESETTINGS, QString::fromLatin1(stored));
     }
 };
 
@@ -165,7 +162,7 @@ TEST_P(ResultsDocumentOffice, TheTextOnlyResultsDocumentIsShownOrOpenedByTheOffi
     const OfficeCase& c = GetParam();
     OfficeWindow w(std::string("textdoc_") + c.name, c.stored);
     TMainWinController& ctl = w.form.controller();
-    ctl.project().TVLxRootFileName = w.dir.project("bush");
+    ctl.SetTVLxOrTVLtName(w.dir.project("bush.TVLq"));
     ctl.calc().Last_TVL_CALC_MODE = NVX_MAKE_PLAN_PLN;  // a run whose document has no sketches
     w.form.resultsView()->setPlainText(QStringLiteral("Размер A1 62.000\nРазмер A2 40.000"));
     TCalcDocuments& docs = *calcDocumentsOf(w.form);

@@ -10,6 +10,8 @@
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_modelconfig_form.h"
 #include "model/tvl_grid_itemmodel.h"
+#include "services/tvl_environment_registry.h"
+#include "services/tvl_settings_store.h"
 #include "testsupport/tvl_grid_typing.h"
 #include "testsupport/tvl_qt_app.h"
 #include "testsupport/tvl_scratch.h"
@@ -26,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +51,35 @@ inline void writeNormaliserThatSaves(const std::filesystem::path& folder, const 
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
 }
 
+/// User settings of a test window of its own, as the program body hands its own to the window at
+/// start: made before the window, gone after it.
+struct TestUserSettings {
+    TSettingsStore store;
+    TEnvironmentRegistry env{store, [](const QString&, const QString&) {}};
+    explicit TestUserSettings(TSettingsStore::Files files) : store(std::move(files)) {}
+    /// The settings files of a test in `folder`: "user.ini" and the template "tmpl.ini".
+    static TSettingsStore::Files inFolder(const std::filesystem::path& folder)
+    {
+        return {QString::fromStdString((folder / "user.ini").string()),
+                QString::fromStdString((folder / "tmpl.ini").string()), QString()};
+    }
+};
+/// Where a test window's own user settings live, from its scratch folder; empty: it is given none.
+using UserSettingsIn = std::function<TSettingsStore::Files(const std::filesystem::path& scratch)>;
+
+/// The test's own user settings when `where` names their files (else none), and the shell settings
+/// that hand them to the window.
+inline std::unique_ptr<TestUserSettings> makeUserSettings(const UserSettingsIn& where,
+                                                          const std::filesystem::path& scratch)
+{
+    return where ? std::make_unique<TestUserSettings>(where(scratch)) : nullptr;
+}
+inline TShellSettings withUserSettings(TShellSettings shell, TestUserSettings* user)
+{
+    if (user) shell.environment = &user->env;
+    return shell;
+}
+
 /// Records every message, the self-closing ones too; questions take the scripted answers.
 class RecordingWindow : public RecordingMessageWindow {
 public:
@@ -61,12 +93,16 @@ struct BasicWorkbench {
     RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
+    /// The window's own user settings, when the test asked for them.
+    std::unique_ptr<TestUserSettings> user;
     std::unique_ptr<TTVLMainForm> form;
     std::string programDir;
 
-    /// `core` is the program linked in as the program folder's "dimsolv-Q".
+    /// `core` is the program linked in as the program folder's "dimsolv-Q"; the window is given
+    /// `shell` and, when `settings` names their files, user settings of its own.
     explicit BasicWorkbench(const std::string& core = std::string(TVL_BIN_DIR) + "/dimsolv-Q",
-                            const std::string& name = "wf")
+                            const std::string& name = "wf", TShellSettings shell = {},
+                            const UserSettingsIn& settings = {})
         : dir(name)
     {
         namespace fs = std::filesystem;
@@ -76,8 +112,10 @@ struct BasicWorkbench {
         fs::create_directories(dir.path() / "p");
         fs::create_directory_symlink(std::string(TVL_BIN_DIR) + "/EXT", programDir + "EXT");
         fs::create_symlink(core, programDir + "dimsolv-Q");
-        form = std::make_unique<TTVLMainForm>(messages, programDir, &prm);
-        form->controller().setNewProjectsDir(project(""));
+        user = makeUserSettings(settings, dir.path());
+        form =
+            std::make_unique<TTVLMainForm>(messages, programDir, &prm, withUserSettings(std::move(shell), user.get()));
+        form->controller().folders().setNewProjectsDir(project(""));
         form->setExitProgram([](int) {});
         form->show();
         EXPECT_TRUE(form->FormShow({}));
@@ -89,7 +127,7 @@ struct BasicWorkbench {
     TCalcWindow& calc() { return *calcWindowOf(*form); }
     TCalcDocuments& docs() { return *calcDocumentsOf(*form); }
     QString results() const { return form->resultsView()->toPlainText(); }
-    std::string work() { return ctl().workDir(); }
+    std::string work() { return ctl().workFiles().workDir(); }
 
     /// Opens a copy of a window-test sample (mainwin/tests/data) through the Open command, saved
     /// under `as` (the sample's own name when empty).
@@ -172,10 +210,16 @@ struct FormOnScratch {
     RecordingExit exit;
     TMessageService messages{window, exit};
     TIniFile prm;
+    /// The window's own user settings, when the test asked for them.
+    std::unique_ptr<TestUserSettings> user;
     TTVLMainForm form;
-    explicit FormOnScratch(const std::string& name) : dir(name), form((qtApp(), messages), dir.systemDir(), &prm)
+    /// The window is given `shell` and, when `settings` names their files, user settings of its own.
+    explicit FormOnScratch(const std::string& name, TShellSettings shell = {}, const UserSettingsIn& settings = {})
+        : dir(name),
+          user(makeUserSettings(settings, dir.path)),
+          form((qtApp(), messages), dir.systemDir(), &prm, withUserSettings(std::move(shell), user.get()))
     {
-        form.controller().setNewProjectsDir((dir.path / "projects").string());
+        form.controller().folders().setNewProjectsDir((dir.path / "projects").string());
         form.setExitProgram([](int) {});
     }
 };

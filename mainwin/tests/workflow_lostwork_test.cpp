@@ -425,7 +425,7 @@ TEST(LostWork, ANewProjectWritesNothingThroughAPlantedTemporaryName)
     ScratchDir temp("lostwork_temp");
     ScopedEnv env;
     env.set("TEMP", temp.path().string());
-    w.ctl().setNewProjectsDir({});
+    w.ctl().folders().setNewProjectsDir({});
     // The names a new project is given in the temporary folder are foreseeable: links wait there.
     const std::string victim = (w.dir.path / "victim_new.TVLq").string();
     for (const char* n : {"TVL_ABC1.TVLq", "TVL_ABC2.TVLq", "TVL_ABC3.TVLq"})
@@ -444,7 +444,7 @@ TEST(LostWork, ASampleProjectIsNotCopiedThroughAPlantedTemporaryName)
     ScratchDir temp("lostwork_sample_temp");
     ScopedEnv env;
     env.set("TEMP", temp.path().string());
-    w.ctl().setNewProjectsDir({});
+    w.ctl().folders().setNewProjectsDir({});
     w.run("NewTVLx");
     const std::string victim = (w.dir.path / "victim_sample.TVLq").string();
     for (const char* n : {"TVL_ABC1.TVLq", "TVL_ABC2.TVLq", "TVL_ABC3.TVLq", "TVL_ABC4.TVLq"})
@@ -467,7 +467,7 @@ TEST(LostWork, ASaveKeepsThePermissionsOfTheFile)
         w.run("SaveTVLx");
         ASSERT_FALSE(w.ctl().projectModified()) << w.all();
         EXPECT_EQ(modeOf(f), mode);
-        EXPECT_EQ(modeOf(w.ctl().backupName()), mode) << "the previous version keeps them too";
+        EXPECT_EQ(modeOf(w.ctl().workFiles().backupName()), mode) << "the previous version keeps them too";
     }
     ::umask(old);
 }

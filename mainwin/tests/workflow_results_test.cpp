@@ -97,7 +97,8 @@ TEST_P(DimensionNames, FillTheTechnologyGridAndLeadFromTheReportToTheirRows)
     w.openSample(GetParam().sample);
     if (GetParam().sketches) w.tickSketches();
     ASSERT_TRUE(w.trigger(GetParam().command));
-    ASSERT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.DIM")) << w.form->messageArea()->toPlainText().toStdString();
+    ASSERT_TRUE(fs::exists(w.ctl().workFiles().workDir() + "TIRVELO.DIM"))
+        << w.form->messageArea()->toPlainText().toStdString();
     EXPECT_FALSE(w.window.saw("LoadDIMnamesIn0columnGTTR"));
     const TGridItemModel* g = w.form->gridModel(indTableTTR);
     QStringList names;
@@ -226,7 +227,7 @@ TEST_P(SketchDocument, SketchRunGivesTheDocumentWithItsSketchesAndThePartModel)
     QPushButton* model = calcWindowOf(*w.form)->resultsPage().btnOpenSCAD();
     ASSERT_FALSE(model->isHidden());
     model->click();
-    const std::string scad = w.ctl().workDir() + "3D-rotate-model_DET.scad";
+    const std::string scad = w.ctl().workFiles().workDir() + "3D-rotate-model_DET.scad";
     ASSERT_TRUE(fs::exists(scad)) << w.form->messageArea()->toPlainText().toStdString();
     QProcess openscad;
     openscad.start(QStringLiteral("openscad"),

@@ -284,7 +284,7 @@ TEST(ReferenceSample, NormaliserKeepsTheStepsOfTheShaft)
 TEST(TypicalCases, OpenInTheClassicMode)
 {
     Workbench w;
-    w.ctl().setProjectsDir(w.dir.dir() + "projects");
+    w.ctl().folders().setProjectsDir(w.dir.dir() + "projects");
     fs::create_directories(w.dir.dir() + "projects/Примеры");
     std::ofstream(w.dir.dir() + "projects/Примеры/case.TVLx") << "[OPTIONS]\r\n";
     // A sample command leaves the integration mode set.
@@ -307,7 +307,7 @@ TEST(TypicalCases, OpenInTheClassicMode)
 TEST(TypicalCases, WithoutAnyTheUserIsToldSo)
 {
     Workbench w;
-    w.ctl().setProjectsDir(w.dir.dir() + "projects");
+    w.ctl().folders().setProjectsDir(w.dir.dir() + "projects");
     fs::create_directories(w.dir.dir() + "projects/Примеры");
     ASSERT_TRUE(w.trigger("LoadEtalonTVLx"));
     const std::string open = w.ctl().names().file();

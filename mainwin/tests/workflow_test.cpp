@@ -117,7 +117,7 @@ TEST_F(Workflow, OpenSampleCalculateAndReadTheNominalsOnTheResultsPage)
     // Every root reached the core once: the drawing table holds each root surface once as a root row.
     // Each root reaches the core once: the drawing table begins with one root row per direction
     // (start surface 0) and has no other row without a start surface.
-    const std::string tkr = readFileBytes(w.ctl().workDir() + "TIRVELO.TKR");
+    const std::string tkr = readFileBytes(w.ctl().workFiles().workDir() + "TIRVELO.TKR");
     int rootRows = 0;
     for (std::size_t p = 0; p < tkr.size();) {
         const std::size_t e = tkr.find("\r\n", p);
@@ -421,8 +421,8 @@ TEST_F(Workflow, DesignChainRunsWithoutAQuestionAndShowsItsReport)
     w.openSample();
     ASSERT_TRUE(w.trigger("MakeCalc_DimChain"));
     EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_MAKE_DIMCHAIN_DETAIL);
-    EXPECT_TRUE(fs::exists(w.ctl().workDir() + "#TIRVELO.TMP"));
-    EXPECT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.REZ"));
+    EXPECT_TRUE(fs::exists(w.ctl().workFiles().workDir() + "#TIRVELO.TMP"));
+    EXPECT_TRUE(fs::exists(w.ctl().workFiles().workDir() + "TIRVELO.REZ"));
     EXPECT_FALSE(w.results().isEmpty());
 }
 
@@ -476,7 +476,7 @@ TEST_F(Workflow, DrawingGraphIsWrittenAndHandedToTheViewer)
         return true;
     };
     ASSERT_TRUE(w.trigger("M_Graph_DETAIL"));
-    const std::string dot = w.ctl().workDir() + "TIRVELO.DOT";
+    const std::string dot = w.ctl().workFiles().workDir() + "TIRVELO.DOT";
     ASSERT_TRUE(fs::exists(dot));
     EXPECT_TRUE(program.endsWith(QStringLiteral("GraphViz/Tirvelo_GraphViz"))) << program.toStdString();
     EXPECT_TRUE(args.contains(QString::fromStdString(dot)));
@@ -498,7 +498,7 @@ TEST_F(Workflow, CoreGraphsOfTheRunGoToTheGraphProgram)
         return true;
     };
     std::vector<std::string> gv;
-    for (const auto& e : fs::directory_iterator(w.ctl().workDir()))
+    for (const auto& e : fs::directory_iterator(w.ctl().workFiles().workDir()))
         if (e.path().filename().string().rfind("TIRVELO.GV", 0) == 0) gv.push_back(e.path().filename().string());
     // The core wrote one graph per coordinate direction, spelled as it spells them.
     std::sort(gv.begin(), gv.end());
@@ -506,7 +506,7 @@ TEST_F(Workflow, CoreGraphsOfTheRunGoToTheGraphProgram)
     answerNextDialog<Tfrm_GraphViz>([](Tfrm_GraphViz* d) { d->btLoad->click(); });
     ASSERT_TRUE(w.trigger("LoadGraphViz"));
     EXPECT_TRUE(program.endsWith(QStringLiteral("GraphViz/Tirvelo_GraphViz"))) << program.toStdString();
-    const std::string copy = w.ctl().workDir() + "TIRVELO.GV0U";
+    const std::string copy = w.ctl().workFiles().workDir() + "TIRVELO.GV0U";
     EXPECT_TRUE(args.contains(QString::fromStdString(copy))) << args.join(QLatin1Char(' ')).toStdString();
     // The UTF-8 copy handed to the viewer is a graph Graphviz reads.
     const std::string cmd = "dot -Tsvg '" + copy + "' -o /dev/null 2>&1";
@@ -593,8 +593,8 @@ TEST_F(Workflow, MetricsOfTheRunGoIntoTheTables)
     core.start(QString::fromStdString(kBin + "/dimsolv-Q"),
                {QString::fromStdString(run.dir()), QStringLiteral("TIRVELO.REZ"), QString()});
     ASSERT_TRUE(core.waitForFinished(60000));
-    fs::create_directories(w.ctl().workDir());
-    fs::copy_file(run.path() / "TIRVELO.DIM", w.ctl().workDir() + "TIRVELO.DIM");
+    fs::create_directories(w.ctl().workFiles().workDir());
+    fs::copy_file(run.path() / "TIRVELO.DIM", w.ctl().workFiles().workDir() + "TIRVELO.DIM");
     w.ctl().calc().Last_TVL_CALC_MODE = NVX_MAKE_DETAIL_AND_TECHNOLOGY_CONTOUR;
     // Both tables unticked: nothing moves, yet the project counts as changed.
     w.messages.checkBoxes().cbTKR.checked = false;
@@ -836,14 +836,10 @@ class AboutBoxMaker : public ::testing::TestWithParam<MakerCase> {};
 TEST_P(AboutBoxMaker, LogoAndButtonOpenTheMakersSite)
 {
     const MakerCase& c = GetParam();
-    Workbench w;
-    TSettingsStore store(TSettingsStore::Files{QString::fromStdString(w.dir.dir() + "user.ini"),
-                                               QString::fromStdString(w.dir.dir() + "tmpl.ini"), QString()});
-    TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
+    Workbench w(std::string(TVL_BIN_DIR) + "/dimsolv-Q", "wf", {}, TestUserSettings::inFolder);
     if (c.setting) {
-        ASSERT_EQ(env.SetTIRELORegistryValueUTF8(kMakerWebAddressKey, QString::fromUtf8(c.setting)), c.setting);
+        ASSERT_EQ(w.user->env.SetTIRELORegistryValueUTF8(kMakerWebAddressKey, QString::fromUtf8(c.setting)), c.setting);
     }
-    w.form->shellSettings().environment = &env;
     QList<QUrl> opened;
     bool logos = false, buttonEnabled = false;
     answerNextDialog<Tfrm_abouttirvelo>([&](Tfrm_abouttirvelo* a) {
@@ -965,13 +961,13 @@ TEST_F(Workflow, SketchCommandsSayWhyTheyAreNotAvailable)
     // The part sketch runs from the window: the core writes the part's contour file.
     ASSERT_TRUE(w.trigger("MakeCalc_1"));
     EXPECT_EQ(w.ctl().calc().Last_TVL_CALC_MODE, NVX_MAKE_DETAIL_CONTOUR);
-    EXPECT_TRUE(fs::exists(w.ctl().workDir() + "TIRVELO.CTR"));
+    EXPECT_TRUE(fs::exists(w.ctl().workFiles().workDir() + "TIRVELO.CTR"));
 }
 
 TEST_F(Workflow, TypicalCasesOpenFromTheExamplesOfTheProjectsFolder)
 {
     Workbench w;
-    w.ctl().setProjectsDir(w.dir.dir() + "projects");
+    w.ctl().folders().setProjectsDir(w.dir.dir() + "projects");
     fs::create_directories(w.dir.dir() + "projects/Примеры");
     std::ofstream(w.dir.dir() + "projects/Примеры/case.TVLx") << "[OPTIONS]\r\n";
     QString asked;

@@ -85,8 +85,8 @@ TEST(DesktopPlato, OperationChosenMarkerDraggedMetricChanged)
                   ASSERT_NO_FATAL_FAILURE(
                       tvl::test::switchOnSketches(*editModule(form)->pages, QStringLiteral("100,1,2,3,4,5")));
                   ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_2")));
-                  const std::string dimFile = form.controller().workDir() + "TIRVELO.DIM";
-                  ASSERT_TRUE(fs::exists(form.controller().workDir() + "TIRVELO.CTR")) << q.all();
+                  const std::string dimFile = form.controller().workFiles().workDir() + "TIRVELO.DIM";
+                  ASSERT_TRUE(fs::exists(form.controller().workFiles().workDir() + "TIRVELO.CTR")) << q.all();
                   auto* page = form.findChild<TNvxPlatoPage*>();
                   ASSERT_NE(page, nullptr);
 
