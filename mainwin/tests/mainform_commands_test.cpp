@@ -293,14 +293,11 @@ class IconSizeButton : public ::testing::TestWithParam<IconSizeCase> {};
 TEST_P(IconSizeButton, AdvisesARestartOnlyWhenTheSizeWasSetForTheWholeSystem)
 {
     const IconSizeCase& c = GetParam();
-    Window w(std::string("icons_") + c.name);
-    TSettingsStore store(TSettingsStore::Files{QString::fromStdString((w.dir.path / "user.ini").string()),
-                                               QString::fromStdString((w.dir.path / "tmpl.ini").string()), QString()});
-    TEnvironmentRegistry env(store, [](const QString&, const QString&) {});
+    TShellSettings shell;
+    shell.isTVLexeModeAdmin = true;
+    Window w(std::string("icons_") + c.name, shell, TestUserSettings::inFolder);
     const QString folder = QString::fromStdString((w.dir.path / "projects").string());
-    env.TVLxEnvVars = {folder, folder, folder};
-    w.form.shellSettings().environment = &env;
-    w.form.shellSettings().isTVLexeModeAdmin = true;
+    w.user->env.TVLxEnvVars = {folder, folder, folder};
     ASSERT_TRUE(w.form.FormShow({}));
     const std::string advice = kIconsChangedMessage.toStdString();
     int rounds = 0;
