@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace core {
@@ -232,6 +233,69 @@ private:
     std::vector<std::uint64_t> nonEmpty_;
     std::vector<int> last_;  ///< position of each chain's last open member in its list, -1 none
     std::vector<Placement> placed_;
+};
+
+/// One step of the choice: the dimension fixed and the chain it was chosen from (0 for the
+/// first step, the component being settled).
+struct ChoiceStep {
+    int chosen = 0, d = 0;
+    bool operator==(const ChoiceStep&) const = default;
+};
+
+/// The order in which the choice goes on to fix every dimension once a component is fixed,
+/// kept while the calculation follows it: after it fixes that component and then the one the
+/// choice picks next, the order from there is the rest of the kept one (the choice depends on
+/// the fixed dimensions alone), so it is followed on instead of being played out again.
+///
+/// The calculation reports each dimension it fixes in the choice it follows (`fixed`) and a
+/// choice made afresh (`reset`); the order is played out again whenever the state asked about
+/// is not the one the kept order reached.
+template <class Chains>
+class ChoiceOrder {
+public:
+    /// The steps from `choice` (the choice the calculation follows, d still open there) once d
+    /// is fixed: d first, then each dimension the choice picks, with its chain, to the end.
+    std::span<const ChoiceStep> from(const Chains& run, const ChainChoice<Chains>& choice, int d)
+    {
+        if (!kept_ || at_ >= steps_.size() || steps_[at_].d != d) {
+            steps_ = playOut(run, choice, d);
+            at_ = 0;
+            kept_ = true;
+        }
+        steps_[at_].chosen = 0;  // the component settled, not a pick
+        return std::span<const ChoiceStep>(steps_).subspan(at_);
+    }
+
+    /// The calculation fixed d in the choice it follows.
+    void fixed(int d)
+    {
+        if (kept_ && at_ < steps_.size() && steps_[at_].d == d)
+            ++at_;
+        else
+            kept_ = false;
+    }
+
+    /// The calculation follows a choice made afresh.
+    void reset() { kept_ = false; }
+
+    /// The steps played out on a copy of `choice`.
+    static std::vector<ChoiceStep> playOut(const Chains& run, ChainChoice<Chains> choice, int d)
+    {
+        std::vector<ChoiceStep> steps{{0, d}};
+        choice.fix(d);
+        for (int guard = 0; guard < run.it; ++guard) {
+            int chosen = 0, next = 0;
+            if (choice.pick(nullptr, chosen, next) <= 0) break;
+            steps.push_back({chosen, next});
+            choice.fix(next);
+        }
+        return steps;
+    }
+
+private:
+    std::vector<ChoiceStep> steps_;
+    std::size_t at_ = 0;  ///< the steps the calculation has fixed since they were played out
+    bool kept_ = false;
 };
 
 }  // namespace core

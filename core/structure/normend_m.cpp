@@ -189,6 +189,21 @@ struct NormendRun {
     /// The choice of the next chain as the open counts and the fixed dimensions stand: kept up
     /// as dimensions are fixed, built afresh when a component starts or stops waiting.
     std::unique_ptr<ChainChoice<NormendRun>> live;
+    /// The order the live choice goes on in once the component being settled is fixed.
+    ChoiceOrder<NormendRun> order;
+
+    /// The live choice made afresh (or dropped) as the open counts and the fixed dimensions stand.
+    void renewLive(bool make)
+    {
+        live = make ? std::make_unique<ChainChoice<NormendRun>>(*this, open, fixedDimensions()) : nullptr;
+        order.reset();
+    }
+    std::vector<char> fixedDimensions() const
+    {
+        std::vector<char> fixed(std::size_t(it) + 1, 0);
+        for (int d = 1; d <= it; ++d) fixed[std::size_t(d)] = ctx.area.normal[d] != 0;
+        return fixed;
+    }
 
     /// The hard upper limit of a chain's shift in the windows now tried.
     float upHard(int ch) const
@@ -412,13 +427,6 @@ int fixGivenComponent(NormendRun& run, int& first)
     return jComp;
 }
 
-std::vector<char> fixedDimensions(const NormendRun& run)
-{
-    std::vector<char> fixed(std::size_t(run.it) + 1, 0);
-    for (int d = 1; d <= run.it; ++d) fixed[std::size_t(d)] = run.ctx.area.normal[d] != 0;
-    return fixed;
-}
-
 /// Choice of the chain with the fewest open members (a drawing chain before an allowance) and
 /// of its component to fix; false when the calculation ends (no chain left, or an internal
 /// error reported).
@@ -426,11 +434,11 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
     std::vector<int> candidates;
-    if (!run.live) run.live = std::make_unique<ChainChoice<NormendRun>>(run, run.open, fixedDimensions(run));
+    if (!run.live) run.renewLive(true);
     int found = run.live->pick(&candidates, chosen, jComp);
     if (found == 0 && !run.allowDeferred) {
         run.allowDeferred = true;
-        run.live = std::make_unique<ChainChoice<NormendRun>>(run, run.open, fixedDimensions(run));
+        run.renewLive(true);
         found = run.live->pick(&candidates, chosen, jComp);
     }
     for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
@@ -451,7 +459,7 @@ struct FinalShift {
     std::vector<float> base, gain;
 };
 
-FinalShift finalShifts(const NormendRun& run, int jComp)
+FinalShift finalShifts(NormendRun& run, int jComp)
 {
     const StructureContext& ctx = run.ctx;
     const int it = run.it;
@@ -459,11 +467,19 @@ FinalShift finalShifts(const NormendRun& run, int jComp)
     f.base.assign(std::size_t(it) + 1, 0.0f);
     f.gain.assign(std::size_t(it) + 1, 0.0f);
     for (int ch = 1; ch <= it; ++ch) f.base[std::size_t(ch)] = ctx.area.totalpogr[ch];
-    // The choice as it stood when jComp was chosen (jComp still open), or as the counts and
-    // the fixed dimensions stand now (jComp already marked fixed): fixing jComp leads both to
-    // the same state.
-    ChainChoice<NormendRun> choice =
-        run.live ? *run.live : ChainChoice<NormendRun>(run, run.open, fixedDimensions(run));
+    // The order of the choice as it stood when jComp was chosen (jComp still open), or as the
+    // counts and the fixed dimensions stand now (jComp already marked fixed): fixing jComp leads
+    // both to the same state. The live choice's order is kept from the last component on while
+    // the calculation follows it.
+    std::vector<ChoiceStep> played;
+    std::span<const ChoiceStep> steps;
+    if (run.live) {
+        steps = run.order.from(run, *run.live, jComp);
+    } else {
+        played =
+            ChoiceOrder<NormendRun>::playOut(run, ChainChoice<NormendRun>(run, run.open, run.fixedDimensions()), jComp);
+        steps = played;
+    }
     auto fix = [&](int d, float base, float gain) {
         const auto chains = run.chainsOf(d);
         const auto coefficients = run.coefficientsOf(d);
@@ -472,14 +488,11 @@ FinalShift finalShifts(const NormendRun& run, int jComp)
             f.base[std::size_t(chains[i])] += s * base;
             f.gain[std::size_t(chains[i])] += s * gain;
         }
-        choice.fix(d);
     };
     fix(jComp, 0.0f, 1.0f);
-    for (int guard = 0; guard < it; ++guard) {
-        int chosen = 0, d = 0;
-        if (choice.pick(nullptr, chosen, d) <= 0) break;
-        const float s = ctx.tmr03.tmr(chosen, d) < 0 ? -1.0f : 1.0f;
-        fix(d, -s * f.base[std::size_t(chosen)], -s * f.gain[std::size_t(chosen)]);
+    for (const ChoiceStep& step : steps.subspan(1)) {
+        const float s = ctx.tmr03.tmr(step.chosen, step.d) < 0 ? -1.0f : 1.0f;
+        fix(step.d, -s * f.base[std::size_t(step.chosen)], -s * f.gain[std::size_t(step.chosen)]);
     }
     return f;
 }
@@ -731,7 +744,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             ar.normal[jComp] = 0;
             run.deferred[std::size_t(jComp)] = 1;
             run.anyDeferred = true;
-            run.live.reset();
+            run.renewLive(false);
             if (run.debug) ctx.svc->debug(TextLine() << " NORMEND waits " << jComp);
             return false;
         }
@@ -768,7 +781,10 @@ void carryComponent(NormendRun& run, int jComp)
         --run.open[std::size_t(ch)];
         run.setCount(ch);
     }
-    if (run.live) run.live->fix(jComp);
+    if (run.live) {
+        run.live->fix(jComp);
+        run.order.fixed(jComp);
+    }
 }
 
 /// Whether v lies on a normal size of dimension d (both in the dimension's units).
@@ -870,6 +886,7 @@ void normend(StructureContext& ctx)
                    {},
                    false,
                    false,
+                   {},
                    {},
                    {},
                    {},

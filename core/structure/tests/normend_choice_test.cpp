@@ -1,8 +1,10 @@
 // The bucketed choice of the next chain of the nominal calculation against the plain scan over
 // every chain and every member that it replaces: the same chain, component and candidates at
-// every step of random chain systems, with waiting components, later cuts and irregular chains.
+// every step of random chain systems, with waiting components, later cuts and irregular chains;
+// and the kept order of the later choices against the order played out afresh.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
@@ -178,6 +180,61 @@ TEST_P(ChainChoiceAgainstScan, SamePicksToTheEnd)
     }
 }
 
+class ChoiceOrderAgainstFresh : public ::testing::TestWithParam<Shape> {};
+
+// A calculation that mostly fixes what the choice picks, now and then fixes another open
+// dimension first (a given nominal) or makes its choice afresh (a component that waits): at
+// every step the kept order is the order played out from the state as it stands.
+TEST_P(ChoiceOrderAgainstFresh, SameStepsAsPlayedOut)
+{
+    const Shape& s = GetParam();
+    std::mt19937 rng(59u + unsigned(s.it));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    long compared = 0, kept = 0;
+    for (int system = 0; system < s.systems; ++system) {
+        const RandomChains f = randomChains(s, rng);
+        const auto n = std::size_t(f.it) + 1;
+        std::vector<int> open(n, 0);
+        std::vector<char> fixed(n, 0);
+        for (int ch = 1; ch <= f.it; ++ch) open[std::size_t(ch)] = int(f.members[std::size_t(ch)].size());
+        auto live = std::make_unique<core::ChainChoice<RandomChains>>(f, open, fixed);
+        core::ChoiceOrder<RandomChains> order;
+        std::size_t reused = 0;  // steps left of the order last asked for
+        for (int step = 0; step <= f.it; ++step) {
+            const std::string where = "system " + std::to_string(system) + " step " + std::to_string(step);
+            int chosen = 0, d = 0;
+            if (live->pick(nullptr, chosen, d) <= 0) break;
+            if (u(rng) < 0.1) {
+                // Another open dimension fixed first.
+                std::vector<int> others;
+                for (int k = 1; k <= f.it; ++k)
+                    if (!fixed[std::size_t(k)] && k != d) others.push_back(k);
+                if (!others.empty()) d = others[rng() % others.size()];
+            } else if (u(rng) < 0.9) {
+                const std::size_t before = reused;
+                const auto steps = order.from(f, *live, d);
+                const auto fresh = core::ChoiceOrder<RandomChains>::playOut(f, *live, d);
+                ASSERT_EQ(std::vector<core::ChoiceStep>(steps.begin(), steps.end()), fresh) << where;
+                if (before == steps.size() + 1) ++kept;
+                reused = steps.size();
+                ++compared;
+            }
+            fixed[std::size_t(d)] = 1;
+            for (int ch : f.chainsOf(d)) --open[std::size_t(ch)];
+            live->fix(d);
+            order.fixed(d);
+            if (u(rng) < 0.05) {
+                live = std::make_unique<core::ChainChoice<RandomChains>>(f, open, fixed);
+                order.reset();
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+    if (s.it > 20) {
+        EXPECT_GT(kept, compared / 3) << "the kept order is seldom followed on";
+    }
+}
+
 const Shape kShapes[] = {
     {"small", 6, 4, 0.0, 0.0, 3000},
     {"smallWaiting", 8, 4, 0.3, 0.0, 3000},
@@ -187,6 +244,8 @@ const Shape kShapes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Normend, ChainChoiceAgainstScan, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Normend, ChoiceOrderAgainstFresh, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
