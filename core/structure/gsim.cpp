@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 namespace core {
@@ -30,39 +31,53 @@ void gsim(std::int16_t* a, float* b, int n, int& ks)
     std::vector<Upper> upper;
     std::vector<std::size_t> upperStart(size + 1, 0);
     for (int j = 1; j <= n; ++j) {
-        // The first element of the largest magnitude on or below the diagonal.
+        // The non-zero rows of column j on and below the diagonal, and the first of them of the
+        // largest magnitude.
         std::int16_t* colJ = &at(1, j);
-        int largest = 0;
-        for (int i = j - 1; i < n; ++i) largest = std::max(largest, std::abs(int(colJ[i])));
-        if (largest == 0) {
+        rows.clear();
+        for (int i = j - 1; i < n; ++i)
+            if (colJ[i] != 0) rows.push_back(i);
+        if (rows.empty()) {
             ks = 1;
             return;
         }
-        int pivotRow = j;
-        while (std::abs(int(colJ[pivotRow - 1])) != largest) ++pivotRow;
-        const int pivot = colJ[pivotRow - 1];
-        if (pivotRow != j || pivot != 1) {
-            for (int l = j; l <= n; ++l) {
-                const std::int16_t save = at(pivotRow, l);
-                at(pivotRow, l) = at(j, l);
-                // The quotient in floating point, held as a single-precision real, truncated (a
-                // zero stays zero; a pivot of 1 in its own row changes nothing).
-                at(j, l) = save == 0 ? std::int16_t(0) : std::int16_t(std::trunc(float(double(save) / double(pivot))));
+        int largest = 0, pivotRow = j;
+        for (int i : rows)
+            if (std::abs(int(colJ[i])) > largest) {
+                largest = std::abs(int(colJ[i]));
+                pivotRow = i + 1;
             }
-        }
+        const int pivot = colJ[pivotRow - 1];
+        // Rows j and pivotRow exchanged in column l and row j divided by the pivot: the quotient
+        // in floating point, held as a single-precision real, truncated (a zero stays zero). A
+        // pivot of 1 in its own row changes nothing.
+        const bool rowChanges = pivotRow != j || pivot != 1;
+        auto exchangeAndDivide = [&](int l) {
+            const std::int16_t save = at(pivotRow, l);
+            at(pivotRow, l) = at(j, l);
+            at(j, l) = save == 0 ? std::int16_t(0) : std::int16_t(std::trunc(float(double(save) / double(pivot))));
+        };
+        if (rowChanges) exchangeAndDivide(j);
         std::swap(b[j - 1], b[pivotRow - 1]);
         b[j - 1] = b[j - 1] / float(pivot);
         upperStart[std::size_t(j - 1)] = upper.size();
         if (j == n) break;
+        // The non-zero rows below the diagonal now: the exchange moved the diagonal's element to
+        // pivotRow.
+        const bool diagonal = rows.front() == j - 1;
+        std::size_t below = 0;
+        for (int i : rows)
+            if (i != j - 1 && i != pivotRow - 1) rows[below++] = i;
+        rows.resize(below);
+        if (diagonal && pivotRow != j) rows.push_back(pivotRow - 1);
         // Eliminate column j below the pivot. The matrices are sparse: a zero multiplier or a zero
         // in the pivot row leaves an element as it is, so those are skipped; every other element is
         // updated once with the same integer arithmetic as a full sweep, so the result is the same.
         // The sweep runs down the columns, where the column-major matrix is contiguous, over the
-        // rows where the pivot's column is not zero.
-        rows.clear();
-        for (int i = j; i < n; ++i)
-            if (colJ[i] != 0) rows.push_back(i);
+        // rows where the pivot's column is not zero; each column's exchange and division come
+        // just before its sweep.
         for (int l = j + 1; l <= n; ++l) {
+            if (rowChanges) exchangeAndDivide(l);
             const int pivotRowValue = at(j, l);
             if (pivotRowValue == 0) continue;
             upper.push_back({l, std::int16_t(pivotRowValue)});
@@ -111,8 +126,17 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     if (n <= 0) return;
     if (n > kMaxChainLinks) bounds_failure("equations of the nominal calculation", n, 0, kMaxChainLinks);
     auto& tmk = ctx.tmr03.tmk;
-    for (int s = 1; s <= n; ++s)
-        for (int r = 1; r <= n; ++r) tmk[long(s - 1) * n + r] = ctx.tmr03.tmr(r, s);
+    // The matrix column after column, read along the rows of the chain table.
+    tmk[long(n) * n] = 0;  // the last element the copy writes lies in the table
+    std::int16_t* const column = tmk.data();
+    const auto& tmr = ctx.tmr03.tmr;
+    using Tmr = std::remove_cvref_t<decltype(tmr)>;
+    for (int r = 1; r <= n; ++r) {
+        const std::int16_t* row = tmr.row(r);
+        for (int s = 1; s <= n; ++s)
+            column[std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1)] =
+                s <= Tmr::row_length ? row[s - 1] : tmr(r, s);
+    }
     for (int i = 1; i <= n; ++i) x[i] = b[i];
     const bool debug = ctx.svc->debugOn();
     auto list = [&](const char* head) {

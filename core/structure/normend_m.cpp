@@ -406,7 +406,10 @@ int fixGivenComponent(NormendRun& run, int& first)
     int jComp = 0;
     for (int d = first; d <= run.it && jComp == 0; ++d)
         if (t.nomhard[d] > 0.0f) jComp = d;
-    if (jComp == 0) return 0;
+    if (jComp == 0) {
+        first = run.it + 1;  // no given nominal is left: none is looked for again
+        return 0;
+    }
     ar.normal[jComp] = -1;
     first = jComp + 1;
     // A dimension without a type coefficient counts in table units as they stand.
