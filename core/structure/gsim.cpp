@@ -131,11 +131,14 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     std::int16_t* const column = tmk.data();
     const auto& tmr = ctx.tmr03.tmr;
     using Tmr = std::remove_cvref_t<decltype(tmr)>;
-    for (int r = 1; r <= n; ++r) {
-        const std::int16_t* row = tmr.row(r);
-        for (int s = 1; s <= n; ++s)
-            column[std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1)] =
-                s <= Tmr::row_length ? row[s - 1] : tmr(r, s);
+    const auto size = std::size_t(n);
+    for (std::size_t r = 0; r < size; ++r) {
+        if (n <= Tmr::row_length) {
+            const std::int16_t* row = tmr.row(long(r) + 1);
+            for (std::size_t s = 0; s < size; ++s) column[s * size + r] = row[s];
+        } else {
+            for (std::size_t s = 0; s < size; ++s) column[s * size + r] = tmr(long(r) + 1, long(s) + 1);
+        }
     }
     for (int i = 1; i <= n; ++i) x[i] = b[i];
     const bool debug = ctx.svc->debugOn();
