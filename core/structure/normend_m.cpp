@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace core {
@@ -256,19 +258,21 @@ struct NormendRun {
 /// cut keeps near its smallest allowance: never above a given largest one (Zmin + the given
 /// variation), without one not above max(3 Zmin, Zmin + 0.5). The largest allowance at a shift T
 /// is the middle value plus T plus half the chain's maximum-minimum spread.
-void allowanceLimits(NormendRun& run, int ch)
+///
+/// `afterOtherCut[d]`: some dimension before d ends on d's surface in another operation than the
+/// first dimension's.
+void allowanceLimits(NormendRun& run, int ch, const std::vector<char>& afterOtherCut)
 {
     StructureContext& ctx = run.ctx;
     const auto& t = ctx.ttr;
     const auto& e = ctx.ttr01;
-    const int f = getlastmember(ctx, ch);
-    if (f <= 0) return;
+    const auto members = run.membersOf(ch);
+    if (members.empty()) return;
+    const int f = members.back();
     float spread = 0.0f;
-    for (int d = 1; d <= run.it; ++d)
-        if (ctx.tmr03.tmr(ch, d) != 0) spread += std::fabs(e.a11[d] - e.a12[d]);
+    for (int d : members) spread += std::fabs(e.a11[d] - e.a12[d]);
     const float top = ctx.area.worknom[ch] + spread / 2.0f;
-    for (int g = 1; g < f; ++g)
-        if (t.tk[g] == t.tk[f] && t.nop[g] != t.nop[1]) run.laterCut[std::size_t(ch)] = 1;
+    if (afterOtherCut[std::size_t(f)]) run.laterCut[std::size_t(ch)] = 1;
     // A limit the tolerances alone overrun still leaves the hundredth a rounding needs; the
     // results then name the allowance.
     auto shiftTo = [&](float zmax) { return std::max(zmax - top, kMinAllowanceMargin); };
@@ -307,14 +311,26 @@ void prepareChains(NormendRun& run)
     run.memberStart.assign(std::size_t(it) + 2, 0);
     run.members.clear();
     std::vector<int> perDimension(std::size_t(it) + 2, 0);
+    using Tmr = std::remove_cvref_t<decltype(ctx.tmr03.tmr)>;
+    const int inRow = int(std::min<long>(it, Tmr::row_length));
     for (int ch = 1; ch <= it; ++ch) {
         run.memberStart[std::size_t(ch)] = int(run.members.size());
         const i16* row = ctx.tmr03.tmr.row(ch);
-        for (int d = 1; d <= it; ++d)
-            if ((d <= decltype(ctx.tmr03.tmr)::row_length ? row[d - 1] : ctx.tmr03.tmr(ch, d)) != 0) {
-                run.members.push_back(d);
-                ++perDimension[std::size_t(d)];
-            }
+        auto member = [&](int d) {
+            run.members.push_back(d);
+            ++perDimension[std::size_t(d)];
+        };
+        // Four coefficients at a time where the row is sparse.
+        int d = 1;
+        for (; d + 3 <= inRow; d += 4) {
+            std::uint64_t four = 0;
+            std::memcpy(&four, row + (d - 1), sizeof four);
+            if (four == 0) continue;
+            for (int k = d; k < d + 4; ++k)
+                if (row[k - 1] != 0) member(k);
+        }
+        for (; d <= it; ++d)
+            if ((d <= Tmr::row_length ? row[d - 1] : ctx.tmr03.tmr(ch, d)) != 0) member(d);
         run.open[std::size_t(ch)] = int(run.members.size()) - run.memberStart[std::size_t(ch)];
         run.setCount(ch);
     }
@@ -331,6 +347,18 @@ void prepareChains(NormendRun& run)
             run.chains[slot] = ch;
             run.coefficients[slot] = ctx.tmr03.tmr(ch, d);
         }
+    // For each dimension, whether one before it ends on its surface in another operation than the
+    // first dimension's: one pass with the surfaces seen so far.
+    std::vector<char> afterOtherCut(std::size_t(it) + 1, 0);
+    {
+        const auto& t = ctx.ttr;
+        std::vector<char> cutBefore(std::size_t(1) << 16, 0);  // by surface, the 16-bit numbers
+        for (int d = 1; d <= it; ++d) {
+            const auto surface = std::size_t(std::uint16_t(t.tk[d]));
+            afterOtherCut[std::size_t(d)] = cutBefore[surface];
+            if (t.nop[d] != t.nop[1]) cutBefore[surface] = 1;
+        }
+    }
     for (int ch = 1; ch <= it; ++ch) {
         std::int16_t kind = 0;
         const int jk = gettmri(ctx.run, std::int16_t(ch), kind);
@@ -342,7 +370,7 @@ void prepareChains(NormendRun& run)
             ar.upmargin[ch] = std::max(MaxZstep * e.a5[jk], kMinAllowanceMargin);
             run.dnExact[std::size_t(ch)] = 0.0f;
             run.upExact[std::size_t(ch)] = kShiftBound;
-            allowanceLimits(run, ch);
+            allowanceLimits(run, ch, afterOtherCut);
         } else {
             run.drawing[std::size_t(ch)] = jk - it;
             const float BOk = e.a11[jk] > e.a6[jk] ? e.a6[jk] : e.a11[jk];
@@ -460,6 +488,9 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 /// moves with jComp; a chain whose other members take up every move ends with no shift.
 struct FinalShift {
     std::vector<float> base, gain;
+    /// The chains jComp moves (a gain other than zero was added to them), in increasing order;
+    /// every other chain's gain is zero.
+    std::vector<int> moved;
 };
 
 FinalShift finalShifts(NormendRun& run, int jComp)
@@ -483,13 +514,24 @@ FinalShift finalShifts(NormendRun& run, int jComp)
             ChoiceOrder<NormendRun>::playOut(run, ChainChoice<NormendRun>(run, run.open, run.fixedDimensions()), jComp);
         steps = played;
     }
+    // A gain of zero (a dimension that does not move with jComp) is not added: it could only
+    // turn a zero gain's sign, which no reader of the gains tells apart.
+    std::vector<char> moved(std::size_t(it) + 1, 0);
     auto fix = [&](int d, float base, float gain) {
         const auto chains = run.chainsOf(d);
         const auto coefficients = run.coefficientsOf(d);
         for (std::size_t i = 0; i < chains.size(); ++i) {
             const float s = coefficients[i] > 0 ? 1.0f : -1.0f;
             f.base[std::size_t(chains[i])] += s * base;
-            f.gain[std::size_t(chains[i])] += s * gain;
+        }
+        if (gain == 0.0f) return;
+        for (std::size_t i = 0; i < chains.size(); ++i) {
+            const auto ch = std::size_t(chains[i]);
+            f.gain[ch] += coefficients[i] > 0 ? gain : -gain;
+            if (!moved[ch]) {
+                moved[ch] = 1;
+                f.moved.push_back(chains[i]);
+            }
         }
     };
     fix(jComp, 0.0f, 1.0f);
@@ -497,6 +539,7 @@ FinalShift finalShifts(NormendRun& run, int jComp)
         const float s = ctx.tmr03.tmr(step.chosen, step.d) < 0 ? -1.0f : 1.0f;
         fix(step.d, -s * f.base[std::size_t(step.chosen)], -s * f.gain[std::size_t(step.chosen)]);
     }
+    std::sort(f.moved.begin(), f.moved.end());
     return f;
 }
 
@@ -687,7 +730,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             // The final move of every later cut's allowance per unit move of this nominal.
             const FinalShift& f = finalOf();
             float g = 0.0f;
-            for (int ch = 1; ch <= run.it; ++ch)
+            for (int ch : f.moved)
                 if (run.laterCutChain(ch)) g += f.gain[std::size_t(ch)];
             side = g > 0.5f ? -1 : g < -0.5f ? 1 : 0;
         }
@@ -713,7 +756,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             const FinalShift& f = finalOf();
             MoveBounds final;
             bool bounded = false;
-            for (int ch = 1; ch <= run.it; ++ch) {
+            for (int ch : f.moved) {
                 const float g = f.gain[std::size_t(ch)];
                 if (std::fabs(g) < 0.5f) continue;
                 final.add(run, ch, f.base[std::size_t(ch)], g);
