@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <type_traits>
 #include <vector>
 
 namespace core {
@@ -126,20 +125,8 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     if (n <= 0) return;
     if (n > kMaxChainLinks) bounds_failure("equations of the nominal calculation", n, 0, kMaxChainLinks);
     auto& tmk = ctx.tmr03.tmk;
-    // The matrix column after column, read along the rows of the chain table.
-    tmk[long(n) * n] = 0;  // the last element the copy writes lies in the table
-    std::int16_t* const column = tmk.data();
-    const auto& tmr = ctx.tmr03.tmr;
-    using Tmr = std::remove_cvref_t<decltype(tmr)>;
-    const auto size = std::size_t(n);
-    for (std::size_t r = 0; r < size; ++r) {
-        if (n <= Tmr::row_length) {
-            const std::int16_t* row = tmr.row(long(r) + 1);
-            for (std::size_t s = 0; s < size; ++s) column[s * size + r] = row[s];
-        } else {
-            for (std::size_t s = 0; s < size; ++s) column[s * size + r] = tmr(long(r) + 1, long(s) + 1);
-        }
-    }
+    for (int s = 1; s <= n; ++s)
+        for (int r = 1; r <= n; ++r) tmk[long(s - 1) * n + r] = ctx.tmr03.tmr(r, s);
     for (int i = 1; i <= n; ++i) x[i] = b[i];
     const bool debug = ctx.svc->debugOn();
     auto list = [&](const char* head) {
