@@ -193,6 +193,8 @@ struct NormendRun {
     std::unique_ptr<ChainChoice<NormendRun>> live;
     /// The order the live choice goes on in once the component being settled is fixed.
     ChoiceOrder<NormendRun> order;
+    /// The final shifts of the component being settled, with their working space.
+    FinalShifts<NormendRun> shifts;
 
     /// The live choice made afresh (or dropped) as the open counts and the fixed dimensions stand.
     void renewLive(bool make)
@@ -486,21 +488,8 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 /// it takes up, unrounded, the shift of the chain it is chosen from (which moves its other
 /// chains in turn): base + gain x d per chain. A chain jComp closes alone keeps its shift and
 /// moves with jComp; a chain whose other members take up every move ends with no shift.
-struct FinalShift {
-    std::vector<float> base, gain;
-    /// The chains jComp moves (a gain other than zero was added to them), in increasing order;
-    /// every other chain's gain is zero.
-    std::vector<int> moved;
-};
-
 FinalShift finalShifts(NormendRun& run, int jComp)
 {
-    const StructureContext& ctx = run.ctx;
-    const int it = run.it;
-    FinalShift f;
-    f.base.assign(std::size_t(it) + 1, 0.0f);
-    f.gain.assign(std::size_t(it) + 1, 0.0f);
-    for (int ch = 1; ch <= it; ++ch) f.base[std::size_t(ch)] = ctx.area.totalpogr[ch];
     // The order of the choice as it stood when jComp was chosen (jComp still open), or as the
     // counts and the fixed dimensions stand now (jComp already marked fixed): fixing jComp leads
     // both to the same state. The live choice's order is kept from the last component on while
@@ -514,33 +503,7 @@ FinalShift finalShifts(NormendRun& run, int jComp)
             ChoiceOrder<NormendRun>::playOut(run, ChainChoice<NormendRun>(run, run.open, run.fixedDimensions()), jComp);
         steps = played;
     }
-    // A gain of zero (a dimension that does not move with jComp) is not added: it could only
-    // turn a zero gain's sign, which no reader of the gains tells apart.
-    std::vector<char> moved(std::size_t(it) + 1, 0);
-    auto fix = [&](int d, float base, float gain) {
-        const auto chains = run.chainsOf(d);
-        const auto coefficients = run.coefficientsOf(d);
-        for (std::size_t i = 0; i < chains.size(); ++i) {
-            const float s = coefficients[i] > 0 ? 1.0f : -1.0f;
-            f.base[std::size_t(chains[i])] += s * base;
-        }
-        if (gain == 0.0f) return;
-        for (std::size_t i = 0; i < chains.size(); ++i) {
-            const auto ch = std::size_t(chains[i]);
-            f.gain[ch] += coefficients[i] > 0 ? gain : -gain;
-            if (!moved[ch]) {
-                moved[ch] = 1;
-                f.moved.push_back(chains[i]);
-            }
-        }
-    };
-    fix(jComp, 0.0f, 1.0f);
-    for (const ChoiceStep& step : steps.subspan(1)) {
-        const float s = ctx.tmr03.tmr(step.chosen, step.d) < 0 ? -1.0f : 1.0f;
-        fix(step.d, -s * f.base[std::size_t(step.chosen)], -s * f.gain[std::size_t(step.chosen)]);
-    }
-    std::sort(f.moved.begin(), f.moved.end());
-    return f;
+    return run.shifts.along(run, steps, run.ctx.area.totalpogr.data());
 }
 
 /// Bounds of the move of a component's middle value from its solved one: those its chain
@@ -932,6 +895,7 @@ void normend(StructureContext& ctx)
                    {},
                    false,
                    false,
+                   {},
                    {},
                    {},
                    {},
