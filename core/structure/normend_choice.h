@@ -69,6 +69,26 @@ public:
         }
     }
 
+    /// Dimension d started waiting, or the calculation started holding waiting components back:
+    /// the choice as one made afresh would be. Only the chains whose last open member is d
+    /// change, unless the holding back itself changed (then every chain is placed again).
+    void startsWaiting(int d)
+    {
+        const bool hold = run_.holdsWaiting();
+        if (hold != holdWaiting_) {
+            holdWaiting_ = hold;
+            for (int ch = 1; ch <= it_; ++ch) {
+                unplace(ch);
+                place(ch);
+            }
+            return;
+        }
+        for (int ch : run_.chainsOf(d)) {
+            unplace(ch);
+            place(ch);
+        }
+    }
+
     /// 1 found, 0 no chain left (or the single-dimension stop), -1 no component found. The
     /// drawing candidates go to `candidates` when it is given.
     int pick(std::vector<int>* candidates, int& chosen, int& jComp) const

@@ -196,10 +196,10 @@ struct NormendRun {
     /// The final shifts of the component being settled, with their working space.
     FinalShifts<NormendRun> shifts;
 
-    /// The live choice made afresh (or dropped) as the open counts and the fixed dimensions stand.
-    void renewLive(bool make)
+    /// The live choice made afresh as the open counts and the fixed dimensions stand.
+    void renewLive()
     {
-        live = make ? std::make_unique<ChainChoice<NormendRun>>(*this, open, fixedDimensions()) : nullptr;
+        live = std::make_unique<ChainChoice<NormendRun>>(*this, open, fixedDimensions());
         order.reset();
     }
     std::vector<char> fixedDimensions() const
@@ -467,11 +467,11 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
     std::vector<int> candidates;
-    if (!run.live) run.renewLive(true);
+    if (!run.live) run.renewLive();
     int found = run.live->pick(&candidates, chosen, jComp);
     if (found == 0 && !run.allowDeferred) {
         run.allowDeferred = true;
-        run.renewLive(true);
+        run.renewLive();
         found = run.live->pick(&candidates, chosen, jComp);
     }
     for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
@@ -753,7 +753,8 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             ar.normal[jComp] = 0;
             run.deferred[std::size_t(jComp)] = 1;
             run.anyDeferred = true;
-            run.renewLive(false);
+            if (run.live) run.live->startsWaiting(jComp);
+            run.order.reset();
             if (run.debug) ctx.svc->debug(TextLine() << " NORMEND waits " << jComp);
             return false;
         }

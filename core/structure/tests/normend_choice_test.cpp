@@ -188,6 +188,56 @@ TEST_P(ChainChoiceAgainstScan, SamePicksToTheEnd)
     }
 }
 
+class StartsWaitingAgainstFresh : public ::testing::TestWithParam<Shape> {};
+
+// Components start waiting now and then while the choice goes on (the first one starts the
+// holding back when the system holds waiting components back at all): the choice told so picks
+// what one made afresh picks, to the end.
+TEST_P(StartsWaitingAgainstFresh, SamePicksAsAChoiceMadeAfresh)
+{
+    const Shape& s = GetParam();
+    std::mt19937 rng(595959u + unsigned(s.it));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    long told = 0, compared = 0;
+    for (int system = 0; system < s.systems; ++system) {
+        RandomChains f = randomChains(s, rng);
+        const bool holds = u(rng) < 0.7;
+        f.waiting.assign(f.waiting.size(), 0);
+        f.hold = false;
+        const auto n = std::size_t(f.it) + 1;
+        std::vector<int> open(n, 0);
+        std::vector<char> fixed(n, 0);
+        for (int ch = 1; ch <= f.it; ++ch) open[std::size_t(ch)] = int(f.members[std::size_t(ch)].size());
+        core::ChainChoice<RandomChains> choice(f, open, fixed);
+        for (int step = 0; step <= 2 * f.it; ++step) {
+            const std::string where = "system " + std::to_string(system) + " step " + std::to_string(step);
+            std::vector<int> got, fresh;
+            int gotChain = -7, gotComp = -7, freshChain = -7, freshComp = -7;
+            const int g = choice.pick(&got, gotChain, gotComp);
+            const int h = core::ChainChoice<RandomChains>(f, open, fixed).pick(&fresh, freshChain, freshComp);
+            ASSERT_EQ(g, h) << where;
+            ASSERT_EQ(gotChain, freshChain) << where;
+            ASSERT_EQ(gotComp, freshComp) << where;
+            ASSERT_EQ(got, fresh) << where;
+            ++compared;
+            if (g <= 0) break;
+            if (u(rng) < 0.3 && !f.waiting[std::size_t(gotComp)]) {
+                // The picked component waits instead of being fixed.
+                f.waiting[std::size_t(gotComp)] = 1;
+                f.hold = holds;
+                choice.startsWaiting(gotComp);
+                ++told;
+                continue;
+            }
+            fixed[std::size_t(gotComp)] = 1;
+            for (int ch : f.chainsOf(gotComp)) --open[std::size_t(ch)];
+            choice.fix(gotComp);
+        }
+    }
+    EXPECT_GT(told, s.systems / 2);
+    EXPECT_GT(compared, told);
+}
+
 class ChoiceOrderAgainstFresh : public ::testing::TestWithParam<Shape> {};
 
 // A calculation that mostly fixes what the choice picks, now and then fixes another open
@@ -339,6 +389,8 @@ INSTANTIATE_TEST_SUITE_P(Normend, ChainChoiceAgainstScan, ::testing::ValuesIn(kS
 INSTANTIATE_TEST_SUITE_P(Normend, ChoiceOrderAgainstFresh, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Normend, FinalShiftsAgainstStepByStep, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Normend, StartsWaitingAgainstFresh, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
