@@ -1,6 +1,7 @@
 // core/sketches/contour_files.cpp: line forms of the contour files.
 #include "core/sketches/contour_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -28,17 +29,24 @@ std::string fixed(double v, int width, int decimals)
 
 std::string ctr_real(float value)
 {
+    // std::to_chars with a precision rounds the exact binary value as "%.*E" / "%.*f" do (ties
+    // to even); only the exponent letter (and INF) differ in case.
     const double v = value;
     const double a = std::fabs(v);
     char buf[64];
+    buf[0] = ' ';
+    char* const end = buf + sizeof buf;
     if (a != 0.0 && (a < kExponentBelow || a >= kExponentFrom)) {
-        std::snprintf(buf, sizeof buf, " %.*E", kSignificant - 1, v);
-        return buf;
+        char* const stop = std::to_chars(buf + 1, end, v, std::chars_format::scientific, kSignificant - 1).ptr;
+        for (char* p = buf + 1; p != stop; ++p)
+            if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
+        return std::string(buf, stop);
     }
     int int_digits = 0;
     for (double t = a; t >= 1.0; t /= 10.0) ++int_digits;
-    std::snprintf(buf, sizeof buf, " %.*f", std::max(kSignificant - int_digits, 1), v);
-    return buf;
+    char* const stop =
+        std::to_chars(buf + 1, end, v, std::chars_format::fixed, std::max(kSignificant - int_digits, 1)).ptr;
+    return std::string(buf, stop);
 }
 
 std::string ctr_int(std::int32_t v) { return " " + std::to_string(v); }

@@ -25,10 +25,14 @@ std::string i4(int v)
     return s.size() >= 4 ? s.substr(s.size() - 4) : std::string(4 - s.size(), ' ') + s;
 }
 
-int lastMember(const FixedArray2<i16, 1, 400, 1, 400>& m, int it, int j)
+using ChainMatrix = FixedArray2<i16, 1, 400, 1, 400>;
+
+int lastMember(const ChainMatrix& m, int it, int j)
 {
+    if (it < 1) return 0;
+    const i16* row = m.row(j);  // checks j as the first element would
     for (int k = it; k >= 1; --k)
-        if (m(j, k) != 0) return k;
+        if ((k <= ChainMatrix::row_length ? row[k - 1] : m(j, k)) != 0) return k;
     return 0;
 }
 
@@ -94,8 +98,9 @@ std::string getcep(StructureContext& ctx, int j)
     std::string s = getzam(ctx, j) + "= 0";
     const bool runoutPass = ctx.tvl.prinbien == 1;
     bool first = true;
+    const i16* row = ctx.ttr.it >= 1 ? ctx.tmr03.tmr.row(j) : nullptr;  // checks j as the first element would
     for (int k = 1; k <= ctx.ttr.it && s.size() < kEquationBuffer; ++k) {
-        const int c = ctx.tmr03.tmr(j, k);
+        const int c = k <= ChainMatrix::row_length ? row[k - 1] : ctx.tmr03.tmr(j, k);
         if (c == 0) continue;
         if (first) {
             s.resize(kClosingNameLen + 1);  // the terms start over the blank and the "0"

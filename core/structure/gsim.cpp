@@ -3,8 +3,10 @@
 
 #include "core/structure/structure_services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace core {
 
@@ -15,44 +17,106 @@ void gsim(std::int16_t* a, float* b, int n, int& ks)
         return a[std::size_t(j - 1) * std::size_t(n) + std::size_t(i - 1)];
     };
     ks = 0;
+    if (n <= 0) return;
+    const auto size = std::size_t(n);
+    // The rows below the pivot where its column is not zero (0-based), and the non-zeros right of
+    // the diagonal of each row once it is the pivot row (its final values, by increasing column).
+    std::vector<int> rows;
+    rows.reserve(size);
+    struct Upper {
+        int column;  // 1-based
+        std::int16_t value;
+    };
+    std::vector<Upper> upper;
+    std::vector<std::size_t> upperStart(size + 1, 0);
     for (int j = 1; j <= n; ++j) {
-        int pivotRow = j;
-        int pivot = 0;
-        for (int i = j; i <= n; ++i)
-            if (std::abs(int(at(i, j))) > std::abs(pivot)) {
-                pivot = at(i, j);
-                pivotRow = i;
-            }
-        if (std::abs(pivot) <= 0) {
+        // The non-zero rows of column j on and below the diagonal, and the first of them of the
+        // largest magnitude.
+        std::int16_t* colJ = &at(1, j);
+        rows.clear();
+        for (int i = j - 1; i < n; ++i)
+            if (colJ[i] != 0) rows.push_back(i);
+        if (rows.empty()) {
             ks = 1;
             return;
         }
-        for (int l = j; l <= n; ++l) {
+        int largest = 0, pivotRow = j;
+        for (int i : rows)
+            if (std::abs(int(colJ[i])) > largest) {
+                largest = std::abs(int(colJ[i]));
+                pivotRow = i + 1;
+            }
+        const int pivot = colJ[pivotRow - 1];
+        // Rows j and pivotRow exchanged in column l and row j divided by the pivot: the quotient
+        // in floating point, held as a single-precision real, truncated (a zero stays zero). A
+        // pivot of 1 in its own row changes nothing.
+        const bool rowChanges = pivotRow != j || pivot != 1;
+        auto exchangeAndDivide = [&](int l) {
             const std::int16_t save = at(pivotRow, l);
             at(pivotRow, l) = at(j, l);
-            // The quotient in floating point, held as a single-precision real, truncated.
-            at(j, l) = std::int16_t(std::trunc(float(double(save) / double(pivot))));
-        }
+            at(j, l) = save == 0 ? std::int16_t(0) : std::int16_t(std::trunc(float(double(save) / double(pivot))));
+        };
+        if (rowChanges) exchangeAndDivide(j);
         std::swap(b[j - 1], b[pivotRow - 1]);
         b[j - 1] = b[j - 1] / float(pivot);
+        upperStart[std::size_t(j - 1)] = upper.size();
         if (j == n) break;
+        // The non-zero rows below the diagonal now: the exchange moved the diagonal's element to
+        // pivotRow.
+        const bool diagonal = rows.front() == j - 1;
+        std::size_t below = 0;
+        for (int i : rows)
+            if (i != j - 1 && i != pivotRow - 1) rows[below++] = i;
+        rows.resize(below);
+        if (diagonal && pivotRow != j) rows.push_back(pivotRow - 1);
         // Eliminate column j below the pivot. The matrices are sparse: a zero multiplier or a zero
         // in the pivot row leaves an element as it is, so those are skipped; every other element is
         // updated once with the same integer arithmetic as a full sweep, so the result is the same.
-        // The sweep runs down the columns, where the column-major matrix is contiguous.
-        std::int16_t* colJ = &at(1, j);
+        // The sweep runs down the columns, where the column-major matrix is contiguous, over the
+        // rows where the pivot's column is not zero; each column's exchange and division come
+        // just before its sweep.
         for (int l = j + 1; l <= n; ++l) {
+            if (rowChanges) exchangeAndDivide(l);
             const int pivotRowValue = at(j, l);
             if (pivotRowValue == 0) continue;
+            upper.push_back({l, std::int16_t(pivotRowValue)});
             std::int16_t* colL = &at(1, l);
-            for (int i = j + 1; i <= n; ++i)
-                if (colJ[i - 1] != 0) colL[i - 1] = std::int16_t(colL[i - 1] - colJ[i - 1] * pivotRowValue);
+            for (int i : rows) colL[i] = std::int16_t(colL[i] - colJ[i] * pivotRowValue);
         }
-        for (int i = j + 1; i <= n; ++i) b[i - 1] = b[i - 1] - b[j - 1] * float(colJ[i - 1]);
+        // b(i) - b(j) x 0 is b(i) itself for a finite b(j) of positive sign (-0 - (+0) is -0);
+        // otherwise (a zero that would turn -0 into +0, an infinity that makes NaN) every row
+        // takes the subtraction.
+        const float bj = b[j - 1];
+        if (std::isfinite(bj) && !std::signbit(bj)) {
+            for (int i : rows) b[i] = b[i] - bj * float(colJ[i]);
+        } else {
+            for (int i = j + 1; i <= n; ++i) b[i - 1] = b[i - 1] - bj * float(colJ[i - 1]);
+        }
     }
+    upperStart[size - 1] = upper.size();
+    upperStart[size] = upper.size();
+    // Back substitution, each row's terms from the last column down. A zero term leaves b(i) as
+    // it is while every b(l) is finite and b(i) is not -0 (which a -0 term would turn into +0):
+    // a row is summed over its non-zeros alone, and again over every column where b(i) meets -0
+    // or the sum leaves the finite numbers.
+    bool finite = true;
+    for (int i = 0; i < n; ++i) finite = finite && std::isfinite(b[i]);
     for (int j = 1; j <= n - 1; ++j) {
         const int i = n - j;
+        if (finite) {
+            float v = b[i - 1];
+            bool negativeZero = v == 0.0f && std::signbit(v);
+            for (std::size_t k = upperStart[std::size_t(i)]; k-- > upperStart[std::size_t(i - 1)];) {
+                v = v - float(upper[k].value) * b[upper[k].column - 1];
+                negativeZero = negativeZero || (v == 0.0f && std::signbit(v));
+            }
+            if (!negativeZero && std::isfinite(v)) {
+                b[i - 1] = v;
+                continue;
+            }
+        }
         for (int l = n; l >= n - j + 1; --l) b[i - 1] = b[i - 1] - float(at(i, l)) * b[l - 1];
+        finite = finite && std::isfinite(b[i - 1]);
     }
 }
 

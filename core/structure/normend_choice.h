@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -63,6 +65,26 @@ public:
             const auto m = run_.membersOf(ch);
             int& p = last_[std::size_t(ch)];
             while (p >= 0 && fixed_[std::size_t(m[std::size_t(p)])]) --p;
+            place(ch);
+        }
+    }
+
+    /// Dimension d started waiting, or the calculation started holding waiting components back:
+    /// the choice as one made afresh would be. Only the chains whose last open member is d
+    /// change, unless the holding back itself changed (then every chain is placed again).
+    void startsWaiting(int d)
+    {
+        const bool hold = run_.holdsWaiting();
+        if (hold != holdWaiting_) {
+            holdWaiting_ = hold;
+            for (int ch = 1; ch <= it_; ++ch) {
+                unplace(ch);
+                place(ch);
+            }
+            return;
+        }
+        for (int ch : run_.chainsOf(d)) {
+            unplace(ch);
             place(ch);
         }
     }
@@ -232,6 +254,170 @@ private:
     std::vector<std::uint64_t> nonEmpty_;
     std::vector<int> last_;  ///< position of each chain's last open member in its list, -1 none
     std::vector<Placement> placed_;
+};
+
+/// One step of the choice: the dimension fixed and the chain it was chosen from (0 for the
+/// first step, the component being settled).
+struct ChoiceStep {
+    int chosen = 0, d = 0;
+    bool operator==(const ChoiceStep&) const = default;
+};
+
+/// The order in which the choice goes on to fix every dimension once a component is fixed,
+/// kept while the calculation follows it: after it fixes that component and then the one the
+/// choice picks next, the order from there is the rest of the kept one (the choice depends on
+/// the fixed dimensions alone), so it is followed on instead of being played out again.
+///
+/// The calculation reports each dimension it fixes in the choice it follows (`fixed`) and a
+/// choice made afresh (`reset`); the order is played out again whenever the state asked about
+/// is not the one the kept order reached.
+template <class Chains>
+class ChoiceOrder {
+public:
+    /// The steps from `choice` (the choice the calculation follows, d still open there) once d
+    /// is fixed: d first, then each dimension the choice picks, with its chain, to the end.
+    std::span<const ChoiceStep> from(const Chains& run, const ChainChoice<Chains>& choice, int d)
+    {
+        if (!kept_ || at_ >= steps_.size() || steps_[at_].d != d) {
+            steps_ = playOut(run, choice, d);
+            at_ = 0;
+            kept_ = true;
+        }
+        steps_[at_].chosen = 0;  // the component settled, not a pick
+        return std::span<const ChoiceStep>(steps_).subspan(at_);
+    }
+
+    /// The calculation fixed d in the choice it follows.
+    void fixed(int d)
+    {
+        if (kept_ && at_ < steps_.size() && steps_[at_].d == d)
+            ++at_;
+        else
+            kept_ = false;
+    }
+
+    /// The calculation follows a choice made afresh.
+    void reset() { kept_ = false; }
+
+    /// The steps played out on a copy of `choice`.
+    static std::vector<ChoiceStep> playOut(const Chains& run, ChainChoice<Chains> choice, int d)
+    {
+        std::vector<ChoiceStep> steps{{0, d}};
+        choice.fix(d);
+        for (int guard = 0; guard < run.it; ++guard) {
+            int chosen = 0, next = 0;
+            if (choice.pick(nullptr, chosen, next) <= 0) break;
+            steps.push_back({chosen, next});
+            choice.fix(next);
+        }
+        return steps;
+    }
+
+private:
+    std::vector<ChoiceStep> steps_;
+    std::size_t at_ = 0;  ///< the steps the calculation has fixed since they were played out
+    bool kept_ = false;
+};
+
+/// Where each chain's closing link ends when the first step's dimension moves by x and every
+/// later step's dimension takes up, unrounded, the shift of the chain it is chosen from (which
+/// moves its other chains in turn): base + gain x per chain.
+struct FinalShift {
+    std::vector<float> base, gain;  ///< by chain, 1..it
+    /// The chains the first dimension moves (a gain other than zero was added to them), in
+    /// increasing order: every other chain's gain is zero. `base` holds only for these.
+    std::vector<int> moved;
+};
+
+/// The final shifts along `steps` (a choice's order, its first step the dimension that moves)
+/// from the shifts `start` (chain 1 first, `it` of them), summed step after step in the order of the steps,
+/// as playing the steps out one by one sums them, but only where the result is read: the gains
+/// wherever they are not zero (a zero added could only turn a zero's sign, which no reader tells
+/// apart), and the bases of the moved chains, with every step that adds to them before they are
+/// read, found backwards from the moved chains (a step's shift is the base of its chain at that
+/// step). `Chains`: `it`, `membersOf(ch)`, `chainsOf(d)` and `coefficientsOf(d)` (the sign of d
+/// in each of its chains).
+template <class Chains>
+class FinalShifts {
+public:
+    FinalShift along(const Chains& run, std::span<const ChoiceStep> steps, const float* start)
+    {
+        const auto n = std::size_t(run.it) + 1;
+        FinalShift f;
+        f.gain.assign(n, 0.0f);
+        f.base.assign(n, 0.0f);
+        std::copy(start, start + (n - 1), f.base.begin() + 1);
+        moved_.assign(n, 0);
+        if (steps.empty()) return f;
+        // The sign of each step's dimension in its chain (the first step is chosen from none).
+        auto sign = [&](const ChoiceStep& step) {
+            const auto chains = run.chainsOf(step.d);
+            const auto coefficients = run.coefficientsOf(step.d);
+            for (std::size_t i = 0; i < chains.size(); ++i)
+                if (chains[i] == step.chosen) return coefficients[i] < 0 ? -1.0f : 1.0f;
+            return 1.0f;
+        };
+        // The gains, forward.
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const ChoiceStep& step = steps[k];
+            if (k > 0 && f.gain[std::size_t(step.chosen)] == 0.0f) continue;
+            const float gain = k == 0 ? 1.0f : -sign(step) * f.gain[std::size_t(step.chosen)];
+            const auto chains = run.chainsOf(step.d);
+            const auto coefficients = run.coefficientsOf(step.d);
+            for (std::size_t i = 0; i < chains.size(); ++i) {
+                const auto ch = std::size_t(chains[i]);
+                f.gain[ch] += (coefficients[i] > 0 ? 1.0f : -1.0f) * gain;
+                if (!moved_[ch]) {
+                    moved_[ch] = 1;
+                    f.moved.push_back(chains[i]);
+                }
+            }
+        }
+        std::sort(f.moved.begin(), f.moved.end());
+        // The steps the bases of the moved chains take in, backwards: a chain read at step t
+        // takes in every step before t that fixes one of its members, and each of those reads
+        // its own chain at that step. Latest reads first, so each chain is gone through once,
+        // at its latest read.
+        position_.assign(n, -1);
+        for (std::size_t k = 0; k < steps.size(); ++k) position_[std::size_t(steps[k].d)] = int(k);
+        readAt_.assign(n, -1);
+        needed_.assign(steps.size(), 0);
+        std::vector<std::pair<int, int>> reads;  // (step, chain), a heap of the latest first
+        auto read = [&](int ch, int at) {
+            if (at <= readAt_[std::size_t(ch)]) return;
+            readAt_[std::size_t(ch)] = at;
+            reads.push_back({at, ch});
+            std::push_heap(reads.begin(), reads.end());
+        };
+        for (int ch : f.moved) read(ch, int(steps.size()));
+        while (!reads.empty()) {
+            std::pop_heap(reads.begin(), reads.end());
+            const auto [at, ch] = reads.back();
+            reads.pop_back();
+            if (at < readAt_[std::size_t(ch)]) continue;
+            for (int d : run.membersOf(ch)) {
+                const int k = position_[std::size_t(d)];
+                if (k < 0 || k >= at || needed_[std::size_t(k)]) continue;
+                needed_[std::size_t(k)] = 1;
+                if (k > 0) read(steps[std::size_t(k)].chosen, k);
+            }
+        }
+        // The bases, forward over the steps they take in.
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            if (!needed_[k]) continue;
+            const ChoiceStep& step = steps[k];
+            const float base = k == 0 ? 0.0f : -sign(step) * f.base[std::size_t(step.chosen)];
+            const auto chains = run.chainsOf(step.d);
+            const auto coefficients = run.coefficientsOf(step.d);
+            for (std::size_t i = 0; i < chains.size(); ++i)
+                f.base[std::size_t(chains[i])] += (coefficients[i] > 0 ? 1.0f : -1.0f) * base;
+        }
+        return f;
+    }
+
+private:
+    std::vector<char> moved_, needed_;
+    std::vector<int> position_, readAt_;
 };
 
 }  // namespace core

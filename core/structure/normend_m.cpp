@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace core {
@@ -189,6 +191,23 @@ struct NormendRun {
     /// The choice of the next chain as the open counts and the fixed dimensions stand: kept up
     /// as dimensions are fixed, built afresh when a component starts or stops waiting.
     std::unique_ptr<ChainChoice<NormendRun>> live;
+    /// The order the live choice goes on in once the component being settled is fixed.
+    ChoiceOrder<NormendRun> order;
+    /// The final shifts of the component being settled, with their working space.
+    FinalShifts<NormendRun> shifts;
+
+    /// The live choice made afresh as the open counts and the fixed dimensions stand.
+    void renewLive()
+    {
+        live = std::make_unique<ChainChoice<NormendRun>>(*this, open, fixedDimensions());
+        order.reset();
+    }
+    std::vector<char> fixedDimensions() const
+    {
+        std::vector<char> fixed(std::size_t(it) + 1, 0);
+        for (int d = 1; d <= it; ++d) fixed[std::size_t(d)] = ctx.area.normal[d] != 0;
+        return fixed;
+    }
 
     /// The hard upper limit of a chain's shift in the windows now tried.
     float upHard(int ch) const
@@ -241,19 +260,21 @@ struct NormendRun {
 /// cut keeps near its smallest allowance: never above a given largest one (Zmin + the given
 /// variation), without one not above max(3 Zmin, Zmin + 0.5). The largest allowance at a shift T
 /// is the middle value plus T plus half the chain's maximum-minimum spread.
-void allowanceLimits(NormendRun& run, int ch)
+///
+/// `afterOtherCut[d]`: some dimension before d ends on d's surface in another operation than the
+/// first dimension's.
+void allowanceLimits(NormendRun& run, int ch, const std::vector<char>& afterOtherCut)
 {
     StructureContext& ctx = run.ctx;
     const auto& t = ctx.ttr;
     const auto& e = ctx.ttr01;
-    const int f = getlastmember(ctx, ch);
-    if (f <= 0) return;
+    const auto members = run.membersOf(ch);
+    if (members.empty()) return;
+    const int f = members.back();
     float spread = 0.0f;
-    for (int d = 1; d <= run.it; ++d)
-        if (ctx.tmr03.tmr(ch, d) != 0) spread += std::fabs(e.a11[d] - e.a12[d]);
+    for (int d : members) spread += std::fabs(e.a11[d] - e.a12[d]);
     const float top = ctx.area.worknom[ch] + spread / 2.0f;
-    for (int g = 1; g < f; ++g)
-        if (t.tk[g] == t.tk[f] && t.nop[g] != t.nop[1]) run.laterCut[std::size_t(ch)] = 1;
+    if (afterOtherCut[std::size_t(f)]) run.laterCut[std::size_t(ch)] = 1;
     // A limit the tolerances alone overrun still leaves the hundredth a rounding needs; the
     // results then name the allowance.
     auto shiftTo = [&](float zmax) { return std::max(zmax - top, kMinAllowanceMargin); };
@@ -292,14 +313,26 @@ void prepareChains(NormendRun& run)
     run.memberStart.assign(std::size_t(it) + 2, 0);
     run.members.clear();
     std::vector<int> perDimension(std::size_t(it) + 2, 0);
+    using Tmr = std::remove_cvref_t<decltype(ctx.tmr03.tmr)>;
+    const int inRow = int(std::min<long>(it, Tmr::row_length));
     for (int ch = 1; ch <= it; ++ch) {
         run.memberStart[std::size_t(ch)] = int(run.members.size());
         const i16* row = ctx.tmr03.tmr.row(ch);
-        for (int d = 1; d <= it; ++d)
-            if ((d <= decltype(ctx.tmr03.tmr)::row_length ? row[d - 1] : ctx.tmr03.tmr(ch, d)) != 0) {
-                run.members.push_back(d);
-                ++perDimension[std::size_t(d)];
-            }
+        auto member = [&](int d) {
+            run.members.push_back(d);
+            ++perDimension[std::size_t(d)];
+        };
+        // Four coefficients at a time where the row is sparse.
+        int d = 1;
+        for (; d + 3 <= inRow; d += 4) {
+            std::uint64_t four = 0;
+            std::memcpy(&four, row + (d - 1), sizeof four);
+            if (four == 0) continue;
+            for (int k = d; k < d + 4; ++k)
+                if (row[k - 1] != 0) member(k);
+        }
+        for (; d <= it; ++d)
+            if ((d <= Tmr::row_length ? row[d - 1] : ctx.tmr03.tmr(ch, d)) != 0) member(d);
         run.open[std::size_t(ch)] = int(run.members.size()) - run.memberStart[std::size_t(ch)];
         run.setCount(ch);
     }
@@ -316,6 +349,18 @@ void prepareChains(NormendRun& run)
             run.chains[slot] = ch;
             run.coefficients[slot] = ctx.tmr03.tmr(ch, d);
         }
+    // For each dimension, whether one before it ends on its surface in another operation than the
+    // first dimension's: one pass with the surfaces seen so far.
+    std::vector<char> afterOtherCut(std::size_t(it) + 1, 0);
+    {
+        const auto& t = ctx.ttr;
+        std::vector<char> cutBefore(std::size_t(1) << 16, 0);  // by surface, the 16-bit numbers
+        for (int d = 1; d <= it; ++d) {
+            const auto surface = std::size_t(std::uint16_t(t.tk[d]));
+            afterOtherCut[std::size_t(d)] = cutBefore[surface];
+            if (t.nop[d] != t.nop[1]) cutBefore[surface] = 1;
+        }
+    }
     for (int ch = 1; ch <= it; ++ch) {
         std::int16_t kind = 0;
         const int jk = gettmri(ctx.run, std::int16_t(ch), kind);
@@ -327,7 +372,7 @@ void prepareChains(NormendRun& run)
             ar.upmargin[ch] = std::max(MaxZstep * e.a5[jk], kMinAllowanceMargin);
             run.dnExact[std::size_t(ch)] = 0.0f;
             run.upExact[std::size_t(ch)] = kShiftBound;
-            allowanceLimits(run, ch);
+            allowanceLimits(run, ch, afterOtherCut);
         } else {
             run.drawing[std::size_t(ch)] = jk - it;
             const float BOk = e.a11[jk] > e.a6[jk] ? e.a6[jk] : e.a11[jk];
@@ -391,7 +436,10 @@ int fixGivenComponent(NormendRun& run, int& first)
     int jComp = 0;
     for (int d = first; d <= run.it && jComp == 0; ++d)
         if (t.nomhard[d] > 0.0f) jComp = d;
-    if (jComp == 0) return 0;
+    if (jComp == 0) {
+        first = run.it + 1;  // no given nominal is left: none is looked for again
+        return 0;
+    }
     ar.normal[jComp] = -1;
     first = jComp + 1;
     // A dimension without a type coefficient counts in table units as they stand.
@@ -412,13 +460,6 @@ int fixGivenComponent(NormendRun& run, int& first)
     return jComp;
 }
 
-std::vector<char> fixedDimensions(const NormendRun& run)
-{
-    std::vector<char> fixed(std::size_t(run.it) + 1, 0);
-    for (int d = 1; d <= run.it; ++d) fixed[std::size_t(d)] = run.ctx.area.normal[d] != 0;
-    return fixed;
-}
-
 /// Choice of the chain with the fewest open members (a drawing chain before an allowance) and
 /// of its component to fix; false when the calculation ends (no chain left, or an internal
 /// error reported).
@@ -426,11 +467,11 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
     std::vector<int> candidates;
-    if (!run.live) run.live = std::make_unique<ChainChoice<NormendRun>>(run, run.open, fixedDimensions(run));
+    if (!run.live) run.renewLive();
     int found = run.live->pick(&candidates, chosen, jComp);
     if (found == 0 && !run.allowDeferred) {
         run.allowDeferred = true;
-        run.live = std::make_unique<ChainChoice<NormendRun>>(run, run.open, fixedDimensions(run));
+        run.renewLive();
         found = run.live->pick(&candidates, chosen, jComp);
     }
     for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
@@ -447,41 +488,22 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 /// it takes up, unrounded, the shift of the chain it is chosen from (which moves its other
 /// chains in turn): base + gain x d per chain. A chain jComp closes alone keeps its shift and
 /// moves with jComp; a chain whose other members take up every move ends with no shift.
-struct FinalShift {
-    std::vector<float> base, gain;
-};
-
-FinalShift finalShifts(const NormendRun& run, int jComp)
+FinalShift finalShifts(NormendRun& run, int jComp)
 {
-    const StructureContext& ctx = run.ctx;
-    const int it = run.it;
-    FinalShift f;
-    f.base.assign(std::size_t(it) + 1, 0.0f);
-    f.gain.assign(std::size_t(it) + 1, 0.0f);
-    for (int ch = 1; ch <= it; ++ch) f.base[std::size_t(ch)] = ctx.area.totalpogr[ch];
-    // The choice as it stood when jComp was chosen (jComp still open), or as the counts and
-    // the fixed dimensions stand now (jComp already marked fixed): fixing jComp leads both to
-    // the same state.
-    ChainChoice<NormendRun> choice =
-        run.live ? *run.live : ChainChoice<NormendRun>(run, run.open, fixedDimensions(run));
-    auto fix = [&](int d, float base, float gain) {
-        const auto chains = run.chainsOf(d);
-        const auto coefficients = run.coefficientsOf(d);
-        for (std::size_t i = 0; i < chains.size(); ++i) {
-            const float s = coefficients[i] > 0 ? 1.0f : -1.0f;
-            f.base[std::size_t(chains[i])] += s * base;
-            f.gain[std::size_t(chains[i])] += s * gain;
-        }
-        choice.fix(d);
-    };
-    fix(jComp, 0.0f, 1.0f);
-    for (int guard = 0; guard < it; ++guard) {
-        int chosen = 0, d = 0;
-        if (choice.pick(nullptr, chosen, d) <= 0) break;
-        const float s = ctx.tmr03.tmr(chosen, d) < 0 ? -1.0f : 1.0f;
-        fix(d, -s * f.base[std::size_t(chosen)], -s * f.gain[std::size_t(chosen)]);
+    // The order of the choice as it stood when jComp was chosen (jComp still open), or as the
+    // counts and the fixed dimensions stand now (jComp already marked fixed): fixing jComp leads
+    // both to the same state. The live choice's order is kept from the last component on while
+    // the calculation follows it.
+    std::vector<ChoiceStep> played;
+    std::span<const ChoiceStep> steps;
+    if (run.live) {
+        steps = run.order.from(run, *run.live, jComp);
+    } else {
+        played =
+            ChoiceOrder<NormendRun>::playOut(run, ChainChoice<NormendRun>(run, run.open, run.fixedDimensions()), jComp);
+        steps = played;
     }
-    return f;
+    return run.shifts.along(run, steps, run.ctx.area.totalpogr.data());
 }
 
 /// Bounds of the move of a component's middle value from its solved one: those its chain
@@ -671,7 +693,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             // The final move of every later cut's allowance per unit move of this nominal.
             const FinalShift& f = finalOf();
             float g = 0.0f;
-            for (int ch = 1; ch <= run.it; ++ch)
+            for (int ch : f.moved)
                 if (run.laterCutChain(ch)) g += f.gain[std::size_t(ch)];
             side = g > 0.5f ? -1 : g < -0.5f ? 1 : 0;
         }
@@ -697,7 +719,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             const FinalShift& f = finalOf();
             MoveBounds final;
             bool bounded = false;
-            for (int ch = 1; ch <= run.it; ++ch) {
+            for (int ch : f.moved) {
                 const float g = f.gain[std::size_t(ch)];
                 if (std::fabs(g) < 0.5f) continue;
                 final.add(run, ch, f.base[std::size_t(ch)], g);
@@ -731,7 +753,8 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             ar.normal[jComp] = 0;
             run.deferred[std::size_t(jComp)] = 1;
             run.anyDeferred = true;
-            run.live.reset();
+            if (run.live) run.live->startsWaiting(jComp);
+            run.order.reset();
             if (run.debug) ctx.svc->debug(TextLine() << " NORMEND waits " << jComp);
             return false;
         }
@@ -768,7 +791,10 @@ void carryComponent(NormendRun& run, int jComp)
         --run.open[std::size_t(ch)];
         run.setCount(ch);
     }
-    if (run.live) run.live->fix(jComp);
+    if (run.live) {
+        run.live->fix(jComp);
+        run.order.fixed(jComp);
+    }
 }
 
 /// Whether v lies on a normal size of dimension d (both in the dimension's units).
@@ -870,6 +896,8 @@ void normend(StructureContext& ctx)
                    {},
                    false,
                    false,
+                   {},
+                   {},
                    {},
                    {},
                    {},

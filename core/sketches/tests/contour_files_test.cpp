@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
 #include <string>
 
 namespace core {
@@ -25,6 +32,70 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"small", 0.05f, " 5.00000007E-02"}, RealCase{"billion", 2.0e9f, " 2.00000000E+09"},
                       RealCase{"negative_small", -0.0625f, " -6.25000000E-02"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// The real as the core formatted it with printf: the bytes every earlier contour file holds.
+std::string printfReal(float value)
+{
+    const double v = value;
+    const double a = std::fabs(v);
+    char buf[64];
+    if (a != 0.0 && (a < 0.1 || a >= 1.0e9)) {
+        std::snprintf(buf, sizeof buf, " %.*E", 8, v);
+        return buf;
+    }
+    int int_digits = 0;
+    for (double t = a; t >= 1.0; t /= 10.0) ++int_digits;
+    std::snprintf(buf, sizeof buf, " %.*f", std::max(9 - int_digits, 1), v);
+    return buf;
+}
+
+struct PrintfCase {
+    const char* name;
+    float value;
+};
+
+class CoreRealAsPrintf : public ::testing::TestWithParam<PrintfCase> {};
+
+TEST_P(CoreRealAsPrintf, SameBytes) { EXPECT_EQ(ctr_real(GetParam().value), printfReal(GetParam().value)); }
+
+// Exact ties at the last printed digit (the binary value ends in a 5 just past it: printf rounds
+// them to even), their neighbours, the edges of the two forms, signs and the values beyond.
+INSTANTIATE_TEST_SUITE_P(
+    Rounding, CoreRealAsPrintf,
+    ::testing::Values(
+        PrintfCase{"tie_fixed_2_even_down", 1000000.125f}, PrintfCase{"tie_fixed_2_even_up", 1000000.375f},
+        PrintfCase{"tie_fixed_2_negative", -1000000.125f}, PrintfCase{"tie_fixed_3", 100000.0625f},
+        PrintfCase{"tie_fixed_4", 10000.03125f}, PrintfCase{"tie_fixed_4_up", 10000.09375f},
+        PrintfCase{"tie_exponent_down", 0.01025390625f}, PrintfCase{"tie_exponent_up", 0.01123046875f},
+        PrintfCase{"tie_exponent_even", 0.01220703125f}, PrintfCase{"tie_exponent_negative", -0.01025390625f},
+        PrintfCase{"below_tie", std::nextafter(1000000.125f, 0.0f)},
+        PrintfCase{"above_tie", std::nextafter(1000000.125f, 2e6f)}, PrintfCase{"zero", 0.0f},
+        PrintfCase{"negative_zero", -0.0f}, PrintfCase{"tenth", 0.1f},
+        PrintfCase{"below_tenth", std::nextafter(0.1f, 0.0f)},
+        PrintfCase{"below_billion", std::nextafter(1.0e9f, 0.0f)}, PrintfCase{"billion", 1.0e9f},
+        PrintfCase{"negative_billion", -1.0e9f}, PrintfCase{"largest", std::numeric_limits<float>::max()},
+        PrintfCase{"lowest", std::numeric_limits<float>::lowest()},
+        PrintfCase{"smallest_normal", std::numeric_limits<float>::min()},
+        PrintfCase{"denormal", std::numeric_limits<float>::denorm_min()}, PrintfCase{"nine_nines", 0.999999999f},
+        PrintfCase{"ten_thirds", 10.0f / 3.0f}, PrintfCase{"negative_third", -1.0f / 3.0f},
+        PrintfCase{"not_given", -11111.0f}, PrintfCase{"infinity", std::numeric_limits<float>::infinity()},
+        PrintfCase{"negative_infinity", -std::numeric_limits<float>::infinity()},
+        PrintfCase{"nan", std::numeric_limits<float>::quiet_NaN()},
+        PrintfCase{"negative_nan", -std::numeric_limits<float>::quiet_NaN()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CoreRealAsPrintf, SameBytesOnRandomValues)
+{
+    std::mt19937 rng(59);
+    std::uniform_real_distribution<float> drawing(-2000.0f, 2000.0f);
+    for (int n = 0; n < 200000; ++n) {
+        // Every bit pattern (all magnitudes and both forms), and values of a drawing's size.
+        const float any = std::bit_cast<float>(std::uint32_t(rng()));
+        const float usual = n % 2 ? drawing(rng) : std::round(drawing(rng) * 1000.0f) / 1000.0f;
+        ASSERT_EQ(ctr_real(any), printfReal(any)) << std::bit_cast<std::uint32_t>(any);
+        ASSERT_EQ(ctr_real(usual), printfReal(usual)) << usual;
+    }
+}
 
 TEST(ContourLines, CoreSegmentLineBeginsWithBlankAndRoundTrips)
 {

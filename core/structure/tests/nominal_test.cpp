@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <random>
+#include <vector>
 
 namespace core {
 namespace {
@@ -153,6 +156,85 @@ TEST(GsimOracle, TreePathSystemsMatchTheExactSolve)
     }
     EXPECT_GT(solved, 50);
     EXPECT_GT(singular, 10);
+}
+
+/// The elimination as a full sweep over every element and every term, the solver's digits before
+/// it skipped the zeros: the sparse solver must give the same bits.
+void denseGsim(std::int16_t* a, float* b, int n, int& ks)
+{
+    auto at = [&](int i, int j) -> std::int16_t& {
+        return a[std::size_t(j - 1) * std::size_t(n) + std::size_t(i - 1)];
+    };
+    ks = 0;
+    for (int j = 1; j <= n; ++j) {
+        int pivotRow = j, pivot = 0;
+        for (int i = j; i <= n; ++i)
+            if (std::abs(int(at(i, j))) > std::abs(pivot)) pivot = at(i, j), pivotRow = i;
+        if (pivot == 0) {
+            ks = 1;
+            return;
+        }
+        for (int l = j; l <= n; ++l) {
+            const std::int16_t save = at(pivotRow, l);
+            at(pivotRow, l) = at(j, l);
+            at(j, l) = std::int16_t(std::trunc(float(double(save) / double(pivot))));
+        }
+        std::swap(b[j - 1], b[pivotRow - 1]);
+        b[j - 1] = b[j - 1] / float(pivot);
+        if (j == n) break;
+        for (int l = j + 1; l <= n; ++l)
+            for (int i = j + 1; i <= n; ++i) at(i, l) = std::int16_t(at(i, l) - at(i, j) * at(j, l));
+        for (int i = j + 1; i <= n; ++i) b[i - 1] = b[i - 1] - b[j - 1] * float(at(i, j));
+    }
+    for (int j = 1; j <= n - 1; ++j) {
+        const int i = n - j;
+        for (int l = n; l >= n - j + 1; --l) b[i - 1] = b[i - 1] - float(at(i, l)) * b[l - 1];
+    }
+}
+
+TEST(GsimSparse, SameBitsAsTheFullSweep)
+{
+    std::mt19937 rng(59);
+    std::uniform_real_distribution<float> value(-500.0f, 500.0f);
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(),
+                              3.0e38f,
+                              -3.0e38f};
+    int solved = 0, singular = 0, special = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int n = 1 + int(rng() % 40);
+        // Sparse rows of small coefficients (pivots of 1 in place, other pivots, row swaps), a
+        // diagonal now and then to keep most systems regular; right-hand sides with zeros of
+        // either sign, infinities, NaN and values whose products overflow.
+        const double density = 0.02 + 0.3 * double(rng() % 100) / 100.0;
+        std::vector<std::int16_t> a(std::size_t(n * n), 0);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                if (double(rng() % 1000) / 1000.0 < density || (r == c && rng() % 8 != 0))
+                    a[std::size_t(c * n + r)] = std::int16_t(int(rng() % 7) - 3);
+        std::vector<float> b(static_cast<std::size_t>(n));
+        const bool odd = round % 5 == 0;
+        for (auto& x : b) x = odd && rng() % 4 == 0 ? specials[rng() % std::size(specials)] : value(rng);
+        if (round % 7 == 0)
+            for (auto& x : b) x = rng() % 2 ? 0.0f : -0.0f;
+        std::vector<std::int16_t> a2 = a;
+        std::vector<float> b2 = b;
+        int ks = 0, ks2 = 0;
+        gsim(a.data(), b.data(), n, ks);
+        denseGsim(a2.data(), b2.data(), n, ks2);
+        ASSERT_EQ(ks, ks2) << "round " << round;
+        (ks ? singular : solved)++;
+        if (odd || round % 7 == 0) ++special;
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(b[std::size_t(i)]), std::bit_cast<std::uint32_t>(b2[std::size_t(i)]))
+                << "round " << round << " x" << i + 1 << ": " << b[std::size_t(i)] << " " << b2[std::size_t(i)];
+    }
+    EXPECT_GT(solved, 500);
+    EXPECT_GT(singular, 100);
+    EXPECT_GT(special, 500);
 }
 
 TEST(Datasimq, SingularSystemIsE001)

@@ -1,8 +1,12 @@
 // The bucketed choice of the next chain of the nominal calculation against the plain scan over
 // every chain and every member that it replaces: the same chain, component and candidates at
-// every step of random chain systems, with waiting components, later cuts and irregular chains.
+// every step of random chain systems, with waiting components, later cuts and irregular chains;
+// and the kept order of the later choices against the order played out afresh.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
@@ -16,12 +20,14 @@ namespace {
 struct RandomChains {
     int it = 0;
     std::vector<std::vector<int>> members, chains;  ///< by chain, by dimension (increasing)
+    std::vector<std::vector<int>> coefficients;     ///< by dimension, beside `chains`
     std::vector<char> allowance, laterCut, waiting, regular;
     std::vector<std::vector<char>> joins;  ///< joins[ch][d]: d joins ch's drawing surfaces
     bool hold = false;
 
     std::span<const int> membersOf(int ch) const { return members[std::size_t(ch)]; }
     std::span<const int> chainsOf(int d) const { return chains[std::size_t(d)]; }
+    std::span<const int> coefficientsOf(int d) const { return coefficients[std::size_t(d)]; }
     bool allowanceChain(int ch) const { return allowance[std::size_t(ch)] != 0; }
     bool laterCutChain(int ch) const { return laterCut[std::size_t(ch)] != 0; }
     bool waits(int d) const { return waiting[std::size_t(d)] != 0; }
@@ -101,6 +107,7 @@ RandomChains randomChains(const Shape& s, std::mt19937& rng)
     const auto n = std::size_t(f.it) + 1;
     f.members.assign(n, {});
     f.chains.assign(n, {});
+    f.coefficients.assign(n, {});
     f.joins.assign(n, std::vector<char>(n, 0));
     std::uniform_real_distribution<double> u(0.0, 1.0);
     std::uniform_int_distribution<int> dim(1, f.it);
@@ -112,6 +119,9 @@ RandomChains randomChains(const Shape& s, std::mt19937& rng)
             if (in[std::size_t(d)]) {
                 f.members[std::size_t(ch)].push_back(d);
                 f.chains[std::size_t(d)].push_back(ch);
+                // Coefficients of either sign (the choice does not read them).
+                const int c[] = {-2, -1, 1, 2};
+                f.coefficients[std::size_t(d)].push_back(c[(7 * ch + 13 * d) % 4]);
                 f.joins[std::size_t(ch)][std::size_t(d)] = u(rng) < 0.3;
             }
     }
@@ -178,6 +188,194 @@ TEST_P(ChainChoiceAgainstScan, SamePicksToTheEnd)
     }
 }
 
+class StartsWaitingAgainstFresh : public ::testing::TestWithParam<Shape> {};
+
+// Components start waiting now and then while the choice goes on (the first one starts the
+// holding back when the system holds waiting components back at all): the choice told so picks
+// what one made afresh picks, to the end.
+TEST_P(StartsWaitingAgainstFresh, SamePicksAsAChoiceMadeAfresh)
+{
+    const Shape& s = GetParam();
+    std::mt19937 rng(595959u + unsigned(s.it));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    long told = 0, compared = 0;
+    for (int system = 0; system < s.systems; ++system) {
+        RandomChains f = randomChains(s, rng);
+        const bool holds = u(rng) < 0.7;
+        f.waiting.assign(f.waiting.size(), 0);
+        f.hold = false;
+        const auto n = std::size_t(f.it) + 1;
+        std::vector<int> open(n, 0);
+        std::vector<char> fixed(n, 0);
+        for (int ch = 1; ch <= f.it; ++ch) open[std::size_t(ch)] = int(f.members[std::size_t(ch)].size());
+        core::ChainChoice<RandomChains> choice(f, open, fixed);
+        for (int step = 0; step <= 2 * f.it; ++step) {
+            const std::string where = "system " + std::to_string(system) + " step " + std::to_string(step);
+            std::vector<int> got, fresh;
+            int gotChain = -7, gotComp = -7, freshChain = -7, freshComp = -7;
+            const int g = choice.pick(&got, gotChain, gotComp);
+            const int h = core::ChainChoice<RandomChains>(f, open, fixed).pick(&fresh, freshChain, freshComp);
+            ASSERT_EQ(g, h) << where;
+            ASSERT_EQ(gotChain, freshChain) << where;
+            ASSERT_EQ(gotComp, freshComp) << where;
+            ASSERT_EQ(got, fresh) << where;
+            ++compared;
+            if (g <= 0) break;
+            if (u(rng) < 0.3 && !f.waiting[std::size_t(gotComp)]) {
+                // The picked component waits instead of being fixed.
+                f.waiting[std::size_t(gotComp)] = 1;
+                f.hold = holds;
+                choice.startsWaiting(gotComp);
+                ++told;
+                continue;
+            }
+            fixed[std::size_t(gotComp)] = 1;
+            for (int ch : f.chainsOf(gotComp)) --open[std::size_t(ch)];
+            choice.fix(gotComp);
+        }
+    }
+    EXPECT_GT(told, s.systems / 2);
+    EXPECT_GT(compared, told);
+}
+
+class ChoiceOrderAgainstFresh : public ::testing::TestWithParam<Shape> {};
+
+// A calculation that mostly fixes what the choice picks, now and then fixes another open
+// dimension first (a given nominal) or makes its choice afresh (a component that waits): at
+// every step the kept order is the order played out from the state as it stands.
+TEST_P(ChoiceOrderAgainstFresh, SameStepsAsPlayedOut)
+{
+    const Shape& s = GetParam();
+    std::mt19937 rng(59u + unsigned(s.it));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    long compared = 0, kept = 0;
+    for (int system = 0; system < s.systems; ++system) {
+        const RandomChains f = randomChains(s, rng);
+        const auto n = std::size_t(f.it) + 1;
+        std::vector<int> open(n, 0);
+        std::vector<char> fixed(n, 0);
+        for (int ch = 1; ch <= f.it; ++ch) open[std::size_t(ch)] = int(f.members[std::size_t(ch)].size());
+        auto live = std::make_unique<core::ChainChoice<RandomChains>>(f, open, fixed);
+        core::ChoiceOrder<RandomChains> order;
+        std::size_t reused = 0;  // steps left of the order last asked for
+        for (int step = 0; step <= f.it; ++step) {
+            const std::string where = "system " + std::to_string(system) + " step " + std::to_string(step);
+            int chosen = 0, d = 0;
+            if (live->pick(nullptr, chosen, d) <= 0) break;
+            if (u(rng) < 0.1) {
+                // Another open dimension fixed first.
+                std::vector<int> others;
+                for (int k = 1; k <= f.it; ++k)
+                    if (!fixed[std::size_t(k)] && k != d) others.push_back(k);
+                if (!others.empty()) d = others[rng() % others.size()];
+            } else if (u(rng) < 0.9) {
+                const std::size_t before = reused;
+                const auto steps = order.from(f, *live, d);
+                const auto fresh = core::ChoiceOrder<RandomChains>::playOut(f, *live, d);
+                ASSERT_EQ(std::vector<core::ChoiceStep>(steps.begin(), steps.end()), fresh) << where;
+                if (before == steps.size() + 1) ++kept;
+                reused = steps.size();
+                ++compared;
+            }
+            fixed[std::size_t(d)] = 1;
+            for (int ch : f.chainsOf(d)) --open[std::size_t(ch)];
+            live->fix(d);
+            order.fixed(d);
+            if (u(rng) < 0.05) {
+                live = std::make_unique<core::ChainChoice<RandomChains>>(f, open, fixed);
+                order.reset();
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+    if (s.it > 20) {
+        EXPECT_GT(kept, compared / 3) << "the kept order is seldom followed on";
+    }
+}
+
+/// The final shifts as every step played out one by one sums them, over every chain.
+core::FinalShift shiftsStepByStep(const RandomChains& f, std::span<const core::ChoiceStep> steps,
+                                  const std::vector<float>& start)
+{
+    core::FinalShift r;
+    r.base = start;
+    r.gain.assign(start.size(), 0.0f);
+    std::vector<char> moved(start.size(), 0);
+    auto fix = [&](int d, float base, float gain) {
+        for (std::size_t i = 0; i < f.chainsOf(d).size(); ++i) {
+            const auto ch = std::size_t(f.chainsOf(d)[i]);
+            const float s = f.coefficientsOf(d)[i] > 0 ? 1.0f : -1.0f;
+            r.base[ch] += s * base;
+            r.gain[ch] += s * gain;
+            if (gain != 0.0f) moved[ch] = 1;
+        }
+    };
+    fix(steps[0].d, 0.0f, 1.0f);
+    for (const core::ChoiceStep& step : steps.subspan(1)) {
+        float s = 1.0f;
+        for (std::size_t i = 0; i < f.chainsOf(step.d).size(); ++i)
+            if (f.chainsOf(step.d)[i] == step.chosen) s = f.coefficientsOf(step.d)[i] < 0 ? -1.0f : 1.0f;
+        fix(step.d, -s * r.base[std::size_t(step.chosen)], -s * r.gain[std::size_t(step.chosen)]);
+    }
+    for (std::size_t ch = 1; ch < start.size(); ++ch)
+        if (moved[ch]) r.moved.push_back(int(ch));
+    return r;
+}
+
+class FinalShiftsAgainstStepByStep : public ::testing::TestWithParam<Shape> {};
+
+// From random states of random chain systems, the order the choice plays out and random shifts
+// (zeros of either sign among them): the gains of every chain, the moved chains and the bits of
+// their bases are those of summing every step in turn.
+TEST_P(FinalShiftsAgainstStepByStep, SameGainsAndBasesOfTheMovedChains)
+{
+    const Shape& s = GetParam();
+    std::mt19937 rng(5959u + unsigned(s.it));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::uniform_real_distribution<float> shift(-0.5f, 0.5f);
+    core::FinalShifts<RandomChains> shifts;  // one working space for every system, as a run keeps it
+    long compared = 0, longOrders = 0;
+    for (int system = 0; system < s.systems; ++system) {
+        const RandomChains f = randomChains(s, rng);
+        const auto n = std::size_t(f.it) + 1;
+        std::vector<int> open(n, 0);
+        std::vector<char> fixed(n, 0);
+        for (int ch = 1; ch <= f.it; ++ch) open[std::size_t(ch)] = int(f.members[std::size_t(ch)].size());
+        for (int d = 1; d <= f.it; ++d)
+            if (u(rng) < 0.2) {
+                fixed[std::size_t(d)] = 1;
+                for (int ch : f.chainsOf(d)) --open[std::size_t(ch)];
+            }
+        std::vector<int> openDimensions;
+        for (int d = 1; d <= f.it; ++d)
+            if (!fixed[std::size_t(d)]) openDimensions.push_back(d);
+        if (openDimensions.empty()) continue;
+        const int d = openDimensions[rng() % openDimensions.size()];
+        const auto steps =
+            core::ChoiceOrder<RandomChains>::playOut(f, core::ChainChoice<RandomChains>(f, open, fixed), d);
+        std::vector<float> start(n, 0.0f);
+        for (std::size_t ch = 1; ch < n; ++ch) {
+            const double kind = u(rng);
+            start[ch] = kind < 0.1 ? 0.0f : kind < 0.2 ? -0.0f : shift(rng);
+        }
+        const core::FinalShift want = shiftsStepByStep(f, steps, start);
+        const core::FinalShift got = shifts.along(f, steps, start.data() + 1);
+        const std::string where = "system " + std::to_string(system);
+        ASSERT_EQ(got.moved, want.moved) << where;
+        ASSERT_EQ(got.gain, want.gain) << where;
+        for (int ch : want.moved)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got.base[std::size_t(ch)]),
+                      std::bit_cast<std::uint32_t>(want.base[std::size_t(ch)]))
+                << where << " chain " << ch;
+        ++compared;
+        if (steps.size() > 10) ++longOrders;
+    }
+    EXPECT_GT(compared, s.systems / 2);
+    if (s.it > 20) {
+        EXPECT_GT(longOrders, compared / 2);
+    }
+}
+
 const Shape kShapes[] = {
     {"small", 6, 4, 0.0, 0.0, 3000},
     {"smallWaiting", 8, 4, 0.3, 0.0, 3000},
@@ -187,6 +385,12 @@ const Shape kShapes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Normend, ChainChoiceAgainstScan, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Normend, ChoiceOrderAgainstFresh, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Normend, FinalShiftsAgainstStepByStep, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Normend, StartsWaitingAgainstFresh, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
