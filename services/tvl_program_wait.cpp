@@ -3,6 +3,7 @@
 
 #include "services/tnvx_os_utils.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -14,6 +15,8 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <xcb/xcb.h>
 
 namespace tvl {
 
@@ -37,6 +40,41 @@ QString TProgramWaitWindow::text() const { return m_text->text(); }
 void TProgramWaitWindow::closeEvent(QCloseEvent* e) { e->ignore(); }
 
 void InstallProgramWait() { SetProgramWaiter(&WaitForProgramEnd); }
+
+namespace {
+
+/// Keeps the wait window from asking for the focus by itself. Qt asks the window manager to
+/// activate a modal window once it is on the screen, whatever the window's own wish, and passes
+/// on to it every focus change of the windows it blocks: a window manager's late focus on the
+/// main window, or the main window losing the focus to the started program's window. On a loaded
+/// machine the started program's window may come up first, and the request took the focus from it
+/// (and raised the main window over it) while the user worked there. Qt sends both requests only
+/// for a window it has seen on the screen: the wait window's own news of being mapped is kept from
+/// it. A click on the main window still brings the wait window up with the focus: the window
+/// manager focuses a modal window over its parent itself.
+class NoticeAsksNoFocus final : public QAbstractNativeEventFilter {
+public:
+    explicit NoticeAsksNoFocus(WId notice) : m_notice(notice)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~NoticeAsksNoFocus() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    NoticeAsksNoFocus(const NoticeAsksNoFocus&) = delete;
+    NoticeAsksNoFocus& operator=(const NoticeAsksNoFocus&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        return (e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+               reinterpret_cast<const xcb_map_notify_event_t*>(e)->window == m_notice;
+    }
+
+private:
+    WId m_notice;
+};
+
+}  // namespace
 
 bool WaitForProgramEnd(QProcess& p, int limitMs, const QString& caption, const QString& text)
 {
@@ -69,10 +107,13 @@ bool WaitForProgramEnd(QProcess& p, int limitMs, const QString& caption, const Q
     // The notice takes no focus: the started program's window, which may come up before or after
     // it, keeps the focus the window manager gives it, and the user works there at once.
     wait.setAttribute(Qt::WA_ShowWithoutActivating);
-    wait.show();
-    // The program may have ended before the connections were made.
-    if (p.state() != QProcess::NotRunning) loop.exec();
-    wait.hide();
+    {
+        const NoticeAsksNoFocus quiet(wait.winId());
+        wait.show();
+        // The program may have ended before the connections were made.
+        if (p.state() != QProcess::NotRunning) loop.exec();
+        wait.hide();
+    }
     // The program's window is gone: the window the user worked in takes the focus back, so the
     // questions that follow come up over it, focused.
     if (owner && owner->isVisible()) {

@@ -18,6 +18,9 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -672,7 +675,8 @@ TEST(DesktopWindows, NormaliserWorkedInAndClosedThreeTimes)
                           poll.stop();
                           // The normaliser has the focus and lies inside the screen.
                           if (!waitUntil([&] { return XDesktop::activeWindow() == n; }, 5000))
-                              failure += "the normaliser does not have the focus\n";
+                              failure += "the normaliser does not have the focus (it is on \"" +
+                                         XDesktop::nameOf(XDesktop::activeWindow()).toStdString() + "\")\n";
                           if (!XDesktop::screen().contains(XDesktop::frameOf(n)))
                               failure += "the normaliser lies off the screen\n";
                           // The user clicks on the main window: the wait notice comes up over the normaliser.
@@ -681,9 +685,13 @@ TEST(DesktopWindows, NormaliserWorkedInAndClosedThreeTimes)
                               failure += "the main window's wait notice lies under the normaliser\n";
                           if (auto r = seenWhole(wait, "the wait notice"); !r)
                               failure += std::string(r.message()) + "\n";
-                          // Back to the normaliser, closed by the user.
-                          XDesktop::activate(n);
-                          XDesktop::key(QStringLiteral("alt+F4"));
+                          // Back to the normaliser, closed by the user: the keys go once it has the
+                          // focus, and again when a loaded server lost them.
+                          if (!XDesktop::inputUntil([&] { XDesktop::activate(n); },
+                                                    [&] { return XDesktop::activeWindow() == n; }, 5000))
+                              failure += "the normaliser does not take the focus back\n";
+                          if (!XDesktop::keyUntil(QStringLiteral("alt+F4"), [] { return normaliserWindow() == 0; }))
+                              failure += "the normaliser does not close on Alt+F4\n";
                       });
                       poll.start();
                       q.answer(QStringLiteral("Провести нормализацию"), QStringLiteral("Да"));
@@ -701,6 +709,89 @@ TEST(DesktopWindows, NormaliserWorkedInAndClosedThreeTimes)
                   }
               }),
         0);
+}
+
+// A program started from a window when the user answers a question there keeps the focus its
+// window takes while the wait notice is up, also when the window it was started from meets its
+// own news of that moment late (a busy program on a loaded machine): the notice, shown over the
+// window the user worked in, neither takes the focus away nor brings that window up over the
+// program's. Closed, the program gives the focus back to the window. Walked three times.
+TEST(DesktopWindows, StartedProgramKeepsTheFocusOverTheWaitNotice)
+{
+    TVL_REQUIRE_DESKTOP();
+    tvl::testing::ScratchDir d("desktop_started_focus");
+    const std::string ctr = d.file("stepped_shaft.ctr");
+    fs::copy_file(std::string(TVL_SOURCE_DIR) + "/normaliser/tests/data/stepped_shaft.ctr", ctr);
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("the user's window"));
+    main.resize(500, 300);
+    // A window mapped while the window manager is still starting is not managed: shown again.
+    ASSERT_TRUE(XDesktop::inputUntil(
+        [&] {
+            main.hide();
+            main.show();
+        },
+        [&] { return XDesktop::framed(main.winId()); }, 3000, 5));
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(XDesktop::inputUntil([&] { XDesktop::click(centreOf(&main)); },
+                                         [&] { return XDesktop::activeWindow() == main.winId(); }, 3000));
+        // The question, answered by a click.
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Question"), QStringLiteral("Start the program?"),
+                        QMessageBox::Yes | QMessageBox::No, &main);
+        QTimer::singleShot(0, &box, [&] {
+            waitUntil([&] { return XDesktop::activeWindow() == box.winId(); });
+            XDesktop::clickUntil(box.button(QMessageBox::Yes), [&] { return !box.isVisible(); });
+        });
+        ASSERT_EQ(box.exec(), QMessageBox::Yes) << round;
+        QProcess p;
+        p.start(QStringLiteral(TVL_BIN_DIR "/Tirvelo_RaduVeriz"),
+                {QString::fromStdString(ctr), QStringLiteral("--SHOW"), QStringLiteral("--CTR")});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        // Busy from the wait's first moment until the program's window has the focus: what the
+        // window system told the waiting program meanwhile is handled only then.
+        unsigned long n = 0;
+        std::string failure;
+        QTimer::singleShot(0, [&] {
+            const QDeadlineTimer busy(underLoad(20000));
+            while (!busy.hasExpired() && ((n = normaliserWindow()) == 0 || XDesktop::activeWindow() != n)) {
+            }
+            if (!n || XDesktop::activeWindow() != n) failure += "the started program's window did not get the focus\n";
+        });
+        bool checked = false;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (checked || !qobject_cast<TProgramWaitWindow*>(QApplication::activeModalWidget())) return;
+            checked = true;
+            poll.stop();
+            // Watched for a while: the focus stays where the user works now.
+            if (n && waitUntil([&] { return XDesktop::activeWindow() != n; }, 2000))
+                failure += "the focus went from the started program to \"" +
+                           XDesktop::nameOf(XDesktop::activeWindow()).toStdString() + "\"\n";
+            if (n && !XDesktop::above(n, main.winId())) {
+                failure += "the started program's window lies under the window it was started from:";
+                for (unsigned long w : XDesktop::stacking())
+                    failure += " \"" + XDesktop::nameOf(w).toStdString() + "\"";
+                failure += "\n";
+            }
+            if (!XDesktop::inputUntil(
+                    [&] {
+                        if (n && XDesktop::activeWindow() != n) XDesktop::activate(n);
+                        XDesktop::key(QStringLiteral("alt+F4"));
+                    },
+                    [&] { return p.state() == QProcess::NotRunning; }, 10000))
+                failure += "the started program did not close with Alt+F4\n";
+        });
+        poll.start();
+        EXPECT_TRUE(WaitForProgramEnd(p, underLoad(90000), QStringLiteral("Caption"), QStringLiteral("Working.")));
+        EXPECT_TRUE(checked) << "no wait notice, round " << round;
+        EXPECT_TRUE(failure.empty()) << "round " << round << ": " << failure;
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        EXPECT_TRUE(onTopAndFocused(&main, "the window after the started program")) << round;
+    }
 }
 
 }  // namespace
