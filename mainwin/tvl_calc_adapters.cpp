@@ -370,21 +370,14 @@ void TCalcResultsAdapter::showStageTemplateError(const QString& text)
     appendMessage(text, true);
 }
 
-void TCalcResultsAdapter::clearResultsView() { m_form.resultsView()->clear(); }
-
-void TCalcResultsAdapter::resultsViewChanged()
+void TCalcResultsAdapter::clearResultsView()
 {
-    QTextEdit* view = m_form.resultsView();
-    // The report is built in a document of its own and then handed to the view: filling the
-    // document the view has shown before would lay out the whole report at once. The view's
-    // previous document is its child and goes with the hand-over.
-    auto* doc = new QTextDocument(view);
-    doc->setUndoRedoEnabled(false);
-    FillResultsDocument(ctl().calc().results, *doc);
-    doc->setDefaultFont(resultsReportFont());
-    view->setDocument(doc);
-    view->moveCursor(QTextCursor::Start);
+    // A report still being filled in is not finished for a page that is cleared.
+    m_page.stopFill();
+    m_form.resultsView()->clear();
 }
+
+void TCalcResultsAdapter::resultsViewChanged() { m_page.showResults(ctl().calc().results); }
 
 void TCalcResultsAdapter::setResultButtonsVisible(bool openScad, bool metrics)
 {
@@ -394,7 +387,9 @@ void TCalcResultsAdapter::setResultButtonsVisible(bool openScad, bool metrics)
 
 void TCalcResultsAdapter::RefreshAndCompareRezults()
 {
-    if (TCalcDocuments* d = m_documents ? m_documents() : nullptr) d->RefreshAndCompareRezults();
+    // The comparison takes the lines the page shows once filled: it need not wait for the fill.
+    if (TCalcDocuments* d = m_documents ? m_documents() : nullptr)
+        d->RefreshAndCompareRezults(ResultsDocumentLines(ctl().calc().results));
 }
 
 void TCalcResultsAdapter::enableCompareRezults()
