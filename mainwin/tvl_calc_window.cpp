@@ -117,7 +117,7 @@ TResultsPage::TResultsPage(TTVLMainForm& form, QObject* parent,
         lay->addWidget(m_pnlMemoSearch);
     }
 
-    m_fillTimer.setInterval(0);
+    m_fillTimer.setInterval(2);
     connect(&m_fillTimer, &QTimer::timeout, this, &TResultsPage::fillSlice);
 }
 
@@ -187,6 +187,9 @@ void TResultsPage::fillSlice()
 
 void TResultsPage::showFillProgress()
 {
+    // The count moves on a few times a second: a new text lays out and paints the panel anew.
+    if (m_fillNotice->isVisible() && m_noticeClock.isValid() && m_noticeClock.elapsed() < 200) return;
+    m_noticeClock.start();
     m_fillNotice->setText(
         QStringLiteral("Страница результатов заполняется: %1 из %2 строк...").arg(m_fill->done()).arg(m_fill->total()));
     m_fillNotice->setVisible(true);
@@ -212,6 +215,7 @@ void TResultsPage::fillEnded()
     m_fillDoc.clear();
     m_fillNotice->setVisible(false);
     m_fillNotice->clear();
+    m_noticeClock.invalidate();
 }
 
 void TResultsPage::toggleSearch()

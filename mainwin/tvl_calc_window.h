@@ -11,6 +11,7 @@
 #include "mainwin/tvl_board_window_port.h"
 #include "mainwin/tvl_calc_adapters.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -89,6 +90,7 @@ private:
     int m_sliceLines = 0;
     bool m_inSlice = false;
     QLabel* m_fillNotice = nullptr;
+    QElapsedTimer m_noticeClock;  ///< since the notice's count last moved
     QWidget* m_pnlMemoSearch = nullptr;
     QLineEdit* m_leMemoSearch = nullptr;
     QPushButton* m_BtLoadDimMetrix = nullptr;
