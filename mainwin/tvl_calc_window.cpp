@@ -161,7 +161,11 @@ void TResultsPage::fillSlice()
     // A view that is shown or resized lays out anew all it holds: while the page is hidden
     // (a run ending on another page, the window not shown yet) the rest waits for it.
     const bool first = m_fill->done() == 0;
-    if (!first && !view->isVisible()) return;
+    if (!first && !view->isVisible()) {
+        // The view's show event starts the slices again.
+        m_fillTimer.stop();
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     m_inSlice = true;
@@ -280,6 +284,7 @@ int directionAt(const QString& text, int pos)
 bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 {
     QTextEdit* view = m_form.resultsView();
+    if (watched == view && event->type() == QEvent::Show && m_fill && !m_fillTimer.isActive()) m_fillTimer.start();
     if (watched == view->viewport() && event->type() == QEvent::Wheel) {
         // The wheel moves the report by half its delta.
         const auto* we = static_cast<QWheelEvent*>(event);

@@ -370,6 +370,25 @@ TEST_F(WorkflowResults, LongReportIsFilledInBetweenEventsAndEndsAsTheReportFile)
     ASSERT_NO_FATAL_FAILURE(w.expectWholeReport());
 }
 
+// While another page is in front the report waits (the view would lay out anew all it holds when
+// shown); the page in front again, it is filled to its end.
+TEST_F(WorkflowResults, LongReportWaitsWhileAnotherPageIsInFront)
+{
+    LongReport w;
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.page().isFilling());
+    w.form->pageControl()->setCurrentIndex(indPageTTR);
+    QApplication::processEvents();
+    const int lines = w.form->resultsView()->document()->blockCount();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) QApplication::processEvents();
+    EXPECT_TRUE(w.page().isFilling());
+    EXPECT_EQ(w.form->resultsView()->document()->blockCount(), lines);
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    ASSERT_NO_FATAL_FAILURE(w.expectWholeReport());
+}
+
 // A second run while the page still fills: the rest of the first report is dropped, the second
 // comes whole, and each run's comparison took its own whole report.
 TEST_F(WorkflowResults, SecondRunWhileThePageFillsLosesNothing)
