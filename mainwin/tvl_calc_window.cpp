@@ -54,8 +54,10 @@ namespace tvl {
 // --- results page ---------------------------------------------------------------------------------
 namespace {
 
-/// The lines the page takes at once: every shipped sample's report whole.
-constexpr int kFirstSliceLines = 256;
+/// A report of up to so many lines goes onto the page at once (every shipped sample's report);
+/// of a longer one a screenful, the rest in slices.
+constexpr int kWholeReportLines = 256;
+constexpr int kFirstSliceLines = 64;
 /// What one slice of a long report may take (insertion and layout), so the window answers.
 constexpr qint64 kSliceBudgetNs = 3'000'000;
 constexpr int kMinSliceLines = 16;
@@ -143,7 +145,7 @@ void TResultsPage::showResults(const TResultsView& results)
     m_fillWatch = connect(doc, &QTextDocument::contentsChange, this, [this, doc] {
         if (!m_inSlice && m_fillDoc == doc) stopFill();
     });
-    m_sliceLines = kFirstSliceLines;
+    m_sliceLines = results.lines.size() <= std::size_t(kWholeReportLines) ? kWholeReportLines : kFirstSliceLines;
     fillSlice();
     view->moveCursor(QTextCursor::Start);
 }
