@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace tvl {
 
 QColor colourFromCode(int code)
@@ -15,7 +17,8 @@ QColor colourFromCode(int code)
 const QStringList kReportFontFamilies = {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
                                          QStringLiteral("Courier New"), QStringLiteral("monospace")};
 
-void FillResultsDocument(const TResultsView& view, QTextDocument& doc)
+TResultsDocumentFill::TResultsDocumentFill(QTextDocument& doc, std::vector<TRezultLine> lines)
+    : m_lines(std::move(lines)), m_cursor(&doc)
 {
     doc.clear();
     QFont base(kReportFontFamilies.first());
@@ -23,14 +26,21 @@ void FillResultsDocument(const TResultsView& view, QTextDocument& doc)
     base.setStyleHint(QFont::Monospace);
     base.setFixedPitch(true);
     doc.setDefaultFont(base);
-    QTextCursor cursor(&doc);
-    // One edit for the whole report: a view showing the document lays it out once at the end
-    // instead of after every line.
-    cursor.beginEditBlock();
-    bool first = true;
-    for (const TRezultLine& line : view.lines) {
-        if (!first) cursor.insertBlock();
-        first = false;
+    // The cursor made on the document before it was cleared stands at its start again.
+    m_cursor = QTextCursor(&doc);
+}
+
+bool TResultsDocumentFill::append(int count)
+{
+    const std::size_t end = std::min(m_lines.size(), m_next + std::size_t(std::max(count, 0)));
+    if (m_cursor.isNull()) return m_next >= m_lines.size();
+    // One edit for the slice: a view showing the document lays out the slice once at its end
+    // instead of after every line. One cursor for the whole fill: each line starts from the
+    // format the previous one left, as in a fill at once.
+    m_cursor.beginEditBlock();
+    for (; m_next < end; ++m_next) {
+        const TRezultLine& line = m_lines[m_next];
+        if (m_next > 0) m_cursor.insertBlock();
         QTextCharFormat f;
         // The report is a fixed-column text: every line carries a fixed-pitch font, so the view,
         // the print and every document written from it keep the columns under their headers.
@@ -41,9 +51,52 @@ void FillResultsDocument(const TResultsView& view, QTextDocument& doc)
         const QColor c = colourFromCode(line.colour);
         if (c.isValid()) f.setForeground(c);
         if (line.yellowBackground) f.setBackground(colourFromCode(kColourYellow));
-        cursor.insertText(line.text, f);
+        m_cursor.insertText(line.text, f);
     }
-    cursor.endEditBlock();
+    m_cursor.endEditBlock();
+    return m_next >= m_lines.size();
+}
+
+void FillResultsDocument(const TResultsView& view, QTextDocument& doc)
+{
+    TResultsDocumentFill fill(doc, view.lines);
+    fill.append(int(view.lines.size()));
+}
+
+QStringList ResultsDocumentLines(const TResultsView& view)
+{
+    // What QTextDocument::toPlainText gives of the document the lines fill: a line break of the
+    // text (CR LF, CR, LF, paragraph separator, frame marks) starts a new block, a line separator
+    // reads as a line end and a non-breaking space as a blank.
+    QString text;
+    qsizetype size = 0;
+    for (const TRezultLine& line : view.lines) size += line.text.size() + 1;
+    text.reserve(size);
+    bool first = true;
+    for (const TRezultLine& line : view.lines) {
+        if (!first) text += QLatin1Char('\n');
+        first = false;
+        const QString& s = line.text;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const char16_t ch = s.at(i).unicode();
+            switch (ch) {
+            case u'\r':
+                if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\n')) ++i;
+                text += QLatin1Char('\n');
+                break;
+            case u'\n':
+            case QChar::ParagraphSeparator:
+            case QChar::LineSeparator:
+            case 0xFDD0:  // the beginning of a frame
+            case 0xFDD1:  // the end of a frame
+                text += QLatin1Char('\n');
+                break;
+            case QChar::Nbsp: text += QLatin1Char(' '); break;
+            default: text += QChar(ch);
+            }
+        }
+    }
+    return text.split(QLatin1Char('\n'));
 }
 
 }  // namespace tvl

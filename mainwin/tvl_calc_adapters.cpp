@@ -31,7 +31,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace tvl {
 
@@ -41,6 +43,26 @@ QFont resultsReportFont()
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
     return f;
+}
+
+TTechnologyRowIndex::TTechnologyRowIndex(const TTKR_TTR& table)
+{
+    // The search row by row reads the rows 1 up to the table's last one (the first at least),
+    // never past the table's size.
+    const int last = std::min(std::max(int(table.maxRow), 1), kTableRows - 1);
+    m_unmarked.assign(std::size_t(last) + 1, 0);
+    for (int j = 1; j <= last; ++j)
+        m_unmarked[std::size_t(j)] = m_unmarked[std::size_t(j) - 1] + (isRowMarked(table, j) ? 0 : 1);
+}
+
+int TTechnologyRowIndex::gridLine(int coreRow) const
+{
+    // The first row j with `coreRow` rows not marked up to it (the last row read when none); the
+    // core's row lies as many rows further as are marked up to j.
+    const int last = int(m_unmarked.size()) - 1;
+    const auto it = std::lower_bound(m_unmarked.begin() + 1, m_unmarked.end(), coreRow);
+    const int j = it == m_unmarked.end() ? last : int(it - m_unmarked.begin());
+    return coreRow + (j - m_unmarked[std::size_t(j)]);
 }
 
 // --- the grids and pages ---------------------------------------------------------------------------
@@ -247,8 +269,18 @@ public:
     }
     int GetAbsoluteGridLineViaDimsolvDataSet(const TTKR_TTR& aTTR, int raw) override
     {
-        return tvl::GetAbsoluteGridLineViaDimsolvDataSet(aTTR, raw, false);
+        // One index of the table for all dimensions of the file (the table stays as it is while
+        // they are named).
+        if (!m_rows || m_table != &aTTR) {
+            m_rows.emplace(aTTR);
+            m_table = &aTTR;
+        }
+        return m_rows->gridLine(raw);
     }
+
+private:
+    const TTKR_TTR* m_table = nullptr;
+    std::optional<TTechnologyRowIndex> m_rows;
 };
 
 }  // namespace
@@ -370,21 +402,14 @@ void TCalcResultsAdapter::showStageTemplateError(const QString& text)
     appendMessage(text, true);
 }
 
-void TCalcResultsAdapter::clearResultsView() { m_form.resultsView()->clear(); }
-
-void TCalcResultsAdapter::resultsViewChanged()
+void TCalcResultsAdapter::clearResultsView()
 {
-    QTextEdit* view = m_form.resultsView();
-    // The report is built in a document of its own and then handed to the view: filling the
-    // document the view has shown before would lay out the whole report at once. The view's
-    // previous document is its child and goes with the hand-over.
-    auto* doc = new QTextDocument(view);
-    doc->setUndoRedoEnabled(false);
-    FillResultsDocument(ctl().calc().results, *doc);
-    doc->setDefaultFont(resultsReportFont());
-    view->setDocument(doc);
-    view->moveCursor(QTextCursor::Start);
+    // A report still being filled in is not finished for a page that is cleared.
+    m_page.stopFill();
+    m_form.resultsView()->clear();
 }
+
+void TCalcResultsAdapter::resultsViewChanged() { m_page.showResults(ctl().calc().results); }
 
 void TCalcResultsAdapter::setResultButtonsVisible(bool openScad, bool metrics)
 {
@@ -394,7 +419,9 @@ void TCalcResultsAdapter::setResultButtonsVisible(bool openScad, bool metrics)
 
 void TCalcResultsAdapter::RefreshAndCompareRezults()
 {
-    if (TCalcDocuments* d = m_documents ? m_documents() : nullptr) d->RefreshAndCompareRezults();
+    // The comparison takes the lines the page shows once filled: it need not wait for the fill.
+    if (TCalcDocuments* d = m_documents ? m_documents() : nullptr)
+        d->RefreshAndCompareRezults(ResultsDocumentLines(ctl().calc().results));
 }
 
 void TCalcResultsAdapter::enableCompareRezults()

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tvl {
 
@@ -26,6 +27,19 @@ class TResultsPage;
 
 /// The fixed-pitch font of the report: its columns line up only in such a font.
 QFont resultsReportFont();
+
+/// The technology table's row of each of the core's rows (the core counts neither commented nor
+/// empty rows), as GetAbsoluteGridLineViaDimsolvDataSet gives it without the optimisation, with
+/// the table's marks counted once: the naming of a run's dimensions asks it for every one.
+class TTechnologyRowIndex {
+public:
+    explicit TTechnologyRowIndex(const TTKR_TTR& table);
+    int gridLine(int coreRow) const;
+
+private:
+    /// Rows not marked among the rows 1..j (index j), up to the last row the search reads.
+    std::vector<int> m_unmarked;
+};
 
 /// The grids and pages of the window as the runs see them: the model check before a run, the grid
 /// pages and their cells, and the technology and plan grids the commands fill.

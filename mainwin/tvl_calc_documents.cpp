@@ -170,10 +170,17 @@ TCalcDocuments::~TCalcDocuments()
 
 TCalcDocuments* calcDocumentsOf(TTVLMainForm& form) { return form.modules().docs; }
 
+QTextDocument* TCalcDocuments::wholeResults()
+{
+    if (TCalcWindow* calc = m_parts.calc) calc->resultsPage().finishFill();
+    return m_form.resultsView()->document();
+}
+
 void TCalcDocuments::currentTextToRezult(reports::TRezultText& t)
 {
-    t.lines = m_form.resultsView()->toPlainText().split(QLatin1Char('\n'));
-    t.rtf = reports::WriteDocumentToRtf(*m_form.resultsView()->document());
+    QTextDocument* doc = wholeResults();
+    t.lines = doc->toPlainText().split(QLatin1Char('\n'));
+    t.rtf = reports::WriteDocumentToRtf(*doc);
 }
 
 // --- results document -----------------------------------------------------------------------------
@@ -193,15 +200,14 @@ QString TCalcDocuments::OpenRezAsRTFExecute()
                               mode == NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO;
     if (throughBoard) return makeDocumentThroughBoard();
     if (!textOnly) return {};
-    if (m_form.resultsView()->document()->isEmpty()) {
+    if (wholeResults()->isEmpty()) {
         c.messages().ShowTIRVELO_Warning(kTvlCaption, QStringLiteral("Результаты расчета отсутствуют."));
         return {};
     }
     const QString rtf = q(c.names().rootName()) + QStringLiteral(".RTF");
     {
         QSaveFile f(rtf);
-        if (!f.open(QIODevice::WriteOnly) ||
-            f.write(reports::WriteDocumentToRtf(*m_form.resultsView()->document())) < 0 || !f.commit()) {
+        if (!f.open(QIODevice::WriteOnly) || f.write(reports::WriteDocumentToRtf(*wholeResults())) < 0 || !f.commit()) {
             m_ui->fileRewriteError(rtf.toStdString());
             return {};
         }
@@ -252,7 +258,7 @@ void TCalcDocuments::linkBoardDocuments(Ttvl_KTMplatoForm& board)
     TKtmWindowLinks& l = board.links();
     // The results of the run as the board's document text.
     l.resultsRtf = [this] {
-        const QByteArray rtf = reports::WriteDocumentToRtf(*m_form.resultsView()->document());
+        const QByteArray rtf = reports::WriteDocumentToRtf(*wholeResults());
         return std::string(rtf.constData(), std::size_t(rtf.size()));
     };
     l.officeKind = [this] { return documentOfficeKind(); };
@@ -328,13 +334,13 @@ void TCalcDocuments::PrintPagecfgExecute()
 }
 
 // --- comparison and repository -------------------------------------------------------------------
-void TCalcDocuments::RefreshAndCompareRezults()
+void TCalcDocuments::RefreshAndCompareRezults(const QStringList& pageLines)
 {
     // The comparison needs the lines after every run; the rich text only a command that saves it.
     reports::TRezultText t;
-    t.lines = m_form.resultsView()->toPlainText().split(QLatin1Char('\n'));
+    t.lines = pageLines;
     t.makeRtf = [this, lines = t.lines] {
-        QTextDocument* doc = m_form.resultsView()->document();
+        QTextDocument* doc = wholeResults();
         return doc->toPlainText().split(QLatin1Char('\n')) == lines ? reports::WriteDocumentToRtf(*doc) : QByteArray();
     };
     m_mainRezult = t;

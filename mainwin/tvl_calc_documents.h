@@ -103,8 +103,9 @@ public:
     reports::Tfrm_Results_view* resultsViewer() const { return m_viewer; }
 
     // --- comparison, repository, notes, icons, warnings -------------------------------------------
-    /// After every run: the comparison takes the current results.
-    void RefreshAndCompareRezults();
+    /// After every run: the comparison takes the current results, the lines of the results page
+    /// (which may still be filling in).
+    void RefreshAndCompareRezults(const QStringList& pageLines);
     void act_CompareRezultsExecute();
     void sbTableVariiantsClick();
     void act_Notes_RTF_IMGExecute();
@@ -178,6 +179,8 @@ private:
     std::unique_ptr<TChainRunner> m_chain;
 
     void currentTextToRezult(reports::TRezultText& t);
+    /// The results page's document with the whole report (one still filling in is finished).
+    QTextDocument* wholeResults();
     /// The results page layout of the project's options (the parameter pages hold it).
     void layoutFromOptions();
     /// The project's notes as the options keep them, with their line breaks.

@@ -19,7 +19,9 @@
 #include "servicebase/tvl_errout.h"
 #include "servicebase/tvl_qstr.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -44,11 +46,25 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace tvl {
 
 // --- results page ---------------------------------------------------------------------------------
+namespace {
+
+/// A report of up to so many lines goes onto the page at once (every shipped sample's report);
+/// of a longer one a screenful, the rest in slices.
+constexpr int kWholeReportLines = 256;
+constexpr int kFirstSliceLines = 64;
+/// What one slice of a long report may take (insertion and layout), so the window answers.
+constexpr qint64 kSliceBudgetNs = 3'000'000;
+constexpr int kMinSliceLines = 16;
+constexpr int kMaxSliceLines = 4096;
+
+}  // namespace
+
 TResultsPage::TResultsPage(TTVLMainForm& form, QObject* parent,
                            std::function<void(const QString& word, int dir)> followWord)
     : QObject(parent), m_form(form), m_followWord(std::move(followWord))
@@ -70,12 +86,19 @@ TResultsPage::TResultsPage(TTVLMainForm& form, QObject* parent,
     m_BtLoadDimMetrix->setObjectName(QStringLiteral("BtLoadDimMetrix"));
     m_btnOpenSCAD = new QPushButton(QStringLiteral("3D-модель\nOpenSCAD"), buttons);
     m_btnOpenSCAD->setObjectName(QStringLiteral("btnOpenSCAD"));
+    m_fillNotice = new QLabel(buttons);
+    m_fillNotice->setObjectName(QStringLiteral("lblRezultFilling"));
+    QFont bold = m_fillNotice->font();
+    bold.setBold(true);
+    m_fillNotice->setFont(bold);
+    m_fillNotice->setVisible(false);
     auto* help = new QLabel(QStringLiteral("Alt+щелчок по идентификатору размера - строка таблицы \"Технология\"; "
                                            "Ctrl+F, F3, Shift+F3 - поиск"),
                             buttons);
     help->setObjectName(QStringLiteral("lblRezultHelp"));
     bl->addWidget(m_BtLoadDimMetrix);
     bl->addWidget(m_btnOpenSCAD);
+    bl->addWidget(m_fillNotice);
     bl->addWidget(help, 1);
     m_BtLoadDimMetrix->setVisible(false);
     m_btnOpenSCAD->setVisible(false);
@@ -95,6 +118,110 @@ TResultsPage::TResultsPage(TTVLMainForm& form, QObject* parent,
         lay->insertWidget(0, buttons);
         lay->addWidget(m_pnlMemoSearch);
     }
+
+    m_fillTimer.setInterval(2);
+    connect(&m_fillTimer, &QTimer::timeout, this, &TResultsPage::fillSlice);
+}
+
+TResultsPage::~TResultsPage() = default;
+
+void TResultsPage::showResults(const TResultsView& results)
+{
+    stopFill();
+    QTextEdit* view = m_form.resultsView();
+    // The report goes into a document of its own, handed to the view while still empty: each
+    // slice is laid out as it comes in, and no step lays out the whole report at once (neither
+    // the hand-over of a full document nor a refill of the one the view has laid out). The
+    // view's previous document is its child and goes with the hand-over.
+    auto* doc = new QTextDocument(view);
+    doc->setUndoRedoEnabled(false);
+    auto fill = std::make_unique<TResultsDocumentFill>(*doc, results.lines);
+    doc->setDefaultFont(resultsReportFont());
+    view->setDocument(doc);
+    m_fill = std::move(fill);
+    m_fillDoc = doc;
+    // Another hand on the page (a project opened, the page cleared) ends the fill: the rest of
+    // this report is not added to what it put there.
+    m_fillWatch = connect(doc, &QTextDocument::contentsChange, this, [this, doc] {
+        if (!m_inSlice && m_fillDoc == doc) stopFill();
+    });
+    m_sliceLines = results.lines.size() <= std::size_t(kWholeReportLines) ? kWholeReportLines : kFirstSliceLines;
+    fillSlice();
+    view->moveCursor(QTextCursor::Start);
+}
+
+bool TResultsPage::isFilling() const { return m_fill != nullptr; }
+
+void TResultsPage::fillSlice()
+{
+    if (!m_fill) return;
+    QTextEdit* view = m_form.resultsView();
+    if (!m_fillDoc || view->document() != m_fillDoc) {
+        stopFill();
+        return;
+    }
+    // A view that is shown or resized lays out anew all it holds: while the page is hidden
+    // (a run ending on another page, the window not shown yet) the rest waits for it.
+    const bool first = m_fill->done() == 0;
+    if (!first && !view->isVisible()) {
+        // The view's show event starts the slices again.
+        m_fillTimer.stop();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    m_inSlice = true;
+    const bool done = m_fill->append(m_sliceLines);
+    m_inSlice = false;
+    // A slice is laid out within its budget: the document's own lazy layout would leave part of
+    // it, and of a layout begun anew, to a later step of a size of its own.
+    if (!first) m_fillDoc->documentLayout()->blockBoundingRect(m_fillDoc->lastBlock());
+    if (done) {
+        fillEnded();
+        return;
+    }
+    // The next slice takes about the budget at this slice's pace (at most twice as many lines);
+    // after the first, whose layout is still to come, the slices start small.
+    const qint64 took = std::max<qint64>(clock.nsecsElapsed(), 1);
+    m_sliceLines = first ? kMinSliceLines * 4
+                         : int(std::clamp<qint64>(
+                               std::min<qint64>(qint64(m_sliceLines) * kSliceBudgetNs / took, qint64(m_sliceLines) * 2),
+                               kMinSliceLines, kMaxSliceLines));
+    showFillProgress();
+    if (!m_fillTimer.isActive()) m_fillTimer.start();
+}
+
+void TResultsPage::showFillProgress()
+{
+    // The count moves on a few times a second: a new text lays out and paints the panel anew.
+    if (m_fillNotice->isVisible() && m_noticeClock.isValid() && m_noticeClock.elapsed() < 200) return;
+    m_noticeClock.start();
+    m_fillNotice->setText(
+        QStringLiteral("Страница результатов заполняется: %1 из %2 строк...").arg(m_fill->done()).arg(m_fill->total()));
+    m_fillNotice->setVisible(true);
+}
+
+void TResultsPage::finishFill()
+{
+    if (m_fill && m_fillDoc && m_form.resultsView()->document() == m_fillDoc) {
+        m_inSlice = true;
+        m_fill->append(std::numeric_limits<int>::max());
+        m_inSlice = false;
+    }
+    fillEnded();
+}
+
+void TResultsPage::stopFill() { fillEnded(); }
+
+void TResultsPage::fillEnded()
+{
+    m_fillTimer.stop();
+    m_fill.reset();
+    disconnect(m_fillWatch);
+    m_fillDoc.clear();
+    m_fillNotice->setVisible(false);
+    m_fillNotice->clear();
+    m_noticeClock.invalidate();
 }
 
 void TResultsPage::toggleSearch()
@@ -105,6 +232,8 @@ void TResultsPage::toggleSearch()
 
 bool TResultsPage::search(bool backward)
 {
+    // The search runs over the whole report.
+    finishFill();
     QTextEdit* view = m_form.resultsView();
     const QString text = m_leMemoSearch->text();
     if (text != SearchStr) {
@@ -157,6 +286,7 @@ int directionAt(const QString& text, int pos)
 bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 {
     QTextEdit* view = m_form.resultsView();
+    if (watched == view && event->type() == QEvent::Show && m_fill && !m_fillTimer.isActive()) m_fillTimer.start();
     if (watched == view->viewport() && event->type() == QEvent::Wheel) {
         // The wheel moves the report by half its delta.
         const auto* we = static_cast<QWheelEvent*>(event);
@@ -167,6 +297,8 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == view->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(event);
         if (!(me->modifiers() & Qt::AltModifier)) return false;
+        // The direction of a word is read from the lines after it.
+        finishFill();
         const QString text = view->document()->toPlainText();
         const int p = view->cursorForPosition(me->position().toPoint()).position();
         // A blank just before the caret links nothing.

@@ -5,26 +5,33 @@
 #pragma once
 
 #include "exchange/tvl_calc_commands.h"
+#include "exchange/tvl_core_results.h"
 #include "exchange/tvl_cancel_hook.h"
 #include "exchange/tvl_planet.h"
 #include "mainwin/tvl_board_window_port.h"
 #include "mainwin/tvl_calc_adapters.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 class QProgressDialog;
+class QTextDocument;
 class QPushButton;
 class QTextEdit;
 class QWidget;
 
 namespace tvl {
 
+class TResultsDocumentFill;
 class TTVLMainForm;
 class TMainWinController;
 class TEditModule;
@@ -38,6 +45,20 @@ public:
     /// Alt+click on a word of the report: the word and the direction block it stands in go to
     /// `followWord`, which follows them to their place (none: the click does nothing).
     TResultsPage(TTVLMainForm& form, QObject* parent, std::function<void(const QString& word, int dir)> followWord);
+    ~TResultsPage() override;
+
+    /// Shows the lines of a run in the report view, in a document of their own (the view's
+    /// previous document goes). The first lines are in at once; a long report is filled in
+    /// slices between the window's events, and meanwhile the page says it is still filling.
+    void showResults(const TResultsView& view);
+    /// True while a report is being filled in.
+    bool isFilling() const;
+    /// The rest of a report being filled in, at once: the view holds the whole report after it.
+    void finishFill();
+    /// Drops what remains of a report being filled in (the view keeps what it shows).
+    void stopFill();
+    /// The notice of the page while a report is being filled in.
+    QLabel* fillNotice() const { return m_fillNotice; }
     QWidget* pnlMemoSearch() const { return m_pnlMemoSearch; }
     QLineEdit* leMemoSearch() const { return m_leMemoSearch; }
     QPushButton* BtLoadDimMetrix() const { return m_BtLoadDimMetrix; }
@@ -54,8 +75,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// One slice of the fill, sized to take about `kSliceBudgetMs`.
+    void fillSlice();
+    void fillEnded();
+    void showFillProgress();
+
     TTVLMainForm& m_form;
     std::function<void(const QString& word, int dir)> m_followWord;
+    /// The report being filled in, its document (the view's) and the timer of its slices.
+    std::unique_ptr<TResultsDocumentFill> m_fill;
+    QPointer<QTextDocument> m_fillDoc;
+    QTimer m_fillTimer;
+    QMetaObject::Connection m_fillWatch;
+    int m_sliceLines = 0;
+    bool m_inSlice = false;
+    QLabel* m_fillNotice = nullptr;
+    QElapsedTimer m_noticeClock;  ///< since the notice's count last moved
     QWidget* m_pnlMemoSearch = nullptr;
     QLineEdit* m_leMemoSearch = nullptr;
     QPushButton* m_BtLoadDimMetrix = nullptr;

@@ -119,6 +119,65 @@ TEST_F(ReportFixture, DocumentShowsColoursSizesAndBackgrounds)
     EXPECT_EQ(colourFromCode(kColourGreen), QColor(0, 128, 0));
 }
 
+// The results page fills a long report in slices: whatever their sizes, the document ends as one
+// filled at once (texts, colours, sizes, backgrounds and the empty lines between them).
+TEST_F(ReportFixture, ReportFilledInSlicesEqualsTheReportFilledAtOnce)
+{
+    tvl::testing::qtApp();
+    std::string many;
+    for (int i = 0; i < 300; ++i) {
+        many += (i % 7 == 0 ? "K001 строка " : " строка ") + std::to_string(i) + "\r\n";
+        if (i % 11 == 0) many += "\r\n@14\r\n";
+        if (i % 13 == 0) many += "W400 предупреждение\r\n~\r\n";
+    }
+    report(many);
+    ASSERT_EQ(LoadCalcRezults(view, load), 0);
+    QTextDocument whole;
+    FillResultsDocument(view, whole);
+    for (int slice : {1, 2, 7, 64, 100000}) {
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("the report of an earlier run"));
+        doc.documentLayout();
+        TResultsDocumentFill fill(doc, view.lines);
+        int slices = 0;
+        while (!fill.append(slice)) ++slices;
+        EXPECT_EQ(fill.done(), view.lines.size());
+        EXPECT_EQ(slices, (int(view.lines.size()) - 1) / slice) << slice;
+        EXPECT_EQ(doc.toHtml(), whole.toHtml()) << "slices of " << slice << " lines";
+    }
+}
+
+// The comparison takes the page's lines from the report before the page is filled: they are the
+// lines of the page's plain text, line breaks, separators and non-breaking spaces within a line
+// included.
+TEST(ResultsDocumentLines, AreThoseOfThePlainTextOfTheFilledDocument)
+{
+    tvl::testing::qtApp();
+    const QString cases[] = {QString(),
+                             QStringLiteral("  обычная строка   "),
+                             QStringLiteral("a\r\nb"),
+                             QStringLiteral("a\rb\nc"),
+                             QStringLiteral("a\r"),
+                             QStringLiteral("\n"),
+                             QStringLiteral("x\u2029y\u2028z"),
+                             QStringLiteral("x\u00a0y\u00a0"),
+                             QStringLiteral("\ufdd0\ufdd1"),
+                             QStringLiteral("\tтаб")};
+    TResultsView view;
+    for (const QString& text : cases) {
+        TResultsView one;
+        one.lines.push_back({text, clDefault, 0, false});
+        view.lines.push_back({text, kColourRed, 12, true});
+        QTextDocument doc;
+        FillResultsDocument(one, doc);
+        EXPECT_EQ(ResultsDocumentLines(one), doc.toPlainText().split(QLatin1Char('\n'))) << text.toStdString();
+    }
+    QTextDocument doc;
+    FillResultsDocument(view, doc);
+    EXPECT_EQ(ResultsDocumentLines(view), doc.toPlainText().split(QLatin1Char('\n')));
+    EXPECT_EQ(ResultsDocumentLines(TResultsView{}), QStringList{QString()});
+}
+
 // A view showing the document relayouts on every change it is told of: a long report must reach
 // it as one change, not one per line.
 TEST_F(ReportFixture, LongReportReachesTheDocumentAsOneChange)

@@ -2,11 +2,13 @@
 // surfaces, 1600 technology rows; the file written by the fixtures' generator): opening it (to the
 // first paint of its grid), calculating it with the real core to the results page (with the
 // largest gap of the event loop meanwhile), filling the results page alone, and one cell typed
-// into the technology grid.
+// into the technology grid. A calculation ends when its report is on the results page whole
+// (the page fills a long report in slices between the window's events).
 // Run build/bin/tvl_limit_project_bench (offscreen); report medians with
 // --benchmark_repetitions=N --benchmark_report_aggregates_only=true.
 #include "exchange/tvl_results_document.h"
 #include "mainwin/bench/bench_program.h"
+#include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_mainform.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "servicebase/tvl_dialogs.h"
@@ -76,11 +78,24 @@ void BM_OpenLimitProject(benchmark::State& state)
 struct OpenWindow {
     Bench b;
     TTVLMainForm form{b.messages, b.programDir, &b.prm};
+    TResultsPage& page() { return calcWindowOf(form)->resultsPage(); }
+    /// The events are handled until the results page holds its report whole.
+    bool filled()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (page().isFilling() && clock.elapsed() < 10000) QApplication::processEvents();
+        return !page().isFilling();
+    }
     bool calculate(benchmark::State& state)
     {
         form.commands().trigger(QStringLiteral("MakeCalc_0"));
         if (form.pageControl()->currentIndex() != indPageREZ || form.resultsView()->document()->isEmpty()) {
             state.SkipWithError("the calculation did not reach the results page");
+            return false;
+        }
+        if (!filled()) {
+            state.SkipWithError("the results page was not filled in within 10 s");
             return false;
         }
         if (!form.controller().lastWarning().errCODE.empty()) {
@@ -115,7 +130,11 @@ void BM_FillResultsPageAtTheLimit(benchmark::State& state)
     const TResultsView& results = w.form.controller().calc().results;
     state.counters["lines"] = double(results.lines.size());
     for (auto _ : state) {
-        FillResultsDocument(results, *w.form.resultsView()->document());
+        w.page().showResults(results);
+        if (!w.filled()) {
+            state.SkipWithError("the results page was not filled in within 10 s");
+            break;
+        }
         QApplication::processEvents();
     }
 }
@@ -178,7 +197,7 @@ qint64 threadCpuNs()
 
 /// A calculation of the limit project from the window, to the results page, while a timer counts
 /// its ticks: the largest time between two ticks (from the command's start to a quarter of a
-/// second after its end, so work the window leaves for later counts too) is the longest the
+/// second after the page holds the report, so work the window leaves for later counts too) is the longest the
 /// window did not answer, and the main thread's own CPU time within that gap is what the window
 /// itself spent there (the rest is the machine's load). The main thread's CPU over the whole
 /// calculation is counted too.

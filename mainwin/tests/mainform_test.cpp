@@ -1,6 +1,8 @@
 // mainwin/tests/mainform_test.cpp: the main window on the offscreen platform: the sample project
 // opened into the grids and saved again, the about box, and the whole program started and closed.
 #include "mainwin/tests/workbench.h"
+#include "exchange/tvl_core_input.h"
+#include "mainwin/tvl_calc_adapters.h"
 #include "mainwin/tvl_mainform.h"
 #include "mainwin/tvl_mainform_cad.h"
 #include "mainwin/tvl_mainform_edit.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <exception>
 #include <filesystem>
 
@@ -38,6 +41,27 @@ struct Window : FormOnScratch<> {
         form.setExitProgram([this](int c) { exitCode = c; });
     }
 };
+
+// The naming of a run's dimensions finds the technology row of each of the core's rows through an
+// index of the table: it gives the row the search row by row gives, for tables with commented and
+// empty rows anywhere (the first, the last, runs of them), empty tables and tables of every row.
+TEST(TechnologyRowIndex, GivesTheRowOfTheSearchRowByRow)
+{
+    std::mt19937 random(59);
+    for (const int rows : {0, 1, 2, 3, 17, 200, kTableRows - 1, kTableRows + 5})
+        for (const int markedPercent : {0, 10, 50, 90, 100}) {
+            TTKR_TTR table;
+            table.maxRow = std::uint16_t(std::min(rows, 65535));
+            for (int r = 1; r < kTableRows && r <= rows; ++r) {
+                const int p = int(random() % 100);
+                table.at(0, r) = p < markedPercent ? (p % 2 ? "*" : kEmptyRowMark) : "L" + std::to_string(r);
+            }
+            const TTechnologyRowIndex index(table);
+            for (int coreRow = 0; coreRow <= std::min(rows, kTableRows) + 3; ++coreRow)
+                ASSERT_EQ(index.gridLine(coreRow), GetAbsoluteGridLineViaDimsolvDataSet(table, coreRow, false))
+                    << rows << " rows, " << markedPercent << " % marked, the core's row " << coreRow;
+        }
+}
 
 TEST(MainForm, HasTheEightPagesAndTheGridHeaders)
 {

@@ -10,17 +10,21 @@
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_modelconfig_form.h"
 #include "mainwin/tvl_optionpages.h"
+#include "exchange/tvl_results_document.h"
 #include "exchange/tvl_trans_ttp_dialog.h"
 #include "reports/notes_img_rtf_form.h"
 #include "model/tvl_grid_itemmodel.h"
 #include "testsupport/tvl_office.h"
 #include "testsupport/tvl_scratch.h"
 #include "testsupport/tvl_test_dialogs.h"
+#include "tools/fixtures/window_limit_project.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -285,6 +289,144 @@ TEST_F(WorkflowResults, ClassicCalculationDocumentHoldsTheSketchesOfTheBoard)
     ASSERT_TRUE(w.trigger("OpenRezAsRTF"));
     ASSERT_NE(docs.resultsViewer(), nullptr);
     EXPECT_EQ(documentPictures(docs.resultsViewer()->windowTitle()), 0);
+}
+
+// --- a long report on the results page ---------------------------------------------------------------
+/// The project at the window's limits (its report: thousands of lines), calculated from the window.
+struct LongReport : Bench {
+    LongReport()
+    {
+        const std::string f = project("WINLIMIT.TVLq");
+        std::ofstream(f, std::ios::binary) << tvl_fixtures::windowLimitProjectText();
+        form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+        form->actOpen()->trigger();
+    }
+    TResultsPage& page() { return calc().resultsPage(); }
+    /// The calculation again, through the command table (the menu takes a second click this soon
+    /// for a double click).
+    bool calculate() { return form->commands().trigger(QStringLiteral("MakeCalc_0")); }
+    /// The events are handled until the page holds its report whole (30 s at most).
+    bool filled()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (page().isFilling() && clock.elapsed() < 30000) QApplication::processEvents();
+        return !page().isFilling();
+    }
+    /// The report of the last run as the page shows it when it is filled, made from its file.
+    std::unique_ptr<QTextDocument> reportFromFile()
+    {
+        TResultsView fromFile;
+        TRezultsLoad load;
+        load.fileName = work() + "TIRVELO.REZ";
+        load.canvasDecValue = StrToIntDefTVL(ctl().optionsPort().option("CANVASDECVALUE"), 1);
+        load.grChemeDecValue = StrToIntDefTVL(ctl().optionsPort().option("GRCHEMEDECVALUE"), 1);
+        load.versionText = ctl().calc().versionText;
+        EXPECT_EQ(LoadCalcRezults(fromFile, load), 0);
+        auto doc = std::make_unique<QTextDocument>();
+        FillResultsDocument(fromFile, *doc);
+        doc->setDefaultFont(resultsReportFont());
+        return doc;
+    }
+    /// The run's report is on the page whole, in its colours and sizes, the notice is gone and the
+    /// comparison holds the page's lines.
+    void expectWholeReport()
+    {
+        ASSERT_TRUE(filled()) << "the page was not filled in";
+        const std::unique_ptr<QTextDocument> file = reportFromFile();
+        QTextDocument* shown = form->resultsView()->document();
+        EXPECT_GT(shown->blockCount(), 2000);
+        EXPECT_EQ(shown->toPlainText(), file->toPlainText());
+        EXPECT_EQ(shown->toHtml(), file->toHtml());
+        EXPECT_FALSE(page().fillNotice()->isVisible());
+        EXPECT_EQ(docs().compareModel()._RMRezults.lines, shown->toPlainText().split(QLatin1Char('\n')));
+    }
+};
+
+// A long report comes onto the page in slices between the window's events: meanwhile the page says
+// it is still filling, the comparison has the whole report already, and at the end the page shows
+// the report file's text in its colours and sizes.
+TEST_F(WorkflowResults, LongReportIsFilledInBetweenEventsAndEndsAsTheReportFile)
+{
+    LongReport w;
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_EQ(w.form->pageControl()->currentIndex(), indPageREZ) << w.form->messageArea()->toPlainText().toStdString();
+    ASSERT_TRUE(w.page().isFilling());
+    const int lines = w.form->resultsView()->document()->blockCount();
+    EXPECT_GT(lines, 0);
+    EXPECT_LT(lines, 1000);
+    EXPECT_TRUE(w.page().fillNotice()->isVisible());
+    EXPECT_TRUE(w.page().fillNotice()->text().startsWith(QStringLiteral("Страница результатов заполняется: ")))
+        << w.page().fillNotice()->text().toStdString();
+    EXPECT_GT(w.docs().compareModel()._RMRezults.lines.size(), 2000);
+    EXPECT_EQ(w.docs().compareModel()._RMRezults.lines, w.reportFromFile()->toPlainText().split(QLatin1Char('\n')));
+    ASSERT_NO_FATAL_FAILURE(w.expectWholeReport());
+    // A reader of the whole page meanwhile (the search) finishes the fill first.
+    ASSERT_TRUE(w.calculate());
+    ASSERT_TRUE(w.page().isFilling());
+    w.page().leMemoSearch()->setText(QStringLiteral("Конец расчета"));
+    w.page().search(true);
+    EXPECT_FALSE(w.page().isFilling());
+    EXPECT_FALSE(w.page().fillNotice()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(w.expectWholeReport());
+}
+
+// While another page is in front the report waits (the view would lay out anew all it holds when
+// shown); the page in front again, it is filled to its end.
+TEST_F(WorkflowResults, LongReportWaitsWhileAnotherPageIsInFront)
+{
+    LongReport w;
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.page().isFilling());
+    w.form->pageControl()->setCurrentIndex(indPageTTR);
+    QApplication::processEvents();
+    const int lines = w.form->resultsView()->document()->blockCount();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) QApplication::processEvents();
+    EXPECT_TRUE(w.page().isFilling());
+    EXPECT_EQ(w.form->resultsView()->document()->blockCount(), lines);
+    w.form->pageControl()->setCurrentIndex(indPageREZ);
+    ASSERT_NO_FATAL_FAILURE(w.expectWholeReport());
+}
+
+// A second run while the page still fills: the rest of the first report is dropped, the second
+// comes whole, and each run's comparison took its own whole report.
+TEST_F(WorkflowResults, SecondRunWhileThePageFillsLosesNothing)
+{
+    LongReport w;
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_TRUE(w.calculate()) << run;
+        ASSERT_TRUE(w.page().isFilling()) << run;
+        EXPECT_EQ(w.docs().compareModel()._RMRezults.lines, w.reportFromFile()->toPlainText().split(QLatin1Char('\n')));
+    }
+    ASSERT_NO_FATAL_FAILURE(w.expectWholeReport());
+    // The page written by another hand (the text of a project opened) takes no more of the report.
+    ASSERT_TRUE(w.calculate());
+    ASSERT_TRUE(w.page().isFilling());
+    w.form->resultsView()->setPlainText(QStringLiteral("другой текст"));
+    EXPECT_FALSE(w.page().isFilling());
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_EQ(w.results(), QStringLiteral("другой текст"));
+    EXPECT_FALSE(w.page().fillNotice()->isVisible());
+}
+
+// The window closed, and then destroyed, while its page still fills: nothing breaks and the
+// project stays as it was saved.
+TEST_F(WorkflowResults, ClosingTheWindowWhileThePageFillsLosesNothing)
+{
+    LongReport w;
+    const std::string project = w.project("WINLIMIT.TVLq");
+    const std::string bytes = readFileBytes(project);
+    ASSERT_GT(bytes.size(), 10000u);
+    ASSERT_TRUE(w.trigger("MakeCalc_0"));
+    ASSERT_TRUE(w.page().isFilling());
+    w.form->close();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_FALSE(w.form->isVisible());
+    w.form.reset();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_EQ(readFileBytes(project), bytes);
 }
 
 // --- project notes ----------------------------------------------------------------------------------
