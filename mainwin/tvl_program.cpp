@@ -82,6 +82,8 @@ private:
     /// while it is being shown) and the window manager place it, each of which can push its frame
     /// past an edge after the fit at the showing.
     static constexpr qint64 kSettleMs = 3000;
+    /// A window whose frame never becomes known (no window manager) is not watched longer than this.
+    static constexpr qint64 kWatchAtMostMs = 60000;
 
     /// Fits a window again that moved or grew past the screen's edge while settling; a window the
     /// user moves later is left where the user puts it.
@@ -114,13 +116,21 @@ private:
         t->setObjectName(kWatch);
         t->setInterval(100);
         const qint64 shown = QDateTime::currentMSecsSinceEpoch();
-        QObject::connect(t, &QTimer::timeout, w, [w, t, shown] {
-            if (!w->isVisible() || QDateTime::currentMSecsSinceEpoch() - shown > kSettleMs) {
+        auto framedSince = std::make_shared<qint64>(-1);
+        // The settling time counts from when the frame is first known, not from the showing: a
+        // question the window asks while it is shown, answered late on a loaded machine, holds the
+        // window manager's framing back past any fixed time from the showing.
+        QObject::connect(t, &QTimer::timeout, w, [w, t, shown, framedSince] {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            const bool known = screenfit::frameKnown(*w);
+            if (known && *framedSince < 0) *framedSince = now;
+            if (!w->isVisible() || (*framedSince >= 0 && now - *framedSince > kSettleMs) ||
+                now - shown > kWatchAtMostMs) {
                 t->deleteLater();
                 return;
             }
             const QScreen* s = w->screen();
-            if (s && screenfit::frameKnown(*w) && !s->availableGeometry().contains(w->frameGeometry()))
+            if (s && known && !s->availableGeometry().contains(w->frameGeometry()))
                 screenfit::fitWithFrame(*w, screenfit::knownFrame(*w));
         });
         t->start();
