@@ -235,6 +235,8 @@ TTVLMainForm::TTVLMainForm(TMessageService& messages, const std::string& systemD
       m_shell(std::move(shell)),
       m_boardLinks(std::make_unique<TBoardWindowLinks>(*this)),
       m_cadLinks(std::make_unique<TCadModuleLinks>(*this)),
+      m_optionLinks(std::make_unique<TOptionControlsLinks>(*this)),
+      m_fileDialogs(std::make_unique<TProjectFileDialogs>(this)),
       m_ctl(std::make_unique<TMainWinController>(messages, systemDir, prm, windowPorts()))
 {
     setObjectName(QStringLiteral("TVLMainForm"));
@@ -409,34 +411,7 @@ void TTVLMainForm::buildPages()
 TMainWinPorts TTVLMainForm::windowPorts()
 {
     // Called while the window is made: the ports run only once it stands.
-    return TMainWinPorts{*this, *this, *this, *this, *m_cadLinks};
-}
-
-QString TTVLMainForm::askOpenName(const QString& dir, bool oldFormat)
-{
-    if (m_openDialog) return m_openDialog(dir, oldFormat);
-    QFileDialog d(this, QStringLiteral("Открыть файл проекта ") + kTvlCaption + QStringLiteral(" - TVLq"), dir);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setNameFilters(
-        {QStringLiteral("Новая графическая модель - TVLq (*.TVLq)"), QStringLiteral("Старый формат - TVLt (*.TVLt)")});
-    if (oldFormat) d.selectNameFilter(QStringLiteral("Старый формат - TVLt (*.TVLt)"));
-    d.setDefaultSuffix(QStringLiteral("TVLq"));
-    d.setFileMode(QFileDialog::ExistingFile);
-    addProjectPreview(d);
-    d.selectFile(QStringLiteral("Файл проекта"));
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
-}
-
-QString TTVLMainForm::askSaveName(const QString& dir, const QString& root)
-{
-    if (m_saveDialog) return m_saveDialog(dir, root);
-    QFileDialog d(this, QStringLiteral("Сохранить файл проекта как"), dir);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setNameFilter(QStringLiteral("Новая графическая модель - TVLq (*.TVLq)"));
-    d.setDefaultSuffix(QStringLiteral("TVLq"));
-    d.selectFile(root);
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    return TMainWinPorts{*m_fileDialogs, *this, *this, *m_optionLinks, *m_cadLinks};
 }
 
 void TTVLMainForm::setCaption(const QString& c)
@@ -499,27 +474,30 @@ void TTVLMainForm::readWithProject(const TIniFile& ini)
     if (m_modules.docs) m_modules.docs->projectRead(m_ctl->names().file());
 }
 
-void TTVLMainForm::optionsToControls()
+void TOptionControlsLinks::optionsToControls()
 {
-    if (m_modules.edit) m_modules.edit->optionsToControls();
+    if (m_form.modules().edit) m_form.modules().edit->optionsToControls();
 }
 
-bool TTVLMainForm::checkBeforeSave() { return !m_modules.edit || CheckSurfNumbersBeforeSave(*m_ctl); }
+bool TOptionControlsLinks::checkBeforeSave()
+{
+    return !m_form.modules().edit || CheckSurfNumbersBeforeSave(m_form.controller());
+}
 
-void TTVLMainForm::modelConfig()
+void TOptionControlsLinks::modelConfig()
 {
     // The model-configuration dialog does not open by itself after the model's errors are shown
     // (this window never opened it there); the engineer opens it from its command.
 }
 
-void TTVLMainForm::contourSeq0Field(const QString& text)
+void TOptionControlsLinks::contourSeq0Field(const QString& text)
 {
-    if (m_modules.edit) m_modules.edit->contourSeq0Field(text);
+    if (m_form.modules().edit) m_form.modules().edit->contourSeq0Field(text);
 }
 
-void TTVLMainForm::surfListField(const QString& text)
+void TOptionControlsLinks::surfListField(const QString& text)
 {
-    if (m_modules.edit) m_modules.edit->surfListField(text);
+    if (m_form.modules().edit) m_form.modules().edit->surfListField(text);
 }
 
 void TTVLMainForm::openPartModel()
@@ -559,34 +537,6 @@ void TTVLMainForm::showLoadProgress(int done, int total, const QString& what)
     // A small project opens without the notice; none comes while a question is on the screen.
     if (!m_loadProgress->isVisible() && m_loadClock.elapsed() >= 700 && !QApplication::activeModalWidget())
         m_loadProgress->show();
-}
-
-void TTVLMainForm::addProjectPreview(QFileDialog& d)
-{
-    // The dialog's own preview: made afresh with the dialog and gone with it. A project file
-    // shows the outline drawn on its drafting board (and its notes); anything else shows none.
-    auto* label = new QLabel(&d);
-    label->setObjectName(QStringLiteral("ZororaPreview"));
-    label->setFixedSize(kProjectPreviewSize);
-    label->setFrameStyle(QFrame::Box);
-    label->hide();
-    if (auto* grid = qobject_cast<QGridLayout*>(d.layout()))
-        grid->addWidget(label, 0, grid->columnCount(), grid->rowCount(), 1);
-    auto preview = std::make_shared<TZororaPreview>();
-    connect(&d, &QFileDialog::currentChanged, label, [label, preview](const QString& file) {
-        const std::string name = file.toStdString();
-        bool show = false;
-        if (CheckTVLxExt(name)) {
-            label->setPixmap(QPixmap::fromImage(
-                RenderZororaPreview(*preview, name, kProjectPreviewSize.width(), kProjectPreviewSize.height(), &show)));
-        }
-        if (!show) label->clear();
-        label->setVisible(show);
-    });
-    connect(&d, &QFileDialog::directoryEntered, label, [label] {
-        label->clear();
-        label->hide();
-    });
 }
 
 void TTVLMainForm::saveGridWidths(TIniFile& ini)

@@ -9,6 +9,7 @@
 #include "mainwin/tvl_calc_cad_port.h"
 #include "mainwin/tvl_mainform_links.h"
 #include "mainwin/tvl_mainwin.h"
+#include "mainwin/tvl_project_dialogs.h"
 #include "services/tvl_mail.h"
 
 #include <QDialog>
@@ -152,11 +153,7 @@ inline const QString kMakerWebAddressKey = QStringLiteral("MakerWebAddress");
 inline const QString kMakerWebAddressDefault = QStringLiteral("https://velkord.example/");
 
 /// The main window.
-class TTVLMainForm : public QMainWindow,
-                     private TProjectDialogPort,
-                     private TProjectViewPort,
-                     private TProjectFilePort,
-                     private TOptionControlsPort {
+class TTVLMainForm : public QMainWindow, private TProjectViewPort, private TProjectFilePort {
     Q_OBJECT
 public:
     /// `systemDir` is the program folder with "/"; `prm` the recent-projects file (may be null);
@@ -200,15 +197,8 @@ public:
     void ClearTVLMessage();
     /// The about command: the core's information run into the about box, shown modally.
     void AboutExecute();
-    /// Replaces the file dialogs (tests; empty: the window's own dialogs).
-    void setOpenDialog(std::function<QString(const QString& dir, bool oldFormat)> ask)
-    {
-        m_openDialog = std::move(ask);
-    }
-    void setSaveDialog(std::function<QString(const QString& dir, const QString& root)> ask)
-    {
-        m_saveDialog = std::move(ask);
-    }
+    /// The open and save dialogs of the project commands.
+    TProjectFileDialogs& fileDialogs() { return *m_fileDialogs; }
     /// Replaces how the program ends with the code (empty: the application's event loop ends with it).
     void setExitProgram(std::function<void(int)> exit) { m_exitProgram = std::move(exit); }
 
@@ -227,8 +217,6 @@ public:
     void setConfigChangeEnabled(bool on) { m_enableConfigChange = on; }
     /// The configuration, material, support and help commands.
     TShellCommands& shellCommands() { return *m_shellCommands; }
-    /// Size of the project preview beside the open dialog's file list.
-    static constexpr QSize kProjectPreviewSize{240, 180};
 
     /// The window's command table: every menu entry and tool button.
     TCommandTable& commands() { return *m_commands; }
@@ -266,14 +254,10 @@ protected:
 private:
     void buildActions();
     void buildSampleCommands();
-    /// The open dialog's preview of the project file chosen in it (its drafting-board outline).
-    void addProjectPreview(QFileDialog& d);
     void buildPages();
     /// What the controller asks of this window, handed to it when it is made. The ports run only
     /// once the window stands; what they ask of a module goes to the module the window made.
     TMainWinPorts windowPorts();
-    QString askOpenName(const QString& dir, bool oldFormat) override;
-    QString askSaveName(const QString& dir, const QString& rootName) override;
     void setCaption(const QString& caption) override;
     void showPage(int page) override;
     void gridsReloaded() override;
@@ -285,16 +269,9 @@ private:
     void endProgram(int exitCode) override;
     void saveWithProject(TIniFile& ini) override;
     void readWithProject(const TIniFile& ini) override;
-    void optionsToControls() override;
-    bool checkBeforeSave() override;
-    void modelConfig() override;
-    void contourSeq0Field(const QString& text) override;
-    void surfListField(const QString& text) override;
     void saveGridWidths(TIniFile& ini);
     void restoreGridWidths(const TIniFile& ini);
 
-    std::function<QString(const QString& dir, bool oldFormat)> m_openDialog;
-    std::function<QString(const QString& dir, const QString& root)> m_saveDialog;
     std::function<void(int)> m_exitProgram;
     QAction *m_actNew = nullptr, *m_actOpen = nullptr, *m_actSave = nullptr, *m_actSaveAs = nullptr,
             *m_actExit = nullptr, *m_actAbout = nullptr;
@@ -303,6 +280,8 @@ private:
     // The ports into the modules come first: the controller is given the CAD module's.
     std::unique_ptr<TBoardWindowLinks> m_boardLinks;
     std::unique_ptr<TCadModuleLinks> m_cadLinks;
+    std::unique_ptr<TOptionControlsLinks> m_optionLinks;
+    std::unique_ptr<TProjectFileDialogs> m_fileDialogs;
     std::unique_ptr<TMainWinController> m_ctl;
     TMainFormModules m_modules;
     std::unique_ptr<TGridCommState> m_gridState;

@@ -68,4 +68,20 @@ private:
     TTVLMainForm& m_form;
 };
 
+/// The option controls of the window's pages as the project's controller sees them: the grid
+/// editing module once it was made (before it, nothing to show or check).
+class TOptionControlsLinks final : public TOptionControlsPort {
+public:
+    explicit TOptionControlsLinks(TTVLMainForm& form) : m_form(form) {}
+
+    void optionsToControls() override;
+    bool checkBeforeSave() override;
+    void modelConfig() override;
+    void contourSeq0Field(const QString& text) override;
+    void surfListField(const QString& text) override;
+
+private:
+    TTVLMainForm& m_form;
+};
+
 }  // namespace tvl

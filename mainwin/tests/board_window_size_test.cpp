@@ -90,7 +90,7 @@ TEST(CadArea, OldIntegrationModelIsConvertedOpenedAndSaved)
     const auto then = fs::last_write_time(old) - std::chrono::hours(24 * 365);
     fs::last_write_time(old, then);
     bool oldFilter = false;
-    w.form.setOpenDialog([&](const QString&, bool oldFormat) {
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool oldFormat) {
         oldFilter = oldFormat;
         return QString::fromStdString(old);
     });
@@ -120,7 +120,7 @@ TEST(CadArea, OldIntegrationModelCancelledInTheDialogChangesNothing)
 {
     CadWindow w("load_tavrik_cancel");
     w.openSample();
-    w.form.setOpenDialog([](const QString&, bool) { return QString(); });
+    w.form.fileDialogs().setOpenDialog([](const QString&, bool) { return QString(); });
     const std::string before = w.form.controller().names().file();
     const auto time = fs::last_write_time(before);
     ASSERT_TRUE(w.press("LoadTAVRIKmodel"));

@@ -476,7 +476,8 @@ struct SaveAsWithDrawings : CadWindow {
             writeFileBytes(root + tail, std::string("drawing") + tail);
         fs::create_directories(dir.path / "moved");
         newProject = (dir.path / "moved" / "axle.TVLq").string();
-        form.setSaveDialog([this](const QString&, const QString&) { return QString::fromStdString(newProject); });
+        form.fileDialogs().setSaveDialog(
+            [this](const QString&, const QString&) { return QString::fromStdString(newProject); });
     }
     std::string moved(const std::string& file) const { return (dir.path / "moved" / file).string(); }
 };
@@ -589,7 +590,7 @@ TEST(CadArea, OpeningAProjectOffersItsUpdateFile)
     const std::string other = w.dir.copySample("other.TVLq");
     std::ofstream(w.dir.project("other.expCAD")) << "((\"NOP\" . 20 )(\"NR\" . 100 )(\"KR\" . 4 ))\r\n";
     w.window.defaultAnswer = mr::No;  // no save of the sample, no load of the update
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(other); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(other); });
     w.form.commands().trigger(QStringLiteral("OpenTVLx"));
     ASSERT_TRUE(waitFor([&] { return w.window.saw("сформировал файл обновления проекта"); }, 5000)) << w.window.all();
     EXPECT_TRUE(fs::exists(w.dir.project("other.expCAD")));

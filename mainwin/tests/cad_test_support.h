@@ -52,7 +52,7 @@ struct CadWindow {
     void openSample()
     {
         project = dir.copySample();
-        form.setOpenDialog([this](const QString&, bool) { return QString::fromStdString(project); });
+        form.fileDialogs().setOpenDialog([this](const QString&, bool) { return QString::fromStdString(project); });
         ASSERT_TRUE(form.FormShow({}));
         form.actOpen()->trigger();
         // The opening's own steps queued behind it (the offer of a CAD update file) run now.

@@ -575,7 +575,7 @@ TEST(CadWorkflow, BoardColoursTheStateTakesAreInTheOptionsAndTheSaveWritesThem)
     replaceLine("KTMDRAWTMARDIAMDIMSMODE", "");
     std::ofstream(file, std::ios::binary) << text;
     w.project = file;
-    w.form.setOpenDialog([&file](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&file](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
     QCoreApplication::processEvents();
@@ -605,7 +605,7 @@ TEST(CadWorkflow, GeneratedRootsAreTheOptionsOfTheProjectTheyWereFoundIn)
     ASSERT_NE(stale.find("\nGENERIC_ROOTS="), std::string::npos);
     stale.insert(stale.find("\nGENERIC_ROOTS=") + 15, "98");
     std::ofstream(w.project, std::ios::binary) << stale;
-    w.form.setOpenDialog([&w](const QString&, bool) { return QString::fromStdString(w.project); });
+    w.form.fileDialogs().setOpenDialog([&w](const QString&, bool) { return QString::fromStdString(w.project); });
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
     QCoreApplication::processEvents();
@@ -630,7 +630,7 @@ TEST(CadWorkflow, GeneratedRootsAreTheOptionsOfTheProjectTheyWereFoundIn)
     ASSERT_NE(at, std::string::npos);
     text.insert(at + 15, "99");
     std::ofstream(other, std::ios::binary) << text;
-    w.form.setOpenDialog([&other](const QString&, bool) { return QString::fromStdString(other); });
+    w.form.fileDialogs().setOpenDialog([&other](const QString&, bool) { return QString::fromStdString(other); });
     w.form.actOpen()->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(ctl.names().file(), other) << w.window.all();

@@ -55,7 +55,7 @@ TEST(CalcModeFilter, ChosenOperationsNominalsAreMarkedForTheCoreUntilAnotherProj
     }
 
     // The project read again starts without the selection.
-    w.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    w.form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
     w.form->actOpen()->trigger();
     ASSERT_TRUE(w.trigger("MakeCalc_0"));
     EXPECT_TRUE(markedOperations(w).empty());
@@ -99,7 +99,7 @@ TEST(CalcModeFilter, RowOfTheChosenOperationEndingOnAnAxisIsWrittenWithoutAllowa
 {
     Workbench w;
     const std::string f = sampleWithSecondAxis(w);
-    w.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    w.form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
     w.form->actOpen()->trigger();
     bool offered = false;
     editModule(*w.form)->execCalcMode = [&](Tfrm_calcmodeselect&) {

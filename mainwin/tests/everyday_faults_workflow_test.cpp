@@ -51,7 +51,7 @@ struct ShaftBench : Workbench {
     {
         file = project("stepped_shaft.TVLq");
         copyFile(std::string(TVL_TESTDATA_DIR) + "/projects/stepped_shaft.TVLq", file);
-        form->setOpenDialog([this](const QString&, bool) { return QString::fromStdString(file); });
+        form->fileDialogs().setOpenDialog([this](const QString&, bool) { return QString::fromStdString(file); });
         form->actOpen()->trigger();
     }
     /// The hidden type and direction columns of the drawing grid, row by row.
@@ -148,7 +148,7 @@ const OpenWay kOpenWays[] = {
     {"command_line", false, [](Workbench& w, const std::string& f) { w.ctl().OpenProjectFromCommandLine(f); }},
     {"file_open", false,
      [](Workbench& w, const std::string& f) {
-         w.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+         w.form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
          w.form->actOpen()->trigger();
      }},
     {"recent_list", false,
@@ -160,7 +160,7 @@ const OpenWay kOpenWays[] = {
      }},
     {"file_open_folder", true,
      [](Workbench& w, const std::string& f) {
-         w.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+         w.form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
          w.form->actOpen()->trigger();
      }},
 };

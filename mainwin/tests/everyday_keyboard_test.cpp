@@ -36,7 +36,7 @@ struct Window : FormOnScratch<> {
     TEditModule& edit;
     explicit Window(const std::string& name) : FormOnScratch(name), edit(*editModule(form))
     {
-        form.setOpenDialog([](const QString&, bool) { return QString(); });
+        form.fileDialogs().setOpenDialog([](const QString&, bool) { return QString(); });
         EXPECT_TRUE(form.FormShow({}));
         form.show();
         QApplication::setActiveWindow(&form);
@@ -294,7 +294,7 @@ TEST(EverydayColumns, AnOpenedProjectShowsEveryValueAndCaptionWhole)
             if (!w.view(g)->isColumnHidden(c)) w.view(g)->setColumnWidth(c, 8);
     w.form.controller().setGRIDEDITFLAG_OFF();
     const std::string f = w.dir.copySample();
-    w.form.setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    w.form.fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
     w.form.actOpen()->trigger();
     ASSERT_EQ(w.form.controller().names().file(), f);
     EXPECT_FALSE(w.form.controller().projectModified()) << "widening columns to their values changes no project";

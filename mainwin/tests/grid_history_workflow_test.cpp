@@ -343,7 +343,7 @@ TEST_P(AddedRow, KeepsItsMarkAndNumberOverASaveAndAReopen)
     d.form->actSave()->trigger();
     ASSERT_FALSE(d.ctl().projectModified()) << "the project was not saved";
 
-    d.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    d.form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
     d.form->actOpen()->trigger();
     d.onPage(g);
     EXPECT_EQ(cells.cell(0, 4), "+4") << "the added row comes back as added";

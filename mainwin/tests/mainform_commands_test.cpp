@@ -194,7 +194,7 @@ TEST(OpenDialog, PreviewsTheProjectChosenOnly)
         shownAfterFolder = preview->isVisible();
         d->reject();
     });
-    w.form.setOpenDialog(nullptr);
+    w.form.fileDialogs().setOpenDialog(nullptr);
     w.form.controller().ports().dialogs.askOpenName(QString::fromStdString((w.dir.path / "projects").string()), false);
     ASSERT_TRUE(seen);
     EXPECT_TRUE(shownForProject) << "a project's outline is shown";
@@ -421,7 +421,7 @@ TEST(SupportQuestion, SentFromTheWindowWithTheProjectAndReportedOnce)
     ASSERT_TRUE(w.form.FormShow({}));
     // A project never saved asks for its name before it goes along.
     const std::string named = w.dir.project("shaft.TVLq");
-    w.form.setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(named); });
+    w.form.fileDialogs().setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(named); });
     EXPECT_FALSE(w.form.shellCommands().sendEmailTimer()->isActive()) << "no check before a send";
     const QString quest = askSupport(w, QStringLiteral("Вопрос по допускам"), true);
     hurryTheCheck(w.form);

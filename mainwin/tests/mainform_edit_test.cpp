@@ -64,9 +64,9 @@ struct Window : FormOnScratch<> {
     {
         // No real file dialog in a test: a save names a project of the scratch folder, an open
         // is cancelled unless the test says otherwise.
-        form.setSaveDialog(
+        form.fileDialogs().setSaveDialog(
             [this](const QString&, const QString&) { return QString::fromStdString(dir.project("saved.TVLq")); });
-        form.setOpenDialog([](const QString&, bool) { return QString(); });
+        form.fileDialogs().setOpenDialog([](const QString&, bool) { return QString(); });
         edit.clock = [this] { return now; };
         edit.defer = [this](int, std::function<void()> fn) { deferred.push_back(std::move(fn)); };
     }
@@ -764,7 +764,7 @@ TEST(TablesIntoGrids, TheDrawingGridShowsTheSurfaceTypesOfTheSample)
 {
     Window w("types");
     const std::string file = w.dir.copySample();
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
     TStringGridModel& g = w.cells(1);
@@ -783,7 +783,7 @@ TEST(FileDialogs, StartInTheProjectsFolderWithTheirPresetNames)
     w.ctl().folders().setProjectsDir(projects);
     ASSERT_TRUE(w.form.FormShow({}));
     QString saveDir, saveName;
-    w.form.setSaveDialog([&](const QString& dir, const QString& name) {
+    w.form.fileDialogs().setSaveDialog([&](const QString& dir, const QString& name) {
         saveDir = dir;
         saveName = name;
         return QString::fromStdString(projects + "/shaft.TVLq");
@@ -793,7 +793,7 @@ TEST(FileDialogs, StartInTheProjectsFolderWithTheirPresetNames)
     EXPECT_TRUE(saveName.startsWith("TVL_")) << saveName.toStdString();
     EXPECT_FALSE(saveName.contains('/')) << "the preset is the file's name, not its path";
     QString openDir;
-    w.form.setOpenDialog([&](const QString& dir, bool) {
+    w.form.fileDialogs().setOpenDialog([&](const QString& dir, bool) {
         openDir = dir;
         return QString();
     });
@@ -901,7 +901,7 @@ TEST(ResultsLookup, ADrawingRowFindsItsLineInTheResults)
 
     Window w("altclick");
     const std::string file = w.dir.copySample();
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
     w.form.resultsView()->setPlainText(lines.join('\n'));
@@ -925,10 +925,10 @@ TEST(Workflow, ANewProjectGetsRowsTypedSavedAndReopened)
     w.type(1, 2, 2, QStringLiteral("5"));
     w.type(1, 5, 2, QStringLiteral("60"));
     const std::string file = w.dir.project("rows.TVLq");
-    w.form.setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(file); });
     w.form.actSaveAs()->trigger();
     ASSERT_TRUE(std::filesystem::exists(file));
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     w.form.commands().trigger(QStringLiteral("NewTVLx"));
     EXPECT_EQ(w.cells(1).rowCount(), 2);
     w.form.commands().trigger(QStringLiteral("OpenTVLx"));
@@ -1465,7 +1465,7 @@ TEST(OptionPages, AProjectsOptionsSurviveOpenAndSave)
 {
     Window w("projectoptions");
     const std::string file = w.dir.copySample();
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
     EXPECT_EQ(w.edit.pages->control<QSpinBox>("SELGAUSS")->value(),
@@ -1484,7 +1484,7 @@ TEST(OptionPages, AnOptionWrittenAfterOpeningIsSavedAsWritten)
 {
     Window w("statesaved");
     const std::string file = w.dir.copySample();
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
     w.ctl().optionsPort().setOption("CADEXPORTMODE", "0");
@@ -1508,7 +1508,7 @@ TEST(OptionPages, TheBlankIsBuiltFromThePartDrawingAfterTheQuestion)
 {
     Window w("dettozag");
     const std::string file = w.dir.copySample();
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
     const int before = w.cells(2).rowCount();
@@ -1527,7 +1527,7 @@ TEST(GridWidths, AModifiedProjectKeepsItsColumnWidths)
 {
     Window w("widths");
     const std::string file = w.dir.copySample();
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
     w.form.gridView(2)->setColumnWidth(7, 123);
@@ -1545,7 +1545,7 @@ TEST(OptionPages, CalculationModesPerOperationGoWithTheProjectWhenSavedUnderANew
 {
     Window w("calcmode_saved");
     const std::string file = w.dir.copySample();
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
     std::string operation;
@@ -1562,7 +1562,7 @@ TEST(OptionPages, CalculationModesPerOperationGoWithTheProjectWhenSavedUnderANew
     };
     w.edit.bbSelectCalcModeClick();
     const std::string moved = w.dir.project("moved.TVLq");
-    w.form.setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(moved); });
+    w.form.fileDialogs().setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(moved); });
     w.form.commands().trigger(QStringLiteral("SaveAsTVLx"));
     ASSERT_EQ(w.ctl().names().file(), moved);
 
@@ -1579,7 +1579,7 @@ TEST(OptionPages, CalculationModesPerOperationSetOrResetTheRowFilter)
 {
     Window w("calcmode");
     const std::string file = w.dir.copySample();
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
     std::size_t offered = 0;

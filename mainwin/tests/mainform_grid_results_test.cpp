@@ -54,7 +54,7 @@ struct Window : FormOnScratch<PopUpWindow> {
     TEditModule& edit;
     explicit Window(const std::string& name) : FormOnScratch(name), edit(*editModule(form))
     {
-        form.setOpenDialog([](const QString&, bool) { return QString(); });
+        form.fileDialogs().setOpenDialog([](const QString&, bool) { return QString(); });
         // Each command runs at once, however close the clicks of a test come.
         std::uint32_t* now = &m_now;
         edit.clock = [now] { return *now += 5000; };
@@ -384,7 +384,7 @@ TEST(ColumnWidths, OnlyTheUsersResizingMarksTheProject)
 {
     Window w("widths");
     const std::string file = w.dir.copySample();
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     w.form.actOpen()->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(w.ctl().names().file(), file);

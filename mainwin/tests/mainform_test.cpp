@@ -106,7 +106,7 @@ TEST(MainForm, OpensTheSampleFillsTheGridsAndSavesARoundTrip)
 {
     Window w("sample");
     const std::string file = w.dir.copySample();
-    w.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     w.form.show();
     ASSERT_TRUE(w.form.FormShow({}));
     w.form.actOpen()->trigger();
@@ -129,7 +129,7 @@ TEST(MainForm, OpensTheSampleFillsTheGridsAndSavesARoundTrip)
     EXPECT_TRUE(w.form.recentActions()[0]->isVisible());
 
     Window again("sample2");
-    again.form.setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    again.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
     again.form.actOpen()->trigger();
     TGridItemModel* tkr2 = again.form.gridModel(1);
     ASSERT_EQ(tkr2->rowCount(), tkrRows);
@@ -288,7 +288,7 @@ TEST(MainForm, SaveAsAddsTheExtensionAndAsksBeforeOverwriting)
     Window w("saveas");
     ASSERT_TRUE(w.form.FormShow({}));
     const std::string target = w.dir.project("copy");
-    w.form.setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(target); });
+    w.form.fileDialogs().setSaveDialog([&](const QString&, const QString&) { return QString::fromStdString(target); });
     w.form.actSaveAs()->trigger();
     EXPECT_TRUE(std::filesystem::exists(target + ".TVLq"));
     EXPECT_EQ(w.form.controller().names().file(), target + ".TVLq");

@@ -182,7 +182,7 @@ TEST_P(SamplePath, OpensCalculatesSketchesBoardsAndExports)
         const std::string copy = w.project(fs::path(p.file).filename().string());
         // Writable, whatever the mode of the checkout's sample.
         copyFile(p.file, copy);
-        w.form->setOpenDialog([copy](const QString&, bool) { return QString::fromStdString(copy); });
+        w.form->fileDialogs().setOpenDialog([copy](const QString&, bool) { return QString::fromStdString(copy); });
     }
     ASSERT_TRUE(w.trigger(p.action.c_str())) << p.action;
     QCoreApplication::processEvents();

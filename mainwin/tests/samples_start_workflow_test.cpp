@@ -225,7 +225,7 @@ TEST(SampleProjects, EditedFreshProjectIsSavedApartAndTheSampleOpens)
     w.type(0, 1, iSURF_ID, QStringLiteral("77"));
     const std::string mine = w.project("mine.TVLq");
     int asked = 0;
-    w.form->setSaveDialog([&](const QString&, const QString&) {
+    w.form->fileDialogs().setSaveDialog([&](const QString&, const QString&) {
         ++asked;
         return QString::fromStdString(mine);
     });

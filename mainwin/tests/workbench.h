@@ -136,7 +136,7 @@ struct BasicWorkbench {
         const std::string f = project(as.empty() ? sample : as);
         // The window's tests keep their own copy of the sample, so their numbers stay as they are.
         copyFile(std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/" + sample, f);
-        form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+        form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
         form->actOpen()->trigger();
         return f;
     }

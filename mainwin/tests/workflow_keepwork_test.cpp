@@ -38,7 +38,7 @@ struct Bench : Workbench {
     /// Opens `file` through the Open command, as chosen in the open dialog.
     void open(const std::string& file)
     {
-        form->setOpenDialog([file](const QString&, bool) { return QString::fromStdString(file); });
+        form->fileDialogs().setOpenDialog([file](const QString&, bool) { return QString::fromStdString(file); });
         EXPECT_TRUE(trigger("OpenTVLx"));
     }
     bool saw(const std::string& part) const { return window.saw(part); }

@@ -44,8 +44,9 @@ const std::string kSample = std::string(TVL_SOURCE_DIR) + "/mainwin/tests/data/s
 struct Window : FormOnScratch<RecordingMessageWindow> {
     explicit Window(const std::string& name) : FormOnScratch(name)
     {
-        form.setSaveDialog([this](const QString&, const QString&) { return QString::fromStdString(saveAs); });
-        form.setOpenDialog([](const QString&, bool) { return QString(); });
+        form.fileDialogs().setSaveDialog(
+            [this](const QString&, const QString&) { return QString::fromStdString(saveAs); });
+        form.fileDialogs().setOpenDialog([](const QString&, bool) { return QString(); });
         EXPECT_TRUE(form.FormShow({}));
         form.show();
     }
@@ -53,7 +54,7 @@ struct Window : FormOnScratch<RecordingMessageWindow> {
     /// Opens a file through the Open command, as chosen in the open dialog.
     void open(const std::string& file)
     {
-        form.setOpenDialog([file](const QString&, bool) { return QString::fromStdString(file); });
+        form.fileDialogs().setOpenDialog([file](const QString&, bool) { return QString::fromStdString(file); });
         run("OpenTVLx");
     }
     /// Runs a command of the window by its name (a menu click; the clicks' debounce is the edit

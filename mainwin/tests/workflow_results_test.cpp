@@ -298,7 +298,7 @@ struct LongReport : Bench {
     {
         const std::string f = project("WINLIMIT.TVLq");
         std::ofstream(f, std::ios::binary) << tvl_fixtures::windowLimitProjectText();
-        form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+        form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
         form->actOpen()->trigger();
     }
     TResultsPage& page() { return calc().resultsPage(); }
@@ -449,7 +449,7 @@ TEST_F(WorkflowResults, NotesEditedInTheNotesWindowAreSavedWithTheProject)
     w.form->actSave()->trigger();
     {
         Bench again;
-        again.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+        again.form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
         again.form->actOpen()->trigger();
         TCalcDocuments& d = *calcDocumentsOf(*again.form);
         EXPECT_FALSE(d.notes().picture().isNull());
@@ -462,7 +462,7 @@ TEST_F(WorkflowResults, NotesEditedInTheNotesWindowAreSavedWithTheProject)
     notes->action(QStringLiteral("actClearIMG"))->trigger();
     w.form->actSave()->trigger();
     Bench third;
-    third.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    third.form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
     third.form->actOpen()->trigger();
     EXPECT_TRUE(calcDocumentsOf(*third.form)->notes().picture().isNull());
 }

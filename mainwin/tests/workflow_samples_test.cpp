@@ -292,7 +292,7 @@ TEST(TypicalCases, OpenInTheClassicMode)
     ASSERT_EQ(w.ctl().model().extTVLprj(), ".TVLq");
     std::string modeAtDialog;
     QString asked;
-    w.form->setOpenDialog([&](const QString& dir, bool) {
+    w.form->fileDialogs().setOpenDialog([&](const QString& dir, bool) {
         modeAtDialog = w.ctl().model().extTVLprj();
         asked = dir;
         return QString();
@@ -313,7 +313,7 @@ TEST(TypicalCases, WithoutAnyTheUserIsToldSo)
     const std::string open = w.ctl().names().file();
     w.window.shown.clear();
     bool dialog = false;
-    w.form->setOpenDialog([&](const QString&, bool) {
+    w.form->fileDialogs().setOpenDialog([&](const QString&, bool) {
         dialog = true;
         return QString();
     });

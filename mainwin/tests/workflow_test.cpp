@@ -542,7 +542,7 @@ TEST_F(Workflow, SaveAndReopenKeepTheTablesAndTheRoots)
     const std::string saved = readFileBytes(f);
     EXPECT_NE(saved.find("surfsROOT=1,100"), std::string::npos) << "the roots of the file are kept";
     Workbench again;
-    again.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    again.form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
     again.form->actOpen()->trigger();
     EXPECT_EQ(again.cell(indTableTKR, 1, 9), QStringLiteral("T-1"));
     EXPECT_EQ(again.form->gridModel(indTableTKR)->rowCount(), w.form->gridModel(indTableTKR)->rowCount());
@@ -571,7 +571,7 @@ TEST_F(Workflow, RepositoryAndNotesPictureTravelWithTheProject)
     EXPECT_NE(saved.find("PNG="), std::string::npos);
 
     Workbench again;
-    again.form->setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
+    again.form->fileDialogs().setOpenDialog([f](const QString&, bool) { return QString::fromStdString(f); });
     again.form->actOpen()->trigger();
     const reports::TRepositGrid& kept = again.docs().variants().compartment(1, 1);
     EXPECT_EQ(QString::fromStdString(kept.grid.cell(5, 1)), w.cell(indTableTKR, 1, 5));
@@ -971,7 +971,7 @@ TEST_F(Workflow, TypicalCasesOpenFromTheExamplesOfTheProjectsFolder)
     fs::create_directories(w.dir.dir() + "projects/Примеры");
     std::ofstream(w.dir.dir() + "projects/Примеры/case.TVLx") << "[OPTIONS]\r\n";
     QString asked;
-    w.form->setOpenDialog([&](const QString& dir, bool) {
+    w.form->fileDialogs().setOpenDialog([&](const QString& dir, bool) {
         asked = dir;
         return QString();
     });
@@ -1002,7 +1002,7 @@ TEST_F(Workflow, NewProjectLivesInTheNewProjectsFolderAndItsSaveAsksTheName)
     EXPECT_FALSE(fs::exists(start)) << "a start project lives in memory only";
     const std::string name = w.project("named.TVLq");
     int asked = 0;
-    w.form->setSaveDialog([&](const QString&, const QString&) {
+    w.form->fileDialogs().setSaveDialog([&](const QString&, const QString&) {
         ++asked;
         return QString::fromStdString(name);
     });
