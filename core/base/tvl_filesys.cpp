@@ -135,19 +135,17 @@ int Units::open(int unit, const std::string& path, Mode mode)
     s.records = mode == Mode::read_records;
     s.writes = mode != Mode::read && mode != Mode::read_records;
     s.path = path;
-    if (s.writes) {
+    if (s.writes && !written_.empty()) {
         // The bytes kept of an earlier writing go with this one: an append or a readwrite file
         // not rewritten yet goes on from them; a file made empty starts a known copy of its own.
         std::string kept;
-        const bool had_kept = take_written(fileno(f), kept);
-        const bool emptied = mode == Mode::write || (mode == Mode::readwrite && !truncate_pending);
-        if (emptied) {
-            s.shadow_known = true;
-        } else if (had_kept) {
+        if (take_written(fileno(f), kept)) {
             s.shadow = std::move(kept);
             s.shadow_known = true;
         }
     }
+    // A file made empty starts a known copy of its own.
+    if (mode == Mode::write || (mode == Mode::readwrite && !truncate_pending)) s.shadow_known = true;
     streams_[unit] = std::move(s);
     return 0;
 }
@@ -223,7 +221,7 @@ void Units::close(int unit)
     FileStamp stamp;
     bool stamped = false;
     int flush_err = 0;
-    if (s.writes && s.shadow_known && std::ferror(s.f) == 0) {
+    if (s.keep && s.shadow_known && std::ferror(s.f) == 0) {
         errno = 0;
         if (std::fflush(s.f) == 0) {
             struct stat st {};
@@ -244,6 +242,16 @@ void Units::close(int unit)
     }
     if (stamped && stamp.size == static_cast<long long>(s.shadow.size()))
         written_[{stamp.dev, stamp.ino}] = Written{stamp, std::move(s.shadow)};
+}
+
+void Units::keep_written(int unit)
+{
+    auto it = streams_.find(unit);
+    if (it == streams_.end() || !it->second.writes || it->second.console) return;
+    Stream& s = it->second;
+    // Only from the open on: the copy must hold every byte the stream puts in the file.
+    if (s.last_record >= 0 || s.write_at >= 0 || s.rewrite_at >= 0) return;
+    s.keep = true;
 }
 
 void Units::close_all()
@@ -311,7 +319,7 @@ void Units::write_record(int unit, std::string_view text)
         return;
     }
     s.write_at += static_cast<long>(text.size()) + 2;
-    if (s.shadow_known) {
+    if (s.keep && s.shadow_known) {
         s.shadow.append(text);
         s.shadow.append("\r\n", 2);
     }

@@ -98,10 +98,14 @@ public:
     /// Reads one line without its line end: 0 read, 1 end of file, 2 read error.
     int read_line(int unit, std::string& line);
 
-    /// The bytes this run wrote to the file at `path` through a stream that has been closed,
+    /// Keeps a copy of what the stream, just opened for writing, puts in its file, for
+    /// written_contents after its close (for a file a later step of the run reads again).
+    void keep_written(int unit);
+    /// The bytes this run wrote to the file at `path` through a kept stream that has been closed,
     /// when the file on disk is still that one (the same file, size and time of change);
     /// nullptr otherwise (never written by the run, written or changed since, or a write that
-    /// failed). A rename keeps the file: the bytes follow it to its new name. Lets a later step
+    /// failed). A change by another program that keeps the size within one tick of the file
+    /// times is not seen: the work folder's files are the run's own while it runs. A rename keeps the file: the bytes follow it to its new name. Lets a later step
     /// of the run take what it wrote without reading the file back.
     const std::string* written_contents(const std::string& path) const;
 
@@ -125,6 +129,7 @@ private:
         std::size_t read_at = 0;
         /// A writing stream's copy of its file's bytes; shadow_known: the copy is the whole file
         /// (an existing file not yet rewritten is known only when the run wrote it before).
+        bool keep = false;  ///< keep_written: the copy is made and kept at the close
         bool shadow_known = false;
         std::string shadow;
     };

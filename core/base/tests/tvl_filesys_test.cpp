@@ -107,6 +107,7 @@ TEST_P(RecordRewrite, TheNextRecordReplacesTheLastOne)
     {
         Units u;
         ASSERT_EQ(u.open(21, path, GetParam().mode), 0);
+        u.keep_written(21);
         u.write_record(21, "A");
         u.write_record(21, "B");
         u.backspace(21);
@@ -199,14 +200,15 @@ struct KeptCase {
 };
 void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
 class WrittenContents : public ::testing::TestWithParam<KeptCase> {};
-// What the run wrote and closed is known to it exactly as the file holds it, and only while the
-// file is still that one.
+// What a kept stream wrote and closed is known to the run exactly as the file holds it, and only
+// while the file is still that one.
 TEST_P(WrittenContents, AreTheFileBytesOrNone)
 {
     tvl::testing::ScratchDir dir;
     const std::string path = dir.file("TIRVELO.DIM");
     Units u;
     ASSERT_EQ(u.open(204, path, Units::Mode::write), 0);
+    u.keep_written(204);
     u.write_record(204, "first");
     u.write_record(204, "second");
     u.close(204);
@@ -222,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, WrittenContents,
                                            KeptCase{"AppendedTo",
                                                     [](Units& u, const std::string& p) {
                                                         u.open(204, p, Units::Mode::append);
+                                                        u.keep_written(204);
                                                         u.write_record(204, "third");
                                                         u.close(204);
                                                         return p;
@@ -230,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, WrittenContents,
                                            KeptCase{"ReopenedForReadWriteAndLeft",
                                                     [](Units& u, const std::string& p) {
                                                         u.open(204, p, Units::Mode::readwrite);
+                                                        u.keep_written(204);
                                                         u.close(204);
                                                         return p;
                                                     },
@@ -237,14 +241,34 @@ INSTANTIATE_TEST_SUITE_P(Steps, WrittenContents,
                                            KeptCase{"ReopenedForReadWriteAndRewritten",
                                                     [](Units& u, const std::string& p) {
                                                         u.open(204, p, Units::Mode::readwrite);
+                                                        u.keep_written(204);
                                                         u.write_record(204, "new");
                                                         u.close(204);
                                                         return p;
                                                     },
                                                     true},
+                                           KeptCase{"RewrittenWithoutKeeping",
+                                                    [](Units& u, const std::string& p) {
+                                                        u.open(204, p, Units::Mode::write);
+                                                        u.write_record(204, "other");
+                                                        u.close(204);
+                                                        return p;
+                                                    },
+                                                    false},
+                                           KeptCase{"KeptOnlyAfterItsFirstRecord",
+                                                    [](Units& u, const std::string& p) {
+                                                        u.open(204, p, Units::Mode::append);
+                                                        u.write_record(204, "third");
+                                                        u.keep_written(204);
+                                                        u.write_record(204, "fourth");
+                                                        u.close(204);
+                                                        return p;
+                                                    },
+                                                    false},
                                            KeptCase{"StillOpen",
                                                     [](Units& u, const std::string& p) {
                                                         u.open(204, p, Units::Mode::append);
+                                                        u.keep_written(204);
                                                         u.write_record(204, "third");
                                                         return p;
                                                     },
@@ -253,6 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, WrittenContents,
                                            KeptCase{"ReadThenRewritten",
                                                     [](Units& u, const std::string& p) {
                                                         u.open(204, p, Units::Mode::readwrite);
+                                                        u.keep_written(204);
                                                         std::string line;
                                                         u.read_line(204, line);
                                                         u.write_record(204, "over the second");
@@ -291,6 +316,7 @@ TEST(Units, AFailedWriteKeepsNoBytes)
                                      [&] {
                                          Units u;
                                          if (u.open(204, path, Units::Mode::write) != 0) _exit(99);
+                                         u.keep_written(204);
                                          try {
                                              for (int i = 0; i < 500; ++i) u.write_record(204, std::string(98, 'x'));
                                              u.close(204);
