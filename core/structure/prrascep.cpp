@@ -148,23 +148,27 @@ void loadtmr(StructureContext& ctx)
     const int it = ctx.ttr.it;
     auto& tmr = ctx.tmr03.tmr;
     // Rows 1..it as far as prcepi found chains; without rows of a prcepi (none ran since the
-    // last load) nothing is loaded and the matrix keeps its rows.
-    if (ctx.tmr_rows_held) {
-        const std::vector<i16>& rows = ctx.tmr_rows;
-        const int chains = static_cast<int>(rows.size() / kTmrRecordWidth);
-        for (int i = 1; i <= it && i <= chains; ++i) {
-            const i16* row = rows.data() + std::size_t(i - 1) * kTmrRecordWidth;
-            for (int k = 1; k <= it; ++k) tmr(i, k) = row[k - 1];
-        }
-        // Loaded once, as the file was deleted after its read.
-        ctx.tmr_rows.clear();
-        ctx.tmr_rows_held = false;
-    }
+    // last load) nothing is loaded and the matrix keeps its rows. Every row whose closing link
+    // is not negative is negated (a row not loaded as well), in the same pass as the load.
+    const std::vector<i16>& rows = ctx.tmr_rows;
+    const int chains = ctx.tmr_rows_held ? static_cast<int>(rows.size() / kTmrRecordWidth) : 0;
     for (int i = 1; i <= it; ++i) {
-        if (ctx.tmr02.znakkznom[i] < 0) continue;
-        for (int k = 1; k <= it; ++k)
-            if (tmr(i, k) != 0) tmr(i, k) = i16(-tmr(i, k));
+        const bool negate = ctx.tmr02.znakkznom[i] >= 0;
+        if (i <= chains) {
+            const i16* row = rows.data() + std::size_t(i - 1) * kTmrRecordWidth;
+            if (negate) {
+                for (int k = 1; k <= it; ++k) tmr(i, k) = i16(-row[k - 1]);
+            } else {
+                for (int k = 1; k <= it; ++k) tmr(i, k) = row[k - 1];
+            }
+        } else if (negate) {
+            for (int k = 1; k <= it; ++k)
+                if (tmr(i, k) != 0) tmr(i, k) = i16(-tmr(i, k));
+        }
     }
+    // Loaded once: a second load without a prcepi between keeps the matrix.
+    ctx.tmr_rows.clear();
+    ctx.tmr_rows_held = false;
 }
 
 }  // namespace core
