@@ -18,6 +18,10 @@
 
 namespace core {
 
+namespace {
+constexpr std::size_t kWriteBuffer = std::size_t(1) << 16;
+}  // namespace
+
 int io_status_from_errno(int err)
 {
     if (err <= 0) return kIoStatusBase + 99;
@@ -123,13 +127,17 @@ int Units::open(int unit, const std::string& path, Mode mode)
     case Mode::write: f = open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, "wb", true); break;
     case Mode::read:
     case Mode::read_records: f = open_regular(path, O_RDONLY, "rb", false); break;
-    case Mode::append:
-        f = open_regular(path, O_RDWR | O_NOFOLLOW, "r+b", false);
-        if (f) std::fseek(f, 0, SEEK_END);
-        break;
+    case Mode::append: f = open_regular(path, O_RDWR | O_NOFOLLOW, "r+b", false); break;
     }
     if (!f) return io_status_from_errno(errno);
+    // Written in blocks of 64 KiB: the stdio default of 4 KiB made a system call for every few
+    // records of the report. (setvbuf goes before any other operation on the stream.)
     Stream s;
+    if (mode != Mode::read && mode != Mode::read_records) {
+        s.buffer = std::make_unique<char[]>(kWriteBuffer);
+        std::setvbuf(f, s.buffer.get(), _IOFBF, kWriteBuffer);
+    }
+    if (mode == Mode::append) std::fseek(f, 0, SEEK_END);
     s.f = f;
     s.truncate_pending = truncate_pending;
     s.records = mode == Mode::read_records;

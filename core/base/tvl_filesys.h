@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -129,7 +130,8 @@ private:
         std::size_t read_at = 0;
         /// A writing stream's copy of its file's bytes; shadow_known: the copy is the whole file
         /// (an existing file not yet rewritten is known only when the run wrote it before).
-        bool keep = false;  ///< keep_written: the copy is made and kept at the close
+        std::unique_ptr<char[]> buffer;  ///< a writing stream's stdio buffer (until its close)
+        bool keep = false;               ///< keep_written: the copy is made and kept at the close
         bool shadow_known = false;
         std::string shadow;
     };

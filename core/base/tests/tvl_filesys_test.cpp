@@ -158,7 +158,7 @@ int status_with_file_limit(long limit, Body body)
 
 struct FailCase {
     const char* name;
-    int records;  ///< records of 100 bytes written before the close
+    int records;  ///< records of 100 bytes written before the close (64 KiB fill the buffer)
 };
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 class WriteWithoutRoom : public ::testing::TestWithParam<FailCase> {};
@@ -188,7 +188,7 @@ TEST_P(WriteWithoutRoom, StopsTheRunWithTheStatusOfNoRoom)
               0);
 }
 INSTANTIATE_TEST_SUITE_P(Writes, WriteWithoutRoom,
-                         ::testing::Values(FailCase{"FailsAtTheClose", 2}, FailCase{"FailsWhileWriting", 500}),
+                         ::testing::Values(FailCase{"FailsAtTheClose", 2}, FailCase{"FailsWhileWriting", 1000}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 struct KeptCase {
