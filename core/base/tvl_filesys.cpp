@@ -18,6 +18,10 @@
 
 namespace core {
 
+namespace {
+constexpr std::size_t kWriteBuffer = std::size_t(1) << 16;
+}  // namespace
+
 int io_status_from_errno(int err)
 {
     if (err <= 0) return kIoStatusBase + 99;
@@ -123,20 +127,78 @@ int Units::open(int unit, const std::string& path, Mode mode)
     case Mode::write: f = open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, "wb", true); break;
     case Mode::read:
     case Mode::read_records: f = open_regular(path, O_RDONLY, "rb", false); break;
-    case Mode::append:
-        f = open_regular(path, O_RDWR | O_NOFOLLOW, "r+b", false);
-        if (f) std::fseek(f, 0, SEEK_END);
-        break;
+    case Mode::append: f = open_regular(path, O_RDWR | O_NOFOLLOW, "r+b", false); break;
     }
     if (!f) return io_status_from_errno(errno);
+    // Written in blocks of 64 KiB: the stdio default of 4 KiB made a system call for every few
+    // records of the report. (setvbuf goes before any other operation on the stream.)
     Stream s;
+    if (mode != Mode::read && mode != Mode::read_records) {
+        s.buffer = std::make_unique<char[]>(kWriteBuffer);
+        std::setvbuf(f, s.buffer.get(), _IOFBF, kWriteBuffer);
+    }
+    if (mode == Mode::append) std::fseek(f, 0, SEEK_END);
     s.f = f;
     s.truncate_pending = truncate_pending;
     s.records = mode == Mode::read_records;
     s.writes = mode != Mode::read && mode != Mode::read_records;
     s.path = path;
-    streams_[unit] = s;
+    if (s.writes && !written_.empty()) {
+        // The bytes kept of an earlier writing go with this one: an append or a readwrite file
+        // not rewritten yet goes on from them; a file made empty starts a known copy of its own.
+        std::string kept;
+        if (take_written(fileno(f), kept)) {
+            s.shadow = std::move(kept);
+            s.shadow_known = true;
+        }
+    }
+    // A file made empty starts a known copy of its own.
+    if (mode == Mode::write || (mode == Mode::readwrite && !truncate_pending)) s.shadow_known = true;
+    streams_[unit] = std::move(s);
     return 0;
+}
+
+namespace {
+
+bool stamp_from_stat(const struct stat& st, unsigned long long& dev, unsigned long long& ino, long long& size,
+                     long long& mtime_ns)
+{
+    if (!S_ISREG(st.st_mode)) return false;
+    dev = static_cast<unsigned long long>(st.st_dev);
+    ino = static_cast<unsigned long long>(st.st_ino);
+    size = static_cast<long long>(st.st_size);
+    mtime_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+}  // namespace
+
+bool Units::stamp_of_path(const std::string& path, FileStamp& stamp)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && stamp_from_stat(st, stamp.dev, stamp.ino, stamp.size, stamp.mtime_ns);
+}
+
+bool Units::take_written(int fd, std::string& bytes)
+{
+    struct stat st {};
+    FileStamp stamp;
+    if (::fstat(fd, &st) != 0 || !stamp_from_stat(st, stamp.dev, stamp.ino, stamp.size, stamp.mtime_ns)) return false;
+    auto it = written_.find({stamp.dev, stamp.ino});
+    if (it == written_.end()) return false;
+    const bool same = it->second.stamp == stamp;
+    if (same) bytes = std::move(it->second.bytes);
+    written_.erase(it);
+    return same;
+}
+
+const std::string* Units::written_contents(const std::string& path) const
+{
+    FileStamp stamp;
+    if (!stamp_of_path(path, stamp)) return nullptr;
+    auto it = written_.find({stamp.dev, stamp.ino});
+    if (it == written_.end() || !(it->second.stamp == stamp)) return nullptr;
+    return &it->second.bytes;
 }
 
 void Units::write_failed(const Stream& s, int err)
@@ -158,14 +220,46 @@ void Units::close(int unit)
 {
     auto it = streams_.find(unit);
     if (it == streams_.end() || it->second.console) return;
-    const Stream s = it->second;
+    // Moved out, not copied: a read stream holds its file's whole contents.
+    Stream s = std::move(it->second);
     streams_.erase(it);
     if (!s.f) return;
+    // A file written whole by the run keeps its bytes for the run's later steps: flushed here,
+    // so that the size and time of change taken now are those the file keeps.
+    FileStamp stamp;
+    bool stamped = false;
+    int flush_err = 0;
+    if (s.keep && s.shadow_known && std::ferror(s.f) == 0) {
+        errno = 0;
+        if (std::fflush(s.f) == 0) {
+            struct stat st {};
+            stamped =
+                ::fstat(fileno(s.f), &st) == 0 && stamp_from_stat(st, stamp.dev, stamp.ino, stamp.size, stamp.mtime_ns);
+        } else {
+            flush_err = errno != 0 ? errno : EIO;
+        }
+    }
     // What was buffered is written by the close: a full disk often shows only here.
     errno = 0;
     const bool had_error = std::ferror(s.f) != 0;
     const int closed = std::fclose(s.f);
-    if ((closed != 0 || had_error) && write_failure_ == 0 && s.writes) write_failed(s, errno != 0 ? errno : EIO);
+    if (closed != 0 || had_error) {
+        const int err = flush_err != 0 ? flush_err : (errno != 0 ? errno : EIO);
+        if (write_failure_ == 0 && s.writes) write_failed(s, err);
+        return;
+    }
+    if (stamped && stamp.size == static_cast<long long>(s.shadow.size()))
+        written_[{stamp.dev, stamp.ino}] = Written{stamp, std::move(s.shadow)};
+}
+
+void Units::keep_written(int unit)
+{
+    auto it = streams_.find(unit);
+    if (it == streams_.end() || !it->second.writes || it->second.console) return;
+    Stream& s = it->second;
+    // Only from the open on: the copy must hold every byte the stream puts in the file.
+    if (s.last_record >= 0 || s.write_at >= 0 || s.rewrite_at >= 0) return;
+    s.keep = true;
 }
 
 void Units::close_all()
@@ -210,18 +304,33 @@ void Units::write_record(int unit, std::string_view text)
         s.truncate_pending = false;
         s.rewrite_at = -1;
         s.write_at = cut;
+        if (s.shadow_known && static_cast<std::size_t>(cut) <= s.shadow.size()) {
+            s.shadow.resize(static_cast<std::size_t>(cut));
+        } else if (cut == 0) {
+            s.shadow.clear();
+            s.shadow_known = true;
+        } else {
+            s.shadow_known = false;
+        }
     }
     // The offset is kept here rather than asked of the stream for every record (each ftell is
     // a system call).
     if (s.write_at < 0) s.write_at = std::ftell(s.f);
     s.last_record = s.write_at;
+    // The copy follows the file only while the records go at its end.
+    if (s.shadow_known && static_cast<std::size_t>(s.write_at) != s.shadow.size()) s.shadow_known = false;
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), s.f) != text.size() || std::fwrite("\r\n", 1, 2, s.f) != 2) {
         s.write_at = -1;
+        s.shadow_known = false;
         write_failed(s, errno != 0 ? errno : EIO);
         return;
     }
     s.write_at += static_cast<long>(text.size()) + 2;
+    if (s.keep && s.shadow_known) {
+        s.shadow.append(text);
+        s.shadow.append("\r\n", 2);
+    }
 }
 
 void Units::backspace(int unit)
@@ -273,8 +382,10 @@ int Units::read_line(int unit, std::string& line)
     if (it == streams_.end() || it->second.console) return 2;
     Stream& s = it->second;
     if (s.writes) {
-        // A stream opened for writing is read through stdio, where its writes are.
+        // A stream opened for writing is read through stdio, where its writes are; records
+        // written after a read go where the read stopped, which the copy does not follow.
         s.write_at = -1;
+        s.shadow_known = false;
         int c;
         bool any = false;
         while ((c = std::fgetc(s.f)) != EOF) {

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/base/fixed_text.h"
 
@@ -97,6 +99,17 @@ public:
     /// Reads one line without its line end: 0 read, 1 end of file, 2 read error.
     int read_line(int unit, std::string& line);
 
+    /// Keeps a copy of what the stream, just opened for writing, puts in its file, for
+    /// written_contents after its close (for a file a later step of the run reads again).
+    void keep_written(int unit);
+    /// The bytes this run wrote to the file at `path` through a kept stream that has been closed,
+    /// when the file on disk is still that one (the same file, size and time of change);
+    /// nullptr otherwise (never written by the run, written or changed since, or a write that
+    /// failed). A change by another program that keeps the size within one tick of the file
+    /// times is not seen: the work folder's files are the run's own while it runs. A rename keeps the file: the bytes follow it to its new name. Lets a later step
+    /// of the run take what it wrote without reading the file back.
+    const std::string* written_contents(const std::string& path) const;
+
 private:
     struct Stream {
         std::FILE* f = nullptr;
@@ -115,7 +128,29 @@ private:
         bool read_error = false;
         std::string data;
         std::size_t read_at = 0;
+        /// A writing stream's copy of its file's bytes; shadow_known: the copy is the whole file
+        /// (an existing file not yet rewritten is known only when the run wrote it before).
+        std::unique_ptr<char[]> buffer;  ///< a writing stream's stdio buffer (until its close)
+        bool keep = false;               ///< keep_written: the copy is made and kept at the close
+        bool shadow_known = false;
+        std::string shadow;
     };
+    /// The file's identity on disk as far as a kept copy is concerned.
+    struct FileStamp {
+        unsigned long long dev = 0, ino = 0;
+        long long size = -1, mtime_ns = 0;
+        bool operator==(const FileStamp& o) const
+        {
+            return dev == o.dev && ino == o.ino && size == o.size && mtime_ns == o.mtime_ns;
+        }
+    };
+    struct Written {
+        FileStamp stamp;
+        std::string bytes;
+    };
+    static bool stamp_of_path(const std::string& path, FileStamp& stamp);
+    /// The kept bytes of the file behind the descriptor, taken out of the keep (nullptr when none).
+    bool take_written(int fd, std::string& bytes);
     /// Reads a read stream's file whole into memory (once).
     static void load(Stream& s);
     /// Reports the failed write on the console and stops the run (the first time only).
@@ -123,6 +158,8 @@ private:
 
     std::map<int, Stream> streams_;
     int write_failure_ = 0;
+    /// Closed files' bytes, by device and inode.
+    std::map<std::pair<unsigned long long, unsigned long long>, Written> written_;
 };
 
 /// Folders and stream numbers of the run (texts blank-padded, code page 866).

@@ -451,6 +451,7 @@ void write_runout_dim_lines(RunContext& ctx, const BienRead& rd, const std::vect
 {
     tvl_common& c = ctx.common;
     open_write_check(ctx, kUnitDimFile, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM");
+    ctx.units.keep_written(kUnitDimFile);  // read again by the rewrite at the end of the run
     static const std::string kProduct = "\"A'TIRVELO-Q\"";
     for (std::int16_t n = 1; n <= c.ik; ++n) {
         const long j = record_of(nums, n);

@@ -493,8 +493,10 @@ void ekvotkr(ReaderContext& rc, bool print)
 
     // 23-24. Dimension file and the head of the input-data print.
     const bool writeDim = ctx.params.norlith_vx_cmd == 0;
-    if (writeDim && !ctx.units.is_open(kUnitDimFile))
+    if (writeDim && !ctx.units.is_open(kUnitDimFile)) {
         open_readwrite_check(ctx, kUnitDimFile, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM");
+        ctx.units.keep_written(kUnitDimFile);  // read again by the rewrite at the end of the run
+    }
     const bool printData = ctx.tvl.prindan != 0 && print;
     if (printData) {
         write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 15), {});

@@ -327,7 +327,10 @@ void makeallcontoursondetail(SketchRun& s, std::int16_t contour_draw, std::int16
         progress(ctx, kFmtPartDims);
         makedimensions(s, cd.surfSeqDETAIL, cd.surfSeqDETAILSize, s.dd.dimdetailseq, s.dd.dimdetailseqsize,
                        kDetailOper);
-        if (!ctx.units.is_open(kUnitDim)) open_readwrite_check(ctx, kUnitDim, work_file(ctx, "TIRVELO.DIM"));
+        if (!ctx.units.is_open(kUnitDim)) {
+            open_readwrite_check(ctx, kUnitDim, work_file(ctx, "TIRVELO.DIM"));
+            ctx.units.keep_written(kUnitDim);  // read again by the rewrite at the end of the run
+        }
         writeitempartdimensionstofile(s, s.dd.dimdetailseq, s.dd.dimdetailseqsize, kDetailOper, kUnitDim);
         ctx.units.close(kUnitDim);
     }
@@ -360,7 +363,10 @@ void makealltechnologicalcontours(SketchRun& s, std::int16_t contour_draw, std::
         if (!fs::exists(path) || appendfile(ctx, unit, path) != 0) errout(ctx, "EFS2");
     };
     append(kUnitCtr, "TIRVELO.CTR");
-    if (o.dim_make != 0) append(kUnitDim, "TIRVELO.DIM");
+    if (o.dim_make != 0) {
+        append(kUnitDim, "TIRVELO.DIM");
+        ctx.units.keep_written(kUnitDim);  // read again by the rewrite at the end of the run
+    }
     cd.maincontourbyoperset.clear();
 
     // 2. Staging: each contour's portions per operation.

@@ -194,14 +194,26 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
     }
     if (static_cast<long>(guarantees.size()) > kGuaranteeMax) errout(ctx, "E999");
     if (!is_regular_file(path)) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
     std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
+    if (const std::string* written = ctx.units.written_contents(path)) {
+        // The run wrote the file itself and closed it: its lines are taken from what was
+        // written, split as a read of the file splits them.
+        const std::string_view all(*written);
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t nl = all.find('\n', at);
+            std::string_view l = all.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+            at = nl == std::string_view::npos ? all.size() : nl + 1;
+            if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+            lines.emplace_back(l);
+        }
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return;
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            lines.push_back(l);
+        }
     }
-    in.close();
     const std::vector<std::string> out = rewrite_dim_lines(ctx, lines, guarantees);
     const std::string tmp = path + ".new";
     {

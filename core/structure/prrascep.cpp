@@ -1,7 +1,8 @@
-// core/structure/prrascep.cpp: chain equations and their scratch file.
+// core/structure/prrascep.cpp: chain equations and the rows handed from prcepi to loadtmr.
 //
-// The scratch file holds one record per chain: a 32-bit little-endian length (800), 400
-// signed 16-bit little-endian coefficients, and the length again.
+// The rows stay in memory between the two calls: nothing but loadtmr ever read them, and
+// going through a file in the temporary folder cost a write and a read of 808 bytes per chain
+// in every direction. Each row is kept whole, 400 coefficients, as the record was.
 #include "core/structure/prrascep.h"
 
 #include "core/base/fixed_text.h"
@@ -9,35 +10,17 @@
 #include "core/structure/prudbien.h"
 #include "core/structure/structure_services.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace core {
 
 namespace {
 
-constexpr std::uint32_t kRecordBytes = 2 * kTmrRecordWidth;
 constexpr int kPairLimit = 3500;
 constexpr int kRingChainLimit = 100;
 constexpr int kLinkLimit = 8000;
-
-void putU32(unsigned char* b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-std::uint32_t getU32(const unsigned char* b)
-{
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t(b[i]) << (8 * i);
-    return v;
-}
 
 void internalError(StructureContext& ctx, const char* text)
 {
@@ -52,34 +35,6 @@ struct Link {
 };
 
 }  // namespace
-
-/// Creates the scratch file exclusively under a name nobody can foresee (a link planted in the
-/// shared temporary folder is never followed) and makes it the context's scratch file.
-static std::FILE* createScratchFile(StructureContext& ctx)
-{
-    // The file of an earlier pass of this context goes first (a planted link is only unlinked).
-    std::remove(tmrScratchPath(ctx).c_str());
-    const std::string dir = tmrScratchPath(ctx).substr(0, tmrScratchPath(ctx).size() - ctx.tmr_scratch_name.size());
-    std::string name = dir + "$TMR" + std::to_string(long(::getpid())) + "_XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        std::remove(name.c_str());
-        return nullptr;
-    }
-    ctx.tmr_scratch_name = name.substr(dir.size());
-    return f;
-}
-
-std::string tmrScratchPath(const StructureContext& ctx)
-{
-    std::string dir(trimr(ctx.files.temp_dir));
-    if (dir.empty()) dir = "./";
-    if (dir.back() != '/') dir += '/';
-    return dir + ctx.tmr_scratch_name;
-}
 
 void prcepi(StructureContext& ctx)
 {
@@ -133,16 +88,12 @@ void prcepi(StructureContext& ctx)
     }
 
     // 6. One chain per closing link, in the order of its vertex pair.
-    std::FILE* f = createScratchFile(ctx);
-    if (!f) {
-        internalError(ctx, " PRRASCEP: Ошибка открытия для записи файла $TMR.TMP");
-        return;
-    }
+    std::vector<i16>& rows = ctx.tmr_rows;
+    rows.clear();
+    ctx.tmr_rows_held = true;
     int n = 0, nIv = 0, nVd = 0;
     const int nk = ik + nz + 1;
     ChainList& msu = ctx.wrk16.msu;
-    std::vector<unsigned char> record(kRecordBytes + 8);
-    bool writeFailed = false;
     for (int a = 1; a <= nk; ++a) {
         for (int b = 1; b <= nk; ++b) {
             if (e2.kg(a, b) == 0) continue;
@@ -183,27 +134,9 @@ void prcepi(StructureContext& ctx)
                     bin.dopur[++fill] = -1;
                 }
             }
-            putU32(record.data(), kRecordBytes);
-            for (int k = 1; k <= kTmrRecordWidth; ++k) {
-                const auto v = static_cast<std::uint16_t>(e2.wtmr[k]);
-                record[std::size_t(4 + 2 * (k - 1))] = static_cast<unsigned char>(v & 0xFF);
-                record[std::size_t(5 + 2 * (k - 1))] = static_cast<unsigned char>(v >> 8);
-            }
-            putU32(record.data() + 4 + kRecordBytes, kRecordBytes);
-            if (!writeFailed && std::fwrite(record.data(), 1, record.size(), f) != record.size()) {
-                // The scratch file is removed before the stop: a full disk keeps nothing of it.
-                writeFailed = true;
-                std::fclose(f);
-                f = nullptr;
-                std::remove(tmrScratchPath(ctx).c_str());
-                internalError(ctx, " PRRASCEP: Ошибка записи в файл $TMR.TMP");
-            }
+            rows.insert(rows.end(), e2.wtmr.data(), e2.wtmr.data() + kTmrRecordWidth);
             for (int k = 1; k <= it; ++k) e2.wtmr[k] = 0;
         }
-    }
-    if (f && std::fclose(f) != 0 && !writeFailed) {
-        std::remove(tmrScratchPath(ctx).c_str());
-        internalError(ctx, " PRRASCEP: Ошибка записи в файл $TMR.TMP");
     }
     if (runoutPass) bin.DET_K_wZ = i16(ringChains);
     // 7. Allowance values return to their magnitudes.
@@ -213,42 +146,29 @@ void prcepi(StructureContext& ctx)
 void loadtmr(StructureContext& ctx)
 {
     const int it = ctx.ttr.it;
-    const std::string path = tmrScratchPath(ctx);
-    // A missing file reads as empty: nothing is read and the matrix keeps its rows. A link in its
-    // place is not followed.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool missing = fd < 0 && errno == ENOENT;
-    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
-    if (!f && fd >= 0) ::close(fd);
-    if (!f && !missing) {
-        internalError(ctx, " PRRASCEP: Ошибка открытия для чтения файла $TMR.TMP");
-        return;
-    }
-    std::vector<unsigned char> record(kRecordBytes + 8);
     auto& tmr = ctx.tmr03.tmr;
-    for (int i = 1; f && i <= it; ++i) {
-        const std::size_t got = std::fread(record.data(), 1, record.size(), f);
-        if (got == 0 && std::feof(f)) break;
-        if (got != record.size() || getU32(record.data()) != kRecordBytes ||
-            getU32(record.data() + 4 + kRecordBytes) != kRecordBytes) {
-            internalError(ctx, " PRRASCEP: Ошибка чтения файла $TMR.TMP");
-            break;
-        }
-        for (int k = 1; k <= it; ++k) {
-            const std::uint16_t v =
-                std::uint16_t(record[std::size_t(4 + 2 * (k - 1))] | (record[std::size_t(5 + 2 * (k - 1))] << 8));
-            tmr(i, k) = static_cast<i16>(v);
-        }
-    }
-    if (f) {
-        std::fclose(f);
-        std::remove(path.c_str());
-    }
+    // Rows 1..it as far as prcepi found chains; without rows of a prcepi (none ran since the
+    // last load) nothing is loaded and the matrix keeps its rows. Every row whose closing link
+    // is not negative is negated (a row not loaded as well), in the same pass as the load.
+    const std::vector<i16>& rows = ctx.tmr_rows;
+    const int chains = ctx.tmr_rows_held ? static_cast<int>(rows.size() / kTmrRecordWidth) : 0;
     for (int i = 1; i <= it; ++i) {
-        if (ctx.tmr02.znakkznom[i] < 0) continue;
-        for (int k = 1; k <= it; ++k)
-            if (tmr(i, k) != 0) tmr(i, k) = i16(-tmr(i, k));
+        const bool negate = ctx.tmr02.znakkznom[i] >= 0;
+        if (i <= chains) {
+            const i16* row = rows.data() + std::size_t(i - 1) * kTmrRecordWidth;
+            if (negate) {
+                for (int k = 1; k <= it; ++k) tmr(i, k) = i16(-row[k - 1]);
+            } else {
+                for (int k = 1; k <= it; ++k) tmr(i, k) = row[k - 1];
+            }
+        } else if (negate) {
+            for (int k = 1; k <= it; ++k)
+                if (tmr(i, k) != 0) tmr(i, k) = i16(-tmr(i, k));
+        }
     }
+    // Loaded once: a second load without a prcepi between keeps the matrix.
+    ctx.tmr_rows.clear();
+    ctx.tmr_rows_held = false;
 }
 
 }  // namespace core

@@ -199,8 +199,10 @@ struct StructureContext {
     core::tvl_params& params;
     core::save_qualitet_postfix& qpost;
 
-    /// Name of this run's scratch file of chain equations (unique per process and context).
-    std::string tmr_scratch_name;
+    /// The chain rows prcepi found for loadtmr of the same direction (kTmrRecordWidth each, in
+    /// chain order); held: rows were found and not yet loaded.
+    std::vector<i16> tmr_rows;
+    bool tmr_rows_held = false;
 
     StructureServices* svc = nullptr;
 
@@ -211,7 +213,7 @@ struct StructureContext {
 /// The 4-character label of technological dimension n ("b" labels in the runout pass).
 std::string dimLabel(const StructureContext& ctx, int n);
 
-/// A zeroed context over the run's blocks on the heap, with its scratch-file name chosen.
+/// A zeroed context over the run's blocks on the heap.
 std::unique_ptr<StructureContext> makeStructureContext(RunContext& run, StructureServices& services);
 
 }  // namespace core

@@ -8,10 +8,8 @@
 #include "core/base/run_context.h"
 #include "core/base/tvl_literals.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace core {
 
@@ -57,12 +55,8 @@ std::string dimLabel(const StructureContext& ctx, int n)
 
 std::unique_ptr<StructureContext> makeStructureContext(RunContext& run, StructureServices& services)
 {
-    static std::atomic<int> counter{0};
     auto ctx = std::make_unique<StructureContext>(run);
     ctx->svc = &services;
-    // Two runs at once (or two contexts of one process) never share the scratch file.
-    ctx->tmr_scratch_name =
-        "$TMR" + std::to_string(long(::getpid())) + "_" + std::to_string(counter.fetch_add(1)) + ".TMP";
     return ctx;
 }
 

@@ -100,12 +100,14 @@ TEST_F(OptionPrints, NotesWithLineBreaks)
     ctx_->common.fl_prinnotes = 1;
     ctx_->common.s_notes = core::fit("a#13b", 20000);
     core::print_nvx_notes_and_zorora_dump(*ctx_);
+    ctx_->units.flush(ctx_->filesys.uout);  // the report is still open: its buffer goes to the file
     const std::string r = tvl::testing::readFileBytes(dir_ / "TIRVELO.REZ");
     EXPECT_NE(r.find(" \r   a\r   b"), std::string::npos);
     ctx_->common.fl_prinnotes = 2;  // read, but not printed
     ctx_->common.fl_kulmanprn = 1;
     ctx_->common.s_kulmanprndump = core::fit("\xB3\xC4\xC4\xB3", 20000);
     core::print_nvx_notes_and_zorora_dump(*ctx_);
+    ctx_->units.flush(ctx_->filesys.uout);
     const std::string r2 = tvl::testing::readFileBytes(dir_ / "TIRVELO.REZ");
     EXPECT_NE(r2.find(core::cp866("Эскиз детали с кульмана:")), std::string::npos);
     EXPECT_NE(r2.find(" \r   \xB3\xC4\xC4\xB3"), std::string::npos);

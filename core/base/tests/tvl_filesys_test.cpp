@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -92,6 +93,7 @@ struct RewriteCase {
     Units::Mode mode;
     const char* before;    ///< the file's bytes before the open
     const char* expected;  ///< after "A", "B", a step back, "C", "D", a step back, a step back, "E"
+    bool kept;             ///< the run knows the file's bytes (it wrote them all)
 };
 void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
 class RecordRewrite : public ::testing::TestWithParam<RewriteCase> {};
@@ -105,6 +107,7 @@ TEST_P(RecordRewrite, TheNextRecordReplacesTheLastOne)
     {
         Units u;
         ASSERT_EQ(u.open(21, path, GetParam().mode), 0);
+        u.keep_written(21);
         u.write_record(21, "A");
         u.write_record(21, "B");
         u.backspace(21);
@@ -114,14 +117,21 @@ TEST_P(RecordRewrite, TheNextRecordReplacesTheLastOne)
         u.backspace(21);
         u.write_record(21, "E");
         u.close(21);
+        const std::string* kept = u.written_contents(path);
+        ASSERT_EQ(kept != nullptr, GetParam().kept);
+        if (kept) {
+            EXPECT_EQ(*kept, GetParam().expected);
+        }
     }
     EXPECT_EQ(tvl::testing::readFileBytes(path), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
     Modes, RecordRewrite,
-    ::testing::Values(RewriteCase{"Write", Units::Mode::write, "old\r\nold\r\n", "A\r\nC\r\nE\r\n"},
-                      RewriteCase{"ReadWrite", Units::Mode::readwrite, "old\r\nold\r\nold\r\n", "A\r\nC\r\nE\r\n"},
-                      RewriteCase{"Append", Units::Mode::append, "old\r\n", "old\r\nA\r\nC\r\nE\r\n"}),
+    ::testing::Values(RewriteCase{"Write", Units::Mode::write, "old\r\nold\r\n", "A\r\nC\r\nE\r\n", true},
+                      RewriteCase{"ReadWrite", Units::Mode::readwrite, "old\r\nold\r\nold\r\n", "A\r\nC\r\nE\r\n",
+                                  true},
+                      // Appended to bytes the run never wrote: only the file has them.
+                      RewriteCase{"Append", Units::Mode::append, "old\r\n", "old\r\nA\r\nC\r\nE\r\n", false}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // Runs `body` in a child whose files may grow to `limit` bytes (a write past it fails with EFBIG, as
@@ -148,7 +158,7 @@ int status_with_file_limit(long limit, Body body)
 
 struct FailCase {
     const char* name;
-    int records;  ///< records of 100 bytes written before the close
+    int records;  ///< records of 100 bytes written before the close (64 KiB fill the buffer)
 };
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 class WriteWithoutRoom : public ::testing::TestWithParam<FailCase> {};
@@ -178,8 +188,145 @@ TEST_P(WriteWithoutRoom, StopsTheRunWithTheStatusOfNoRoom)
               0);
 }
 INSTANTIATE_TEST_SUITE_P(Writes, WriteWithoutRoom,
-                         ::testing::Values(FailCase{"FailsAtTheClose", 2}, FailCase{"FailsWhileWriting", 500}),
+                         ::testing::Values(FailCase{"FailsAtTheClose", 2}, FailCase{"FailsWhileWriting", 1000}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+struct KeptCase {
+    const char* name;
+    /// Writes through u at path (and may change the file behind the run's back); returns the
+    /// path to ask for.
+    std::string (*steps)(Units& u, const std::string& path);
+    bool kept;  ///< the run still knows the bytes of the file at the returned path
+};
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+class WrittenContents : public ::testing::TestWithParam<KeptCase> {};
+// What a kept stream wrote and closed is known to the run exactly as the file holds it, and only
+// while the file is still that one.
+TEST_P(WrittenContents, AreTheFileBytesOrNone)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.DIM");
+    Units u;
+    ASSERT_EQ(u.open(204, path, Units::Mode::write), 0);
+    u.keep_written(204);
+    u.write_record(204, "first");
+    u.write_record(204, "second");
+    u.close(204);
+    const std::string asked = GetParam().steps(u, path);
+    const std::string* kept = u.written_contents(asked);
+    ASSERT_EQ(kept != nullptr, GetParam().kept);
+    if (kept) {
+        EXPECT_EQ(*kept, tvl::testing::readFileBytes(asked));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Steps, WrittenContents,
+                         ::testing::Values(KeptCase{"Closed", [](Units&, const std::string& p) { return p; }, true},
+                                           KeptCase{"AppendedTo",
+                                                    [](Units& u, const std::string& p) {
+                                                        u.open(204, p, Units::Mode::append);
+                                                        u.keep_written(204);
+                                                        u.write_record(204, "third");
+                                                        u.close(204);
+                                                        return p;
+                                                    },
+                                                    true},
+                                           KeptCase{"ReopenedForReadWriteAndLeft",
+                                                    [](Units& u, const std::string& p) {
+                                                        u.open(204, p, Units::Mode::readwrite);
+                                                        u.keep_written(204);
+                                                        u.close(204);
+                                                        return p;
+                                                    },
+                                                    true},
+                                           KeptCase{"ReopenedForReadWriteAndRewritten",
+                                                    [](Units& u, const std::string& p) {
+                                                        u.open(204, p, Units::Mode::readwrite);
+                                                        u.keep_written(204);
+                                                        u.write_record(204, "new");
+                                                        u.close(204);
+                                                        return p;
+                                                    },
+                                                    true},
+                                           KeptCase{"RewrittenWithoutKeeping",
+                                                    [](Units& u, const std::string& p) {
+                                                        u.open(204, p, Units::Mode::write);
+                                                        u.write_record(204, "other");
+                                                        u.close(204);
+                                                        return p;
+                                                    },
+                                                    false},
+                                           KeptCase{"KeptOnlyAfterItsFirstRecord",
+                                                    [](Units& u, const std::string& p) {
+                                                        u.open(204, p, Units::Mode::append);
+                                                        u.write_record(204, "third");
+                                                        u.keep_written(204);
+                                                        u.write_record(204, "fourth");
+                                                        u.close(204);
+                                                        return p;
+                                                    },
+                                                    false},
+                                           KeptCase{"StillOpen",
+                                                    [](Units& u, const std::string& p) {
+                                                        u.open(204, p, Units::Mode::append);
+                                                        u.keep_written(204);
+                                                        u.write_record(204, "third");
+                                                        return p;
+                                                    },
+                                                    false},
+                                           // The first record after the read still rewrites the file from its start.
+                                           KeptCase{"ReadThenRewritten",
+                                                    [](Units& u, const std::string& p) {
+                                                        u.open(204, p, Units::Mode::readwrite);
+                                                        u.keep_written(204);
+                                                        std::string line;
+                                                        u.read_line(204, line);
+                                                        u.write_record(204, "over the second");
+                                                        u.close(204);
+                                                        return p;
+                                                    },
+                                                    true},
+                                           KeptCase{"ChangedByAnotherWriter",
+                                                    [](Units&, const std::string& p) {
+                                                        tvl::testing::writeFileBytes(p, "changed\r\n");
+                                                        return p;
+                                                    },
+                                                    false},
+                                           KeptCase{"Deleted",
+                                                    [](Units&, const std::string& p) {
+                                                        ::unlink(p.c_str());
+                                                        return p;
+                                                    },
+                                                    false},
+                                           KeptCase{"RenamedOverAnother",
+                                                    [](Units&, const std::string& p) {
+                                                        const std::string to = p + ".renamed";
+                                                        tvl::testing::writeFileBytes(to, "old\r\n");
+                                                        std::rename(p.c_str(), to.c_str());
+                                                        return to;
+                                                    },
+                                                    true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A file whose write failed is not known: what it holds is for the disk to say.
+TEST(Units, AFailedWriteKeepsNoBytes)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.DIM");
+    EXPECT_EQ(status_with_file_limit(150,
+                                     [&] {
+                                         Units u;
+                                         if (u.open(204, path, Units::Mode::write) != 0) _exit(99);
+                                         u.keep_written(204);
+                                         try {
+                                             for (int i = 0; i < 500; ++i) u.write_record(204, std::string(98, 'x'));
+                                             u.close(204);
+                                         } catch (const core::RunStop& stop) {
+                                             u.close(204);
+                                             _exit(u.written_contents(path) ? 98 : stop.status());
+                                         }
+                                     }),
+              core::kExitNoRoomToWrite);
+}
 
 TEST(Units, WriteFailureStatusNamesNoRoomApartFromOtherErrors)
 {

@@ -154,5 +154,46 @@ TEST_F(DimFile, EndOfRunRewriteReadsTheWholeFile)
     EXPECT_FALSE(std::filesystem::exists(p));
 }
 
+// The rewrite takes the lines the run wrote from memory: the same file results as when it reads
+// them from the disk, and a file changed behind the run is read from the disk.
+TEST_F(DimFile, EndOfRunRewriteOfTheRunsOwnFileEqualsTheRewriteOfTheFileOnDisk)
+{
+    const std::string p = (dir_ / "TIRVELO.DIM").string();
+    const std::vector<DimGuarantee> guarantees{{1, 2, 1, 0}};
+    const auto writeKept = [&](const std::string& last) {
+        ASSERT_EQ(ctx_->units.open(kUnitDim, p, Units::Mode::write), 0);
+        ctx_->units.keep_written(kUnitDim);
+        ctx_->units.write_record(kUnitDim, " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . EKVOTKR))");
+        ctx_->units.write_record(kUnitDim, "");
+        ctx_->units.write_record(kUnitDim, last);
+        ctx_->units.close(kUnitDim);
+    };
+    writeKept(" ((\"NOP\" . 0)(\"MOD\" . EKVOTTR))");
+    ASSERT_NE(ctx_->units.written_contents(p), nullptr);
+    const std::string onDisk = tvl::testing::readFileBytes(p);
+    rewritedimfile_at_end(*ctx_, guarantees);
+    const std::string fromMemory = tvl::testing::readFileBytes(p);
+
+    // The same bytes in another work folder, never written by the run: read from the disk.
+    const std::filesystem::path other = dir_ / "other";
+    std::filesystem::create_directory(other);
+    tvl::testing::writeFileBytes(other / "TIRVELO.DIM", onDisk);
+    const std::string root = ctx_->filesys.prjroot;
+    ctx_->filesys.prjroot = fit(other.string() + "/", kPathLen);
+    rewritedimfile_at_end(*ctx_, guarantees);
+    ctx_->filesys.prjroot = root;
+    EXPECT_EQ(tvl::testing::readFileBytes(other / "TIRVELO.DIM"), fromMemory);
+    EXPECT_NE(fromMemory.find("(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . 0))\r\n\r\n ((\"NOP\" . 0)"),
+              std::string::npos);
+
+    // Changed behind the run after its write: the changed lines are the ones rewritten.
+    writeKept(" ((\"NOP\" . 0)(\"MOD\" . EKVOTTR))");
+    tvl::testing::writeFileBytes(p, " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . OTHER))\r\n");
+    rewritedimfile_at_end(*ctx_, guarantees);
+    EXPECT_EQ(tvl::testing::readFileBytes(p),
+              " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . OTHER)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . "
+              "0))\r\n");
+}
+
 }  // namespace
 }  // namespace core

@@ -1,4 +1,4 @@
-// core/structure/tests/chains_test.cpp: tree paths, chain equations and their scratch file,
+// core/structure/tests/chains_test.cpp: tree paths, chain equations and their kept rows,
 // runout pairs, and the chain accessors on a small worked tree.
 #include "core/base/fixed_text.h"
 #include "core/structure/cntrlchains.h"
@@ -10,10 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace core {
 namespace {
@@ -169,20 +166,14 @@ TEST(Prcepi, ChainsNumberedByVertexPairAndLoaded)
     auto& ctx = tr.ctx;
     prcepi(ctx);
     EXPECT_TRUE(tr.f.svc.messages.empty());
-    const std::string path = tmrScratchPath(ctx);
-    ASSERT_TRUE(fs::exists(path));
-    // Three records of 4 + 800 + 4 bytes.
-    EXPECT_EQ(fs::file_size(path), 3u * 808u);
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(b[0], 0x20);  // 800 = 0x320, little-endian
-        EXPECT_EQ(b[1], 0x03);
-        // Chain 1 (vertices 1-3): dimensions 1 and 2, both traversed downwards: -1 = 0xFFFF.
-        EXPECT_EQ(b[4], 0xFF);
-        EXPECT_EQ(b[5], 0xFF);
-        EXPECT_EQ(b[804], 0x20);
-    }
+    // Three whole rows, kept in memory: the temporary folder gets nothing.
+    ASSERT_TRUE(ctx.tmr_rows_held);
+    ASSERT_EQ(ctx.tmr_rows.size(), 3u * kTmrRecordWidth);
+    // Chain 1 (vertices 1-3): dimensions 1 and 2, both traversed downwards.
+    EXPECT_EQ(ctx.tmr_rows[0], -1);
+    EXPECT_EQ(ctx.tmr_rows[1], -1);
+    EXPECT_EQ(ctx.tmr_rows[2], 0);
+    EXPECT_TRUE(fs::is_empty(tr.dir));
     // Pairs: drawing chains 1 (1-3) and 3 (4-3), the allowance chain 2 (2-4).
     EXPECT_EQ(ctx.ttr.iv[1], 1);
     EXPECT_EQ(ctx.ttr.iv[2], 4);
@@ -198,7 +189,8 @@ TEST(Prcepi, ChainsNumberedByVertexPairAndLoaded)
 
     ctx.tmr03.tmr(3 + 1, 1) = 9;  // a row beyond the chains keeps what it held (negated)
     loadtmr(ctx);
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(ctx.tmr_rows_held);
+    EXPECT_TRUE(ctx.tmr_rows.empty());
     const int expect[3][3] = {{1, 1, 0}, {-1, 0, 1}, {-1, -1, 1}};
     for (int c = 1; c <= 3; ++c)
         for (int k = 1; k <= 3; ++k) EXPECT_EQ(ctx.tmr03.tmr(c, k), expect[c - 1][k - 1]) << c << "," << k;
@@ -239,62 +231,45 @@ TEST(Prcepi, ClosingLinkWithoutChainIsT331)
     loadtmr(tr.ctx);
 }
 
-TEST(Prcepi, ScratchNamesDifferBetweenRuns)
-{
-    Tree a, b;
-    EXPECT_NE(tmrScratchPath(a.ctx), tmrScratchPath(b.ctx));
-    EXPECT_EQ(fs::path(tmrScratchPath(a.ctx)).parent_path(), a.dir);
-}
-
-TEST(Prcepi, ScratchFileNeverFollowsALinkPlantedInTheTemporaryFolder)
-{
-    Tree tr;
-    const fs::path victim = fs::path(tr.dir) / "victim.txt";
-    std::ofstream(victim) << "keep";
-    const std::string foreseen = tmrScratchPath(tr.ctx);
-    fs::create_symlink(victim, foreseen);
-    prcepi(tr.ctx);
-    EXPECT_TRUE(tr.f.svc.messages.empty());
-    std::ifstream in(victim);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
-    const std::string path = tmrScratchPath(tr.ctx);
-    EXPECT_NE(path, foreseen);
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::others_read, fs::perms::none);
-    loadtmr(tr.ctx);
-    EXPECT_FALSE(fs::exists(path)) << "the scratch file goes after it was read";
-}
-
-TEST(Loadtmr, ALinkInPlaceOfTheScratchFileIsNotRead)
-{
-    Tree tr;
-    const fs::path victim = fs::path(tr.dir) / "victim.bin";
-    std::ofstream(victim, std::ios::binary) << std::string(808, '\x01');
-    fs::create_symlink(victim, tmrScratchPath(tr.ctx));
-    tr.ctx.ttr.it = 1;
-    loadtmr(tr.ctx);
-    EXPECT_TRUE(tr.f.svc.has("E999"));
-    EXPECT_EQ(tr.ctx.tmr03.tmr(1, 1), 0);
-}
-
-TEST(Loadtmr, MissingFileLeavesMatrix)
+TEST(Loadtmr, WithoutRowsOfAPrcepiTheMatrixStays)
 {
     Tree tr;
     tr.ctx.tmr03.tmr(1, 1) = 5;
     tr.ctx.tmr02.znakkznom[1] = -1;
     loadtmr(tr.ctx);
     EXPECT_EQ(tr.ctx.tmr03.tmr(1, 1), 5);
-    EXPECT_FALSE(fs::exists(tmrScratchPath(tr.ctx)));
     EXPECT_TRUE(tr.f.svc.messages.empty());
 }
 
-TEST(Loadtmr, DamagedFileIsInternalError)
+TEST(Loadtmr, RowsAreLoadedOnceAndASecondLoadKeepsTheMatrix)
 {
     Tree tr;
-    std::ofstream(tmrScratchPath(tr.ctx), std::ios::binary) << "short";
-    loadtmr(tr.ctx);
-    EXPECT_TRUE(tr.f.svc.has("E999"));
-    EXPECT_NE(tr.f.svc.texts.at(0).find("$TMR.TMP"), std::string::npos);
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    loadtmr(ctx);
+    EXPECT_EQ(ctx.tmr03.tmr(1, 1), 1);
+    ctx.tmr03.tmr(1, 1) = 7;  // changed after the load: a second load must not bring back row 1
+    ctx.tmr02.znakkznom[1] = -1;
+    loadtmr(ctx);
+    EXPECT_EQ(ctx.tmr03.tmr(1, 1), 7);
+}
+
+TEST(Loadtmr, RowsOfTheLastPrcepiOnlyAndAsManyAsTheDimensionCount)
+{
+    Tree tr;
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    prcepi(ctx);  // a second pass replaces the rows, it does not add to them
+    EXPECT_EQ(ctx.tmr_rows.size(), 3u * kTmrRecordWidth);
+    ctx.ttr.it = 2;  // two dimensions: rows 1..2, columns 1..2 only
+    ctx.tmr03.tmr(3, 1) = 9;
+    ctx.tmr03.tmr(1, 3) = 8;
+    ctx.tmr02.znakkznom[3] = -1;
+    loadtmr(ctx);
+    EXPECT_EQ(ctx.tmr03.tmr(1, 1), 1);
+    EXPECT_EQ(ctx.tmr03.tmr(2, 1), -1);
+    EXPECT_EQ(ctx.tmr03.tmr(3, 1), 9);
+    EXPECT_EQ(ctx.tmr03.tmr(1, 3), 8);
 }
 
 // ---- accessors ------------------------------------------------------------------------------
