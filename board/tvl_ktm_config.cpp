@@ -106,8 +106,8 @@ void TKtmSampleShape::mousePressEvent(QMouseEvent*) { emit pressed(this); }
 
 // --- dialog -------------------------------------------------------------------------------------
 
-Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QWidget* parent)
-    : QDialog(parent), m_state(state), m_messages(messages)
+Ttvl_KTMconfig::Ttvl_KTMconfig(TKtmColorState& state, TKtmColorStore& store, TKtmMessages& messages, QWidget* parent)
+    : QDialog(parent), m_state(state), m_store(store), m_messages(messages)
 {
     setWindowTitle(QStringLiteral("Конфигурация графических примитивов dariz AZO"));
     auto* top = new QHBoxLayout(this);
@@ -433,6 +433,8 @@ void Ttvl_KTMconfig::done(int r)
         SetConfigPanelToCurrentKTMsizeSet();
         m_state.DrawDETAILlinesMode = m_ui.cbDrawDETAILlines->isChecked();
         m_state.DrawTMARdiamDimsMode = m_ui.cbTMARdiamDrawEnd->isChecked();
+        // The window's copy alone would be lost with the project: its options keep them.
+        m_store.setBoardColors(m_state);
     } else {
         m_state.SetCurrentKTMcolorSet(saved_ColorGamma);
         m_state.SetCurrentKTMentitySizeDef(saved_EntitySize);

@@ -1,7 +1,8 @@
 // board/tvl_ktm_config.h: the colour and size configuration of the board ("Конфигурация
 // графических примитивов dariz AZO"): a miniature sample sketch whose shapes carry the colour and
 // size of each kind of board item, the black-and-white and colour presets, and the two drawing
-// switches. OK makes the samples the program's current colours and sizes; Cancel restores them.
+// switches. OK makes the samples the program's current colours and sizes and hands them, with the
+// switches, to the store of the project's options; Cancel restores them.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/tvl_ktm_program.h"
 #include "exchange/tnvx_colorgamma.h"
 
 class QCheckBox;
@@ -83,7 +85,8 @@ std::vector<TKtmColorEntry> KtmColorListEntries();
 class Ttvl_KTMconfig : public QDialog {
     Q_OBJECT
 public:
-    Ttvl_KTMconfig(TKtmColorState& state, TKtmMessages& messages, QWidget* parent = nullptr);
+    /// Edits `state` (the board window's working copy); OK hands it to `store`.
+    Ttvl_KTMconfig(TKtmColorState& state, TKtmColorStore& store, TKtmMessages& messages, QWidget* parent = nullptr);
 
     void SetCurrentKTMcolorSetToConfigPanel(const TColorGamma& colorSet);
     void SetConfigPanelToCurrentKTMcolorSet();
@@ -141,6 +144,7 @@ private:
     Controls m_ui;
     std::array<int, kSampleKinds> shpArrHeight{};
     TKtmColorState& m_state;
+    TKtmColorStore& m_store;
     TKtmMessages& m_messages;
     TColorGamma saved_ColorGamma{};
     TEntitySize saved_EntitySize{};

@@ -138,7 +138,7 @@ Ttvl_KTMplatoForm::Ttvl_KTMplatoForm(TKtmMessages& msgs, TKtmTables t, TKtmProgr
         std::make_unique<TKtmCommands>(*this, TKtmToolBars{tbarKTMright, tbarSurfAndDims, m_opers->tbOpersTools()});
     m_gapBandHost = std::make_unique<GapBandHost>(*this);
     m_boardHost = std::make_unique<BoardHost>(*this);
-    configForm = new Ttvl_KTMconfig(m_boardSettings.colors, msgs, this);
+    configForm = new Ttvl_KTMconfig(m_boardSettings.colors, mw, msgs, this);
     m_gapBandSettingForm = new TGapBandSetting(*m_gapBandHost, this);
     // FormCreate
     const QFontMetrics fm(m_scrollBox->pnlDimsInfo()->font());
@@ -222,6 +222,8 @@ bool Ttvl_KTMplatoForm::BuildBoard(const TSurfAndCTRdef& def, const TarrDimensio
 
 void Ttvl_KTMplatoForm::RebuildBoard()
 {
+    // Every board is drawn with the colours, sizes and switches of the project open now.
+    m_boardSettings.colors = m_ports.mainWindow.boardColors();
     gapBandViews[0].reset();
     gapBandViews[1].reset();
     if (m_TvlKTM) m_boardSettings.mode = m_TvlKTM->KTM_ETAPS_mode;
@@ -523,6 +525,8 @@ void Ttvl_KTMplatoForm::act3DOpenSCADExecute()
 
 void Ttvl_KTMplatoForm::actKTMconfigExecute()
 {
+    // The dialog starts from the project's colours (another project may be open since the build).
+    m_boardSettings.colors = m_ports.mainWindow.boardColors();
     if (configForm->exec() != QDialog::Accepted) return;
     const int i = m_opers->itemIndex();
     RebuildBoard();

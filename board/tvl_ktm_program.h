@@ -8,12 +8,25 @@
 #include <tuple>
 #include <vector>
 
+#include "exchange/tnvx_colorgamma.h"
+
 namespace tvl {
 
 /// The stage template's grade and allowance of a sketch position (a stage row).
 struct TKtmStageTemplate {
     std::function<int(int operInd)> IT;
     std::function<float(int operInd)> Zmin;
+};
+
+/// Where the board's colours, entity sizes and the two drawing switches are kept: the project's
+/// options hold the one copy, which a project save writes and a project load sets.
+class TKtmColorStore {
+public:
+    virtual ~TKtmColorStore() = default;
+    /// The colours, sizes and switches as the project's options hold them now.
+    virtual TKtmColorState boardColors() = 0;
+    /// The configuration dialog's OK: they become the project's (its options take them at once).
+    virtual void setBoardColors(const TKtmColorState& colors) = 0;
 };
 
 /// The main window's tables as the board window changes them.
@@ -47,7 +60,7 @@ public:
 };
 
 /// The main window itself, as the board window reaches it.
-class TKtmMainWindow {
+class TKtmMainWindow : public TKtmColorStore {
 public:
     virtual ~TKtmMainWindow() = default;
     /// The current value of a project option.

@@ -149,6 +149,16 @@ public:
         if (m_edit) m_edit->LoadMetrixToTablesExecute(tag);
     }
     void saveBackup() override { m_form.controller().Save_BACKUP_Project(); }
+    /// The board's colours are the options' own state (a load sets it, the save writes its text
+    /// forms); the dialog's OK sets it and its option rows at once, and the project is modified.
+    TKtmColorState boardColors() override { return m_form.controller().colors(); }
+    void setBoardColors(const TKtmColorState& colors) override
+    {
+        TMainWinController& c = m_form.controller();
+        c.colors() = colors;
+        c.options().DownLoad_KTM_CONFIG();
+        c.setGRIDEDITFLAG_ON();
+    }
 
     // --- the CAD link (TKtmCadNames, TKtmStageFiles): the board names operations and drawings as the CAD link does;
     // its stage board takes the stage template and the stages file from it -----------------------------

@@ -139,7 +139,13 @@ struct ConfigFixture : ::testing::Test {
     ConfigFixture() { tvl::testing::qtApp(); }
     tvl::TKtmColorState state;
     tvl::TKtmRecordingMessages messages;
-    tvl::Ttvl_KTMconfig form{state, messages};
+    /// The project's options as the dialog's OK hands the colours to them.
+    struct Store : tvl::TKtmColorStore {
+        std::vector<tvl::TKtmColorState> handed;
+        tvl::TKtmColorState boardColors() override { return {}; }
+        void setBoardColors(const tvl::TKtmColorState& c) override { handed.push_back(c); }
+    } store;
+    tvl::Ttvl_KTMconfig form{state, store, messages};
     template <class F>
     int run(F f)
     {
@@ -179,6 +185,34 @@ TEST_F(ConfigFixture, SwitchesChangedInTheDialogTakeEffectOnOk)
     });
     EXPECT_FALSE(state.DrawDETAILlinesMode);
     EXPECT_FALSE(state.DrawTMARdiamDimsMode);
+}
+
+// OK hands what the dialog made current to the project's options, once; Cancel hands nothing.
+TEST_F(ConfigFixture, OkHandsTheColoursSizesAndSwitchesToTheProjectAndCancelNothing)
+{
+    run([this](tvl::Ttvl_KTMconfig* d) {
+        selectKind(tvl::_shpLine);
+        pickColor("Красный");
+        selectKind(tvl::_shpDimID);
+        d->ui().speEntitySize->setValue(30);
+        d->ui().cbDrawDETAILlines->click();
+        d->ui().bbOK->click();
+    });
+    ASSERT_EQ(store.handed.size(), 1u);
+    EXPECT_EQ(store.handed[0].GetCurrentKTMcolorSet()[tvl::_surfTrace], 0x0000FF);
+    EXPECT_EQ(store.handed[0].GetCurrentKTMentitySizeDef()[tvl::_dimID], 30);
+    EXPECT_FALSE(store.handed[0].DrawDETAILlinesMode);
+    EXPECT_EQ(store.handed[0].GetCurrentKTMcolorSet(), state.GetCurrentKTMcolorSet());
+
+    run([this](tvl::Ttvl_KTMconfig* d) {
+        d->ui().btnBlackAndWhite->click();
+        selectKind(tvl::_shpDimID);
+        d->ui().speEntitySize->setValue(8);
+        d->ui().bbCancel->click();
+    });
+    EXPECT_EQ(store.handed.size(), 1u);
+    EXPECT_EQ(state.GetCurrentKTMcolorSet()[tvl::_surfTrace], 0x0000FF);
+    EXPECT_EQ(state.GetCurrentKTMentitySizeDef()[tvl::_dimID], 30);
 }
 
 TEST_F(ConfigFixture, CancelAfterAPresetRestoresTheColourSet)

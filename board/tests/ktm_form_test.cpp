@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -336,6 +337,35 @@ TEST_F(BoardWindow, ColourPresetRebuildsTheBoard)
     ASSERT_TRUE(w->TvlKTM());
     EXPECT_EQ(w->TvlKTM()->settings.colors.GetCurrentKTMcolorSet(), ColorGammaBW);
     EXPECT_EQ(w->rgOpers().count(), w->TvlKTM()->OperCount());
+    // The project keeps what the dialog chose.
+    EXPECT_EQ(program.colorsSet, 1);
+    EXPECT_EQ(program.projectColors.GetCurrentKTMcolorSet(), ColorGammaBW);
+}
+
+// The board is drawn with the project's colours and sizes, and the dialog starts from them.
+TEST_F(BoardWindow, BoardAndDialogTakeTheProjectsColours)
+{
+    TColorGamma c = ColorGammaColor;
+    c[_surfTrace] = 0x00FFFF;
+    TEntitySize sz = EntitySizeStart;
+    sz[_dimID] = 27;
+    program.projectColors.SetCurrentKTMcolorSet(c);
+    program.projectColors.SetCurrentKTMentitySizeDef(sz);
+    program.projectColors.DrawTMARdiamDimsMode = false;
+    w->RebuildBoard();
+    ASSERT_TRUE(w->TvlKTM());
+    EXPECT_EQ(w->TvlKTM()->dc.colors.GetCurrentKTMcolorSet()[_surfTrace], 0x00FFFF);
+    EXPECT_EQ(w->TvlKTM()->dc.colors.GetCurrentKTMentitySizeDef()[_dimID], 27);
+    bool shown = false;
+    answerNextDialog<Ttvl_KTMconfig>([&](Ttvl_KTMconfig* d) {
+        shown = true;
+        EXPECT_EQ(d->ui().shpLine1->penColor(), TGraphicsColor(0x00FFFF));
+        EXPECT_FALSE(d->ui().cbTMARdiamDrawEnd->isChecked());
+        d->ui().bbCancel->click();
+    });
+    w->actions().actKTMconfig->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(program.colorsSet, 0);
 }
 
 TEST_F(BoardWindow, BreakBandViewsAreReachable)

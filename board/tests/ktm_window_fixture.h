@@ -37,6 +37,15 @@ struct Program : tvl::TKtmMainWindow, tvl::TKtmCadNames {
     void switchToMainApp() override { ++switchedToMain; }
     void loadMetrixToTables(int tag) override { metrixTags.push_back(tag); }
     void saveBackup() override {}
+    /// The project's board colours and what the window handed back to them.
+    tvl::TKtmColorState projectColors;
+    int colorsSet = 0;
+    tvl::TKtmColorState boardColors() override { return projectColors; }
+    void setBoardColors(const tvl::TKtmColorState& c) override
+    {
+        projectColors = c;
+        ++colorsSet;
+    }
     std::string operationAlias(const std::string& oper) override { return cadOperationAlias(oper); }
     std::string drawingNamePostfix(const std::string& oper) override { return cadDrawingNamePostfix(oper); }
     bool isETTlineIsMOonly(int) override { return stageRowGivesAllowance; }
