@@ -112,6 +112,9 @@ bool SaveXTO_COATsurfsID(const TTKR_TTR& aTKR, TDrawingLists& lists)
 {
     lists.XTO_COATSurfsArr.clear();
     for (int r = 1; r <= aTKR.maxRow; ++r) {
+        // A commented-out row is switched off: the calculation never receives it, so no layer of
+        // the drafting board may come from it either.
+        if (aTKR.at(0, r) == cCOMMENT) continue;
         const std::string kk(tvl::trimBlanks(aTKR.at(iTKR_KK, r)));
         if (kk.empty()) continue;
         const int n = StrToIntDefTVL(kk, 0);

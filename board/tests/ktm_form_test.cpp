@@ -290,6 +290,37 @@ TEST_F(BoardWindow, ExportsAnOperationIntoTheTechnologyTableAndUndoes)
     EXPECT_EQ(grids.ttrOps(), before);
 }
 
+// Between two operations the saved operation's rows are followed by one empty row; that row
+// belongs to the operation above it, so saving the operation again replaces it too and no empty
+// rows pile up between the operations.
+TEST_F(BoardWindow, SavingAnOperationAgainKeepsOneEmptyRowBeforeTheNext)
+{
+    grids.addTTRRow("0", "1");
+    const int op = operationWithDims();
+    select(op);
+    const std::string next = std::to_string(GetPureOperNumberSign(w->activeOper()->operAlias) + 1);
+    grids.addTTRRow(next, "2");
+    const std::size_t dims = w->activeOper()->TvlDimsDC.size();
+    const TStringGridModel& g = grids.cells[2];
+    w->rgOpers().btExportToETAPS_TABLE()->click();
+    const int rows = g.rowCount();
+    const auto ops = grids.ttrOps();
+    ASSERT_EQ(ops.size(), 2 + dims);
+    ASSERT_EQ(ops.back(), next);
+    int nextRow = 0;
+    for (int row = 1; row < rows; ++row)
+        if (g.cell(1, row) == next) nextRow = row;
+    EXPECT_TRUE(g.isRowEmpty(nextRow - 1)) << "one empty row after the operation's rows";
+    EXPECT_FALSE(g.isRowEmpty(nextRow - 2));
+    for (int again = 0; again < 2; ++again) {
+        w->rgOpers().btExportToETAPS_TABLE()->click();
+        EXPECT_EQ(g.rowCount(), rows);
+        EXPECT_EQ(grids.ttrOps(), ops);
+        EXPECT_EQ(g.cell(1, nextRow), next);
+        EXPECT_TRUE(g.isRowEmpty(nextRow - 1));
+    }
+}
+
 TEST_F(BoardWindow, RemovingAnOperationTakesItsRowsWithUndo)
 {
     const int op = operationWithDims();

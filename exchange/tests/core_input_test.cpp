@@ -172,6 +172,18 @@ TEST(Lists, AxesAndCoatedTwinsOfTheDrawing)
     EXPECT_EQ(isItXTO_COAT(l, 7), 0);
 }
 
+TEST(Lists, CommentedOutTwinsOfTheDrawingAreNotListed)
+{
+    TGridTexts g = {{}, {"*", "5", "405", "ПОВ", "1"}, {"*", "6", "206", "ПОВ", "1"}, {"", "8", "208", "ПОВ", "1"}};
+    TTKR_TTR t;
+    DownLoadGRIDtoTABLE(g, t, -1);
+    TDrawingLists l;
+    EXPECT_TRUE(SaveXTO_COATsurfsID(t, l));
+    EXPECT_EQ(isItXTO_COAT(l, 5), 0);
+    EXPECT_EQ(isItXTO_COAT(l, 6), 0);
+    EXPECT_EQ(isItXTO_COAT(l, 8), 200);
+}
+
 TEST(Lists, MoreAxesThanTheListHoldsAreReported)
 {
     TGridTexts g(13, {"", "0", "3", "ОСЬ", "1"});

@@ -313,6 +313,45 @@ TEST(CalcSteps, LinkedDraftingBoardDrawsTheLayersOfTheRunItTakes)
     EXPECT_EQ(lines11, 1) << w.window.all();
 }
 
+// The engineer switches the coating off by commenting out its rows (the drawing row 11 to 411 and
+// the technology row that grows it): the calculation does not see the coating, and the drafting
+// board draws no coating layer of surface 11 either.
+TEST(CalcSteps, LinkedDraftingBoardDrawsNoLayerOfACommentedOutCoating)
+{
+    StepsBench w("calcsteps_board_commented_layer");
+    w.openShipped("chromed_plunger.TVLq");
+    ASSERT_TRUE(w.tickOption("CBContour_Make", true));
+    ASSERT_TRUE(w.linkDraftingBoard()) << w.window.all();
+    ASSERT_EQ(w.cad().zororaSet.ISITXTO_COAT(11), 400) << "the table coats surface 11";
+    for (int t : {indTableTKR, indTableTTR}) {
+        const int kh = t == indTableTKR ? iTKR_KH : iTTR_TH, kk = t == indTableTKR ? iTKR_KK : iTTR_TK;
+        TStringGridModel& g = w.grid(t);
+        int commented = 0;
+        for (int r = 1; r <= g.lastRow(); ++r)
+            if (g.cell(kh, r) == "11" && g.cell(kk, r) == "411") {
+                g.setCell(0, r, "*");
+                ++commented;
+            }
+        ASSERT_EQ(commented, 1) << "table " << t;
+        w.form->gridModel(t)->reload();
+    }
+    EXPECT_EQ(w.cad().zororaSet.ISITXTO_COAT(11), 0) << "a commented-out row coats nothing";
+
+    ASSERT_TRUE(w.press("MakeCalc_1")) << w.window.all();
+    w.enterBoardTab();
+    TZororaModel& z = w.cad().zororaModel;
+    ASSERT_GT(z.nonEmptyPairCount(), 0) << w.window.all();
+    int lines11 = 0;
+    for (int i = 1; i <= maxNodesPairCount; ++i) {
+        const int kind = z.AllNodesPair[std::size_t(i)].surfType;
+        if (kind == surfType_ERASE || z.GetsurfIDfromNode(i) != 11) continue;
+        ++lines11;
+        EXPECT_NE(kind, surfType_COAT) << "pair " << i;
+        EXPECT_NE(kind, surfType_XTO) << "pair " << i;
+    }
+    EXPECT_GT(lines11, 0) << "surface 11 is on the board as a contour line\n" << w.window.all();
+}
+
 // A normaliser whose answer does not mark the cone's sides as such: the drafting board still draws
 // them as cone sides, as the surface numbers say.
 TEST(CalcSteps, NormalisedConeSidesAreConeSidesOnTheDraftingBoard)
