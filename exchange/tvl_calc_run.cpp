@@ -29,7 +29,7 @@ namespace {
 const QString kCaptionNorlith = QStringLiteral("«A'TIRVELO-Норлит ВХ»");
 const QString kCaptionTirvelo = QStringLiteral("A'TIRVELO");
 
-QString fromCp866(const std::string& s) { return q(CP866ToUTF8(s)); }
+QString fromCp866(const std::string& s) { return cp866ToText(s); }
 
 void removeFile(const std::string& path)
 {
@@ -338,12 +338,16 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
 {
     m_state.Last_TVL_CALC_MODE = iCalc;
     setDateTimeFormatForTIRVELO();
+    // The window answers between the first steps (the page switch and its paint, the clearing
+    // of the last run's report, the check of the model): each alone takes a while at the limit.
     if (m_ports.results.isResultsPageShown()) m_ports.grids.ShowTKR();
     m_ports.results.statusBar(
         QStringLiteral("Первичная проверка исходных данных, удаление предыдущих моделей и "
                        "сообщений об ошибках..."));
+    m_ports.results.letWindowAnswer();
     m_state.Init_TIRVELO_WorkFiles_Dir();
     ClearErrorsRezultsForms();
+    m_ports.results.letWindowAnswer();
     if (!m_ports.grids.DownLoadGridsAndOptionsToTIRVELOx()) {
         const int t = m_ports.grids.lastModelErrorTable();
         if (t >= indTableSURF && t <= indTablePLN) m_ports.grids.ShowGridTable(t);
@@ -364,8 +368,10 @@ int TCalcRun::Exec_DIMSOLV_TIRVELOcalc(int iCalc)
 
     loadRunResults(status == dimsolvRetERROR);
     m_ports.results.enableCompareRezults();
+    m_ports.results.letWindowAnswer();
     if (iCalc != NVX_UNLOAD_GPLN_TO_PLAN_PLN_AND_RUN_DIMSOLV_FOR_MAKE_ETAPS_PLATO)
         ShowDIMSOLVexeGridErrorsOrResults(iCalc, false);
+    m_ports.results.letWindowAnswer();
     return status;
 }
 
@@ -379,6 +385,7 @@ void TCalcRun::loadRunResults(bool failed)
     load.grChemeDecValue = StrToIntDefTVL(m_options.option("GRCHEMEDECVALUE"), 1);
     load.versionText = m_state.versionText;
     load.statusBar = [this](const QString& s) { m_ports.results.statusBar(s); };
+    m_ports.results.letWindowAnswer();
     // The report at the limit takes a while to read, show and compare: the window answers
     // between these steps.
     const int loaded = LoadCalcRezults(m_state.results, load);
@@ -389,6 +396,7 @@ void TCalcRun::loadRunResults(bool failed)
     m_ports.results.RefreshAndCompareRezults();
     m_ports.results.letWindowAnswer();
     m_msg.ShowTIRVELO_NoModal_Close();
+    m_ports.results.letWindowAnswer();
     if (loaded == -1)
         m_msg.ShowTIRVELO_Warning(QStringLiteral("Ошибка открытия файла результатов расчета. Возможно файл уже "
                                                  "открыт.\r") +

@@ -11,6 +11,7 @@
 #include "servicebase/tvl_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 
@@ -34,29 +35,90 @@ bool rowBlank(const TTKR_TTR& t, int r)
 
 }  // namespace
 
-void DownLoadGRIDtoTABLE(const TGridTexts& TABLEGrid, TTKR_TTR& arrTable, int ignoreULITinNOM)
+namespace {
+
+/// Code page 866 both ways: its upper half as UTF-16, and the byte of each character of the Basic
+/// Multilingual Plane the code page holds (0: none). Made once from the converter itself, so the
+/// tables give what the converter gives.
+struct TCP866Tables {
+    std::array<char16_t, 128> upper{};
+    std::vector<std::uint8_t> byteOf = std::vector<std::uint8_t>(0x10000, 0);
+    TCP866Tables()
+    {
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = char(b);
+            const QString ch = decodeText(QByteArrayView(&byte, 1), CodePage::CP866);
+            upper[std::size_t(b - 0x80)] = ch.size() == 1 ? char16_t(ch.at(0).unicode()) : char16_t(0xFFFD);
+            if (ch.size() == 1 && ch.at(0).unicode() >= 0x80 && !ch.at(0).isSurrogate() &&
+                ch.at(0) != QChar::ReplacementCharacter && encodeText(ch, CodePage::CP866) == QByteArray(1, byte))
+                byteOf[ch.at(0).unicode()] = std::uint8_t(b);
+        }
+    }
+};
+
+const TCP866Tables& cp866Tables()
+{
+    static const TCP866Tables tables;
+    return tables;
+}
+
+/// A cell's text through the table; false (out unspecified) when a character is not in it or the
+/// text is not plain UTF-8 of the Basic Multilingual Plane, left to the converter.
+bool cellToCP866ByTable(std::string_view s, std::string& out)
+{
+    out.clear();
+    const TCP866Tables* t = nullptr;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out.push_back(char(c));
+            ++i;
+            continue;
+        }
+        if (!t) t = &cp866Tables();
+        unsigned cp = 0;
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && i + 2 < s.size() &&
+                   (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 &&
+                   (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80) {
+            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+            i += 3;
+        } else {
+            return false;
+        }
+        const std::uint8_t b = t->byteOf[cp];
+        if (b == 0) return false;
+        out.push_back(char(b));
+    }
+    return true;
+}
+
+bool blankText(std::string_view s) { return tvl::trimBlanks(s).empty(); }
+
+/// The unload over any grid: `cell(c, r)` is the text of a cell within the grid's `rows` and
+/// `cols` (rows counted with the header, columns as the widest row).
+template <class Cell>
+void downLoadCells(int gridRows, int gridCols, const Cell& cell, TTKR_TTR& arrTable, int ignoreULITinNOM)
 {
     ClearTABLEarr(arrTable);
-    const int rows = std::min<int>(int(TABLEGrid.size()) - 1, (kTableRows - 1));
-    int cols = 0;
-    for (const auto& row : TABLEGrid) cols = std::max<int>(cols, int(row.size()));
-    cols = std::min(cols, (kTableCols - 1) + 1);
+    const int rows = std::min<int>(gridRows - 1, (kTableRows - 1));
+    const int cols = std::min(gridCols, (kTableCols - 1) + 1);
     for (int r = 1; r <= rows; ++r) {
-        const auto& row = TABLEGrid[std::size_t(r)];
-        std::string joined;
+        bool blank = true;
         for (int c = 0; c < cols; ++c) {
-            const std::string_view text =
-                c < int(row.size()) ? std::string_view(row[std::size_t(c)]) : std::string_view();
-            arrTable.at(c, r) = UTF8ToCP866(text);
-            if (c >= 1) joined += std::string(tvl::trimBlanks(std::string(text)));
+            const std::string_view text = cell(c, r);
+            cellToCP866(text, arrTable.at(c, r));
+            if (c >= 1 && blank) blank = blankText(text);
         }
-        if (joined.empty()) arrTable.at(0, r) = kEmptyRowMark;
+        if (blank) arrTable.at(0, r) = kEmptyRowMark;
         if (ignoreULITinNOM >= 0 && ignoreULITinNOM < cols) {
-            const std::string_view cell = ignoreULITinNOM < int(row.size())
-                                              ? std::string_view(row[std::size_t(ignoreULITinNOM)])
-                                              : std::string_view();
-            if (cell.find('@') != std::string_view::npos) arrTable.at(0, r).assign(1, '*');
-            if (cell.find('#') != std::string_view::npos) {
+            const std::string_view text = cell(ignoreULITinNOM, r);
+            if (text.find('@') != std::string_view::npos) arrTable.at(0, r).assign(1, '*');
+            if (text.find('#') != std::string_view::npos) {
                 std::string& t = arrTable.at(ignoreULITinNOM, r);
                 t.erase(std::remove(t.begin(), t.end(), '#'), t.end());
             }
@@ -64,6 +126,43 @@ void DownLoadGRIDtoTABLE(const TGridTexts& TABLEGrid, TTKR_TTR& arrTable, int ig
     }
     arrTable.maxCol = std::uint16_t(std::max(cols - 1, 0));
     arrTable.maxRow = std::uint16_t(std::max(rows, 0));
+}
+
+}  // namespace
+
+void cellToCP866(std::string_view utf8, std::string& out)
+{
+    if (!cellToCP866ByTable(utf8, out)) out = UTF8ToCP866(utf8);
+}
+
+QString cp866ToText(std::string_view bytes)
+{
+    QString out(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* d = out.data();
+    const TCP866Tables* t = nullptr;
+    for (const char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            *d++ = QChar(char16_t(b));
+            continue;
+        }
+        if (!t) t = &cp866Tables();
+        *d++ = QChar(t->upper[b - 0x80]);
+    }
+    return out;
+}
+
+void DownLoadGRIDtoTABLE(const TGridTexts& TABLEGrid, TTKR_TTR& arrTable, int ignoreULITinNOM)
+{
+    int cols = 0;
+    for (const auto& row : TABLEGrid) cols = std::max<int>(cols, int(row.size()));
+    downLoadCells(
+        int(TABLEGrid.size()), cols,
+        [&TABLEGrid](int c, int r) {
+            const auto& row = TABLEGrid[std::size_t(r)];
+            return c < int(row.size()) ? std::string_view(row[std::size_t(c)]) : std::string_view();
+        },
+        arrTable, ignoreULITinNOM);
 }
 
 TGridTexts gridTexts(const TStringGridModel& grid)
@@ -76,7 +175,10 @@ TGridTexts gridTexts(const TStringGridModel& grid)
 
 void DownLoadGRIDtoTABLE(const TStringGridModel& TABLEGrid, TTKR_TTR& arrTable, int ignoreULITinNOM)
 {
-    DownLoadGRIDtoTABLE(gridTexts(TABLEGrid), arrTable, ignoreULITinNOM);
+    // The cells are read where the grid holds them (every row has the grid's columns).
+    downLoadCells(
+        TABLEGrid.rowCount(), TABLEGrid.rowCount() > 0 ? TABLEGrid.colCount() : 0,
+        [&TABLEGrid](int c, int r) { return std::string_view(TABLEGrid.cell(c, r)); }, arrTable, ignoreULITinNOM);
 }
 
 void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& t)

@@ -33,6 +33,12 @@ void DownLoadGRIDtoTABLE(const TStringGridModel& TABLEGrid, TTKR_TTR& arrTable, 
 /// The texts of a string grid, row by row.
 TGridTexts gridTexts(const TStringGridModel& grid);
 
+/// A grid cell's UTF-8 text in code page 866 into `out` (its storage reused): the same bytes as
+/// UTF8ToCP866, through a table for the characters of the code page.
+void cellToCP866(std::string_view utf8, std::string& out);
+/// Code page 866 bytes as text: the same as decoding CP866ToUTF8's result, through a table.
+QString cp866ToText(std::string_view bytes);
+
 /// Gives a blank operation number the operation above it (`FILL_BLANK_OPERNUMs_in_TABLE_aTTR`).
 void FILL_BLANK_OPERNUMs_in_TABLE_aTTR(TTKR_TTR& arrTableTTR);
 

@@ -107,7 +107,7 @@ void AppendCalcRezultsText(TResultsView& view, std::string_view bytes, const TRe
         }
         default: break;
         }
-        view.lines.push_back({QString::fromStdString(CP866ToUTF8(line)), colour, size, colour != clDefault});
+        view.lines.push_back({cp866ToText(line), colour, size, colour != clDefault});
         if (++count > interval) {
             if (load.statusBar)
                 load.statusBar(QStringLiteral("Анализ результатов расчета: ") + QChar(spinner.retProgressChar()));

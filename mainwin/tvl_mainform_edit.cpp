@@ -5,6 +5,7 @@
 #include "cadlink/tvl_nvx.h"
 #include "chains/tnvx_calcmodeselect_form.h"
 #include "exchange/tvl_core_input.h"
+#include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "model/tvl_data.h"
 #include "model/tvl_xto_coat.h"
@@ -619,6 +620,8 @@ int TEditModule::AltClickRow(int gridIndex, int row)
     }
     QTextEdit* results = m_parts.results;
     if (!results || row < 1) return -1;
+    // The report is sought whole: a report still filled in slices is filled to its end first.
+    if (TCalcWindow* calc = calcWindowOf(form)) calc->resultsPage().finishFill();
     const QStringList lines = results->toPlainText().split(QLatin1Char('\n'));
     int line = -1;
     if (gridIndex == indTableTKR) {

@@ -13,6 +13,68 @@ namespace {
 
 const std::string kData = std::string(TVL_SOURCE_DIR) + "/exchange/tests/data/";
 
+// The table conversion of a cell gives the converter's bytes on every kind of text: ASCII, the
+// code page's letters and box characters, characters it lacks, broken and overlong UTF-8, a
+// surrogate written as UTF-8, characters past the Basic Multilingual Plane.
+TEST(CellConversion, TheTableGivesTheConvertersBytes)
+{
+    const std::vector<std::string> cases = {"",
+                                            "12.5",
+                                            "  ПР  ",
+                                            "Ёё№¤°·√",
+                                            "╔═╗║╚╝▒█",
+                                            "abc€def",
+                                            "Ω",
+                                            "\xD0",
+                                            "\xD0\x41",
+                                            "\xC0\xAF",
+                                            "\xE0\x80\xAF",
+                                            "\xED\xA0\x80",
+                                            "\xF0\x9F\x98\x80",
+                                            "ось\x7F\x1A",
+                                            "\xFF\xFE",
+                                            "Ї",
+                                            std::string("a\0b", 3)};
+    std::string out = "left over";
+    for (const std::string& c : cases) {
+        cellToCP866(c, out);
+        EXPECT_EQ(out, UTF8ToCP866(c)) << c;
+    }
+    // Every character of the code page, and every byte read back.
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, char(b));
+        const std::string utf8 = CP866ToUTF8(byte);
+        cellToCP866(utf8, out);
+        EXPECT_EQ(out, UTF8ToCP866(utf8)) << b;
+        EXPECT_EQ(cp866ToText(byte), QString::fromStdString(utf8)) << b;
+    }
+    EXPECT_EQ(cp866ToText(UTF8ToCP866("Размер ПР 1 3")), QStringLiteral("Размер ПР 1 3"));
+}
+
+// The grid is unloaded from the model's grid as from its texts: the empty-row mark, a commented
+// row and the compensating link's mark alike.
+TEST(CellConversion, TheModelGridUnloadsAsItsTexts)
+{
+    TStringGridModel g(6, 5);
+    g.setCell(1, 1, "1");
+    g.setCell(2, 1, "ПР");
+    g.setCell(3, 1, "30#");
+    g.setCell(3, 2, "@40");
+    g.setCell(2, 3, "   ");
+    g.setCell(4, 4, "ось €");
+    TTKR_TTR fromModel, fromTexts;
+    DownLoadGRIDtoTABLE(g, fromModel, 3);
+    DownLoadGRIDtoTABLE(gridTexts(g), fromTexts, 3);
+    EXPECT_EQ(fromModel.maxRow, fromTexts.maxRow);
+    EXPECT_EQ(fromModel.maxCol, fromTexts.maxCol);
+    for (int r = 0; r <= fromTexts.maxRow; ++r)
+        for (int c = 0; c <= fromTexts.maxCol; ++c) EXPECT_EQ(fromModel.at(c, r), fromTexts.at(c, r)) << c << "," << r;
+    EXPECT_EQ(fromModel.at(3, 1), "30");
+    EXPECT_EQ(fromModel.at(0, 2), "*");
+    EXPECT_EQ(fromModel.at(0, 3), kEmptyRowMark);
+    EXPECT_EQ(fromModel.at(4, 4), UTF8ToCP866("ось €"));
+}
+
 struct WriterFixture : ::testing::Test {
     tvl::testing::ScratchDir dir{"exch_input"};
     sample::StubOptions options;

@@ -5,6 +5,7 @@
 #include "mainwin/tests/workbench.h"
 #include "mainwin/tests/mainwin_test_access.h"
 #include "chains/tnvx_calcmodeselect_form.h"
+#include "mainwin/tvl_calc_window.h"
 #include "mainwin/tvl_griddelegate.h"
 #include "mainwin/tvl_help.h"
 #include "mainwin/tvl_mainform.h"
@@ -908,6 +909,31 @@ TEST(ResultsLookup, ADrawingRowFindsItsLineInTheResults)
     // Row 1 of the sample's drawing: surfaces 1 and 3, the end surface a right face.
     EXPECT_EQ(w.edit.AltClickRow(indTableTKR, 1), 2);
     EXPECT_EQ(w.form.pageControl()->currentIndex(), indPageREZ);
+}
+
+// A report still filled in slices is sought whole: the row's line past the part filled so far is
+// found, and the page holds the whole report after the click.
+TEST(ResultsLookup, ADrawingRowIsSoughtInTheWholeReportWhileThePageFills)
+{
+    Window w("altclickfill");
+    const std::string file = w.dir.copySample();
+    w.form.fileDialogs().setOpenDialog([&](const QString&, bool) { return QString::fromStdString(file); });
+    ASSERT_TRUE(w.form.FormShow({}));
+    w.form.actOpen()->trigger();
+    w.form.show();
+    w.form.pageControl()->setCurrentIndex(indPageREZ);
+    TResultsView report;
+    constexpr int kFiller = 6000;
+    for (int i = 0; i < kFiller; ++i) report.lines.push_back({QStringLiteral("строка %1").arg(i)});
+    report.lines.push_back({QStringLiteral("  ПР    1   3  30.00")});
+    TResultsPage& page = calcWindowOf(w.form)->resultsPage();
+    page.showResults(report);
+    ASSERT_TRUE(page.isFilling());
+    ASSERT_LT(w.form.resultsView()->document()->blockCount(), kFiller);
+    EXPECT_EQ(w.edit.AltClickRow(indTableTKR, 1), kFiller);
+    EXPECT_FALSE(page.isFilling());
+    EXPECT_EQ(w.form.resultsView()->document()->blockCount(), kFiller + 1);
+    EXPECT_EQ(w.form.resultsView()->textCursor().blockNumber(), kFiller);
 }
 
 TEST(Workflow, ANewProjectGetsRowsTypedSavedAndReopened)
