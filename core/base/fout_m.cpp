@@ -788,6 +788,13 @@ FmtOutput format_records(std::string_view layout, std::initializer_list<FmtValue
     return format_records(layout, std::span<const FmtValue>(values.begin(), values.size()));
 }
 
+std::string fixed_field(double x, int w, int d)
+{
+    std::string r;
+    append_real_f(r, x, w, d);
+    return r;
+}
+
 std::string free_record(std::span<const FmtValue> values)
 {
     std::string r = " ";

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -172,8 +174,7 @@ const RealInCase kRealIn[] = {
     {"all_blank", "(F7.4)", "       ", 0.0},
     {"short_record_padded", "(F7.4)", "", 0.0},
     {"many_digits", "(F40.2)", "  123456789012345678901234567890.125    ", 123456789012345678901234567890.125},
-    {"field_wider_than_a_record_number",
-     "(F300.2)",
+    {"field_wider_than_a_record_number", "(F300.2)",
      "                                                                                                    "
      "                                                                                                    "
      "                                                                                           -7.25E-1 ",
@@ -270,6 +271,42 @@ TEST(LayoutInput, OneRecordInPlaceReadsAsFromASource)
     }
 }
 
+TEST(FixedField, WritesWhatTheParsedLayoutWrites)
+{
+    // Random reals, widths and decimals, and the edge values: the shortcut writes the record the
+    // layout "(Fw.d)" writes.
+    std::mt19937 rng(1959);
+    std::vector<double> xs = {0.0,
+                              -0.0,
+                              0.5,
+                              -0.5,
+                              0.125,
+                              0.005,
+                              -0.0049,
+                              1e-7,
+                              99.995,
+                              -99.995,
+                              123456.0,
+                              1e30,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    std::uniform_real_distribution<double> mag(-6.0, 8.0);
+    for (int k = 0; k < 3000; ++k) {
+        const double x = std::pow(10.0, mag(rng)) * (rng() % 2 ? 1.0 : -1.0);
+        xs.push_back(rng() % 3 == 0 ? double(float(x)) : x);
+    }
+    for (const double x : xs)
+        for (const int w : {1, 2, 5, 6, 7, 9, 10, 13, 20})
+            for (const int d : {0, 1, 2, 3, 4, 6}) {
+                const std::string layout = "(F" + std::to_string(w) + "." + std::to_string(d) + ")";
+                const core::FmtOutput out = core::format_records(layout, {x});
+                ASSERT_TRUE(out.ok);
+                ASSERT_EQ(out.records.size(), 1u);
+                ASSERT_EQ(core::fixed_field(x, w, d), out.records.front()) << layout << " " << x;
+            }
+}
+
 TEST(FixedText, FitCutsOrPads)
 {
     struct Case {
@@ -277,8 +314,12 @@ TEST(FixedText, FitCutsOrPads)
         std::size_t n;
         std::string_view fitted;
     };
-    const Case cases[] = {{"", 0, ""},          {"", 3, "   "},         {"abc", 2, "ab"},
-                          {"abc", 3, "abc"},    {"abc", 5, "abc  "},    {"a b ", 6, "a b   "},
+    const Case cases[] = {{"", 0, ""},
+                          {"", 3, "   "},
+                          {"abc", 2, "ab"},
+                          {"abc", 3, "abc"},
+                          {"abc", 5, "abc  "},
+                          {"a b ", 6, "a b   "},
                           {std::string_view("a\0b", 3), 4, std::string_view("a\0b ", 4)},
                           {"0123456789abcdefghij", 17, "0123456789abcdefg"},
                           {"0123456789", 24, "0123456789              "}};
