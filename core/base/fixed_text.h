@@ -19,8 +19,9 @@ namespace core {
 /// The text cut or blank-padded to exactly n bytes.
 inline std::string fit(std::string_view s, std::size_t n)
 {
-    std::string r(s.substr(0, n));
-    r.resize(n, ' ');
+    // One allocation: the blanks first, then the kept bytes over them.
+    std::string r(n, ' ');
+    s.copy(r.data(), n);
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/fout_m.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -489,28 +490,33 @@ private:
 
 // ---- Input execution ----------------------------------------------------------------------
 
+bool is_field_blank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+
+// An I field: blanks anywhere ignored, an optional sign, digits (all blank: 0). Read in place,
+// without a copy of the field.
 bool parse_int(std::string_view field, long long& v)
 {
-    std::string s;
-    for (char c : field)
-        if (c != ' ' && c != '\t' && c != '\0') s.push_back(c);
-    if (s.empty()) {
+    bool any = false, digits = false, neg = false;
+    long long n = 0;
+    for (char c : field) {
+        if (is_field_blank(c)) continue;
+        if (!any) {
+            any = true;
+            if (c == '+' || c == '-') {
+                neg = c == '-';
+                continue;
+            }
+        }
+        if (c < '0' || c > '9') return false;
+        digits = true;
+        n = n * 10 + (c - '0');
+        if (n > 4000000000LL) return false;
+    }
+    if (!any) {
         v = 0;
         return true;
     }
-    std::size_t i = 0;
-    bool neg = false;
-    if (s[0] == '+' || s[0] == '-') {
-        neg = s[0] == '-';
-        i = 1;
-    }
-    if (i >= s.size()) return false;
-    long long n = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        n = n * 10 + (s[i] - '0');
-        if (n > 4000000000LL) return false;
-    }
+    if (!digits) return false;
     v = neg ? -n : n;
     return true;
 }
@@ -519,23 +525,42 @@ bool parse_int(std::string_view field, long long& v)
 // (E, D or Q with an optional sign, or a bare sign); without a point `d` decimals are implied.
 bool parse_real(std::string_view field, int d, double& v)
 {
-    std::string s;
+    // The field without its blanks, on the stack when it is short (as every numeric field of
+    // a record is).
+    std::array<char, 128> small;
+    std::string large;
+    std::size_t len = 0;
+    char* kept = small.data();
+    if (field.size() > small.size()) {
+        large.resize(field.size());
+        kept = large.data();
+    }
     for (char c : field)
-        if (c != ' ' && c != '\t' && c != '\0') s.push_back(c);
+        if (!is_field_blank(c)) kept[len++] = c;
+    const std::string_view s(kept, len);
     if (s.empty()) {
         v = 0.0;
         return true;
     }
     std::size_t i = 0;
-    std::string mant;
-    if (s[i] == '+' || s[i] == '-') mant.push_back(s[i++]);
-    std::string digits;
+    // The number as strtod reads it: sign, the digits without the point, "e", the exponent.
+    std::array<char, 160> textSmall;
+    std::string textLarge;
+    char* text = textSmall.data();
+    if (s.size() + 32 > textSmall.size()) {
+        textLarge.resize(s.size() + 32);
+        text = textLarge.data();
+    }
+    std::size_t tn = 0;
+    if (s[i] == '+' || s[i] == '-') text[tn++] = s[i++];
+    std::size_t ndigits = 0;
     bool point = false;
     int frac = 0;
     for (; i < s.size(); ++i) {
         char c = s[i];
         if (c >= '0' && c <= '9') {
-            digits.push_back(c);
+            text[tn++] = c;
+            ++ndigits;
             if (point) ++frac;
         } else if (c == '.' && !point) {
             point = true;
@@ -543,7 +568,7 @@ bool parse_real(std::string_view field, int d, double& v)
             break;
         }
     }
-    if (digits.empty()) return false;
+    if (ndigits == 0) return false;
     long exp = 0;
     if (i < s.size()) {
         char c = s[i];
@@ -558,39 +583,56 @@ bool parse_real(std::string_view field, int d, double& v)
         exp = static_cast<long>(e);
     }
     if (!point) frac = d > 0 ? d : 0;
-    std::string text = mant + digits + "e" + std::to_string(exp - frac);
+    text[tn++] = 'e';
+    tn = static_cast<std::size_t>(std::to_chars(text + tn, text + tn + 24, exp - frac).ptr - text);
+    text[tn] = '\0';
     errno = 0;
     char* end = nullptr;
-    v = std::strtod(text.c_str(), &end);
+    v = std::strtod(text, &end);
     return end && *end == '\0';
 }
 
 class Reader {
 public:
     Reader(const std::function<bool(std::string&)>& next, std::span<const FmtTarget> targets)
-        : next_record_(next), targets_(targets)
+        : next_record_(&next), targets_(targets)
     {
     }
+    /// Reads the one record given (read in place, not copied); a layout asking for a second
+    /// record meets the end.
+    Reader(std::string_view record, std::span<const FmtTarget> targets) : targets_(targets), only_(record) {}
 
     ReadStatus run(const Layout& l)
     {
-        if (!next_record_(record_)) return ReadStatus::end;
+        if (!next_record()) return ReadStatus::end;
         std::size_t start = 0;
         for (;;) {
             std::size_t used_before = next_;
             if (!items(l.items, start)) return status_;
             if (next_ >= targets_.size()) return ReadStatus::ok;
             if (next_ == used_before) return ReadStatus::bad;
-            if (!next_record_(record_)) return ReadStatus::end;
+            if (!next_record()) return ReadStatus::end;
             pos_ = 0;
             start = l.reversion;
         }
     }
 
 private:
+    bool next_record()
+    {
+        if (!next_record_) {
+            if (given_) return false;
+            given_ = true;
+            record_ = only_;
+            return true;
+        }
+        if (!(*next_record_)(held_)) return false;
+        record_ = held_;
+        return true;
+    }
     std::string_view take(std::size_t w)
     {
-        std::string_view r = std::string_view(record_);
+        std::string_view r = record_;
         std::string_view f = pos_ < r.size() ? r.substr(pos_, w) : std::string_view();
         pos_ += w;
         return f;
@@ -608,7 +650,7 @@ private:
                 case Item::X: pos_ += static_cast<std::size_t>(it.w); break;
                 case Item::Lit: break;  // literals are written only
                 case Item::Slash:
-                    if (!next_record_(record_)) {
+                    if (!next_record()) {
                         status_ = ReadStatus::end;
                         return false;
                     }
@@ -678,10 +720,13 @@ public:
     std::vector<int>* text_widths_ = nullptr;  ///< when set, the width of each A field read (-1: none)
 
 private:
-    const std::function<bool(std::string&)>& next_record_;
+    const std::function<bool(std::string&)>* next_record_ = nullptr;
     std::span<const FmtTarget> targets_;
+    std::string_view only_;
+    bool given_ = false;
     std::size_t next_ = 0;
-    std::string record_;
+    std::string held_;
+    std::string_view record_;
     std::size_t pos_ = 0;
     ReadStatus status_ = ReadStatus::ok;
     long budget_ = kItemBudget;
@@ -743,6 +788,13 @@ FmtOutput format_records(std::string_view layout, std::initializer_list<FmtValue
     return format_records(layout, std::span<const FmtValue>(values.begin(), values.size()));
 }
 
+std::string fixed_field(double x, int w, int d)
+{
+    std::string r;
+    append_real_f(r, x, w, d);
+    return r;
+}
+
 std::string free_record(std::span<const FmtValue> values)
 {
     std::string r = " ";
@@ -784,14 +836,10 @@ ReadStatus read_records(std::string_view layout, const std::function<bool(std::s
 
 ReadStatus read_record(std::string_view layout, std::string_view record, std::span<const FmtTarget> targets)
 {
-    bool given = false;
-    std::function<bool(std::string&)> next = [&](std::string& r) {
-        if (given) return false;
-        given = true;
-        r = std::string(record);
-        return true;
-    };
-    return read_records(layout, next, targets);
+    const auto held = parsedLayout(trimr(layout));
+    const Layout& l = *held;
+    if (!l.ok) return ReadStatus::bad;
+    return Reader(record, targets).run(l);
 }
 
 std::optional<std::vector<int>> text_field_widths(std::string_view layout, std::span<const FmtTarget> targets)

@@ -38,6 +38,10 @@ FmtOutput format_records(std::string_view layout, std::span<const FmtValue> valu
 /// The same for a short list of values.
 FmtOutput format_records(std::string_view layout, std::initializer_list<FmtValue> values);
 
+/// The record the layout "(Fw.d)" writes for x, without a parsed layout (w 1..1320, d 0..100):
+/// the report's single numbers.
+std::string fixed_field(double x, int w, int d);
+
 /// A free-format record: one leading blank, texts as they are, numbers in their shortest form,
 /// items separated by one blank (adjacent texts without a separator).
 std::string free_record(std::span<const FmtValue> values);

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
+#include <utility>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,10 +21,41 @@ std::string first_record(std::string_view layout, FmtValue v)
 {
     FmtOutput out = format_records(layout, {v});
     if (!out.ok || out.records.empty()) return {};
-    return out.records.front();
+    return std::move(out.records.front());
 }
 
 std::string layout_of(std::string_view descriptor) { return "(" + std::string(trimr(descriptor)) + ")"; }
+
+/// The first record of one value written by a descriptor ("F9.2 "): the layout "(F9.2)" is put
+/// together on the stack, without a text of its own for each number.
+/// The width and decimals of a plain "Fw.d" descriptor; nullopt for any other.
+std::optional<std::pair<int, int>> plainFixed(std::string_view d)
+{
+    if (d.size() < 4 || (d[0] != 'F' && d[0] != 'f')) return std::nullopt;
+    int w = 0, dec = 0;
+    const char* const end = d.data() + d.size();
+    auto rw = std::from_chars(d.data() + 1, end, w);
+    if (rw.ec != std::errc() || rw.ptr == end || *rw.ptr != '.' || d[1] == '+' || d[1] == '-') return std::nullopt;
+    const char* const decStart = rw.ptr + 1;
+    if (decStart == end || *decStart < '0' || *decStart > '9') return std::nullopt;
+    auto rd = std::from_chars(decStart, end, dec);
+    if (rd.ec != std::errc() || rd.ptr != end) return std::nullopt;
+    if (w < 1 || w > 1320 || dec > 100) return std::nullopt;
+    return std::pair{w, dec};
+}
+
+std::string first_record_of_descriptor(std::string_view descriptor, FmtValue v)
+{
+    const std::string_view d = trimr(descriptor);
+    if (const auto f = plainFixed(d); f && std::holds_alternative<double>(v))
+        return fixed_field(std::get<double>(v), f->first, f->second);
+    std::array<char, 64> buf{};
+    if (d.size() + 2 > buf.size()) return first_record(layout_of(descriptor), std::move(v));
+    buf[0] = '(';
+    d.copy(buf.data() + 1, d.size());
+    buf[d.size() + 1] = ')';
+    return first_record(std::string_view(buf.data(), d.size() + 2), std::move(v));
+}
 
 }  // namespace
 
@@ -53,7 +87,7 @@ float strfloat(std::string_view text)
 
 std::string floattostr(float x, std::string_view descriptor)
 {
-    std::string r = first_record(layout_of(descriptor), static_cast<double>(x));
+    std::string r = first_record_of_descriptor(descriptor, static_cast<double>(x));
     std::size_t lead = r.find_first_not_of(' ');
     r = lead == std::string::npos ? std::string() : r.substr(lead);
     return fit(r, 10);
@@ -74,7 +108,8 @@ std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_
     constexpr std::size_t kLen = 20;
     if (blank_zero && std::fabs(x) <= kBlankZeroLimit) return blanks(kLen);
     // The field as the descriptor writes it, from column 1 of a 20-character text.
-    std::string r = fit(first_record(layout_of(descriptor), static_cast<double>(x)), kLen);
+    std::string r = first_record_of_descriptor(descriptor, static_cast<double>(x));
+    r.resize(kLen, ' ');
     std::size_t point = r.find('.');
     if (point == std::string::npos) return blanks(kLen);
     if (point >= 2 && (r[point - 1] == ' ' || r[point - 1] == '-')) {

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +173,12 @@ const RealInCase kRealIn[] = {
     {"sign_and_blanks_inside", "(F7.4)", "- 0.02  ", -0.02},
     {"all_blank", "(F7.4)", "       ", 0.0},
     {"short_record_padded", "(F7.4)", "", 0.0},
+    {"many_digits", "(F40.2)", "  123456789012345678901234567890.125    ", 123456789012345678901234567890.125},
+    {"field_wider_than_a_record_number", "(F300.2)",
+     "                                                                                                    "
+     "                                                                                                    "
+     "                                                                                           -7.25E-1 ",
+     -0.725},
 };
 
 class RealInput : public ::testing::TestWithParam<RealInCase> {};
@@ -229,6 +238,92 @@ TEST(LayoutInput, ReversionAsksForTheNextRecord)
     EXPECT_EQ(core::read_records("(I2)", next, t), ReadStatus::ok);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
+}
+
+TEST(LayoutInput, OneRecordInPlaceReadsAsFromASource)
+{
+    // Records of random numeric fields, good and bad: the one record read in place gives the
+    // status and values the same record read from a source of records gives.
+    std::mt19937 rng(59);
+    const std::string alphabet = " 0123456789+-.EeDx";
+    for (int round = 0; round < 2000; ++round) {
+        std::string record;
+        const std::size_t len = rng() % 30;
+        for (std::size_t k = 0; k < len; ++k) record += alphabet[rng() % alphabet.size()];
+        std::int32_t i1 = -1, i2 = -1;
+        double r1 = -1.0, r2 = -1.0;
+        std::string t1, t2;
+        const ReadStatus inPlace =
+            core::read_record("(I5,F9.3,2x,A4)", record, {core::into(i1), core::into(r1), core::into(t1, 4)});
+        bool given = false;
+        std::function<bool(std::string&)> next = [&](std::string& r) {
+            if (given) return false;
+            given = true;
+            r = record;
+            return true;
+        };
+        std::vector<core::FmtTarget> t = {core::into(i2), core::into(r2), core::into(t2, 4)};
+        const ReadStatus fromSource = core::read_records("(I5,F9.3,2x,A4)", next, t);
+        ASSERT_EQ(inPlace, fromSource) << "record '" << record << "'";
+        EXPECT_EQ(i1, i2) << "record '" << record << "'";
+        EXPECT_EQ(r1, r2) << "record '" << record << "'";
+        EXPECT_EQ(t1, t2) << "record '" << record << "'";
+    }
+}
+
+TEST(FixedField, WritesWhatTheParsedLayoutWrites)
+{
+    // Random reals, widths and decimals, and the edge values: the shortcut writes the record the
+    // layout "(Fw.d)" writes.
+    std::mt19937 rng(1959);
+    std::vector<double> xs = {0.0,
+                              -0.0,
+                              0.5,
+                              -0.5,
+                              0.125,
+                              0.005,
+                              -0.0049,
+                              1e-7,
+                              99.995,
+                              -99.995,
+                              123456.0,
+                              1e30,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    std::uniform_real_distribution<double> mag(-6.0, 8.0);
+    for (int k = 0; k < 3000; ++k) {
+        const double x = std::pow(10.0, mag(rng)) * (rng() % 2 ? 1.0 : -1.0);
+        xs.push_back(rng() % 3 == 0 ? double(float(x)) : x);
+    }
+    for (const double x : xs)
+        for (const int w : {1, 2, 5, 6, 7, 9, 10, 13, 20})
+            for (const int d : {0, 1, 2, 3, 4, 6}) {
+                const std::string layout = "(F" + std::to_string(w) + "." + std::to_string(d) + ")";
+                const core::FmtOutput out = core::format_records(layout, {x});
+                ASSERT_TRUE(out.ok);
+                ASSERT_EQ(out.records.size(), 1u);
+                ASSERT_EQ(core::fixed_field(x, w, d), out.records.front()) << layout << " " << x;
+            }
+}
+
+TEST(FixedText, FitCutsOrPads)
+{
+    struct Case {
+        std::string_view text;
+        std::size_t n;
+        std::string_view fitted;
+    };
+    const Case cases[] = {{"", 0, ""},
+                          {"", 3, "   "},
+                          {"abc", 2, "ab"},
+                          {"abc", 3, "abc"},
+                          {"abc", 5, "abc  "},
+                          {"a b ", 6, "a b   "},
+                          {std::string_view("a\0b", 3), 4, std::string_view("a\0b ", 4)},
+                          {"0123456789abcdefghij", 17, "0123456789abcdefg"},
+                          {"0123456789", 24, "0123456789              "}};
+    for (const Case& c : cases) EXPECT_EQ(core::fit(c.text, c.n), c.fitted) << "'" << c.text << "' " << c.n;
 }
 
 /// The text widths a read takes: for a text, an integer and a text.
