@@ -10,12 +10,13 @@
 # makes lands in TMP, which is this run's alone and is checked whole.
 set(listing "${TMP}/.build-files")
 
-# What a test run itself keeps in the build folder: CTest's logs, the temporary folder, and what
+# What a test run itself keeps in the build folder: CTest's logs, the temporary folder, what
 # every `cmake --install` leaves there (the install test installs): the desktop entry it configures
-# in install/ and its list of installed files, install_manifest.txt.
+# in install/ and its list of installed files, install_manifest.txt, and the list of the tests that
+# failed under the full load, which the test command writes before it runs them again alone.
 function(build_files out)
     file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${BUILD}" "${BUILD}/*")
-    list(FILTER files EXCLUDE REGEX "^(Testing|test-tmp|install)/|^install_manifest\\.txt$")
+    list(FILTER files EXCLUDE REGEX "^(Testing|test-tmp|install)/|^(install_manifest\\.txt|failed-under-load\\.log)$")
     set(${out} "${files}" PARENT_SCOPE)
 endfunction()
 

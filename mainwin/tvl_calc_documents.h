@@ -157,9 +157,12 @@ private:
     bool m_iconSizeApplied = false;  ///< the application style carries this window's icon size
     TTVLMainForm& m_form;
     TCalcDocumentsParts m_parts;
-    QTemporaryDir m_tmp;
     /// Marks m_tmp as this run's while it lives (a killed run's folder goes at the next start).
+    /// Declared before the folder, so the folder is removed while the mark still holds: released
+    /// first, another run starting meanwhile would take the folder for a dead run's and remove it
+    /// at the same time, and each removal, finding entries gone under it, would leave the folder.
     std::unique_ptr<TScratchFolderInUse> m_tmpInUse;
+    QTemporaryDir m_tmp;
     std::unique_ptr<TMessageServiceBox> m_box;
     std::unique_ptr<TOsUtils> m_os;
     std::unique_ptr<TWindowReportsUi> m_ui;
