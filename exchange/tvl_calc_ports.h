@@ -23,8 +23,9 @@ enum class TKtmMode { ktm_Opers_ReadWrite, ktm_Opers_ReadOnly, ktm_ETAPS_MODE_RW
 class CalcGridsPort {
 public:
     virtual ~CalcGridsPort() = default;
-    /// The options the table keeps of other modules' states, into the options table (the option
-    /// controls' values are in it already).
+    /// The run's step that brings the options up to date before the grids are unloaded; the option
+    /// controls and the modules' states write into the options table as they change, so nothing is
+    /// left for it to collect.
     virtual void DownLoad_All_Options() = 0;
     /// Unloads the grids into the tables, with the model checks; false when the model cannot be
     /// calculated.
