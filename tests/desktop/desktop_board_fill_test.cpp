@@ -228,7 +228,7 @@ TEST_P(BoardScreenFill, F9DrawsEverySketchOverHalfItsFrameWithItsTextsAtTheirLin
                         QRadioButton* item = board->rgOpers().items()[std::size_t(k)];
                         ASSERT_TRUE(XDesktop::inputUntil(
                             [&] { XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2))); },
-                            [&] { return board->TvlKTM()->ActiveOperIndex == k; }, 5000))
+                            [&] { return board->TvlKTM()->ActiveOperIndex == k; }))
                             << "a click on " << item->text().toStdString() << " did not select its sketch";
                         const TOperFrame* o = board->activeOper();
                         ASSERT_NE(o, nullptr);
@@ -242,9 +242,9 @@ TEST_P(BoardScreenFill, F9DrawsEverySketchOverHalfItsFrameWithItsTextsAtTheirLin
                                 << "the zoom button did not zoom out";
                         }
                         const float zoomed = o->OperFrameScale;
-                        ASSERT_TRUE(XDesktop::keyUntil(
-                            QStringLiteral("F9"), [&] { return std::abs(o->OperFrameScale - zoomed) > 1e-4f; }, 5000))
-                            << "F9 did not fit the sketch";
+                        ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("F9"), [&] {
+                            return std::abs(o->OperFrameScale - zoomed) > 1e-4f;
+                        })) << "F9 did not fit the sketch";
                         QApplication::processEvents();
 
                         // The drawing fills at least half its frame one way, as the screen shows it.
@@ -399,7 +399,7 @@ TEST(BoardTransferOnDesktop, SketchesDrawnAgainAfterTheTransferSayEveryValue)
                           QRadioButton* item = board->rgOpers().items()[std::size_t(k)];
                           ASSERT_TRUE(XDesktop::inputUntil(
                               [&] { XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2))); },
-                              [&] { return board->TvlKTM()->ActiveOperIndex == k; }, 5000));
+                              [&] { return board->TvlKTM()->ActiveOperIndex == k; }));
                           const std::string alias = board->activeOper()->operAlias;
                           SCOPED_TRACE("the transfer of " + alias);
                           q.answer(QStringLiteral("Будет проведен перенос данных из графического плато"),
