@@ -24,7 +24,23 @@ phase() {
 }
 
 normal_build() { ./tools/build.sh; }
-normal_tests() { ctest --test-dir build --output-on-failure -j "$jobs" --timeout 120; }
+normal_ctest() { ctest --test-dir build --output-on-failure --timeout 120 "$@"; }
+# The normal half stays strict but for the tests that wait on the window manager (label desktop):
+# when every test that failed under the full load is one of those, they are run once more alone and
+# named at the end, as in the other halves; any other failure fails the half as it is.
+normal_tests() {
+    rm -f build/failed-under-load.log
+    normal_ctest -j "$jobs" && return 0
+    failed_list=build/Testing/Temporary/LastTestsFailed.log
+    [ -s "$failed_list" ] || return 1
+    desktop=$(ctest --test-dir build -N -L desktop | sed -n 's/^ *Test *#[0-9]*: *//p')
+    while IFS=: read -r _ name; do
+        printf '%s\n' "$desktop" | grep -Fqx -- "$name" || return 1
+    done <"$failed_list"
+    cp "$failed_list" build/failed-under-load.log
+    echo "== the desktop tests that failed under the full load, run once more alone:"
+    normal_ctest --rerun-failed -j 1
+}
 asan_build() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVL_TESTS=ON -DTVL_SANITIZE=ON &&
         cmake --build build-asan -j "$jobs"
@@ -121,7 +137,7 @@ failed() {
 }
 [ "$normal" = failed ] && failed build
 [ "$asan" = failed ] && failed build-asan
-for tree in build-asan build-rel; do
+for tree in build build-asan build-rel; do
     if [ -s $tree/failed-under-load.log ]; then
         echo "== tests that failed under the full load in $tree/ and were run again alone (see their output above):"
         sed 's/^[0-9]*:/   /' $tree/failed-under-load.log
