@@ -13,6 +13,7 @@
 #include "mainwin/tvl_mainform_edit.h"
 #include "mainwin/tvl_optionpages.h"
 #include "tests/desktop/desktop_program.h"
+#include "tests/desktop/desktop_sketch_run.h"
 #include "tests/desktop/desktop_watch.h"
 
 #include <QFontMetrics>
@@ -126,187 +127,139 @@ TEST_P(BoardScreenFill, F9DrawsEverySketchOverHalfItsFrameWithItsTextsAtTheirLin
     TVL_REQUIRE_DESKTOP();
     const ShippedProject& sample = GetParam();
     ProgramOnDesktop p;
-    QStringList args;
-    if (sample.action.empty()) {
-        const std::string copy = p.dir.file(fs::path(sample.file).filename().string());
-        fs::copy_file(sample.file, copy);
-        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-        args << QString::fromStdString(copy);
-    }
+    const QStringList args = shippedProjectArgs(p, sample);
     const std::string shot = p.dir.file("screen.png");
     int walked = 0;
     ASSERT_EQ(
-        p.run(
-            args,
-            [&](TTVLMainForm& form, QuestionWatch& q) {
-                if (!sample.action.empty()) {
-                    ASSERT_TRUE(form.commands().trigger(QString::fromStdString(sample.action))) << sample.action;
-                }
-                ASSERT_TRUE(waitUntil(
-                    [&] {
-                        return !form.controller().names().file().empty() && !cellOf(form, indTableSURF, 1, 1).isEmpty();
-                    },
-                    15000))
-                    << "the project did not open\n"
-                    << q.all();
-                XDesktop::clickUntil(form.statusBar(), [&] { return XDesktop::activeWindow() == form.winId(); });
-                ASSERT_TRUE(onTopAndFocused(&form, "the main window with the project"));
+        p.run(args,
+              [&](TTVLMainForm& form, QuestionWatch& q) {
+                  ASSERT_NO_FATAL_FAILURE(calculateWithSketches(form, q, sample));
+                  Ttvl_KTMplatoForm* board = nullptr;
+                  ASSERT_NO_FATAL_FAILURE(openBoardFromItsTab(form, q, board));
 
-                // The calculation, then the part's and the operations' sketches.
-                ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_0")));
-                ASSERT_TRUE(form.controller().lastWarning().errCODE.empty())
-                    << form.controller().lastWarning().errCODE << "\n"
-                    << q.all();
-                if (directionsOf(form.controller().gridCells(indTableSURF)) >= 2) {
-                    TOptionPages& pages = *editModule(form)->pages;
-                    QString outline;
-                    if (QLineEdit* seq = pages.control<QLineEdit>(QStringLiteral("EContour_Seq0"));
-                        seq && seq->text().trimmed().isEmpty()) {
-                        const std::string w = contourFromTheSurfaceTable(form.controller().gridCells(indTableSURF));
-                        ASSERT_FALSE(w.empty()) << "no closed outline from the axis";
-                        outline = QString::fromStdString(w);
-                    }
-                    ASSERT_NO_FATAL_FAILURE(tvl::test::switchOnSketches(pages, outline));
-                    for (const char* c : {"MakeCalc_1", "MakeCalc_2"})
-                        ASSERT_TRUE(form.commands().trigger(QString::fromLatin1(c))) << c;
-                }
+                  QWidget* minus = nullptr;
+                  for (QToolBar* bar : board->findChildren<QToolBar*>())
+                      if (QWidget* w = bar->widgetForAction(board->actions().actScaleMinus); w && w->isVisible())
+                          minus = w;
+                  ASSERT_NE(minus, nullptr) << "the board shows no zoom button";
 
-                // The board, opened from its tab with a click.
-                XDesktop::activate(form.winId());
-                QTabBar* tabs = form.pageControl()->tabBar();
-                XDesktop::click(onScreen(tabs, tabs->tabRect(indPagePlato).center()));
-                Ttvl_KTMplatoForm* board = nullptr;
-                ASSERT_TRUE(waitUntil(
-                    [&] {
-                        board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
-                        return board && board->isVisible() && board->TvlKTM();
-                    },
-                    30000))
-                    << "the board did not open\n"
-                    << q.all();
-                ASSERT_TRUE(onTopAndFocused(board, "the board"));
+                  QWidget* box = board->TVLScrollBox();
+                  const QFont boxFont = box->font();
+                  // The drawing's frame: the scroll box above the list of the dimensions.
+                  auto frame = [&] {
+                      QWidget* list = board->TVLScrollBox()->pnlDimsInfo();
+                      return QRect(0, 0, box->width(), list->isVisible() ? list->y() : box->height());
+                  };
+                  // The drawing as the X server shows it inside its frame, the window's own little
+                  // panels on the scroll box (the help sign, a message) left out.
+                  auto drawnOnScreen = [&](QImage* seen) {
+                      fs::remove(shot);
+                      int rc = -1;
+                      xtool(QStringLiteral("import"),
+                            {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(shot)}, &rc);
+                      if (rc != 0) return QRect();
+                      const QImage screen(QString::fromStdString(shot));
+                      const QRect f = frame();
+                      QImage img = screen.copy(QRect(onScreen(box, f.topLeft()), f.size()));
+                      // (a few pixels round them: the help sign's question mark reaches out of its box)
+                      for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                          if (w->isVisible() && w != board->TVLScrollBox()->pnlDimsInfo()) {
+                              const QRect g = w->geometry().adjusted(-4, -4, 4, 4).intersected(img.rect());
+                              for (int y = g.top(); y <= g.bottom(); ++y)
+                                  for (int x = g.left(); x <= g.right(); ++x) img.setPixelColor(x, y, Qt::white);
+                          }
+                      if (seen) *seen = img;
+                      return inkBox(img);
+                  };
 
-                QWidget* minus = nullptr;
-                for (QToolBar* bar : board->findChildren<QToolBar*>())
-                    if (QWidget* w = bar->widgetForAction(board->actions().actScaleMinus); w && w->isVisible())
-                        minus = w;
-                ASSERT_NE(minus, nullptr) << "the board shows no zoom button";
+                  const int sketches = board->rgOpers().count();
+                  ASSERT_GT(sketches, 0);
+                  for (int pass = 1; pass <= 2; ++pass)
+                      for (int k = 0; k < sketches; ++k) {
+                          QRadioButton* item = board->rgOpers().items()[std::size_t(k)];
+                          ASSERT_TRUE(XDesktop::inputUntil(
+                              [&] { XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2))); },
+                              [&] { return board->TvlKTM()->ActiveOperIndex == k; }))
+                              << "a click on " << item->text().toStdString() << " did not select its sketch";
+                          const TOperFrame* o = board->activeOper();
+                          ASSERT_NE(o, nullptr);
+                          SCOPED_TRACE(sample.name + " " + o->operAlias + " pass " + std::to_string(pass));
 
-                QWidget* box = board->TVLScrollBox();
-                const QFont boxFont = box->font();
-                // The drawing's frame: the scroll box above the list of the dimensions.
-                auto frame = [&] {
-                    QWidget* list = board->TVLScrollBox()->pnlDimsInfo();
-                    return QRect(0, 0, box->width(), list->isVisible() ? list->y() : box->height());
-                };
-                // The drawing as the X server shows it inside its frame, the window's own little
-                // panels on the scroll box (the help sign, a message) left out.
-                auto drawnOnScreen = [&](QImage* seen) {
-                    fs::remove(shot);
-                    int rc = -1;
-                    xtool(QStringLiteral("import"),
-                          {QStringLiteral("-window"), QStringLiteral("root"), QString::fromStdString(shot)}, &rc);
-                    if (rc != 0) return QRect();
-                    const QImage screen(QString::fromStdString(shot));
-                    const QRect f = frame();
-                    QImage img = screen.copy(QRect(onScreen(box, f.topLeft()), f.size()));
-                    // (a few pixels round them: the help sign's question mark reaches out of its box)
-                    for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                        if (w->isVisible() && w != board->TVLScrollBox()->pnlDimsInfo()) {
-                            const QRect g = w->geometry().adjusted(-4, -4, 4, 4).intersected(img.rect());
-                            for (int y = g.top(); y <= g.bottom(); ++y)
-                                for (int x = g.left(); x <= g.right(); ++x) img.setPixelColor(x, y, Qt::white);
-                        }
-                    if (seen) *seen = img;
-                    return inkBox(img);
-                };
+                          // Zoomed out (once on the first walk, twice on the second), then F9.
+                          for (int i = 0; i < pass; ++i) {
+                              const float before = o->OperFrameScale;
+                              ASSERT_TRUE(XDesktop::clickUntil(
+                                  minus, [&] { return o->OperFrameScale < before * 0.9f; }, 4000))
+                                  << "the zoom button did not zoom out";
+                          }
+                          const float zoomed = o->OperFrameScale;
+                          ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("F9"), [&] {
+                              return std::abs(o->OperFrameScale - zoomed) > 1e-4f;
+                          })) << "F9 did not fit the sketch";
+                          QApplication::processEvents();
 
-                const int sketches = board->rgOpers().count();
-                ASSERT_GT(sketches, 0);
-                for (int pass = 1; pass <= 2; ++pass)
-                    for (int k = 0; k < sketches; ++k) {
-                        QRadioButton* item = board->rgOpers().items()[std::size_t(k)];
-                        ASSERT_TRUE(XDesktop::inputUntil(
-                            [&] { XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2))); },
-                            [&] { return board->TvlKTM()->ActiveOperIndex == k; }))
-                            << "a click on " << item->text().toStdString() << " did not select its sketch";
-                        const TOperFrame* o = board->activeOper();
-                        ASSERT_NE(o, nullptr);
-                        SCOPED_TRACE(sample.name + " " + o->operAlias + " pass " + std::to_string(pass));
+                          // The drawing fills at least half its frame one way, as the screen shows it.
+                          const QRect f = frame();
+                          QImage seen;
+                          QRect ink;
+                          double fill = 0;
+                          waitUntil(
+                              [&] {
+                                  QApplication::processEvents();
+                                  ink = drawnOnScreen(&seen);
+                                  fill = ink.isNull() ? 0.0
+                                                      : std::max(double(ink.width()) / f.width(),
+                                                                 double(ink.height()) / f.height());
+                                  return fill >= 0.5;
+                              },
+                              3000);
+                          ASSERT_FALSE(ink.isNull()) << "the sketch on the screen is blank";
+                          std::cout << "[ board fill ] " << sample.name << " " << o->operAlias << " pass " << pass
+                                    << ": " << ink.width() << "x" << ink.height() << " of " << f.width() << "x"
+                                    << f.height() << ", " << int(std::lround(fill * 100)) << " %\n";
+                          EXPECT_GE(fill, 0.5)
+                              << "the sketch fills " << ink.width() << "x" << ink.height() << " of its " << f.width()
+                              << "x" << f.height() << " frame on the screen";
+                          if (const std::string keep = keepPictureAs(sample.name + "-op" + o->operAlias + ".png");
+                              pass == 1 && !keep.empty())
+                              seen.save(QString::fromStdString(keep));
 
-                        // Zoomed out (once on the first walk, twice on the second), then F9.
-                        for (int i = 0; i < pass; ++i) {
-                            const float before = o->OperFrameScale;
-                            ASSERT_TRUE(XDesktop::clickUntil(
-                                minus, [&] { return o->OperFrameScale < before * 0.9f; }, 4000))
-                                << "the zoom button did not zoom out";
-                        }
-                        const float zoomed = o->OperFrameScale;
-                        ASSERT_TRUE(XDesktop::keyUntil(QStringLiteral("F9"), [&] {
-                            return std::abs(o->OperFrameScale - zoomed) > 1e-4f;
-                        })) << "F9 did not fit the sketch";
-                        QApplication::processEvents();
+                          // Its texts: inside the frame, none covering another.
+                          const std::vector<const TTvlLabel*> shown = board->TvlKTM()->VisibleLabels();
+                          std::vector<QRect> boxes;
+                          for (const TTvlLabel* l : shown) {
+                              boxes.push_back(seenBox(*l, boxFont));
+                              if (l->tag == _TMAR_) continue;
+                              EXPECT_TRUE(f.contains(boxes.back()))
+                                  << describe(*l, boxes.back()) << " leaves the frame";
+                          }
+                          for (std::size_t i = 0; i < shown.size(); ++i)
+                              for (std::size_t j = i + 1; j < shown.size(); ++j)
+                                  EXPECT_FALSE(boxes[i].intersects(boxes[j]))
+                                      << describe(*shown[i], boxes[i]) << " and " << describe(*shown[j], boxes[j])
+                                      << " overlap";
 
-                        // The drawing fills at least half its frame one way, as the screen shows it.
-                        const QRect f = frame();
-                        QImage seen;
-                        QRect ink;
-                        double fill = 0;
-                        waitUntil(
-                            [&] {
-                                QApplication::processEvents();
-                                ink = drawnOnScreen(&seen);
-                                fill = ink.isNull() ? 0.0
-                                                    : std::max(double(ink.width()) / f.width(),
-                                                               double(ink.height()) / f.height());
-                                return fill >= 0.5;
-                            },
-                            3000);
-                        ASSERT_FALSE(ink.isNull()) << "the sketch on the screen is blank";
-                        std::cout << "[ board fill ] " << sample.name << " " << o->operAlias << " pass " << pass << ": "
-                                  << ink.width() << "x" << ink.height() << " of " << f.width() << "x" << f.height()
-                                  << ", " << int(std::lround(fill * 100)) << " %\n";
-                        EXPECT_GE(fill, 0.5) << "the sketch fills " << ink.width() << "x" << ink.height() << " of its "
-                                             << f.width() << "x" << f.height() << " frame on the screen";
-                        if (const std::string keep = keepPictureAs(sample.name + "-op" + o->operAlias + ".png");
-                            pass == 1 && !keep.empty())
-                            seen.save(QString::fromStdString(keep));
-
-                        // Its texts: inside the frame, none covering another.
-                        const std::vector<const TTvlLabel*> shown = board->TvlKTM()->VisibleLabels();
-                        std::vector<QRect> boxes;
-                        for (const TTvlLabel* l : shown) {
-                            boxes.push_back(seenBox(*l, boxFont));
-                            if (l->tag == _TMAR_) continue;
-                            EXPECT_TRUE(f.contains(boxes.back())) << describe(*l, boxes.back()) << " leaves the frame";
-                        }
-                        for (std::size_t i = 0; i < shown.size(); ++i)
-                            for (std::size_t j = i + 1; j < shown.size(); ++j)
-                                EXPECT_FALSE(boxes[i].intersects(boxes[j]))
-                                    << describe(*shown[i], boxes[i]) << " and " << describe(*shown[j], boxes[j])
-                                    << " overlap";
-
-                        // Each dimension's text at its own dimension line, nearer it than any other's.
-                        for (const auto& d : o->TvlDimsDC) {
-                            if (!d->ID || !d->ID->visible || d->Is_DimType_XTO_COAT()) continue;
-                            const QRect b = seenBox(*d->ID, boxFont);
-                            const double own =
-                                boxToSegment(b, QPointF(d->P1().X, d->P1().Y), QPointF(d->P2().X, d->P2().Y));
-                            EXPECT_LE(own, 1.5 * d->ID->fontHeight + 2)
-                                << describe(*d->ID, b) << " stands " << own << " px from its dimension line";
-                            for (const auto& e : o->TvlDimsDC) {
-                                if (e.get() == d.get() || e->Is_DimType_XTO_COAT()) continue;
-                                const double other =
-                                    boxToSegment(b, QPointF(e->P1().X, e->P1().Y), QPointF(e->P2().X, e->P2().Y));
-                                EXPECT_FALSE(other + 2 < own) << describe(*d->ID, b) << " stands nearer the line of "
-                                                              << (e->ID ? e->ID->text : std::string("?")) << " ("
-                                                              << other << " px) than its own (" << own << " px)";
-                            }
-                        }
-                        ++walked;
-                    }
-                board->close();
-            }),
+                          // Each dimension's text at its own dimension line, nearer it than any other's.
+                          for (const auto& d : o->TvlDimsDC) {
+                              if (!d->ID || !d->ID->visible || d->Is_DimType_XTO_COAT()) continue;
+                              const QRect b = seenBox(*d->ID, boxFont);
+                              const double own =
+                                  boxToSegment(b, QPointF(d->P1().X, d->P1().Y), QPointF(d->P2().X, d->P2().Y));
+                              EXPECT_LE(own, 1.5 * d->ID->fontHeight + 2)
+                                  << describe(*d->ID, b) << " stands " << own << " px from its dimension line";
+                              for (const auto& e : o->TvlDimsDC) {
+                                  if (e.get() == d.get() || e->Is_DimType_XTO_COAT()) continue;
+                                  const double other =
+                                      boxToSegment(b, QPointF(e->P1().X, e->P1().Y), QPointF(e->P2().X, e->P2().Y));
+                                  EXPECT_FALSE(other + 2 < own) << describe(*d->ID, b) << " stands nearer the line of "
+                                                                << (e->ID ? e->ID->text : std::string("?")) << " ("
+                                                                << other << " px) than its own (" << own << " px)";
+                              }
+                          }
+                          ++walked;
+                      }
+                  board->close();
+              }),
         0);
     EXPECT_GT(walked, 0);
 }

@@ -20,6 +20,7 @@
 #include "servicebase/tvl_utils.h"
 #include "testsupport/tvl_office.h"
 #include "tests/desktop/desktop_program.h"
+#include "tests/desktop/desktop_sketch_run.h"
 #include "tests/desktop/desktop_watch.h"
 
 #include <QCheckBox>
@@ -192,72 +193,16 @@ TEST_P(SketchesOnDesktop, EverySketchFitsWithF9AndItsTextsStandClear)
     TVL_REQUIRE_DESKTOP();
     const ShippedProject& sample = GetParam();
     ProgramOnDesktop p;
-    QStringList args;
-    if (sample.action.empty()) {
-        // A project no sample command opens: a writable copy, named on the command line.
-        const std::string copy = p.dir.file(fs::path(sample.file).filename().string());
-        fs::copy_file(sample.file, copy);
-        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-        args << QString::fromStdString(copy);
-    }
+    const QStringList args = shippedProjectArgs(p, sample);
     const std::string shot = p.dir.file("screen.png");
     int sketches = 0;
     ASSERT_EQ(
         p.run(
             args,
             [&](TTVLMainForm& form, QuestionWatch& q) {
-                if (!sample.action.empty()) {
-                    ASSERT_TRUE(form.commands().trigger(QString::fromStdString(sample.action))) << sample.action;
-                }
-                ASSERT_TRUE(waitUntil(
-                    [&] {
-                        return !form.controller().names().file().empty() && !cellOf(form, indTableSURF, 1, 1).isEmpty();
-                    },
-                    15000))
-                    << "the project did not open\n"
-                    << q.all();
-                // The sample's notes may have come up on top: the user comes back to the main window.
-                XDesktop::clickUntil(form.statusBar(), [&] { return XDesktop::activeWindow() == form.winId(); });
-                ASSERT_TRUE(onTopAndFocused(&form, "the main window with the project"));
-
-                // The calculation, then the part's and the operations' sketches, switched on through
-                // the option page (a drawing in one direction has nothing to sketch: its board shows
-                // the calculation's model).
-                ASSERT_TRUE(form.commands().trigger(QStringLiteral("MakeCalc_0")));
-                ASSERT_TRUE(form.controller().lastWarning().errCODE.empty())
-                    << form.controller().lastWarning().errCODE << "\n"
-                    << q.all();
-                if (directionsOf(form.controller().gridCells(indTableSURF)) >= 2) {
-                    TOptionPages& pages = *editModule(form)->pages;
-                    // The project's own outline where it has one, else the one walked from the axis.
-                    QString outline;
-                    if (QLineEdit* seq = pages.control<QLineEdit>(QStringLiteral("EContour_Seq0"));
-                        seq && seq->text().trimmed().isEmpty()) {
-                        const std::string walked =
-                            contourFromTheSurfaceTable(form.controller().gridCells(indTableSURF));
-                        ASSERT_FALSE(walked.empty()) << "no closed outline from the axis";
-                        outline = QString::fromStdString(walked);
-                    }
-                    ASSERT_NO_FATAL_FAILURE(tvl::test::switchOnSketches(pages, outline));
-                    // A sketch the core cannot draw is left out with its message; the others come.
-                    for (const char* c : {"MakeCalc_1", "MakeCalc_2"})
-                        ASSERT_TRUE(form.commands().trigger(QString::fromLatin1(c))) << c;
-                }
-
-                // The board, opened from its tab with a click.
-                XDesktop::activate(form.winId());
-                QTabBar* tabs = form.pageControl()->tabBar();
-                XDesktop::click(onScreen(tabs, tabs->tabRect(indPagePlato).center()));
+                ASSERT_NO_FATAL_FAILURE(calculateWithSketches(form, q, sample));
                 Ttvl_KTMplatoForm* board = nullptr;
-                ASSERT_TRUE(waitUntil(
-                    [&] {
-                        board = qobject_cast<Ttvl_KTMplatoForm*>(boardWindowOf(form));
-                        return board && board->isVisible() && board->TvlKTM();
-                    },
-                    30000))
-                    << "the board did not open\n"
-                    << q.all();
-                ASSERT_TRUE(onTopAndFocused(board, "the board"));
+                ASSERT_NO_FATAL_FAILURE(openBoardFromItsTab(form, q, board));
                 ASSERT_TRUE(seenWhole(board, "the board"));
 
                 // The board's "+" button, which zooms the sketch in.
