@@ -1,7 +1,10 @@
 // core/results/prchema.cpp: the dimension scheme of a direction and its Graphviz file.
 #include "core/results/prchema.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
@@ -16,12 +19,121 @@ namespace {
 
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
 
-/// Index of the last vertex of surface s (searched from the end), 0 when none.
-long lastVertex(const com_ttr& t, long count, std::int16_t s)
+/// A row number per surface number over the range of surfaces given when it is made (0: none;
+/// a surface outside the range has none). It holds what its owner puts in and is valid as long
+/// as the rows it was filled from do not change.
+class SurfaceRows {
+public:
+    void cover(std::int16_t s)
+    {
+        lo_ = std::min<int>(lo_, s);
+        hi_ = std::max<int>(hi_, s);
+    }
+    void clear() { rows_.assign(hi_ >= lo_ ? std::size_t(hi_ - lo_ + 1) : 0, 0); }
+    long get(std::int16_t s) const { return s >= lo_ && s <= hi_ ? rows_[std::size_t(s - lo_)] : 0; }
+    void set(std::int16_t s, long row) { rows_[std::size_t(s - lo_)] = row; }
+    /// Keeps the first row given for the surface.
+    void setFirst(std::int16_t s, long row)
+    {
+        long& r = rows_[std::size_t(s - lo_)];
+        if (r == 0) r = row;
+    }
+
+private:
+    int lo_ = 32767, hi_ = -32768;
+    std::vector<long> rows_;
+};
+
+/// The first entry number of every (surface, stage) pair of a list, found by binary search.
+/// It holds the pairs as they were added and is valid while the list it was made from does not
+/// change (each user below says why that holds).
+class PairIndex {
+public:
+    explicit PairIndex(long size) { keys_.reserve(std::size_t(size > 0 ? size : 0)); }
+    void add(std::int16_t surface, std::int16_t stage, long entry) { keys_.push_back({key(surface, stage), entry}); }
+    void finish() { std::sort(keys_.begin(), keys_.end()); }
+    /// The first entry with the pair, or 0 when none has it.
+    long find(std::int16_t surface, std::int16_t stage) const
+    {
+        const std::uint32_t k = key(surface, stage);
+        const auto it = std::lower_bound(keys_.begin(), keys_.end(), Entry{k, 0});
+        return it != keys_.end() && it->key == k ? it->entry : 0;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t key;
+        long entry;
+        auto operator<=>(const Entry&) const = default;
+    };
+    static std::uint32_t key(std::int16_t surface, std::int16_t stage)
+    {
+        return std::uint32_t(std::uint16_t(surface)) << 16 | std::uint16_t(stage);
+    }
+    std::vector<Entry> keys_;
+};
+
+/// The vertices 1..count by (surface `npov`, stage `et`), for the vertex numbering (step 5),
+/// which looks up some thousand pairs. Made after the vertices are sorted; `npov` and `et` do
+/// not change until the numbering ends.
+PairIndex vertexIndex(const com_ttr& t, long count)
 {
-    for (long k = count; k >= 1; --k)
-        if (t.npov[k] == s) return k;
-    return 0;
+    PairIndex ix(count);
+    for (long k = 1; k <= count; ++k) ix.add(t.npov[k], t.et[k], k);
+    ix.finish();
+    return ix;
+}
+
+/// The vertex of the pair through the index; a pair the index lacks goes to etnew, which
+/// reports it as it always has.
+std::int16_t vertexNumber(ResultsContext& rc, const PairIndex& ix, std::int16_t count, std::int16_t surface,
+                          std::int16_t stage)
+{
+    const long k = ix.find(surface, stage);
+    return k > 0 ? std::int16_t(k) : etnew(rc, count, surface, stage);
+}
+
+/// Vertices in the order of their coordinates, equal coordinates in their present order (what a
+/// stable bubble sort over `x` gives).
+void sortVertices(com_ttr& t, long count)
+{
+    bool anyNan = false;
+    bool sorted = true;
+    for (long k = 1; k <= count; ++k) {
+        anyNan = anyNan || std::isnan(t.x[k]);
+        if (k > 1 && t.x[k] < t.x[k - 1]) sorted = false;
+    }
+    if (sorted) return;
+    if (anyNan) {
+        // No order among the coordinates: the pairwise swaps alone say where each vertex ends.
+        bool swapped = true;
+        while (swapped) {
+            swapped = false;
+            for (long k = 1; k < count; ++k) {
+                if (t.x[k + 1] < t.x[k]) {
+                    std::swap(t.x[k], t.x[k + 1]);
+                    std::swap(t.npov[k], t.npov[k + 1]);
+                    std::swap(t.et[k], t.et[k + 1]);
+                    swapped = true;
+                }
+            }
+        }
+        return;
+    }
+    struct Vertex {
+        float x;
+        std::int16_t npov, et;
+    };
+    std::vector<Vertex> v;
+    v.reserve(std::size_t(count));
+    for (long k = 1; k <= count; ++k) v.push_back({t.x[k], t.npov[k], t.et[k]});
+    std::stable_sort(v.begin(), v.end(), [](const Vertex& a, const Vertex& b) { return a.x < b.x; });
+    for (long k = 1; k <= count; ++k) {
+        const Vertex& e = v[std::size_t(k - 1)];
+        t.x[k] = e.x;
+        t.npov[k] = e.npov;
+        t.et[k] = e.et;
+    }
 }
 
 void fatalStop(ResultsContext& rc, std::string_view text)
@@ -29,8 +141,6 @@ void fatalStop(ResultsContext& rc, std::string_view text)
     rc.sc.svc->fatalmsg1(text);
     rc.sc.svc->errout("E999");
 }
-
-void bodyLine(RunContext& run, const std::string& items) { run.units.write_record(kUnitGraphFile, "  " + items); }
 
 void debugLine(ResultsContext& rc, std::initializer_list<FmtValue> v) { rc.sc.svc->debug(free_record(v)); }
 
@@ -119,8 +229,21 @@ void prchem_stages(ResultsContext& rc)
     eq_ttr03_stages& st = rc.stages;
     const long it = t.it;
     const long count = t.ntechcoord;
+    // Rows per surface: the last vertex, the first blank row starting at it and the last row so
+    // far ending at it. Vertices and the technology rows do not change here; the last row
+    // ending at a surface is moved on as each row gets its stages.
+    SurfaceRows lastVertexOf, firstBlankFrom, lastEndingAt;
+    for (long k = 1; k <= count; ++k) lastVertexOf.cover(t.npov[k]);
+    lastVertexOf.clear();
+    for (long k = 1; k <= count; ++k) lastVertexOf.set(t.npov[k], k);
+    for (long i = 1; i <= it; ++i) {
+        firstBlankFrom.cover(t.th[i]);
+        lastEndingAt.cover(t.tk[i]);
+    }
+    firstBlankFrom.clear();
+    lastEndingAt.clear();
     auto lastStage = [&](std::int16_t s) -> std::int16_t {
-        const long k = lastVertex(t, count, s);
+        const long k = lastVertexOf.get(s);
         return k > 0 ? t.et[k] : std::int16_t(0);
     };
     auto t606 = [&](long i) { svc.errout("T606", {MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])}, t.ttr[i], t.tcol[3]); };
@@ -136,12 +259,14 @@ void prchem_stages(ResultsContext& rc)
     if (svc.debugOn()) svc.debug(TextLine() << " PRCHEMA izag begin: 1 " << izag);
 
     for (long i = 1; i <= izag; ++i) {
-        if (lastVertex(t, count, t.th[i]) == 0 || lastVertex(t, count, t.tk[i]) == 0) {
+        if (lastVertexOf.get(t.th[i]) == 0 || lastVertexOf.get(t.tk[i]) == 0) {
             t606(i);
             return;
         }
         st.the[i] = lastStage(t.th[i]);
         st.tke[i] = lastStage(t.tk[i]);
+        firstBlankFrom.setFirst(t.th[i], i);
+        lastEndingAt.set(t.tk[i], i);
     }
     long first = 1;
     if (izag > 0) {
@@ -158,17 +283,15 @@ void prchem_stages(ResultsContext& rc)
     }
     for (long i = first; i <= it; ++i) {
         // Start stage.
-        long j = i - 1;
-        while (j >= 1 && t.tk[j] != t.th[i]) --j;
+        long j = lastEndingAt.get(t.th[i]);
         if (j >= 1) {
             st.the[i] = st.tke[j];
         } else {
-            long b = 1;
-            while (b <= izag && t.th[b] != t.th[i]) ++b;
-            if (b <= izag) {
+            const long b = firstBlankFrom.get(t.th[i]);
+            if (b >= 1) {
                 st.the[i] = st.the[b];
             } else {
-                if (lastVertex(t, count, t.th[i]) == 0) {
+                if (lastVertexOf.get(t.th[i]) == 0) {
                     t606(i);
                     return;
                 }
@@ -177,18 +300,16 @@ void prchem_stages(ResultsContext& rc)
         }
         // End stage: one allowance later than the surface's previous machining.
         auto fromBlankOrVertex = [&](bool& found) -> std::int16_t {
-            long b = 1;
-            while (b <= izag && t.th[b] != t.tk[i]) ++b;
+            const long b = firstBlankFrom.get(t.tk[i]);
             found = true;
-            if (b <= izag) return std::int16_t(st.the[b] - 1);
-            if (lastVertex(t, count, t.tk[i]) == 0) {
+            if (b >= 1) return std::int16_t(st.the[b] - 1);
+            if (lastVertexOf.get(t.tk[i]) == 0) {
                 found = false;
                 return 0;
             }
             return lastStage(t.tk[i]);
         };
-        j = i - 1;
-        while (j >= 1 && t.tk[j] != t.tk[i]) --j;
+        j = lastEndingAt.get(t.tk[i]);
         bool found = true;
         std::int16_t e = j >= 1 ? std::int16_t(st.tke[j] - 1) : fromBlankOrVertex(found);
         if (!found) {
@@ -207,6 +328,7 @@ void prchem_stages(ResultsContext& rc)
             if (e < 0) e = 0;
         }
         st.tke[i] = e;
+        lastEndingAt.set(t.tk[i], i);
     }
     if (svc.debugOn()) svc.debug(TextLine() << " PRCHEMA izag end: " << it << " " << izag);
     for (long i = 1; i <= izag; ++i) t.z[i] = kBlankRowAllowance;
@@ -259,6 +381,8 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
     com_ttr& t = rc.sc.ttr;
     dot_allowance_index& ix = rc.zindex;
     generateheadportion(run);
+    std::string l;  // one line at a time, its room kept
+    auto write = [&] { run.units.write_record(kUnitGraphFile, l); };
     for (long i = 1; i <= t.it; ++i) {
         if (t.z[i] > kAllowancePresent) {
             if (ix.izz >= kDotAllowanceIndexMax)
@@ -269,15 +393,45 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
             ix.zoper[ix.izz] = t.nop[i];
             ix.zdotoper[ix.izz] = subop(t, i);
         }
-        bodyLine(run, gettdimnodename(t.th[i], rc.stages.the[i]) + " -> " + gettdimnodename(t.tk[i], rc.stages.tke[i]) +
-                          "[label=" + fit(dimLabel(rc.sc, int(i)), 4) + "];");
+        l.clear();
+        l.append(2, ' ');
+        appendNodeName(l, t.th[i], rc.stages.the[i]);
+        l += " -> ";
+        appendNodeName(l, t.tk[i], rc.stages.tke[i]);
+        l += "[label=";
+        const std::string label = dimLabel(rc.sc, int(i));
+        l.append(std::string_view(label).substr(0, 4));
+        for (std::size_t k = label.size(); k < 4; ++k) l += ' ';
+        l += "];";
+        write();
     }
+    // The allowance index is complete here and does not change below: its entries are found
+    // by (surface, stage) as getoperforz and getoperforzdot find them (the first entry).
+    PairIndex entries(ix.izz);
+    for (long k = 1; k <= ix.izz; ++k) entries.add(ix.zsurf[k], ix.zcount[k], k);
+    entries.finish();
+    const std::string_view pre = trimr(prefix);
     for (long j = 1; j <= t.iz; ++j) {
         const std::int16_t zhe = rc.sc.ttr03.zhe[j], zke = rc.sc.ttr03.zke[j];
-        const std::int16_t op = getoperforz(ix, t.zh[j], zhe);
-        const std::int16_t sub = getoperforzdot(ix, t.zh[j], zhe);
-        bodyLine(run, gettdimnodename(t.zh[j], zhe) + " -> " + gettdimnodename(t.zk[j], zke) +
-                          "[label=" + getzedgename(t.zh[j], op, sub, prefix) + ", arrowhead=tee, style=dotted];");
+        const long e = entries.find(t.zh[j], zhe);
+        const std::int16_t op = e > 0 ? ix.zoper[e] : std::int16_t(-1);
+        const std::int16_t sub = e > 0 ? ix.zdotoper[e] : std::int16_t(-1);
+        l.clear();
+        l.append(2, ' ');
+        appendNodeName(l, t.zh[j], zhe);
+        l += " -> ";
+        appendNodeName(l, t.zk[j], zke);
+        l += "[label=\"";
+        l += pre;
+        appendNumber(l, t.zh[j]);
+        l += ':';
+        appendNumber(l, op);
+        if (sub != 0) {
+            l += '.';
+            appendNumber(l, sub);
+        }
+        l += "\", arrowhead=tee, style=dotted];";
+        write();
     }
     generatekh_kkportion(run);
     const com_bin& b = rc.sc.bin;
@@ -286,13 +440,26 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
         std::int16_t op = 0, s1 = 0, s2 = 0;
         getoperforctrl(rc, b.thk[j], b.nopk[j], op, s1);
         getoperforctrl(rc, b.tkk[j], b.nopk[j], op, s2);
-        bodyLine(run, gettdimnodename(b.thk[j], s1) + " -> " + gettdimnodename(b.tkk[j], s2) +
-                          "[label=" + getkedgename(b.thk[j], b.tkk[j], "k") +
-                          ", penwidth=2.0, color=\"red\", arrowhead=empty,fontcolor=\"red\"];");
+        l.clear();
+        l.append(2, ' ');
+        appendNodeName(l, b.thk[j], s1);
+        l += " -> ";
+        appendNodeName(l, b.tkk[j], s2);
+        l += "[label=";
+        appendKEdgeName(l, b.thk[j], b.tkk[j], "k");
+        l += ", penwidth=2.0, color=\"red\", arrowhead=empty,fontcolor=\"red\"];";
+        write();
     }
     const tvl_common& c = rc.sc.common;
-    if (c.ik > 0) bodyLine(run, gettdimnodename(c.kh[1], 0) + "[style=filled];");
-    for (long i = 1; i <= c.ik; ++i) bodyLine(run, gettdimnodename(c.kk[i], 0) + "[style=filled];");
+    auto filled = [&](std::int16_t surface) {
+        l.clear();
+        l.append(2, ' ');
+        appendNodeName(l, surface, 0);
+        l += "[style=filled];";
+        write();
+    };
+    if (c.ik > 0) filled(c.kh[1]);
+    for (long i = 1; i <= c.ik; ++i) filled(c.kk[i]);
     generateendportion(run, title);
 }
 
@@ -333,20 +500,7 @@ void prchem(ResultsContext& rc)
 
     // 4. Vertices in the order of their coordinates (a stable bubble sort).
     const long count = t.ntechcoord;
-    if (!pass1) {
-        bool swapped = true;
-        while (swapped) {
-            swapped = false;
-            for (long k = 1; k < count; ++k) {
-                if (t.x[k + 1] < t.x[k]) {
-                    std::swap(t.x[k], t.x[k + 1]);
-                    std::swap(t.npov[k], t.npov[k + 1]);
-                    std::swap(t.et[k], t.et[k + 1]);
-                    swapped = true;
-                }
-            }
-        }
-    }
+    if (!pass1) sortVertices(t, count);
 
     if (debug) {
         rc.sc.svc->debug(cp866s("РАСПЕЧАТКА КООРДИНАТ ВЕРШИН"));
@@ -358,17 +512,20 @@ void prchem(ResultsContext& rc)
 
     // 5. Vertex numbers.
     const std::int16_t n = std::int16_t(count);
-    for (long i = 1; i <= sc.common.ik; ++i) {
-        t.kh1[i] = etnew(rc, n, sc.common.kh[i], 0);
-        t.kk1[i] = etnew(rc, n, sc.common.kk[i], 0);
-    }
-    for (long i = 1; i <= t.it; ++i) {
-        t.th1[i] = etnew(rc, n, t.th[i], rc.stages.the[i]);
-        t.tk1[i] = etnew(rc, n, t.tk[i], rc.stages.tke[i]);
-    }
-    for (long j = 1; j <= t.iz; ++j) {
-        t.zhet[j] = etnew(rc, n, t.zh[j], sc.ttr03.zhe[j]);
-        t.zket[j] = etnew(rc, n, t.zk[j], sc.ttr03.zke[j]);
+    {
+        const PairIndex vx = vertexIndex(t, n);
+        for (long i = 1; i <= sc.common.ik; ++i) {
+            t.kh1[i] = vertexNumber(rc, vx, n, sc.common.kh[i], 0);
+            t.kk1[i] = vertexNumber(rc, vx, n, sc.common.kk[i], 0);
+        }
+        for (long i = 1; i <= t.it; ++i) {
+            t.th1[i] = vertexNumber(rc, vx, n, t.th[i], rc.stages.the[i]);
+            t.tk1[i] = vertexNumber(rc, vx, n, t.tk[i], rc.stages.tke[i]);
+        }
+        for (long j = 1; j <= t.iz; ++j) {
+            t.zhet[j] = vertexNumber(rc, vx, n, t.zh[j], sc.ttr03.zhe[j]);
+            t.zket[j] = vertexNumber(rc, vx, n, t.zk[j], sc.ttr03.zke[j]);
+        }
     }
 
     if (debug)

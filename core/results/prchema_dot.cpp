@@ -1,6 +1,8 @@
 // core/results/prchema_dot.cpp: pieces of the Graphviz (DOT) files of the dimension graphs.
 #include "core/results/prchema_dot.h"
 
+#include <charconv>
+
 #include "core/base/run_context.h"
 
 namespace core {
@@ -10,22 +12,53 @@ void line(RunContext& ctx, std::string_view items) { ctx.units.write_record(kUni
 
 }  // namespace
 
-std::string gettdimnodename(std::int16_t surface, std::int16_t stage)
+void appendNumber(std::string& out, int v)
 {
-    std::string name = std::to_string(surface);
-    if (stage != 0) name += "." + std::to_string(stage);
+    char buf[12];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void appendNodeName(std::string& out, std::int16_t surface, std::int16_t stage)
+{
+    const std::size_t start = out.size();
     // "12" and "12.2" are DOT numerals; "5.-1" (a surface no row reached yet) is not and would
     // be read as two nodes, so such a name goes in quotes.
-    if (stage < 0 || surface < 0) name = "\"" + name + "\"";
-    if (name.size() < kDotNodeNameLen) name.resize(kDotNodeNameLen, ' ');
+    const bool quoted = stage < 0 || surface < 0;
+    if (quoted) out += '"';
+    appendNumber(out, surface);
+    if (stage != 0) {
+        out += '.';
+        appendNumber(out, stage);
+    }
+    if (quoted) out += '"';
+    if (out.size() - start < kDotNodeNameLen) out.resize(start + kDotNodeNameLen, ' ');
+}
+
+std::string gettdimnodename(std::int16_t surface, std::int16_t stage)
+{
+    std::string name;
+    appendNodeName(name, surface, stage);
     return name;
+}
+
+void appendKEdgeName(std::string& out, std::int16_t start, std::int16_t end, std::string_view prefix)
+{
+    std::string_view p = prefix.substr(0, 11);
+    while (!p.empty() && p.back() == ' ') p.remove_suffix(1);
+    out += "\" ";
+    out += p;
+    appendNumber(out, start);
+    out += '-';
+    appendNumber(out, end);
+    out += '"';
 }
 
 std::string getkedgename(std::int16_t start, std::int16_t end, std::string_view prefix)
 {
-    std::string p(prefix.substr(0, 11));
-    while (!p.empty() && p.back() == ' ') p.pop_back();
-    return "\" " + p + std::to_string(start) + "-" + std::to_string(end) + "\"";
+    std::string s;
+    appendKEdgeName(s, start, end, prefix);
+    return s;
 }
 
 void generateheadportion(RunContext& ctx)
@@ -39,10 +72,17 @@ void generateheadportion(RunContext& ctx)
 void generatekh_kkportion(RunContext& ctx)
 {
     const tvl_common& c = ctx.common;
+    std::string l;  // one line at a time, its room kept
     for (long i = 1; i <= c.ik; ++i) {
-        line(ctx, " " + gettdimnodename(c.kh[i], 0) + " -> " + gettdimnodename(c.kk[i], 0) +
-                      "[label=" + getkedgename(c.kh[i], c.kk[i]) +
-                      ", penwidth=2.0, color=\"blue\", arrowhead=empty,fontcolor=blue];");
+        l.clear();
+        l.append(2, ' ');
+        appendNodeName(l, c.kh[i], 0);
+        l += " -> ";
+        appendNodeName(l, c.kk[i], 0);
+        l += "[label=";
+        appendKEdgeName(l, c.kh[i], c.kk[i]);
+        l += ", penwidth=2.0, color=\"blue\", arrowhead=empty,fontcolor=blue];";
+        ctx.units.write_record(kUnitGraphFile, l);
     }
 }
 

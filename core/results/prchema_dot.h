@@ -18,9 +18,15 @@ inline constexpr std::size_t kDotNodeNameLen = 11;
 /// Node name of a surface in a processing state (stage 0: the finished surface); a name that is
 /// not a DOT numeral (a negative stage) is quoted.
 std::string gettdimnodename(std::int16_t surface, std::int16_t stage);
+/// The same node name appended to `out` (no text of its own is made).
+void appendNodeName(std::string& out, std::int16_t surface, std::int16_t stage);
 /// Label of a drawing or control-card dimension: a double quote, a blank, the prefix (trailing
 /// blanks removed), start "-" end, a double quote.
 std::string getkedgename(std::int16_t start, std::int16_t end, std::string_view prefix = "");
+/// The same label appended to `out`.
+void appendKEdgeName(std::string& out, std::int16_t start, std::int16_t end, std::string_view prefix = "");
+/// A number in decimal appended to `out`.
+void appendNumber(std::string& out, int v);
 
 /// The four head lines ("digraph TIRVELO {" and the font sizes).
 void generateheadportion(RunContext& ctx);

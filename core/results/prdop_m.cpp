@@ -2,7 +2,12 @@
 // table of the runout pass and the runout and equation listings.
 #include "core/results/prdop_m.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "core/base/datetime.h"
 #include "core/base/run_context.h"
@@ -41,6 +46,39 @@ float toleranceOverCoefficient(ResultsContext& rc, int i)
         return std::fabs(d);
     }
     return std::fabs(d / t.tcoff[i]);
+}
+
+using ChainMatrix = FixedArray2<i16, 1, 400, 1, 400>;
+
+/// The members 1..it of chain j in the chain matrix, in order, each negative where its
+/// coefficient is, into `members` (its room kept).
+void chainMembers(const ChainMatrix& m, int it, int j, std::vector<int>& members)
+{
+    members.clear();
+    if (it < 1) return;
+    const i16* row = m.row(j);  // checks j as the first element would
+    const int inRow = int(std::min<long>(it, ChainMatrix::row_length));
+    auto take = [&](int k) {  // 0-based in the row
+        if (row[k] != 0) members.push_back(row[k] < 0 ? -(k + 1) : k + 1);
+    };
+    int k = 0;
+    // Chains are sparse: sixteen coefficients at a time are passed over while all are 0.
+    for (; k + 16 <= inRow; k += 16) {
+        std::uint64_t w[4];
+        std::memcpy(w, row + k, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
+        for (int e = k; e < k + 16; ++e) take(e);
+    }
+    for (; k < inRow; ++k) take(k);
+    for (int l = inRow + 1; l <= it; ++l)
+        if (const int c = m(j, l); c != 0) members.push_back(c < 0 ? -l : l);
+}
+
+/// The last member of chain j (as getlastmember gives it), 0 when none; `members` is scratch.
+int lastMember(const ChainMatrix& m, int it, int j, std::vector<int>& members)
+{
+    chainMembers(m, it, j, members);
+    return members.empty() ? 0 : std::abs(members.back());
 }
 
 using W351Marks = FixedArray<std::int16_t, 1, kResultChainMax>;
@@ -171,6 +209,7 @@ void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n)
     const int it = n.it, ik = n.ik;
     ar.zamdop.fill(0.0f);
     ar.totalpogr.fill(0.0f);
+    std::vector<int> members;
     for (int k = 1; k <= ik; ++k) {
         const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
         if (c < 1) continue;
@@ -179,7 +218,7 @@ void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n)
     for (int k = 1; k <= n.iz; ++k) {
         const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
         if (c < 1) continue;
-        const int f = getlastmember(sc, c);
+        const int f = lastMember(sc.tmr03.tmr, it, c, members);
         if (f == 0) continue;
         const int r = e - it - ik;
         if (sc.tvl.prinbien != 2) {
@@ -315,12 +354,13 @@ void takeReachedLimits(ResultsContext& rc, const PrdopCounts& n)
             q.a11[e] = std::fabs(ar.zamdop[c]);
             q.a12[e] = 0.0f;
         }
+    std::vector<int> members;
     for (int k = 1; k <= n.ik; ++k) {
         const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
         if (c < 1) continue;
         float s = 0.0f;
-        for (int l = 1; l <= n.it; ++l)
-            if (sc.tmr03.tmr(c, l) != 0) s += std::fabs(ar.texdop[l]);
+        chainMembers(sc.tmr03.tmr, n.it, c, members);
+        for (const int l : members) s += std::fabs(ar.texdop[std::abs(l)]);
         const float m = (q.a6[e] + q.a7[e]) / 2.0f;
         q.a11[e] = m + s / 2.0f;
         q.a12[e] = m - s / 2.0f;
@@ -526,6 +566,136 @@ void printallbiens(ResultsContext& rc)
              std::string(1, get_bien_patron_class_char(normalize_bien_patron_class(rc.runout.bien_patron_class)))});
 }
 
+namespace {
+
+/// The 4-character labels (`dimLabel` cut or padded to 4) of the technological dimensions 1..it:
+/// the equation listing writes each dimension once per chain it is in. Made at the start of the
+/// listing; the labels depend on `tcoff`, `th`, `tk` and the pass, none of which the listing
+/// changes.
+class MemberLabels {
+public:
+    explicit MemberLabels(const StructureContext& sc)
+    {
+        const int it = std::max<int>(sc.ttr.it, 0);
+        labels_.resize(std::size_t(it) * 4);
+        for (int k = 1; k <= it; ++k) {
+            const std::string l = dimLabel(sc, k);
+            char* out = labels_.data() + std::size_t(k - 1) * 4;
+            for (std::size_t c = 0; c < 4; ++c) out[c] = c < l.size() ? l[c] : ' ';
+        }
+    }
+    std::string_view operator[](int k) const { return {labels_.data() + std::size_t(k - 1) * 4, 4}; }
+
+private:
+    std::string labels_;
+};
+
+/// The closing link of every chain 1..it as gettmri finds it: the first pair of the drawing
+/// dimensions' list `iv` naming the chain (kind 0), else the first of the allowances' `vd`
+/// (kind 1); kind -1 where neither names it. Made at the start of the listing, which changes
+/// neither list.
+class ClosingLinks {
+public:
+    explicit ClosingLinks(const StructureContext& sc)
+    {
+        const int it = std::max<int>(sc.ttr.it, 0);
+        links_.assign(std::size_t(it) + 1, Link{});
+        auto take = [&](const auto& list, long n, std::int16_t kind) {
+            for (long k = n; k >= 1; --k) {
+                const int chain = list[2 * k - 1];
+                if (chain >= 1 && chain <= it) links_[std::size_t(chain)] = {kind, list[2 * k]};
+            }
+        };
+        take(sc.ttr.vd, sc.ttr.iz, 1);
+        take(sc.ttr.iv, sc.common.ik, 0);  // the drawing dimensions' list is searched first
+    }
+    /// The closing link of chain j (1..it); a chain neither list names goes to gettmri, which
+    /// reports it and stops the run.
+    int of(StructureContext& sc, int j, std::int16_t& kind) const
+    {
+        const Link& l = links_[std::size_t(j)];
+        if (l.kind < 0) return gettmri(sc.run, std::int16_t(j), kind);
+        kind = l.kind;
+        return l.end;
+    }
+
+private:
+    struct Link {
+        std::int16_t kind = -1;
+        int end = 0;
+    };
+    std::vector<Link> links_;
+};
+
+/// The 4-column right-aligned integer of the chain texts: its last four characters when longer.
+void appendI4(std::string& s, int v)
+{
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const std::size_t n = std::size_t(r.ptr - buf);
+    if (n >= 4) {
+        s.append(r.ptr - 4, 4);
+    } else {
+        s.append(4 - n, ' ');
+        s.append(buf, n);
+    }
+}
+
+/// The text of chain j as getcep gives it (the closing link's name as getzam gives it, "=" and
+/// the signed members, at most kEquationTextLen bytes), without its trailing blanks, into `s`;
+/// kind and h are the chain's closing link. One scan of the chain's row finds its members and
+/// its last member (getlastmember); `members` gets the members, negative where the coefficient is.
+void chainEquation(StructureContext& sc, const MemberLabels& labels, int j, std::int16_t kind, int h,
+                   std::vector<int>& members, std::string& s)
+{
+    const com_ttr& t = sc.ttr;
+    const int it = t.it;
+    const bool runoutPass = sc.tvl.prinbien == 1;
+    chainMembers(sc.tmr03.tmr, it, j, members);
+    const int last = members.empty() ? 0 : std::abs(members.back());
+
+    // The closing link's name, 13 characters.
+    static const std::string_view kNoOperation = "\xAE\xAF. ";  // "оп. " in code page 866
+    s.clear();
+    if (kind == 1) {
+        const int a = h - it - sc.common.ik;
+        s += runoutPass ? "wZ(" : " Z(";
+        appendI4(s, t.zh[a]);
+        s += '/';
+        if (last > 0)
+            appendI4(s, t.nop[last]);
+        else
+            s += kNoOperation;
+    } else {
+        const int i = h - it;
+        const int kk = sc.common.kk[i];
+        s += runoutPass ? " B(" : " K(";
+        appendI4(s, sc.common.kh[i]);
+        s += '-';
+        if (kk != 0)
+            appendI4(s, kk);
+        else
+            s += kNoOperation;
+    }
+    s += ')';
+    s.resize(kClosingNameLen, ' ');
+
+    if (members.empty()) {
+        s += "= 0";
+    } else {
+        s += '=';  // the terms start over the blank and the "0"
+        for (const int m : members) {
+            if (s.size() >= 2000) break;
+            s += (m < 0 && !runoutPass) ? '-' : '+';
+            s += labels[std::abs(m)];
+        }
+    }
+    if (s.size() > kEquationTextLen) s.resize(kEquationTextLen);
+    s.resize(trimr(s).size());
+}
+
+}  // namespace
+
 void printbien_and_dim_equotions(ResultsContext& rc)
 {
     StructureContext& sc = rc.sc;
@@ -546,13 +716,19 @@ void printbien_and_dim_equotions(ResultsContext& rc)
         if (rings) title = fit(cp866s("[Влияние биений на кольцевые размеры]"), 60);
         sc.svc->report(3, 6661, {title});
     }
+    const MemberLabels labels(sc);
+    const ClosingLinks links(sc);
+    std::string eq, line;  // per chain, their room kept
+    std::vector<int> members;
+    eq.reserve(kEquationTextLen + 8);
     for (int i = 1; i <= t.it; ++i) {
         std::int16_t kind = 0;
-        gettmri(sc.run, std::int16_t(i), kind);
-        const int k = getzamkindex(sc, i);
+        const int h = links.of(sc, i, kind);
+        // The index of the closing link as getzamkindex gives it, from the same look-up.
+        const int k = kind == 1 ? h - sc.common.ik - t.it : h - t.it;
         const std::int16_t end = kind == 0 ? sc.common.kk[k] : t.zk[k];
         if (isConeCatErased(rc, end)) continue;
-        const std::string eq(trimr(getcep(sc, i)));
+        chainEquation(sc, labels, i, kind, h, members, eq);
         std::string note;
         if (pass1 && !is_blank(sc.common.wz_ud_bien[i])) note = std::string(trimr(sc.common.wz_ud_bien[i]));
         if (sc.tvl.prinbien == 2 && sc.bin.DET_RING > 0 && kind == 0) {
@@ -562,9 +738,11 @@ void printbien_and_dim_equotions(ResultsContext& rc)
                     note = " +[" + (terms.empty() ? std::string() : terms.substr(1)) + "]";
                 }
         }
-        std::string line = eq;
-        if (line.size() < 60) line += blanks(60 - line.size());
-        sc.run.units.write_record(sc.files.uout, "    " + line + note);
+        line.assign(4, ' ');
+        line += eq;
+        if (eq.size() < 60) line.append(60 - eq.size(), ' ');
+        line += note;
+        sc.run.units.write_record(sc.files.uout, line);
     }
 }
 

@@ -313,6 +313,62 @@ TEST(Listings, EquationsPaddedWithTheirAnnotation)
     EXPECT_EQ(rez[1].back(), ']');
 }
 
+/// The listing writes each chain as getcep gives it: chains closed by a drawing dimension and
+/// by an allowance, without members, with numbers wider than their columns, with negative
+/// coefficients, named by both lists or twice by one, in every pass.
+TEST(Listings, EveryChainAsGetcepGivesIt)
+{
+    for (const int pass : {0, 1, 2}) {
+        core::test::ResultsRun f;
+        core::RunContext& r = *f.run;
+        r.tvl.direction = 1;
+        r.tvl.prinbien = std::int16_t(pass);
+        core::com_ttr& t = r.ttr;
+        t.it = 9;
+        const float coeff[] = {1.0f, 2.0f, -1.0f, -2.0f, 1.0f, 0.5f, 1.0f, 2.0f, 1.0f};
+        for (int i = 1; i <= t.it; ++i) {
+            t.nop[i] = std::int16_t(10 * i), t.th[i] = std::int16_t(i), t.tk[i] = std::int16_t(i + 1);
+            t.tcoff[i] = coeff[i - 1];
+        }
+        t.th[7] = 1, t.tk[7] = 201;  // a twin dimension: its own letter
+        t.nop[5] = 12345;            // wider than its column
+        r.common.ik = 4;
+        r.common.kh[1] = 3, r.common.kk[1] = 12345;
+        r.common.kh[2] = 4, r.common.kk[2] = 0;
+        r.common.kh[3] = 5, r.common.kk[3] = 6;
+        r.common.kh[4] = 7, r.common.kk[4] = 8;
+        // Chain -> closing link: 1, 2, 5 and 6 by drawing dimensions, 3, 4, 5 (again: the
+        // drawing one counts), 7 (twice: the first counts), 8 and 9 by allowances.
+        const int iv[][2] = {{1, 10}, {2, 11}, {5, 12}, {6, 13}};
+        for (int k = 0; k < 4; ++k)
+            t.iv[2 * k + 1] = std::int16_t(iv[k][0]), t.iv[2 * k + 2] = std::int16_t(t.it + k + 1);
+        t.iz = 7;
+        const int vd[] = {3, 4, 5, 7, 8, 7, 9};
+        for (int k = 0; k < 7; ++k) {
+            t.vd[2 * k + 1] = std::int16_t(vd[k]);
+            t.vd[2 * k + 2] = std::int16_t(t.it + r.common.ik + k + 1);
+            t.zh[k + 1] = std::int16_t(k == 0 ? 23456 : 20 + k), t.zk[k + 1] = std::int16_t(30 + k);
+        }
+        auto& m = f.sc->tmr03.tmr;
+        m(1, 1) = 1, m(1, 3) = -1, m(1, 9) = 1;
+        for (int k = 1; k <= 9; ++k) m(3, k) = std::int16_t(k % 2 == 0 ? -1 : 1);  // every member
+        m(4, 2) = -1, m(4, 5) = 1;
+        m(5, 6) = 1;
+        m(6, 4) = -1, m(6, 5) = 1, m(6, 6) = 1, m(6, 7) = -1;
+        m(8, 5) = 1;  // its last member has the wide operation number
+        m(9, 8) = -1;
+        core::printbien_and_dim_equotions(*f.rc);
+        const std::vector<std::string> rez = f.lines("TIRVELO.REZ");
+        ASSERT_GE(rez.size(), std::size_t(t.it)) << "pass " << pass;
+        for (int i = 1; i <= t.it; ++i) {
+            std::string eq(core::trimr(core::getcep(*f.sc, i)));
+            if (eq.size() < 60) eq += std::string(60 - eq.size(), ' ');
+            EXPECT_EQ(rez[rez.size() - std::size_t(t.it) + std::size_t(i) - 1], "    " + eq)
+                << "pass " << pass << ", chain " << i;
+        }
+    }
+}
+
 TEST(Listings, NormalPassWithoutRingsHasBlankTitle)
 {
     core::test::ResultsRun f;
