@@ -21,18 +21,22 @@ void appendNumber(std::string& out, int v)
 
 void appendNodeName(std::string& out, std::int16_t surface, std::int16_t stage)
 {
-    const std::size_t start = out.size();
+    // Room for the longest name: quotes, two signed 16-bit numbers and the point, or the padding.
+    char buf[2 * 6 + 3 + kDotNodeNameLen];
+    char* p = buf;
+    char* const end = buf + sizeof buf;
     // "12" and "12.2" are DOT numerals; "5.-1" (a surface no row reached yet) is not and would
     // be read as two nodes, so such a name goes in quotes.
     const bool quoted = stage < 0 || surface < 0;
-    if (quoted) out += '"';
-    appendNumber(out, surface);
+    if (quoted) *p++ = '"';
+    p = std::to_chars(p, end, surface).ptr;
     if (stage != 0) {
-        out += '.';
-        appendNumber(out, stage);
+        *p++ = '.';
+        p = std::to_chars(p, end, stage).ptr;
     }
-    if (quoted) out += '"';
-    if (out.size() - start < kDotNodeNameLen) out.resize(start + kDotNodeNameLen, ' ');
+    if (quoted) *p++ = '"';
+    while (p < buf + kDotNodeNameLen) *p++ = ' ';
+    out.append(buf, p);
 }
 
 std::string gettdimnodename(std::int16_t surface, std::int16_t stage)
