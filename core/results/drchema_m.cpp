@@ -31,6 +31,13 @@ struct Line {
         const long i = kLabelLen + p - 1;
         if (i >= kLabelLen && i < long(s.size()) - kTailLen) s[std::size_t(i)] = c;
     }
+    /// put(p, c) for every p from `from` to `to`.
+    void put(long from, long to, char c)
+    {
+        const long i = std::max<long>(kLabelLen + from - 1, kLabelLen);
+        const long j = std::min<long>(kLabelLen + to - 1, long(s.size()) - kTailLen - 1);
+        if (i <= j) std::fill(s.begin() + i, s.begin() + j + 1, c);
+    }
 };
 
 std::string op(std::int16_t nop, std::size_t width)
@@ -81,7 +88,12 @@ void drchema(ResultsContext& rc, std::int16_t W, std::int16_t R)
     // The line buffers hold 255 characters: a wider picture is drawn 255 wide.
     const int width = std::min<int>(W, int(kBufferLen));
     const int w = width - kLabelLen - kTailLen;
-    auto write = [&](const std::string& line) { run.units.write_record(run.filesys.uout, " " + line); };
+    std::string out;  // the line being written, its room kept
+    auto write = [&](std::string_view line) {
+        out.assign(1, ' ');
+        out += line;
+        run.units.write_record(run.filesys.uout, out);
+    };
     // Every way out of the pictures, W301 and W252 included, ends with the marker "@0": the
     // report's viewer shows the lines after "$-1" in the scheme's smaller size and returns to the
     // normal size only at "@0", so a picture left without it would shrink the rest of the report.
@@ -115,10 +127,15 @@ void drchema(ResultsContext& rc, std::int16_t W, std::int16_t R)
         svc.errout("W301");
         return close();
     }
+    // The column of every surface (its first one when it has more): the columns are fixed from
+    // here on, and the lines look up two surfaces each.
+    const auto [sLo, sHi] = std::minmax_element(surf.begin(), surf.end());
+    const int firstSurf = *sLo;
+    std::vector<long> columnOf(std::size_t(*sHi - firstSurf + 1), kNoColumn);
+    for (std::size_t j = surf.size(); j-- > 0;) columnOf[std::size_t(surf[j] - firstSurf)] = roundPos(xx[j]);
     auto kod = [&](std::int16_t s) -> long {
-        for (std::size_t j = 0; j < surf.size(); ++j)
-            if (surf[j] == s) return roundPos(xx[j]);
-        return kNoColumn;
+        const int i = s - firstSurf;
+        return i >= 0 && i < int(columnOf.size()) ? columnOf[std::size_t(i)] : kNoColumn;
     };
 
     // Head buffers.
@@ -138,31 +155,41 @@ void drchema(ResultsContext& rc, std::int16_t W, std::int16_t R)
         }
     }
     const std::string lead(kLabelLen, ' ');
-    auto positions = [&](const Line& l) { return l.s.substr(kLabelLen, std::size_t(w)); };
+    auto positions = [&](const Line& l) { return std::string_view(l.s).substr(kLabelLen, std::size_t(w)); };
+    std::string text;  // a picture line before it is written, its room kept
+    // The label, the positions of a picture line and its tail.
+    auto picture = [&](std::string_view label, const Line& l, std::string_view tail) {
+        text.assign(label);
+        text += positions(l);
+        text += tail;
+        write(text);
+    };
+    const std::string blankTail(kTailLen, ' ');
     auto head = [&] {
-        write(lead + positions(colLine) + std::string(kTailLen, ' '));
-        write(lead + positions(oddCol) + std::string(kTailLen, ' '));
+        picture(lead, colLine, blankTail);
+        picture(lead, oddCol, blankTail);
         write(oddNum);
         write(evenNum);
-        write(lead + positions(evenCol) + std::string(kTailLen, ' '));
+        picture(lead, evenCol, blankTail);
     };
-    auto dimLine = [&](long s, long e, bool allowance, std::int16_t endSurface) {
-        Line l = colLine;
-        if (s == kNoColumn || e == kNoColumn) return l;  // a surface without a column: no line
-        for (long p = std::min(s, e) + 1; p < std::max(s, e); ++p) l.put(p, kHoriz);
+    Line dim = colLine;  // the line of one dimension, redrawn over the columns for each
+    auto dimLine = [&](long s, long e, bool allowance, std::int16_t endSurface) -> const Line& {
+        dim.s = colLine.s;
+        if (s == kNoColumn || e == kNoColumn) return dim;  // a surface without a column: no line
+        dim.put(std::min(s, e) + 1, std::max(s, e) - 1, kHoriz);
         if (s >= e) {
-            l.put(e + 1, '<');
-            l.put(s, kStartLeft);
+            dim.put(e + 1, '<');
+            dim.put(s, kStartLeft);
         } else {
-            l.put(e - 1, '>');
-            l.put(s, kStartRight);
+            dim.put(e - 1, '>');
+            dim.put(s, kStartRight);
         }
         if (allowance) {
             bool left = false;
             for (long k = 1; k <= c.il && !left; ++k) left = c.zl[k] == endSurface;
-            l.put(e, left ? kBlockLeft : kBlockRight);
+            dim.put(e, left ? kBlockLeft : kBlockRight);
         }
-        return l;
+        return dim;
     };
 
     head();
@@ -172,10 +199,9 @@ void drchema(ResultsContext& rc, std::int16_t W, std::int16_t R)
             svc.errout("W252", {MsgParam::I(t.th[i]), MsgParam::I(t.tk[i]), MsgParam::I(t.nop[i])});
             return close();
         }
-        Line l = dimLine(kod(t.th[i]), kod(t.tk[i]), t.z[i] >= kAllowancePresent, t.tk[i]);
+        const Line& d = dimLine(kod(t.th[i]), kod(t.tk[i]), t.z[i] >= kAllowancePresent, t.tk[i]);
         const bool firstOfOperation = i == 1 || t.nop[i] != t.nop[i - 1];
-        const std::string label = firstOfOperation ? op(t.nop[i], kLabelLen) : std::string(kLabelLen, ' ');
-        write(label + positions(l) + fit(" " + dimLabel(rc.sc, int(i)), kTailLen));
+        picture(firstOfOperation ? op(t.nop[i], kLabelLen) : lead, d, fit(" " + dimLabel(rc.sc, int(i)), kTailLen));
         if (++count == R) {
             head();
             count = 0;
@@ -185,14 +211,13 @@ void drchema(ResultsContext& rc, std::int16_t W, std::int16_t R)
     svc.report(3, 6667, {});
     head();
     for (long i = 1; i <= c.ik; ++i) {
-        Line l = dimLine(kod(c.kh[i]), kod(c.kk[i]), false, 0);
-        write(std::string(kLabelLen, ' ') + positions(l) + nnlc(c.p[i], kTailLen));
+        picture(lead, dimLine(kod(c.kh[i]), kod(c.kk[i]), false, 0), nnlc(c.p[i], kTailLen));
     }
-    write(lead + positions(oddCol) + std::string(kTailLen, ' '));
+    picture(lead, oddCol, blankTail);
     write(oddNum);
     write(evenNum);
-    write(lead + positions(evenCol) + std::string(kTailLen, ' '));
-    write(lead + positions(colLine) + std::string(kTailLen, ' '));
+    picture(lead, evenCol, blankTail);
+    picture(lead, colLine, blankTail);
     close();
 }
 
