@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -25,8 +26,34 @@ namespace core {
 namespace {
 
 constexpr std::size_t kWgrgLen = 132;
+using ChainRow = decltype(eq_tmr03::tmr);
 /// Mark of a drawing dimension that fails although the probabilistic method was used.
 constexpr std::uint8_t kMarkGaussFail = 243;
+
+/// Calls f(j, coefficient) for every member of chain k, the technological dimensions j = 1..it
+/// with a coefficient tmr(k, j) not 0, in order. The chain's row is scanned without a check per
+/// element and four coefficients at a time (a chain has few members); past the row's length
+/// the element is checked.
+template <class F>
+void forEachMember(const StructureContext& sc, int k, int it, F&& f)
+{
+    const int n = std::min<int>(it, int(ChainRow::row_length));
+    const std::int16_t* row = n >= 1 ? sc.tmr03.tmr.row(k) : nullptr;
+    for (int j = 1; j <= n;) {
+        if (j + 3 <= n) {
+            std::uint64_t four = 0;
+            std::memcpy(&four, row + (j - 1), sizeof four);
+            if (four == 0) {
+                j += 4;
+                continue;
+            }
+        }
+        if (row[j - 1] != 0) f(j, row[j - 1]);
+        ++j;
+    }
+    for (int j = std::max(n + 1, 1); j <= it; ++j)
+        if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
+}
 
 bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
@@ -69,6 +96,9 @@ struct Pass {
     /// The drawing dimensions and surface coordinates of the metric search, taken at the pass's
     /// first dimension-file line: the rows of a pass change neither.
     std::optional<MetrixInputs> metrix;
+    /// The layout of the generated technology lines, fetched at the pass's first line: the
+    /// numbered formats are loaded before the run and do not change in it.
+    std::string ttpLayout;
 };
 
 }  // namespace
@@ -288,8 +318,10 @@ void writeRtr(ResultsContext& rc, const Row& r)
     for (const std::string& rec : out.records) rc.run.units.write_record(kUnitResultTable, rec);
 }
 
-void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
+void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
 {
+    // The name gains its marks here; the row keeps its own.
+    std::string name = r.name;
     StructureContext& sc = rc.sc;
     RunContext& run = rc.run;
     const std::int16_t m = r.line;
@@ -308,7 +340,7 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
 
     // 2. Parallel repeat.
     if (repeat) {
-        r.name = fit("*" + trimboth(r.name), 10);
+        name = fit("*" + trimboth(name), 10);
         std::string w = std::string(trimr(pass.wgrg)) + " <" + trimboth(int2_to_str(r.nop)) + "." +
                         trimboth(int2_to_str(r.sub)) + "=" + trimboth(r.label) + ">";
         pass.wgrg = fit(w, kWgrgLen);
@@ -322,23 +354,35 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
         if (!pass.metrix) pass.metrix.emplace(rc.nb.drawingDimItems(rc), rc.nb.detailSurfaces(rc));
         metric = generatetdimmetrix_no_coord(rc.metrix, *pass.metrix, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
         if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle))
-            handle = fit(first_record("(F10.2)", double(metric)), 10);
+            handle = fit(fixed_field(double(metric), 10, 2), 10);
         const std::int16_t dtype = getdimtypecode(kindText[0]);
         const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
         const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
         const std::int16_t kr = std::int16_t(r.tk - is_surf_xto_coating(sc.common, r.tk));
-        if (isConeCatErased(rc, kr)) r.name = fit("*" + trimboth(r.name), 10);
+        if (isConeCatErased(rc, kr)) name = fit("*" + trimboth(name), 10);
         const std::int32_t fileSeq = r.nop == sc.common.zag_oper_number ? -11111 : (r.sub != 0 ? r.sub : r.seg);
         std::int16_t base = run.bien.arrttpbien_base[m];
         float value = run.bien.arrttpbien_value[m];
         if (base == kNoRunoutBase) value = 0.0f;
         const std::string valueText = trimboth(rformat(value, "F9.3 ", false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
-            auto q = [](std::string_view s) { return std::string(trimr(retnvxstrvalue(s))); };
+            // The value in double quotes as retnvxstrvalue gives it, without its trailing blanks:
+            // the text without its leading blanks and trailing blanks, at most 98 characters.
+            auto q = [](std::string_view s) {
+                std::size_t i = 0;
+                while (i < s.size() && s[i] == ' ') ++i;
+                const std::string_view t = trimr(s.substr(i)).substr(0, 98);
+                std::string out;
+                out.reserve(t.size() + 2);
+                out += '"';
+                out += t;
+                out += '"';
+                return out;
+            };
             std::string l = "(";
             l.reserve(640);
             appendDimField(l, "NOP", long(fileOp));
-            appendDimField(l, "DNAME", q(r.name));
+            appendDimField(l, "DNAME", q(name));
             appendDimField(l, "DTYPE", long(dtype));
             appendDimField(l, "BIENBASE", long(base));
             appendDimField(l, "BIENVALUE", valueText);
@@ -353,7 +397,7 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
             appendDimField(l, "TMAR", long(r.seg));
             appendDimField(l, "TMAR", long(r.seg));
             appendDimField(l, "ZMIN", q(r.zmin6));
-            appendDimField(l, "METRIX", trimboth(first_record("(F10.1)", double(metric))));
+            appendDimField(l, "METRIX", trimboth(fixed_field(double(metric), 10, 1)));
             appendDimField(l, "ABSMETRIX", "-11111");
             appendDimField(l, "DIMPREFIXED", "1");
             appendDimField(l, "DWGNAME", "\"A'TIRVELO-Q\"");
@@ -367,11 +411,17 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
 
     // 4. The generated technology line.
     const std::string ttpOp = r.kind == 1 ? withK(r.optext) : r.optext;
+    std::string missing;
+    if (pass.ttpLayout.empty()) {
+        // A format not loaded is asked for again at every line (its handler is told each time).
+        std::string layout = fout(run.formats, 13, 4545);
+        (layout.starts_with(kFoutErrorPrefix) ? missing : pass.ttpLayout) = std::move(layout);
+    }
     const FmtOutput out =
-        format_records(fout(run.formats, 13, 4545),
+        format_records(missing.empty() ? pass.ttpLayout : missing,
                        {ttpOp, fit(run.bien.arrbr[m], 4), fit(run.bien.arrsbnom[m], 10), std::int32_t(r.th),
                         std::int32_t(r.tk), std::int32_t(sc.tvl.direction), ttpNom, r.uptext, r.lotext, ttpGrade,
-                        ttpZmin, handle, r.name, fit(run.dwg.tdwg[m], 100)});
+                        ttpZmin, handle, name, fit(run.dwg.tdwg[m], 100)});
     run.bien.arrttpstrings[m] =
         fit(out.records.empty() ? std::string() : out.records.front(), save_bien_for_import::kTtrLineLen);
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
@@ -382,7 +432,7 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
     item.operation = std::int16_t(std::abs(r.nop));
     item.c1type = kindText[0];
     item.direction = sc.tvl.direction;
-    item.dname = r.name;
+    item.dname = name;
     item.nr = r.th;
     item.kr = r.tk;
     item.nominal = r.nom;
@@ -478,6 +528,8 @@ void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc)
         text += ", " + trimboth(dimLabel(rc.sc, int(i))) + cp866s("(оп.") + trimboth(int2_to_str(t.nop[i])) + " " +
                 std::to_string(t.tk[i]) + ")";
         if (text.size() > kWgrgLen) text.resize(kWgrgLen);
+        // A full text stays as it is: what later dimensions add is cut off again.
+        if (text.size() >= kWgrgLen) break;
     }
     if (!is_blank(text)) rc.sc.svc->errout("W650", {MsgParam::C(trimboth(text.substr(1)))});
 }
@@ -495,9 +547,7 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
         if (kind != 1) continue;
         float lower = 0.0f, upper = 0.0f, mean = 0.0f;
         int members = 0, m = 0;
-        for (int j = 1; j <= t.it; ++j) {
-            const std::int16_t coef = sc.tmr03.tmr(a, j);
-            if (coef == 0) continue;
+        forEachMember(sc, a, t.it, [&](int j, std::int16_t coef) {
             const float x = (coef > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
             const float h = (q.a11[j] - q.a12[j]) / 2.0f;
             lower += x - h;
@@ -505,7 +555,7 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
             mean += x;
             ++members;
             m = j;
-        }
+        });
         // A chain without members has no dimension that removes its allowance: nothing to set.
         if (members == 0) continue;
         q.a7[m] = members < sc.tvl.lgauss ? upper - lower : q.a11[r];
@@ -621,9 +671,7 @@ void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc)
     StructureContext& sc = rc.sc;
     const eq_ttr01& q = sc.ttr01;
     float tolsum = 0.0f;
-    for (int j = 1; j <= it; ++j) {
-        const std::int16_t coef = sc.tmr03.tmr(k, j);
-        if (coef == 0) continue;
+    forEachMember(sc, k, it, [&](int j, std::int16_t coef) {
         const float x = (coef > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
         const float tj = q.a11[j] - q.a12[j];
         cc.lower += x - tj / 2.0f;
@@ -632,7 +680,7 @@ void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc)
         tolsum += tj;
         ++cc.members;
         cc.m = j;
-    }
+    });
     const float g = rc.nb.get_gauss_sum_via_tmr_bo_ho(rc, it, k);
     cc.probLo = cc.mean - g / 2.0f;
     cc.probUp = cc.mean + g / 2.0f;
@@ -746,14 +794,10 @@ void debugDrawingLists(ResultsContext& rc, float kc)
     listLine("KC:", [&](long d) { return FmtValue(double(cm.kcoff[d])); });
 }
 
-/// The chain's report line and, for a drawing dimension, its guarantee values; the max-min
-/// interval of a probabilistic chain is kept for W000. False when the run stopped.
-bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
+/// The chain's report line (when printing) and the max-min interval of a probabilistic chain.
+void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
 {
     StructureContext& sc = rc.sc;
-    const tvl_common& cm = sc.common;
-    const std::string name = fit(getzam(sc, k), 13) + "   ";
-    std::string lowText, upText;
     const float kc = cc.kc, hw = cc.hw, wb = cc.wb;
     // The required limits keep the decimals the drawing (or the allowance) gives them; the
     // computed ones at least as many, more when they carry more.
@@ -763,23 +807,37 @@ bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& i
         return text13(v, decimals_format(v, d), false, false);
     };
     if (cc.gauss) interval = fit(trimboth(fmt(kc * cc.lower - hw - wb)) + ".." + fmt(kc * cc.upper + hw + wb), 40);
-    if (cc.gauss && cc.drawing) {
-        lowText = fmt(cc.probLo - wb);
-        upText = fmt(cc.probUp + wb);
-    } else {
-        lowText = fmt(kc * cc.lower - hw - wb);
-        upText = fmt(kc * cc.upper + hw + wb);
-    }
-    const std::string reqLo = fmt((cc.a + cc.b) * kc);
-    const std::string reqUp = (!cc.drawing && !cc.spreadGiven) ? blanks(13) : fmt((cc.a + cc.c) * kc);
     if (printing) {
-        std::vector<FmtValue> v = {name, lowText, upText, reqLo, reqUp, cc.markText};
-        if (cc.drawing) {
-            v.push_back(std::int32_t(std::lround(100.0f * std::max(cc.q1, cc.q2))));
-            v.push_back(std::int32_t(std::lround(100.0f * cc.q1)));
+        std::vector<FmtValue> v;
+        v.reserve(8);
+        v.emplace_back(fit(getzam(sc, k), 13) + "   ");
+        if (cc.gauss && cc.drawing) {
+            v.emplace_back(fmt(cc.probLo - wb));
+            v.emplace_back(fmt(cc.probUp + wb));
+        } else {
+            v.emplace_back(fmt(kc * cc.lower - hw - wb));
+            v.emplace_back(fmt(kc * cc.upper + hw + wb));
         }
-        sc.svc->report(5, 101, v);
+        v.emplace_back(fmt((cc.a + cc.b) * kc));
+        v.emplace_back((!cc.drawing && !cc.spreadGiven) ? blanks(13) : fmt((cc.a + cc.c) * kc));
+        v.emplace_back(cc.markText);
+        if (cc.drawing) {
+            v.emplace_back(std::int32_t(std::lround(100.0f * std::max(cc.q1, cc.q2))));
+            v.emplace_back(std::int32_t(std::lround(100.0f * cc.q1)));
+        }
+        sc.svc->report(5, 101, std::move(v));
     }
+}
+
+/// The chain's report line and, for a drawing dimension, its guarantee values; the max-min
+/// interval of a probabilistic chain is kept for W000. False when the run stopped.
+bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
+{
+    StructureContext& sc = rc.sc;
+    const tvl_common& cm = sc.common;
+    // The texts are formed only where they are written: the report line, and the max-min
+    // interval of a probabilistic chain (kept for W000 whatever the report switches).
+    if (printing || cc.gauss) writeChainTexts(rc, k, cc, interval, printing);
     if (!cc.drawing) return true;
     Tarrgaranty& gl = rc.iarrgaranty;
     if (gl.count >= kGarantyMax) {
@@ -829,10 +887,13 @@ void printrez_chain_check(ResultsContext& rc)
 
     for (int k = 1; k <= it; ++k) {
         ChainCheck cc;
-        cc.dk = getzamkindex(sc, k);
         std::int16_t kind = 0;
         cc.r = gettmri(sc.run, std::int16_t(k), kind);
         cc.drawing = kind == 0;
+        // The closing link's number within its kind (as getzamkindex gives it, from the same
+        // lookup): the equation entries hold the technological dimensions, then the drawing
+        // dimensions, then the allowances.
+        cc.dk = cc.drawing ? cc.r - it : cc.r - cm.ik - it;
         if (isConeCatErased(rc, cc.drawing ? cm.kk[cc.dk] : sc.ttr.zk[cc.dk])) {
             skipped[std::size_t(k)] = 1;
             continue;
