@@ -3,11 +3,13 @@
 #include "core/results/printrez_m.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/datetime.h"
@@ -65,9 +67,23 @@ void fatalStop(ResultsContext& rc, std::string_view text)
     rc.sc.svc->errout("E999");
 }
 
+/// The first 13 characters of rformat. rformat is a function of its arguments alone, and the
+/// rows and chains of a run repeat their values (deviations, allowances, nominals): the texts
+/// made are kept, keyed by the value's bits, the descriptor and the two switches (at most
+/// kText13Kept of them; a full store starts again).
 std::string text13(float v, std::string_view d, bool plus, bool blankZero)
 {
-    return rformat(v, d, plus, blankZero).substr(0, 13);
+    static constexpr std::string_view kDescriptors[] = {"F9.2 ", "F9.3 ", "F9.4 ", "F7.3 ", "F6.2 ", "F7.2 "};
+    constexpr std::size_t kText13Kept = 4096;
+    std::uint64_t id = 0;
+    while (id < std::size(kDescriptors) && kDescriptors[id] != d) ++id;
+    if (id == std::size(kDescriptors)) return rformat(v, d, plus, blankZero).substr(0, 13);
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | id << 32 | std::uint64_t(plus) << 40 |
+                              std::uint64_t(blankZero) << 41;
+    thread_local std::unordered_map<std::uint64_t, std::string> kept;
+    if (const auto at = kept.find(key); at != kept.end()) return at->second;
+    if (kept.size() >= kText13Kept) kept.clear();
+    return kept.emplace(key, rformat(v, d, plus, blankZero).substr(0, 13)).first->second;
 }
 
 /// The values of one result row.
@@ -99,6 +115,9 @@ struct Pass {
     /// The layout of the generated technology lines, fetched at the pass's first line: the
     /// numbered formats are loaded before the run and do not change in it.
     std::string ttpLayout;
+    /// Per end surface, the first technological dimension outside the blank's operation that
+    /// ends there, taken at the pass's first allowance row: the rows do not change the table.
+    std::optional<std::unordered_map<std::int16_t, int>> laterCuts;
 };
 
 }  // namespace
@@ -246,7 +265,7 @@ void reportRow(ResultsContext& rc, const Row& r)
     }
 }
 
-void allowanceWarnings(ResultsContext& rc, const Row& r)
+void allowanceWarnings(ResultsContext& rc, const Row& r, Pass& pass)
 {
     if (!r.allowance) return;
     const com_ttr& t = rc.sc.ttr;
@@ -275,8 +294,13 @@ void allowanceWarnings(ResultsContext& rc, const Row& r)
     }
     // A later cut of a surface without a given largest allowance that took more than its share
     // of the blank's surplus (not its tolerances alone: its smallest allowance lies above Zmin).
-    bool later = false;
-    for (int g = 1; g < r.idx && !later; ++g) later = t.tk[g] == r.tk && t.nop[g] != t.nop[1];
+    if (!pass.laterCuts) {
+        pass.laterCuts.emplace();
+        for (int g = 1; g <= t.it; ++g)
+            if (t.nop[g] != t.nop[1]) pass.laterCuts->try_emplace(t.tk[g], g);
+    }
+    const auto first = pass.laterCuts->find(r.tk);
+    const bool later = first != pass.laterCuts->end() && first->second < r.idx;
     const float limit = std::max(kLaterCutFactor * t.z[r.idx], t.z[r.idx] + kLaterCutExtra);
     if (later && t.wz[r.idx] <= 0.0f && t.z[r.idx] > 0.0f && zmax > limit + kNegativeAllowance &&
         r.zmin > t.z[r.idx] + kLaterCutSurplus + kNegativeAllowance) {
@@ -364,7 +388,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         std::int16_t base = run.bien.arrttpbien_base[m];
         float value = run.bien.arrttpbien_value[m];
         if (base == kNoRunoutBase) value = 0.0f;
-        const std::string valueText = trimboth(rformat(value, "F9.3 ", false, false));
+        // The nine columns of the field lie within the 13 kept.
+        const std::string valueText = trimboth(text13(value, "F9.3 ", false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             // The value in double quotes as retnvxstrvalue gives it, without its trailing blanks:
             // the text without its leading blanks and trailing blanks, at most 98 characters.
@@ -618,7 +643,7 @@ void printrez(ResultsContext& rc)
         if (kind == 0) {
             techRow(rc, r);
             reportRow(rc, r);
-            allowanceWarnings(rc, r);
+            allowanceWarnings(rc, r, pass);
             if (const auto stage = rc.nb.planStage(rc, r.line);
                 stage.stage != 0 && (r.grade < stage.finest || r.grade > stage.coarsest))
                 pass.outOfStage.emplace_back(r, stage);
