@@ -86,6 +86,30 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
     return kept.emplace(key, rformat(v, d, plus, blankZero).substr(0, 13)).first->second;
 }
 
+/// The metric in ten columns with one or two decimals (fixed_field, a function of its arguments
+/// alone), kept once made: the metrics of a pass repeat.
+std::string metricText(float metric, int decimals)
+{
+    constexpr std::size_t kKept = 4096;
+    thread_local std::unordered_map<std::uint64_t, std::string> kept;
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(metric)) | std::uint64_t(decimals & 0xff)
+                                                                                        << 32;
+    if (const auto at = kept.find(key); at != kept.end()) return at->second;
+    if (kept.size() >= kKept) kept.clear();
+    return kept.emplace(key, fixed_field(double(metric), 10, decimals)).first->second;
+}
+
+/// getnop_dotnopstr, kept once made: a pass has few operations.
+std::string operationText(std::int16_t nop, std::int16_t sub)
+{
+    constexpr std::size_t kKept = 4096;
+    thread_local std::unordered_map<std::uint32_t, std::string> kept;
+    const std::uint32_t key = std::uint32_t(std::uint16_t(nop)) << 16 | std::uint16_t(sub);
+    if (const auto at = kept.find(key); at != kept.end()) return at->second;
+    if (kept.size() >= kKept) kept.clear();
+    return kept.emplace(key, getnop_dotnopstr(nop, sub)).first->second;
+}
+
 /// The values of one result row.
 struct Row {
     int kind = 0;
@@ -152,7 +176,7 @@ namespace {
 
 void rowCommon(ResultsContext& rc, Row& r)
 {
-    r.optext = getnop_dotnopstr(r.nop, r.sub);
+    r.optext = operationText(r.nop, r.sub);
     r.nomtext = text13(r.nom, nominal_format(r.nom), false, false);
     // Deviations are printed to three places, cut toward the inside of the field.
     r.uptext = text13(inward_deviation(r.up, true, 3), "F7.3 ", true, true);
@@ -377,8 +401,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
         if (!pass.metrix) pass.metrix.emplace(rc.nb.drawingDimItems(rc), rc.nb.detailSurfaces(rc));
         metric = generatetdimmetrix_no_coord(rc.metrix, *pass.metrix, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
-        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle))
-            handle = fit(fixed_field(double(metric), 10, 2), 10);
+        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle)) handle = fit(metricText(metric, 2), 10);
         const std::int16_t dtype = getdimtypecode(kindText[0]);
         const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
         const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
@@ -422,7 +445,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             appendDimField(l, "TMAR", long(r.seg));
             appendDimField(l, "TMAR", long(r.seg));
             appendDimField(l, "ZMIN", q(r.zmin6));
-            appendDimField(l, "METRIX", trimboth(fixed_field(double(metric), 10, 1)));
+            appendDimField(l, "METRIX", trimboth(metricText(metric, 1)));
             appendDimField(l, "ABSMETRIX", "-11111");
             appendDimField(l, "DIMPREFIXED", "1");
             appendDimField(l, "DWGNAME", "\"A'TIRVELO-Q\"");
@@ -430,7 +453,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             appendDimField(l, "CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
             appendDimField(l, "MOD", "PRINTREZ");
             l += ")";
-            run.bien.arrdimstrings[m] = fit(l, save_bien_for_import::kDimLineLen);
+            l.resize(save_bien_for_import::kDimLineLen, ' ');
+            run.bien.arrdimstrings[m] = std::move(l);
         }
     }
 
@@ -442,13 +466,13 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         std::string layout = fout(run.formats, 13, 4545);
         (layout.starts_with(kFoutErrorPrefix) ? missing : pass.ttpLayout) = std::move(layout);
     }
-    const FmtOutput out =
-        format_records(missing.empty() ? pass.ttpLayout : missing,
-                       {ttpOp, fit(run.bien.arrbr[m], 4), fit(run.bien.arrsbnom[m], 10), std::int32_t(r.th),
-                        std::int32_t(r.tk), std::int32_t(sc.tvl.direction), ttpNom, r.uptext, r.lotext, ttpGrade,
-                        ttpZmin, handle, name, fit(run.dwg.tdwg[m], 100)});
-    run.bien.arrttpstrings[m] =
-        fit(out.records.empty() ? std::string() : out.records.front(), save_bien_for_import::kTtrLineLen);
+    FmtOutput out = format_records(missing.empty() ? pass.ttpLayout : missing,
+                                   {ttpOp, fit(run.bien.arrbr[m], 4), fit(run.bien.arrsbnom[m], 10), std::int32_t(r.th),
+                                    std::int32_t(r.tk), std::int32_t(sc.tvl.direction), ttpNom, r.uptext, r.lotext,
+                                    ttpGrade, ttpZmin, handle, name, fit(run.dwg.tdwg[m], 100)});
+    std::string ttpLine = out.records.empty() ? std::string() : std::move(out.records.front());
+    ttpLine.resize(save_bien_for_import::kTtrLineLen, ' ');
+    run.bien.arrttpstrings[m] = std::move(ttpLine);
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
     // 5. The item of the sketches.
