@@ -153,8 +153,10 @@ int carried_decimals(float v, double slack)
     const double a = std::fabs(double(v));
     const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
     const double tol = std::max(4.0 * ulp, slack) + kDecimalsFloor;
+    // 10^k, exact in a double.
+    constexpr double kScale[] = {100.0, 1000.0, 10000.0};
     for (int k = 2; k <= 4; ++k) {
-        const double p = std::pow(10.0, k);
+        const double p = kScale[k - 2];
         if (std::fabs(a - std::nearbyint(a * p) / p) <= tol) return k;
     }
     return 4;
@@ -366,6 +368,55 @@ void writeRtr(ResultsContext& rc, const Row& r)
     for (const std::string& rec : out.records) rc.run.units.write_record(kUnitResultTable, rec);
 }
 
+/// A dimension-file line written into its columns: "(", the field pairs ("KEY" . value), ")",
+/// blank-padded to the line's length (what runs past it is cut).
+class DimLine {
+public:
+    DimLine() : s_(save_bien_for_import::kDimLineLen, ' ') { put("("); }
+    void field(std::string_view key, std::string_view value)
+    {
+        put("(\"");
+        put(key);
+        put("\" . ");
+        put(value);
+        put(")");
+    }
+    void field(std::string_view key, long value)
+    {
+        char buf[24];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+        field(key, std::string_view(buf, ec == std::errc() ? std::size_t(end - buf) : 0));
+    }
+    /// A text field: the value in double quotes as retnvxstrvalue gives it, without its
+    /// trailing blanks (the text without its leading and trailing blanks, at most 98
+    /// characters).
+    void quoted(std::string_view key, std::string_view text)
+    {
+        std::size_t i = 0;
+        while (i < text.size() && text[i] == ' ') ++i;
+        put("(\"");
+        put(key);
+        put("\" . \"");
+        put(trimr(text.substr(i)).substr(0, 98));
+        put("\")");
+    }
+    std::string take()
+    {
+        put(")");
+        return std::move(s_);
+    }
+
+private:
+    void put(std::string_view t)
+    {
+        const std::size_t k = std::min(t.size(), s_.size() - n_);
+        std::memcpy(s_.data() + n_, t.data(), k);
+        n_ += k;
+    }
+    std::string s_;
+    std::size_t n_ = 0;
+};
+
 void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
 {
     // The name gains its marks here; the row keeps its own.
@@ -414,47 +465,31 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         // The nine columns of the field lie within the 13 kept.
         const std::string valueText = trimboth(text13(value, "F9.3 ", false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
-            // The value in double quotes as retnvxstrvalue gives it, without its trailing blanks:
-            // the text without its leading blanks and trailing blanks, at most 98 characters.
-            auto q = [](std::string_view s) {
-                std::size_t i = 0;
-                while (i < s.size() && s[i] == ' ') ++i;
-                const std::string_view t = trimr(s.substr(i)).substr(0, 98);
-                std::string out;
-                out.reserve(t.size() + 2);
-                out += '"';
-                out += t;
-                out += '"';
-                return out;
-            };
-            std::string l = "(";
-            l.reserve(640);
-            appendDimField(l, "NOP", long(fileOp));
-            appendDimField(l, "DNAME", q(name));
-            appendDimField(l, "DTYPE", long(dtype));
-            appendDimField(l, "BIENBASE", long(base));
-            appendDimField(l, "BIENVALUE", valueText);
-            appendDimField(l, "NR", long(nr));
-            appendDimField(l, "KR", long(kr));
-            appendDimField(l, "DIR", long(sc.tvl.direction));
-            appendDimField(l, "NOM", q(r.nomtext));
-            appendDimField(l, "BO", q(r.uptext));
-            appendDimField(l, "HO", q(r.lotext));
-            appendDimField(l, "IT", q(r.gradetext));
-            appendDimField(l, "SEQNO", long(fileSeq));
-            appendDimField(l, "TMAR", long(r.seg));
-            appendDimField(l, "TMAR", long(r.seg));
-            appendDimField(l, "ZMIN", q(r.zmin6));
-            appendDimField(l, "METRIX", trimboth(metricText(metric, 1)));
-            appendDimField(l, "ABSMETRIX", "-11111");
-            appendDimField(l, "DIMPREFIXED", "1");
-            appendDimField(l, "DWGNAME", "\"A'TIRVELO-Q\"");
-            appendDimField(l, "IDTTRRAW", long(m));
-            appendDimField(l, "CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
-            appendDimField(l, "MOD", "PRINTREZ");
-            l += ")";
-            l.resize(save_bien_for_import::kDimLineLen, ' ');
-            run.bien.arrdimstrings[m] = std::move(l);
+            DimLine l;
+            l.field("NOP", long(fileOp));
+            l.quoted("DNAME", name);
+            l.field("DTYPE", long(dtype));
+            l.field("BIENBASE", long(base));
+            l.field("BIENVALUE", valueText);
+            l.field("NR", long(nr));
+            l.field("KR", long(kr));
+            l.field("DIR", long(sc.tvl.direction));
+            l.quoted("NOM", r.nomtext);
+            l.quoted("BO", r.uptext);
+            l.quoted("HO", r.lotext);
+            l.quoted("IT", r.gradetext);
+            l.field("SEQNO", long(fileSeq));
+            l.field("TMAR", long(r.seg));
+            l.field("TMAR", long(r.seg));
+            l.quoted("ZMIN", r.zmin6);
+            l.field("METRIX", trimboth(metricText(metric, 1)));
+            l.field("ABSMETRIX", "-11111");
+            l.field("DIMPREFIXED", "1");
+            l.field("DWGNAME", "\"A'TIRVELO-Q\"");
+            l.field("IDTTRRAW", long(m));
+            l.field("CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
+            l.field("MOD", "PRINTREZ");
+            run.bien.arrdimstrings[m] = l.take();
         }
     }
 
@@ -739,9 +774,9 @@ void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc)
     }
 }
 
-/// What chain k must reach: a drawing dimension's nominal and deviations; an allowance's
+/// What the chain must reach: a drawing dimension's nominal and deviations; an allowance's
 /// minimum and its spread (with the runout share of the allowance).
-void takeRequirement(ResultsContext& rc, int k, ChainCheck& cc)
+void takeRequirement(ResultsContext& rc, ChainCheck& cc)
 {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
@@ -758,7 +793,9 @@ void takeRequirement(ResultsContext& rc, int k, ChainCheck& cc)
         cc.lower = sc.area.worknom[cc.m];
         cc.upper = sc.area.worknom[cc.m] + std::fabs(q.a7[cc.m]);
     }
-    const int l = getlastmember(sc, k);
+    // The dimension that removes the allowance is the chain's last member (getlastmember),
+    // found by the member sums.
+    const int l = cc.m;
     cc.a = l > 0 ? t.z[l] : 0.0f;
     q.a5[r] = cc.a;
     if (l > 0 && t.wz[l] > 0.0f) {
@@ -950,7 +987,7 @@ void printrez_chain_check(ResultsContext& rc)
         sc.area.numberl[k] = 0;
         sc.area.klist[k] = 0;
         sumChain(rc, it, k, cc);
-        takeRequirement(rc, k, cc);
+        takeRequirement(rc, cc);
         markChain(rc, k, cc, w540);
         if (sc.svc->debugOn()) debugDrawingLists(rc, cc.kc);
         if (!reportChain(rc, k, cc, interval[std::size_t(k)], printing)) return;
