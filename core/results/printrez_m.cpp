@@ -34,19 +34,20 @@ constexpr std::uint8_t kMarkGaussFail = 243;
 
 /// Calls f(j, coefficient) for every member of chain k, the technological dimensions j = 1..it
 /// with a coefficient tmr(k, j) not 0, in order. The chain's row is scanned without a check per
-/// element and four coefficients at a time (a chain has few members); past the row's length
+/// element, sixteen coefficients at a time (a chain has few members); past the row's length
 /// the element is checked.
 template <class F>
 void forEachMember(const StructureContext& sc, int k, int it, F&& f)
 {
     const int n = std::min<int>(it, int(ChainRow::row_length));
     const std::int16_t* row = n >= 1 ? sc.tmr03.tmr.row(k) : nullptr;
+    constexpr int kBlock = 16;
     for (int j = 1; j <= n;) {
-        if (j + 3 <= n) {
-            std::uint64_t four = 0;
-            std::memcpy(&four, row + (j - 1), sizeof four);
-            if (four == 0) {
-                j += 4;
+        if (j + kBlock - 1 <= n) {
+            std::uint64_t w[kBlock / 4];
+            std::memcpy(w, row + (j - 1), sizeof w);
+            if ((w[0] | w[1] | w[2] | w[3]) == 0) {
+                j += kBlock;
                 continue;
             }
         }
@@ -296,26 +297,29 @@ void allowanceWarnings(ResultsContext& rc, const Row& r, Pass& pass)
     if (!r.allowance) return;
     const com_ttr& t = rc.sc.ttr;
     const float zmax = get_zmin_zmax_mesaure(r.zmin, r.v);
-    std::vector<MsgParam> p = {MsgParam::C(r.label),
-                               MsgParam::I(r.th),
-                               MsgParam::I(r.tk),
-                               MsgParam::I(r.nop),
-                               MsgParam::C(getzstr_via_nop_tk(r.nop, r.tk)),
-                               MsgParam::R(r.zmin),
-                               MsgParam::R(zmax)};
+    // The parameters of a message, made only for a message issued: the row's label, surfaces,
+    // operation, allowance name, Zmin and Zmax, and the limit the message names.
+    auto params = [&](std::optional<float> limit = std::nullopt) {
+        std::vector<MsgParam> p = {MsgParam::C(r.label),
+                                   MsgParam::I(r.th),
+                                   MsgParam::I(r.tk),
+                                   MsgParam::I(r.nop),
+                                   MsgParam::C(getzstr_via_nop_tk(r.nop, r.tk)),
+                                   MsgParam::R(r.zmin),
+                                   MsgParam::R(zmax)};
+        if (limit) p.push_back(MsgParam::R(*limit));
+        return p;
+    };
     if (r.zmin < -kNegativeAllowance) {
-        rc.sc.svc->errout(zmax < -kNegativeAllowance ? "W400" : "W399", p, t.ttr[r.idx], 0);
+        rc.sc.svc->errout(zmax < -kNegativeAllowance ? "W400" : "W399", params(), t.ttr[r.idx], 0);
     } else if (r.zmin + kShortAllowanceMargin < t.z[r.idx] - kNegativeAllowance) {
-        p.push_back(MsgParam::R(t.z[r.idx]));
-        rc.sc.svc->errout("W398", p, t.ttr[r.idx], 0);
-        p.pop_back();
+        rc.sc.svc->errout("W398", params(t.z[r.idx]), t.ttr[r.idx], 0);
     }
     // A largest allowance given with the smallest one (Zmin + its variation) that the blank or
     // the tolerances do not let the cut hold.
     const float largest = t.z[r.idx] + t.wz[r.idx];
     if (t.wz[r.idx] > 0.0f && zmax > largest + kNegativeAllowance) {
-        p.push_back(MsgParam::R(largest));
-        rc.sc.svc->errout("W397", p, t.ttr[r.idx], 0);
+        rc.sc.svc->errout("W397", params(largest), t.ttr[r.idx], 0);
         return;
     }
     // A later cut of a surface without a given largest allowance that took more than its share
@@ -330,8 +334,7 @@ void allowanceWarnings(ResultsContext& rc, const Row& r, Pass& pass)
     const float limit = std::max(kLaterCutFactor * t.z[r.idx], t.z[r.idx] + kLaterCutExtra);
     if (later && t.wz[r.idx] <= 0.0f && t.z[r.idx] > 0.0f && zmax > limit + kNegativeAllowance &&
         r.zmin > t.z[r.idx] + kLaterCutSurplus + kNegativeAllowance) {
-        p.push_back(MsgParam::R(limit));
-        rc.sc.svc->errout("W396", p, t.ttr[r.idx], 0);
+        rc.sc.svc->errout("W396", params(limit), t.ttr[r.idx], 0);
     }
 }
 
