@@ -376,14 +376,7 @@ void writeRtr(ResultsContext& rc, const Row& r)
 class DimLine {
 public:
     DimLine() : s_(save_bien_for_import::kDimLineLen, ' ') { put("("); }
-    void field(std::string_view key, std::string_view value)
-    {
-        put("(\"");
-        put(key);
-        put("\" . ");
-        put(value);
-        put(")");
-    }
+    void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
     void field(std::string_view key, long value)
     {
         char buf[24];
@@ -397,11 +390,7 @@ public:
     {
         std::size_t i = 0;
         while (i < text.size() && text[i] == ' ') ++i;
-        put("(\"");
-        put(key);
-        put("\" . \"");
-        put(trimr(text.substr(i)).substr(0, 98));
-        put("\")");
+        pair(key, "\" . \"", trimr(text.substr(i)).substr(0, 98), "\")");
     }
     std::string take()
     {
@@ -410,6 +399,27 @@ public:
     }
 
 private:
+    /// ("key<mid>value<end>: written at once where the line has room for the whole of it.
+    void pair(std::string_view key, std::string_view mid, std::string_view value, std::string_view end)
+    {
+        const std::size_t whole = 2 + key.size() + mid.size() + value.size() + end.size();
+        if (n_ + whole > s_.size()) {
+            put("(\"");
+            put(key);
+            put(mid);
+            put(value);
+            put(end);
+            return;
+        }
+        char* o = s_.data() + n_;
+        *o++ = '(';
+        *o++ = '"';
+        o = std::copy(key.begin(), key.end(), o);
+        o = std::copy(mid.begin(), mid.end(), o);
+        o = std::copy(value.begin(), value.end(), o);
+        std::copy(end.begin(), end.end(), o);
+        n_ += whole;
+    }
     void put(std::string_view t)
     {
         const std::size_t k = std::min(t.size(), s_.size() - n_);
