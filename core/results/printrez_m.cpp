@@ -58,6 +58,44 @@ void forEachMember(const StructureContext& sc, int k, int it, F&& f)
         if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
 }
 
+/// The closing links of the chains as gettmri gives them (the equation entry, and the kind: 0 a
+/// drawing dimension, 1 an allowance), indexed by one pass over the two pair lists instead of a
+/// scan of them per chain. It lives for one pass over the chains, in which the lists do not
+/// change. A chain the lists do not hold, or lists longer than their room, are left to gettmri
+/// itself (which reports them).
+class ClosingLinks {
+public:
+    explicit ClosingLinks(RunContext& run) : run_(run)
+    {
+        const com_ttr& t = run.ttr;
+        constexpr long kPairs = decltype(com_ttr::iv)::size() / 2;
+        static_assert(decltype(com_ttr::vd)::size() / 2 == kPairs);
+        indexed_ = run.common.ik <= kPairs && t.iz <= kPairs;
+        if (!indexed_) return;
+        first_.reserve(std::size_t(std::max<long>(0, run.common.ik) + std::max<long>(0, t.iz)));
+        // The drawing dimensions' list first: its pair wins over one of the allowances.
+        for (long k = 1; k <= run.common.ik; ++k) first_.try_emplace(t.iv[2 * k - 1], Link{t.iv[2 * k], 0});
+        for (long k = 1; k <= t.iz; ++k) first_.try_emplace(t.vd[2 * k - 1], Link{t.vd[2 * k], 1});
+    }
+    std::int16_t get(std::int16_t edge, std::int16_t& kind)
+    {
+        if (indexed_)
+            if (const auto at = first_.find(edge); at != first_.end()) {
+                kind = at->second.kind;
+                return at->second.entry;
+            }
+        return gettmri(run_, edge, kind);
+    }
+
+private:
+    struct Link {
+        std::int16_t entry = 0, kind = 0;
+    };
+    RunContext& run_;
+    bool indexed_ = false;
+    std::unordered_map<std::int16_t, Link> first_;
+};
+
 bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
 char dirDigit(const ResultsContext& rc) { return char('0' + (rc.sc.tvl.direction % 10 + 10) % 10); }
@@ -638,9 +676,10 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
     eq_ttr01& q = sc.ttr01;
     Pass pass;
     pass.w543 = w543;
+    ClosingLinks links(sc.run);
     for (int a = 1; a <= t.it; ++a) {
         std::int16_t kind = 0;
-        const int r = gettmri(sc.run, std::int16_t(a), kind);
+        const int r = links.get(std::int16_t(a), kind);
         if (kind != 1) continue;
         float lower = 0.0f, upper = 0.0f, mean = 0.0f;
         int members = 0, m = 0;
@@ -983,11 +1022,12 @@ void printrez_chain_check(ResultsContext& rc)
     std::vector<char> skipped(std::size_t(it) + 1, 0);
     std::vector<std::string> interval(std::size_t(it) + 1);
     bool w540 = false;
+    ClosingLinks links(sc.run);
 
     for (int k = 1; k <= it; ++k) {
         ChainCheck cc;
         std::int16_t kind = 0;
-        cc.r = gettmri(sc.run, std::int16_t(k), kind);
+        cc.r = links.get(std::int16_t(k), kind);
         cc.drawing = kind == 0;
         // The closing link's number within its kind (as getzamkindex gives it, from the same
         // lookup): the equation entries hold the technological dimensions, then the drawing
