@@ -3,10 +3,13 @@
 #include "core/results/printrez_m.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/datetime.h"
@@ -25,8 +28,73 @@ namespace core {
 namespace {
 
 constexpr std::size_t kWgrgLen = 132;
+using ChainRow = decltype(eq_tmr03::tmr);
 /// Mark of a drawing dimension that fails although the probabilistic method was used.
 constexpr std::uint8_t kMarkGaussFail = 243;
+
+/// Calls f(j, coefficient) for every member of chain k, the technological dimensions j = 1..it
+/// with a coefficient tmr(k, j) not 0, in order. The chain's row is scanned without a check per
+/// element, sixteen coefficients at a time (a chain has few members); past the row's length
+/// the element is checked.
+template <class F>
+void forEachMember(const StructureContext& sc, int k, int it, F&& f)
+{
+    const int n = std::min<int>(it, int(ChainRow::row_length));
+    const std::int16_t* row = n >= 1 ? sc.tmr03.tmr.row(k) : nullptr;
+    constexpr int kBlock = 16;
+    for (int j = 1; j <= n;) {
+        if (j + kBlock - 1 <= n) {
+            std::uint64_t w[kBlock / 4];
+            std::memcpy(w, row + (j - 1), sizeof w);
+            if ((w[0] | w[1] | w[2] | w[3]) == 0) {
+                j += kBlock;
+                continue;
+            }
+        }
+        if (row[j - 1] != 0) f(j, row[j - 1]);
+        ++j;
+    }
+    for (int j = std::max(n + 1, 1); j <= it; ++j)
+        if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
+}
+
+/// The closing links of the chains as gettmri gives them (the equation entry, and the kind: 0 a
+/// drawing dimension, 1 an allowance), indexed by one pass over the two pair lists instead of a
+/// scan of them per chain. It lives for one pass over the chains, in which the lists do not
+/// change. A chain the lists do not hold, or lists longer than their room, are left to gettmri
+/// itself (which reports them).
+class ClosingLinks {
+public:
+    explicit ClosingLinks(RunContext& run) : run_(run)
+    {
+        const com_ttr& t = run.ttr;
+        constexpr long kPairs = decltype(com_ttr::iv)::size() / 2;
+        static_assert(decltype(com_ttr::vd)::size() / 2 == kPairs);
+        indexed_ = run.common.ik <= kPairs && t.iz <= kPairs;
+        if (!indexed_) return;
+        first_.reserve(std::size_t(std::max<long>(0, run.common.ik) + std::max<long>(0, t.iz)));
+        // The drawing dimensions' list first: its pair wins over one of the allowances.
+        for (long k = 1; k <= run.common.ik; ++k) first_.try_emplace(t.iv[2 * k - 1], Link{t.iv[2 * k], 0});
+        for (long k = 1; k <= t.iz; ++k) first_.try_emplace(t.vd[2 * k - 1], Link{t.vd[2 * k], 1});
+    }
+    std::int16_t get(std::int16_t edge, std::int16_t& kind)
+    {
+        if (indexed_)
+            if (const auto at = first_.find(edge); at != first_.end()) {
+                kind = at->second.kind;
+                return at->second.entry;
+            }
+        return gettmri(run_, edge, kind);
+    }
+
+private:
+    struct Link {
+        std::int16_t entry = 0, kind = 0;
+    };
+    RunContext& run_;
+    bool indexed_ = false;
+    std::unordered_map<std::int16_t, Link> first_;
+};
 
 bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
@@ -38,9 +106,47 @@ void fatalStop(ResultsContext& rc, std::string_view text)
     rc.sc.svc->errout("E999");
 }
 
+/// The first 13 characters of rformat. rformat is a function of its arguments alone, and the
+/// rows and chains of a run repeat their values (deviations, allowances, nominals): the texts
+/// made are kept, keyed by the value's bits, the descriptor and the two switches (at most
+/// kText13Kept of them; a full store starts again).
 std::string text13(float v, std::string_view d, bool plus, bool blankZero)
 {
-    return rformat(v, d, plus, blankZero).substr(0, 13);
+    static constexpr std::string_view kDescriptors[] = {"F9.2 ", "F9.3 ", "F9.4 ", "F7.3 ", "F6.2 ", "F7.2 "};
+    constexpr std::size_t kText13Kept = 4096;
+    std::uint64_t id = 0;
+    while (id < std::size(kDescriptors) && kDescriptors[id] != d) ++id;
+    if (id == std::size(kDescriptors)) return rformat(v, d, plus, blankZero).substr(0, 13);
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | id << 32 | std::uint64_t(plus) << 40 |
+                              std::uint64_t(blankZero) << 41;
+    thread_local std::unordered_map<std::uint64_t, std::string> kept;
+    if (const auto at = kept.find(key); at != kept.end()) return at->second;
+    if (kept.size() >= kText13Kept) kept.clear();
+    return kept.emplace(key, rformat(v, d, plus, blankZero).substr(0, 13)).first->second;
+}
+
+/// The metric in ten columns with one or two decimals (fixed_field, a function of its arguments
+/// alone), kept once made: the metrics of a pass repeat.
+std::string metricText(float metric, int decimals)
+{
+    constexpr std::size_t kKept = 4096;
+    thread_local std::unordered_map<std::uint64_t, std::string> kept;
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(metric)) | std::uint64_t(decimals & 0xff)
+                                                                                        << 32;
+    if (const auto at = kept.find(key); at != kept.end()) return at->second;
+    if (kept.size() >= kKept) kept.clear();
+    return kept.emplace(key, fixed_field(double(metric), 10, decimals)).first->second;
+}
+
+/// getnop_dotnopstr, kept once made: a pass has few operations.
+std::string operationText(std::int16_t nop, std::int16_t sub)
+{
+    constexpr std::size_t kKept = 4096;
+    thread_local std::unordered_map<std::uint32_t, std::string> kept;
+    const std::uint32_t key = std::uint32_t(std::uint16_t(nop)) << 16 | std::uint16_t(sub);
+    if (const auto at = kept.find(key); at != kept.end()) return at->second;
+    if (kept.size() >= kKept) kept.clear();
+    return kept.emplace(key, getnop_dotnopstr(nop, sub)).first->second;
 }
 
 /// The values of one result row.
@@ -69,6 +175,12 @@ struct Pass {
     /// The drawing dimensions and surface coordinates of the metric search, taken at the pass's
     /// first dimension-file line: the rows of a pass change neither.
     std::optional<MetrixInputs> metrix;
+    /// The layout of the generated technology lines, fetched at the pass's first line: the
+    /// numbered formats are loaded before the run and do not change in it.
+    std::string ttpLayout;
+    /// Per end surface, the first technological dimension outside the blank's operation that
+    /// ends there, taken at the pass's first allowance row: the rows do not change the table.
+    std::optional<std::unordered_map<std::int16_t, int>> laterCuts;
 };
 
 }  // namespace
@@ -80,8 +192,10 @@ int carried_decimals(float v, double slack)
     const double a = std::fabs(double(v));
     const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
     const double tol = std::max(4.0 * ulp, slack) + kDecimalsFloor;
+    // 10^k, exact in a double.
+    constexpr double kScale[] = {100.0, 1000.0, 10000.0};
     for (int k = 2; k <= 4; ++k) {
-        const double p = std::pow(10.0, k);
+        const double p = kScale[k - 2];
         if (std::fabs(a - std::nearbyint(a * p) / p) <= tol) return k;
     }
     return 4;
@@ -103,7 +217,7 @@ namespace {
 
 void rowCommon(ResultsContext& rc, Row& r)
 {
-    r.optext = getnop_dotnopstr(r.nop, r.sub);
+    r.optext = operationText(r.nop, r.sub);
     r.nomtext = text13(r.nom, nominal_format(r.nom), false, false);
     // Deviations are printed to three places, cut toward the inside of the field.
     r.uptext = text13(inward_deviation(r.up, true, 3), "F7.3 ", true, true);
@@ -216,42 +330,49 @@ void reportRow(ResultsContext& rc, const Row& r)
     }
 }
 
-void allowanceWarnings(ResultsContext& rc, const Row& r)
+void allowanceWarnings(ResultsContext& rc, const Row& r, Pass& pass)
 {
     if (!r.allowance) return;
     const com_ttr& t = rc.sc.ttr;
     const float zmax = get_zmin_zmax_mesaure(r.zmin, r.v);
-    std::vector<MsgParam> p = {MsgParam::C(r.label),
-                               MsgParam::I(r.th),
-                               MsgParam::I(r.tk),
-                               MsgParam::I(r.nop),
-                               MsgParam::C(getzstr_via_nop_tk(r.nop, r.tk)),
-                               MsgParam::R(r.zmin),
-                               MsgParam::R(zmax)};
+    // The parameters of a message, made only for a message issued: the row's label, surfaces,
+    // operation, allowance name, Zmin and Zmax, and the limit the message names.
+    auto params = [&](std::optional<float> limit = std::nullopt) {
+        std::vector<MsgParam> p = {MsgParam::C(r.label),
+                                   MsgParam::I(r.th),
+                                   MsgParam::I(r.tk),
+                                   MsgParam::I(r.nop),
+                                   MsgParam::C(getzstr_via_nop_tk(r.nop, r.tk)),
+                                   MsgParam::R(r.zmin),
+                                   MsgParam::R(zmax)};
+        if (limit) p.push_back(MsgParam::R(*limit));
+        return p;
+    };
     if (r.zmin < -kNegativeAllowance) {
-        rc.sc.svc->errout(zmax < -kNegativeAllowance ? "W400" : "W399", p, t.ttr[r.idx], 0);
+        rc.sc.svc->errout(zmax < -kNegativeAllowance ? "W400" : "W399", params(), t.ttr[r.idx], 0);
     } else if (r.zmin + kShortAllowanceMargin < t.z[r.idx] - kNegativeAllowance) {
-        p.push_back(MsgParam::R(t.z[r.idx]));
-        rc.sc.svc->errout("W398", p, t.ttr[r.idx], 0);
-        p.pop_back();
+        rc.sc.svc->errout("W398", params(t.z[r.idx]), t.ttr[r.idx], 0);
     }
     // A largest allowance given with the smallest one (Zmin + its variation) that the blank or
     // the tolerances do not let the cut hold.
     const float largest = t.z[r.idx] + t.wz[r.idx];
     if (t.wz[r.idx] > 0.0f && zmax > largest + kNegativeAllowance) {
-        p.push_back(MsgParam::R(largest));
-        rc.sc.svc->errout("W397", p, t.ttr[r.idx], 0);
+        rc.sc.svc->errout("W397", params(largest), t.ttr[r.idx], 0);
         return;
     }
     // A later cut of a surface without a given largest allowance that took more than its share
     // of the blank's surplus (not its tolerances alone: its smallest allowance lies above Zmin).
-    bool later = false;
-    for (int g = 1; g < r.idx && !later; ++g) later = t.tk[g] == r.tk && t.nop[g] != t.nop[1];
+    if (!pass.laterCuts) {
+        pass.laterCuts.emplace();
+        for (int g = 1; g <= t.it; ++g)
+            if (t.nop[g] != t.nop[1]) pass.laterCuts->try_emplace(t.tk[g], g);
+    }
+    const auto first = pass.laterCuts->find(r.tk);
+    const bool later = first != pass.laterCuts->end() && first->second < r.idx;
     const float limit = std::max(kLaterCutFactor * t.z[r.idx], t.z[r.idx] + kLaterCutExtra);
     if (later && t.wz[r.idx] <= 0.0f && t.z[r.idx] > 0.0f && zmax > limit + kNegativeAllowance &&
         r.zmin > t.z[r.idx] + kLaterCutSurplus + kNegativeAllowance) {
-        p.push_back(MsgParam::R(limit));
-        rc.sc.svc->errout("W396", p, t.ttr[r.idx], 0);
+        rc.sc.svc->errout("W396", params(limit), t.ttr[r.idx], 0);
     }
 }
 
@@ -288,8 +409,69 @@ void writeRtr(ResultsContext& rc, const Row& r)
     for (const std::string& rec : out.records) rc.run.units.write_record(kUnitResultTable, rec);
 }
 
-void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
+/// A dimension-file line written into its columns: "(", the field pairs ("KEY" . value), ")",
+/// blank-padded to the line's length (what runs past it is cut).
+class DimLine {
+public:
+    DimLine() : s_(save_bien_for_import::kDimLineLen, ' ') { put("("); }
+    void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
+    void field(std::string_view key, long value)
+    {
+        char buf[24];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+        field(key, std::string_view(buf, ec == std::errc() ? std::size_t(end - buf) : 0));
+    }
+    /// A text field: the value in double quotes as retnvxstrvalue gives it, without its
+    /// trailing blanks (the text without its leading and trailing blanks, at most 98
+    /// characters).
+    void quoted(std::string_view key, std::string_view text)
+    {
+        std::size_t i = 0;
+        while (i < text.size() && text[i] == ' ') ++i;
+        pair(key, "\" . \"", trimr(text.substr(i)).substr(0, 98), "\")");
+    }
+    std::string take()
+    {
+        put(")");
+        return std::move(s_);
+    }
+
+private:
+    /// ("key<mid>value<end>: written at once where the line has room for the whole of it.
+    void pair(std::string_view key, std::string_view mid, std::string_view value, std::string_view end)
+    {
+        const std::size_t whole = 2 + key.size() + mid.size() + value.size() + end.size();
+        if (n_ + whole > s_.size()) {
+            put("(\"");
+            put(key);
+            put(mid);
+            put(value);
+            put(end);
+            return;
+        }
+        char* o = s_.data() + n_;
+        *o++ = '(';
+        *o++ = '"';
+        o = std::copy(key.begin(), key.end(), o);
+        o = std::copy(mid.begin(), mid.end(), o);
+        o = std::copy(value.begin(), value.end(), o);
+        std::copy(end.begin(), end.end(), o);
+        n_ += whole;
+    }
+    void put(std::string_view t)
+    {
+        const std::size_t k = std::min(t.size(), s_.size() - n_);
+        std::memcpy(s_.data() + n_, t.data(), k);
+        n_ += k;
+    }
+    std::string s_;
+    std::size_t n_ = 0;
+};
+
+void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
 {
+    // The name gains its marks here; the row keeps its own.
+    std::string name = r.name;
     StructureContext& sc = rc.sc;
     RunContext& run = rc.run;
     const std::int16_t m = r.line;
@@ -308,7 +490,7 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
 
     // 2. Parallel repeat.
     if (repeat) {
-        r.name = fit("*" + trimboth(r.name), 10);
+        name = fit("*" + trimboth(name), 10);
         std::string w = std::string(trimr(pass.wgrg)) + " <" + trimboth(int2_to_str(r.nop)) + "." +
                         trimboth(int2_to_str(r.sub)) + "=" + trimboth(r.label) + ">";
         pass.wgrg = fit(w, kWgrgLen);
@@ -321,59 +503,62 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
             return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
         if (!pass.metrix) pass.metrix.emplace(rc.nb.drawingDimItems(rc), rc.nb.detailSurfaces(rc));
         metric = generatetdimmetrix_no_coord(rc.metrix, *pass.metrix, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
-        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle))
-            handle = fit(first_record("(F10.2)", double(metric)), 10);
+        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle)) handle = fit(metricText(metric, 2), 10);
         const std::int16_t dtype = getdimtypecode(kindText[0]);
         const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
         const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
         const std::int16_t kr = std::int16_t(r.tk - is_surf_xto_coating(sc.common, r.tk));
-        if (isConeCatErased(rc, kr)) r.name = fit("*" + trimboth(r.name), 10);
+        if (isConeCatErased(rc, kr)) name = fit("*" + trimboth(name), 10);
         const std::int32_t fileSeq = r.nop == sc.common.zag_oper_number ? -11111 : (r.sub != 0 ? r.sub : r.seg);
         std::int16_t base = run.bien.arrttpbien_base[m];
         float value = run.bien.arrttpbien_value[m];
         if (base == kNoRunoutBase) value = 0.0f;
-        const std::string valueText = trimboth(rformat(value, "F9.3 ", false, false));
+        // The nine columns of the field lie within the 13 kept.
+        const std::string valueText = trimboth(text13(value, "F9.3 ", false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
-            auto q = [](std::string_view s) { return std::string(trimr(retnvxstrvalue(s))); };
-            std::string l = "(";
-            l.reserve(640);
-            appendDimField(l, "NOP", long(fileOp));
-            appendDimField(l, "DNAME", q(r.name));
-            appendDimField(l, "DTYPE", long(dtype));
-            appendDimField(l, "BIENBASE", long(base));
-            appendDimField(l, "BIENVALUE", valueText);
-            appendDimField(l, "NR", long(nr));
-            appendDimField(l, "KR", long(kr));
-            appendDimField(l, "DIR", long(sc.tvl.direction));
-            appendDimField(l, "NOM", q(r.nomtext));
-            appendDimField(l, "BO", q(r.uptext));
-            appendDimField(l, "HO", q(r.lotext));
-            appendDimField(l, "IT", q(r.gradetext));
-            appendDimField(l, "SEQNO", long(fileSeq));
-            appendDimField(l, "TMAR", long(r.seg));
-            appendDimField(l, "TMAR", long(r.seg));
-            appendDimField(l, "ZMIN", q(r.zmin6));
-            appendDimField(l, "METRIX", trimboth(first_record("(F10.1)", double(metric))));
-            appendDimField(l, "ABSMETRIX", "-11111");
-            appendDimField(l, "DIMPREFIXED", "1");
-            appendDimField(l, "DWGNAME", "\"A'TIRVELO-Q\"");
-            appendDimField(l, "IDTTRRAW", long(m));
-            appendDimField(l, "CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
-            appendDimField(l, "MOD", "PRINTREZ");
-            l += ")";
-            run.bien.arrdimstrings[m] = fit(l, save_bien_for_import::kDimLineLen);
+            DimLine l;
+            l.field("NOP", long(fileOp));
+            l.quoted("DNAME", name);
+            l.field("DTYPE", long(dtype));
+            l.field("BIENBASE", long(base));
+            l.field("BIENVALUE", valueText);
+            l.field("NR", long(nr));
+            l.field("KR", long(kr));
+            l.field("DIR", long(sc.tvl.direction));
+            l.quoted("NOM", r.nomtext);
+            l.quoted("BO", r.uptext);
+            l.quoted("HO", r.lotext);
+            l.quoted("IT", r.gradetext);
+            l.field("SEQNO", long(fileSeq));
+            l.field("TMAR", long(r.seg));
+            l.field("TMAR", long(r.seg));
+            l.quoted("ZMIN", r.zmin6);
+            l.field("METRIX", trimboth(metricText(metric, 1)));
+            l.field("ABSMETRIX", "-11111");
+            l.field("DIMPREFIXED", "1");
+            l.field("DWGNAME", "\"A'TIRVELO-Q\"");
+            l.field("IDTTRRAW", long(m));
+            l.field("CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
+            l.field("MOD", "PRINTREZ");
+            run.bien.arrdimstrings[m] = l.take();
         }
     }
 
     // 4. The generated technology line.
     const std::string ttpOp = r.kind == 1 ? withK(r.optext) : r.optext;
-    const FmtOutput out =
-        format_records(fout(run.formats, 13, 4545),
-                       {ttpOp, fit(run.bien.arrbr[m], 4), fit(run.bien.arrsbnom[m], 10), std::int32_t(r.th),
-                        std::int32_t(r.tk), std::int32_t(sc.tvl.direction), ttpNom, r.uptext, r.lotext, ttpGrade,
-                        ttpZmin, handle, r.name, fit(run.dwg.tdwg[m], 100)});
-    run.bien.arrttpstrings[m] =
-        fit(out.records.empty() ? std::string() : out.records.front(), save_bien_for_import::kTtrLineLen);
+    std::string missing;
+    if (pass.ttpLayout.empty()) {
+        // A format not loaded is asked for again at every line (its handler is told each time).
+        std::string layout = fout(run.formats, 13, 4545);
+        (layout.starts_with(kFoutErrorPrefix) ? missing : pass.ttpLayout) = std::move(layout);
+    }
+    FmtOutput out = format_records(missing.empty() ? pass.ttpLayout : missing,
+                                   {ttpOp, fit(run.bien.arrbr[m], 4), fit(run.bien.arrsbnom[m], 10), std::int32_t(r.th),
+                                    std::int32_t(r.tk), std::int32_t(sc.tvl.direction), ttpNom, r.uptext, r.lotext,
+                                    ttpGrade, ttpZmin, handle, name, fit(run.dwg.tdwg[m], 100)});
+    std::string ttpLine = out.records.empty() ? std::string() : std::move(out.records.front());
+    ttpLine.resize(save_bien_for_import::kTtrLineLen, ' ');
+    run.bien.arrttpstrings[m] = std::move(ttpLine);
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
     // 5. The item of the sketches.
@@ -382,7 +567,7 @@ void rowRecords(ResultsContext& rc, Row r, bool repeat, Pass& pass)
     item.operation = std::int16_t(std::abs(r.nop));
     item.c1type = kindText[0];
     item.direction = sc.tvl.direction;
-    item.dname = r.name;
+    item.dname = name;
     item.nr = r.th;
     item.kr = r.tk;
     item.nominal = r.nom;
@@ -478,6 +663,8 @@ void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc)
         text += ", " + trimboth(dimLabel(rc.sc, int(i))) + cp866s("(оп.") + trimboth(int2_to_str(t.nop[i])) + " " +
                 std::to_string(t.tk[i]) + ")";
         if (text.size() > kWgrgLen) text.resize(kWgrgLen);
+        // A full text stays as it is: what later dimensions add is cut off again.
+        if (text.size() >= kWgrgLen) break;
     }
     if (!is_blank(text)) rc.sc.svc->errout("W650", {MsgParam::C(trimboth(text.substr(1)))});
 }
@@ -489,15 +676,14 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
     eq_ttr01& q = sc.ttr01;
     Pass pass;
     pass.w543 = w543;
+    ClosingLinks links(sc.run);
     for (int a = 1; a <= t.it; ++a) {
         std::int16_t kind = 0;
-        const int r = gettmri(sc.run, std::int16_t(a), kind);
+        const int r = links.get(std::int16_t(a), kind);
         if (kind != 1) continue;
         float lower = 0.0f, upper = 0.0f, mean = 0.0f;
         int members = 0, m = 0;
-        for (int j = 1; j <= t.it; ++j) {
-            const std::int16_t coef = sc.tmr03.tmr(a, j);
-            if (coef == 0) continue;
+        forEachMember(sc, a, t.it, [&](int j, std::int16_t coef) {
             const float x = (coef > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
             const float h = (q.a11[j] - q.a12[j]) / 2.0f;
             lower += x - h;
@@ -505,7 +691,7 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
             mean += x;
             ++members;
             m = j;
-        }
+        });
         // A chain without members has no dimension that removes its allowance: nothing to set.
         if (members == 0) continue;
         q.a7[m] = members < sc.tvl.lgauss ? upper - lower : q.a11[r];
@@ -568,7 +754,7 @@ void printrez(ResultsContext& rc)
         if (kind == 0) {
             techRow(rc, r);
             reportRow(rc, r);
-            allowanceWarnings(rc, r);
+            allowanceWarnings(rc, r, pass);
             if (const auto stage = rc.nb.planStage(rc, r.line);
                 stage.stage != 0 && (r.grade < stage.finest || r.grade > stage.coarsest))
                 pass.outOfStage.emplace_back(r, stage);
@@ -621,9 +807,7 @@ void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc)
     StructureContext& sc = rc.sc;
     const eq_ttr01& q = sc.ttr01;
     float tolsum = 0.0f;
-    for (int j = 1; j <= it; ++j) {
-        const std::int16_t coef = sc.tmr03.tmr(k, j);
-        if (coef == 0) continue;
+    forEachMember(sc, k, it, [&](int j, std::int16_t coef) {
         const float x = (coef > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
         const float tj = q.a11[j] - q.a12[j];
         cc.lower += x - tj / 2.0f;
@@ -632,7 +816,7 @@ void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc)
         tolsum += tj;
         ++cc.members;
         cc.m = j;
-    }
+    });
     const float g = rc.nb.get_gauss_sum_via_tmr_bo_ho(rc, it, k);
     cc.probLo = cc.mean - g / 2.0f;
     cc.probUp = cc.mean + g / 2.0f;
@@ -642,9 +826,9 @@ void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc)
     }
 }
 
-/// What chain k must reach: a drawing dimension's nominal and deviations; an allowance's
+/// What the chain must reach: a drawing dimension's nominal and deviations; an allowance's
 /// minimum and its spread (with the runout share of the allowance).
-void takeRequirement(ResultsContext& rc, int k, ChainCheck& cc)
+void takeRequirement(ResultsContext& rc, ChainCheck& cc)
 {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
@@ -661,7 +845,9 @@ void takeRequirement(ResultsContext& rc, int k, ChainCheck& cc)
         cc.lower = sc.area.worknom[cc.m];
         cc.upper = sc.area.worknom[cc.m] + std::fabs(q.a7[cc.m]);
     }
-    const int l = getlastmember(sc, k);
+    // The dimension that removes the allowance is the chain's last member (getlastmember),
+    // found by the member sums.
+    const int l = cc.m;
     cc.a = l > 0 ? t.z[l] : 0.0f;
     q.a5[r] = cc.a;
     if (l > 0 && t.wz[l] > 0.0f) {
@@ -746,14 +932,10 @@ void debugDrawingLists(ResultsContext& rc, float kc)
     listLine("KC:", [&](long d) { return FmtValue(double(cm.kcoff[d])); });
 }
 
-/// The chain's report line and, for a drawing dimension, its guarantee values; the max-min
-/// interval of a probabilistic chain is kept for W000. False when the run stopped.
-bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
+/// The chain's report line (when printing) and the max-min interval of a probabilistic chain.
+void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
 {
     StructureContext& sc = rc.sc;
-    const tvl_common& cm = sc.common;
-    const std::string name = fit(getzam(sc, k), 13) + "   ";
-    std::string lowText, upText;
     const float kc = cc.kc, hw = cc.hw, wb = cc.wb;
     // The required limits keep the decimals the drawing (or the allowance) gives them; the
     // computed ones at least as many, more when they carry more.
@@ -763,23 +945,37 @@ bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& i
         return text13(v, decimals_format(v, d), false, false);
     };
     if (cc.gauss) interval = fit(trimboth(fmt(kc * cc.lower - hw - wb)) + ".." + fmt(kc * cc.upper + hw + wb), 40);
-    if (cc.gauss && cc.drawing) {
-        lowText = fmt(cc.probLo - wb);
-        upText = fmt(cc.probUp + wb);
-    } else {
-        lowText = fmt(kc * cc.lower - hw - wb);
-        upText = fmt(kc * cc.upper + hw + wb);
-    }
-    const std::string reqLo = fmt((cc.a + cc.b) * kc);
-    const std::string reqUp = (!cc.drawing && !cc.spreadGiven) ? blanks(13) : fmt((cc.a + cc.c) * kc);
     if (printing) {
-        std::vector<FmtValue> v = {name, lowText, upText, reqLo, reqUp, cc.markText};
-        if (cc.drawing) {
-            v.push_back(std::int32_t(std::lround(100.0f * std::max(cc.q1, cc.q2))));
-            v.push_back(std::int32_t(std::lround(100.0f * cc.q1)));
+        std::vector<FmtValue> v;
+        v.reserve(8);
+        v.emplace_back(fit(getzam(sc, k), 13) + "   ");
+        if (cc.gauss && cc.drawing) {
+            v.emplace_back(fmt(cc.probLo - wb));
+            v.emplace_back(fmt(cc.probUp + wb));
+        } else {
+            v.emplace_back(fmt(kc * cc.lower - hw - wb));
+            v.emplace_back(fmt(kc * cc.upper + hw + wb));
         }
-        sc.svc->report(5, 101, v);
+        v.emplace_back(fmt((cc.a + cc.b) * kc));
+        v.emplace_back((!cc.drawing && !cc.spreadGiven) ? blanks(13) : fmt((cc.a + cc.c) * kc));
+        v.emplace_back(cc.markText);
+        if (cc.drawing) {
+            v.emplace_back(std::int32_t(std::lround(100.0f * std::max(cc.q1, cc.q2))));
+            v.emplace_back(std::int32_t(std::lround(100.0f * cc.q1)));
+        }
+        sc.svc->report(5, 101, std::move(v));
     }
+}
+
+/// The chain's report line and, for a drawing dimension, its guarantee values; the max-min
+/// interval of a probabilistic chain is kept for W000. False when the run stopped.
+bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
+{
+    StructureContext& sc = rc.sc;
+    const tvl_common& cm = sc.common;
+    // The texts are formed only where they are written: the report line, and the max-min
+    // interval of a probabilistic chain (kept for W000 whatever the report switches).
+    if (printing || cc.gauss) writeChainTexts(rc, k, cc, interval, printing);
     if (!cc.drawing) return true;
     Tarrgaranty& gl = rc.iarrgaranty;
     if (gl.count >= kGarantyMax) {
@@ -826,13 +1022,17 @@ void printrez_chain_check(ResultsContext& rc)
     std::vector<char> skipped(std::size_t(it) + 1, 0);
     std::vector<std::string> interval(std::size_t(it) + 1);
     bool w540 = false;
+    ClosingLinks links(sc.run);
 
     for (int k = 1; k <= it; ++k) {
         ChainCheck cc;
-        cc.dk = getzamkindex(sc, k);
         std::int16_t kind = 0;
-        cc.r = gettmri(sc.run, std::int16_t(k), kind);
+        cc.r = links.get(std::int16_t(k), kind);
         cc.drawing = kind == 0;
+        // The closing link's number within its kind (as getzamkindex gives it, from the same
+        // lookup): the equation entries hold the technological dimensions, then the drawing
+        // dimensions, then the allowances.
+        cc.dk = cc.drawing ? cc.r - it : cc.r - cm.ik - it;
         if (isConeCatErased(rc, cc.drawing ? cm.kk[cc.dk] : sc.ttr.zk[cc.dk])) {
             skipped[std::size_t(k)] = 1;
             continue;
@@ -840,7 +1040,7 @@ void printrez_chain_check(ResultsContext& rc)
         sc.area.numberl[k] = 0;
         sc.area.klist[k] = 0;
         sumChain(rc, it, k, cc);
-        takeRequirement(rc, k, cc);
+        takeRequirement(rc, cc);
         markChain(rc, k, cc, w540);
         if (sc.svc->debugOn()) debugDrawingLists(rc, cc.kc);
         if (!reportChain(rc, k, cc, interval[std::size_t(k)], printing)) return;

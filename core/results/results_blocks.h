@@ -97,11 +97,22 @@ struct tdim_metrix_list {
     FixedArray<float, 1, kMetrixTMax> ttrmextrix_metrix{"ttrmextrix_metrix"};
 
     /// Index of the finished entries (those before the one being handled), kept by the metric
-    /// search: it follows the count, and starts again when the count was set back.
+    /// search: it follows the count, and starts again when the count was set back. A finished
+    /// entry's surfaces and metric no longer change.
     struct Index {
-        long entries = 0;                                                ///< entries 1..entries are indexed
-        std::unordered_map<std::uint32_t, long> firstOfPair;             ///< surface pair (either order) -> first entry
-        std::unordered_map<std::int16_t, std::vector<long>> withMetric;  ///< per operation, entries with a metric
+        /// A finished entry with a metric, with the span of its surfaces in the surface
+        /// coordinates of `spansOf` (none when a surface has no coordinate there).
+        struct Taken {
+            long entry = 0;
+            bool hasSpan = false;
+            float cl = 0.0f, cr = 0.0f;
+        };
+        long entries = 0;                                     ///< entries 1..entries are indexed
+        std::unordered_map<std::uint32_t, long> firstOfPair;  ///< surface pair (either order) -> first entry
+        std::unordered_map<std::int16_t, std::vector<Taken>> withMetric;  ///< per operation, entries with a metric
+        /// The surface coordinates (`MetrixInputs::generation`) the spans were taken in; other
+        /// coordinates take the spans again.
+        std::uint64_t spansOf = 0;
     } index;
 };
 

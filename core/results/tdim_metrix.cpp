@@ -1,8 +1,9 @@
 // core/results/tdim_metrix.cpp: metrics of technological dimensions without coordinates.
 #include "core/results/tdim_metrix.h"
 
-#include <cmath>
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -18,25 +19,44 @@ constexpr float kMetricGiven = kNoCoord;
 /// A drawing metric at or above this is a real metric.
 constexpr float kMetricReal = kNoCoord + 1.0f;
 
-struct Compare {
-    float cl, cr, metrix, delta;
-};
-
 std::uint32_t pairKey(std::int16_t a, std::int16_t b)
 {
     const auto lo = static_cast<std::uint16_t>(std::min(a, b)), hi = static_cast<std::uint16_t>(std::max(a, b));
     return std::uint32_t(lo) << 16 | hi;
 }
 
-/// Brings the index up to the entries before the newest one (their metrics are final).
-void indexFinishedEntries(tdim_metrix_list& list)
+std::uint64_t nextGeneration()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+void takeSpan(tdim_metrix_list::Index::Taken& e, const tdim_metrix_list& list, const MetrixInputs& inputs)
+{
+    e.hasSpan = inputs.span(list.ttrmextrix_th[e.entry], list.ttrmextrix_tk[e.entry], e.cl, e.cr);
+}
+
+/// Brings the index up to the entries before the newest one (their surfaces and metrics are
+/// final), with their spans in the coordinates of `inputs`.
+void indexFinishedEntries(tdim_metrix_list& list, const MetrixInputs& inputs)
 {
     tdim_metrix_list::Index& x = list.index;
     const long finished = list.ittrmetrix - 1;
     if (x.entries > finished) x = {};
+    if (x.spansOf != inputs.generation()) {
+        // Other surface coordinates: the spans of the entries indexed so far are taken again.
+        for (auto& [nop, taken] : x.withMetric)
+            for (auto& e : taken) takeSpan(e, list, inputs);
+        x.spansOf = inputs.generation();
+    }
     for (long k = x.entries + 1; k <= finished; ++k) {
         x.firstOfPair.try_emplace(pairKey(list.ttrmextrix_th[k], list.ttrmextrix_tk[k]), k);
-        if (list.ttrmextrix_metrix[k] > kMetricGiven) x.withMetric[list.ttrmextrix_nop[k]].push_back(k);
+        if (list.ttrmextrix_metrix[k] > kMetricGiven) {
+            tdim_metrix_list::Index::Taken e;
+            e.entry = k;
+            takeSpan(e, list, inputs);
+            x.withMetric[list.ttrmextrix_nop[k]].push_back(e);
+        }
     }
     x.entries = finished;
 }
@@ -64,6 +84,19 @@ MetrixInputs::MetrixInputs(std::span<const MetrixDrawingDim> drawing, std::span<
         if (slotOf_.size() <= std::size_t(id)) slotOf_.resize(std::size_t(id) + 1, 0);
         slotOf_[std::size_t(id)] = std::int32_t(i + 1);
     }
+    generation_ = nextGeneration();
+    drawingSpans_.resize(drawing_.size());
+    for (std::size_t k = 0; k < drawing_.size(); ++k)
+        drawingSpans_[k].has = span(drawing_[k].nr, drawing_[k].kr, drawingSpans_[k].cl, drawingSpans_[k].cr);
+}
+
+bool MetrixInputs::span(std::int16_t a, std::int16_t b, float& left, float& right) const
+{
+    const std::optional<float> ca = coord(a), cb = coord(b);
+    if (!ca || !cb) return false;
+    left = std::min(*ca, *cb);
+    right = std::max(*ca, *cb);
+    return true;
 }
 
 std::int16_t MetrixInputs::pair(std::int16_t a, std::int16_t b) const
@@ -130,9 +163,9 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, const MetrixInputs& in
     const std::span<const MetrixDrawingDim> drawing = inputs.drawing();
     // 2. The list has a fixed room; the caller issues the limit's message before it is full.
     // The entries before this one are final: the index takes them in (at every call, so that it
-    // sees the list set back).
+    // sees the list set back and other surface coordinates).
     const long me = ++list.ittrmetrix;
-    indexFinishedEntries(list);
+    indexFinishedEntries(list, inputs);
     list.ttrmextrix_nop[me] = nop;
     list.ttrmextrix_th[me] = nr;
     list.ttrmextrix_tk[me] = kr;
@@ -152,60 +185,55 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, const MetrixInputs& in
     }
 
     // 1. Span of the dimension; without coordinates there is nothing to compare.
-    const std::optional<float> cn = inputs.coord(nr), ck = inputs.coord(kr);
-    if (!cn || !ck) return metric;
-    const float left = std::min(*cn, *ck), right = std::max(*cn, *ck);
+    float left = 0.0f, right = 0.0f;
+    if (!inputs.span(nr, kr, left, right)) return metric;
 
-    // 6. Drawing dimensions touching the start surface, then the end surface.
-    std::vector<MetrixDrawingDim> refs;
-    for (std::int16_t s : {nr, kr})
-        for (const int k : inputs.touching(s)) {
-            if (refs.size() >= std::size_t(kMetrixRefMax)) break;
-            refs.push_back(drawing[std::size_t(k)]);
-        }
-    if (refs.empty()) return metric;
+    // 6. Drawing dimensions touching the start surface, then the end surface (the references,
+    // at most kMetrixRefMax of them).
+    const std::span<const int> atStart = inputs.touching(nr), atEnd = inputs.touching(kr);
+    const std::size_t refs = std::min(atStart.size() + atEnd.size(), std::size_t(kMetrixRefMax));
+    if (refs == 0) return metric;
 
-    // 7. Candidates from the drawing references.
-    std::vector<std::optional<Compare>> cands;
-    for (const MetrixDrawingDim& d : refs) {
-        const std::optional<float> a = inputs.coord(d.nr), b = inputs.coord(d.kr);
-        if (!a || !b) {
-            cands.push_back(std::nullopt);
-            continue;
+    // 8. Earlier technological dimensions of the same operation whose spans overlap, while the
+    // comparison list has room: a candidate may not lie on or beyond the nearest of their lines
+    // on either side (the least metric whose whole part is 0 or more, the greatest below).
+    bool haveUp = false, haveDown = false;
+    float upMin = 0.0f, downMax = 0.0f;
+    if (const auto same = list.index.withMetric.find(nop); same != list.index.withMetric.end()) {
+        std::size_t taken = 0;
+        for (const tdim_metrix_list::Index::Taken& e : same->second) {
+            if (!e.hasSpan) continue;
+            if (e.cl <= right && left <= e.cr) {
+                const float mt = list.ttrmextrix_metrix[e.entry];
+                ++taken;
+                if (std::trunc(mt) >= 0.0f) {
+                    upMin = haveUp ? std::min(upMin, mt) : mt;
+                    haveUp = true;
+                } else {
+                    downMax = haveDown ? std::max(downMax, mt) : mt;
+                    haveDown = true;
+                }
+            }
+            if (refs + taken >= std::size_t(kMetrixRefMax)) break;
         }
-        const float cl = std::min(*a, *b), cr = std::max(*a, *b);
+    }
+
+    // 7, 9. The first candidate from the drawing references that does not run onto a line
+    // already taken on its side. A reference with a surface without coordinate is none.
+    for (std::size_t n = 0; n < refs; ++n) {
+        const std::size_t k = std::size_t(n < atStart.size() ? atStart[n] : atEnd[n - atStart.size()]);
+        float cl = 0.0f, cr = 0.0f;
+        if (!inputs.drawingSpan(k, cl, cr)) continue;
         float delta = -dimDist;
         if (left <= cl && cr <= right)
             delta = dimDist;
         else if (cr <= left || cl >= right)
             delta = 0.0f;
-        cands.push_back(Compare{cl, cr, d.metrix, delta});
-    }
-
-    // 8. Earlier technological dimensions of the same operation whose spans overlap.
-    std::vector<float> taken;
-    static const std::vector<long> kNone;
-    const auto same = list.index.withMetric.find(nop);
-    for (const long j : same == list.index.withMetric.end() ? kNone : same->second) {
-        const std::optional<float> a = inputs.coord(list.ttrmextrix_th[j]), b = inputs.coord(list.ttrmextrix_tk[j]);
-        if (!a || !b) continue;
-        const float cl = std::min(*a, *b), cr = std::max(*a, *b);
-        if (cl <= right && left <= cr) taken.push_back(list.ttrmextrix_metrix[j]);
-        if (cands.size() + taken.size() >= std::size_t(kMetrixRefMax)) break;
-    }
-
-    // 9. The first candidate that does not run onto a line already taken on its side.
-    for (const std::optional<Compare>& c : cands) {
-        if (!c) continue;
-        const float shifted = std::fabs(c->metrix + c->delta);
-        const float v = c->metrix < 0.0f ? -shifted : shifted;
-        bool collides = false;
-        for (float mt : taken) {
-            const float whole = std::trunc(mt);
-            if ((whole >= 0.0f && v >= mt) || (whole < 0.0f && v <= mt)) collides = true;
-        }
-        if (collides) continue;
-        if (c->metrix >= kMetricReal) return result(v);
+        const float m = drawing[k].metrix;
+        const float shifted = std::fabs(m + delta);
+        const float v = m < 0.0f ? -shifted : shifted;
+        if ((haveUp && v >= upMin) || (haveDown && v <= downMax)) continue;
+        if (m >= kMetricReal) return result(v);
         return metric;
     }
     return metric;

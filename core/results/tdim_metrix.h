@@ -29,8 +29,27 @@ public:
     std::span<const int> touching(std::int16_t s) const;
     /// The coordinate of the surface (its first item), none when it has none.
     std::optional<float> coord(std::int16_t s) const;
+    /// The span [left, right] of two surfaces; false when either has no coordinate.
+    bool span(std::int16_t a, std::int16_t b, float& left, float& right) const;
+    /// The span of drawing item k (0-based), taken once with the inputs.
+    bool drawingSpan(std::size_t k, float& left, float& right) const
+    {
+        const Span& s = drawingSpans_[k];
+        left = s.cl;
+        right = s.cr;
+        return s.has;
+    }
+    /// Tells these surface coordinates from those of any other inputs built in the run (a copy
+    /// keeps it: its coordinates are the same): a span taken in them holds while it is equal.
+    std::uint64_t generation() const { return generation_; }
 
 private:
+    struct Span {
+        bool has = false;
+        float cl = 0.0f, cr = 0.0f;
+    };
+    std::uint64_t generation_ = 0;
+    std::vector<Span> drawingSpans_;  ///< per drawing item
     std::vector<MetrixDrawingDim> drawing_;
     std::unordered_map<std::uint32_t, std::int16_t> firstOfPair_;
     std::unordered_map<std::int16_t, std::vector<int>> touching_;

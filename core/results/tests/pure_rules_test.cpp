@@ -197,6 +197,29 @@ TEST(Metrix, ListSetBackForgetsItsEntriesAndTakesNewSurfaces)
     EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, drawing, moved, 3.0f, 10, 1, 2, kNo), 17.0f);
 }
 
+// The spans of the earlier dimensions are kept with the list; surfaces at other coordinates
+// (other inputs, the list not set back) give the earlier dimensions their spans anew.
+TEST(Metrix, EarlierSpansFollowTheSurfaceCoordinates)
+{
+    const std::vector<core::MetrixDrawingDim> drawing = {{1, 3, 10.0f, 20.0f}};
+    const std::vector<core::MetrixSurface> apart = {{1, 10.0f}, {2, 30.0f}, {3, 20.0f}, {4, 50.0f}, {5, 60.0f}};
+    const std::vector<core::MetrixSurface> overlapping = {{1, 10.0f}, {2, 30.0f}, {3, 20.0f}, {4, 50.0f}, {5, 25.0f}};
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved);
+        const core::MetrixInputs first(drawing, moved ? overlapping : apart);
+        const core::MetrixInputs second(drawing, moved ? apart : overlapping);
+        core::tdim_metrix_list list;
+        // Operation 10 has a line at 22 between surfaces 4 and 5; a line of operation 20 lets
+        // the first one be taken into the index with the first coordinates.
+        core::generatetdimmetrix_no_coord(list, first, 3.0f, 10, 4, 5, 22.0f);
+        core::generatetdimmetrix_no_coord(list, first, 3.0f, 20, 3, 4, 5.0f);
+        // With surface 5 at 25 the line at 22 overlaps the span 10..30, and the candidate 23
+        // (the drawing dimension 1-3 one step out) runs onto it.
+        const float m = core::generatetdimmetrix_no_coord(list, second, 3.0f, 10, 1, 2, kNo);
+        EXPECT_FLOAT_EQ(m, moved ? 23.0f : kNo);
+    }
+}
+
 // Surfaces given out of order and a number given twice: the first item of a number is its
 // coordinate (surface 1 at 10, not 99), a negative number is found as well.
 TEST(Metrix, FirstItemOfASurfaceNumberGivesItsCoordinate)
