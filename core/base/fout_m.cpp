@@ -688,16 +688,22 @@ bool parse_real(std::string_view field, int d, double& v)
         text = textLarge.data();
     }
     std::size_t tn = 0;
+    const bool negative = s[i] == '-';
     if (s[i] == '+' || s[i] == '-') text[tn++] = s[i++];
     std::size_t ndigits = 0;
     bool point = false;
     int frac = 0;
+    std::uint64_t mantissa = 0;  // the digits as an integer while they are at most 15
+    int significant = 0;
     for (; i < s.size(); ++i) {
         char c = s[i];
         if (c >= '0' && c <= '9') {
             text[tn++] = c;
             ++ndigits;
             if (point) ++frac;
+            if (significant > 0 || c != '0') {
+                if (++significant <= 15) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            }
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -719,6 +725,16 @@ bool parse_real(std::string_view field, int d, double& v)
         exp = static_cast<long>(e);
     }
     if (!point) frac = d > 0 ? d : 0;
+    // At most 15 digits and a power of ten up to 22: both are exact doubles, so the one product or
+    // quotient is the correctly rounded value, the one strtod gives.
+    static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (const long e10 = exp - frac; significant <= 15 && e10 >= -22 && e10 <= 22) {
+        const double m = static_cast<double>(mantissa);
+        const double a = e10 < 0 ? m / kPow10[-e10] : m * kPow10[e10];
+        v = negative ? -a : a;
+        return true;
+    }
     text[tn++] = 'e';
     tn = static_cast<std::size_t>(std::to_chars(text + tn, text + tn + 24, exp - frac).ptr - text);
     text[tn] = '\0';
@@ -904,6 +920,30 @@ std::shared_ptr<const Layout> parsedLayout(std::string_view text)
     return layout;
 }
 
+/// The parsed layout of a layout text as the caller gives it (a numbered format padded to 1320
+/// bytes, or a layout in the code). The last few texts are kept, each whole with its layout: a
+/// table written row by row with one format is neither trimmed nor looked up again for each row.
+/// An entry is found only by the same bytes, and a layout once parsed does not change, so the
+/// entries stay valid whatever else the caches hold.
+std::shared_ptr<const Layout> layoutOf(std::string_view text)
+{
+    struct Recent {
+        std::string text;
+        std::shared_ptr<const Layout> layout;
+    };
+    constexpr std::size_t kRecent = 4;
+    thread_local std::array<Recent, kRecent> recent;
+    thread_local std::size_t next = 0;
+    for (const Recent& r : recent)
+        if (r.layout && r.text.size() == text.size() && std::memcmp(r.text.data(), text.data(), text.size()) == 0)
+            return r.layout;
+    auto layout = parsedLayout(trim_padding(text));
+    Recent& slot = recent[next++ % kRecent];
+    slot.text.assign(text);
+    slot.layout = layout;
+    return layout;
+}
+
 }  // namespace
 
 // ---- Public output ------------------------------------------------------------------------
@@ -911,16 +951,16 @@ std::shared_ptr<const Layout> parsedLayout(std::string_view text)
 void format_records_into(std::string_view layout, std::span<const FmtValue> values, FmtRecords& out)
 {
     out.clear();
-    std::string_view trimmed = trim_padding(layout);
     // The layout that fout() returns for a format not loaded writes its own text.
-    if (trimmed.starts_with(kFoutErrorPrefix)) {
+    if (const std::string_view trimmed = layout.starts_with(kFoutErrorPrefix) ? trim_padding(layout) : "";
+        trimmed.starts_with(kFoutErrorPrefix)) {
         std::string_view rest = trimmed.substr(4);  // after "(1x,"
         if (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
         out.text = rest;
         out.ends.push_back(out.text.size());
         return;
     }
-    const auto held = parsedLayout(trimmed);
+    const auto held = layoutOf(layout);
     const Layout& l = *held;
     if (!l.ok) {
         out.ok = false;
@@ -1010,7 +1050,7 @@ std::string free_record(std::initializer_list<FmtValue> values)
 ReadStatus read_records(std::string_view layout, const std::function<bool(std::string&)>& next_record,
                         std::span<const FmtTarget> targets)
 {
-    const auto held = parsedLayout(trim_padding(layout));
+    const auto held = layoutOf(layout);
     const Layout& l = *held;
     if (!l.ok) return ReadStatus::bad;
     return Reader(next_record, targets).run(l);
@@ -1018,7 +1058,7 @@ ReadStatus read_records(std::string_view layout, const std::function<bool(std::s
 
 ReadStatus read_record(std::string_view layout, std::string_view record, std::span<const FmtTarget> targets)
 {
-    const auto held = parsedLayout(trim_padding(layout));
+    const auto held = layoutOf(layout);
     const Layout& l = *held;
     if (!l.ok) return ReadStatus::bad;
     return Reader(record, targets).run(l);
@@ -1026,7 +1066,7 @@ ReadStatus read_record(std::string_view layout, std::string_view record, std::sp
 
 std::optional<std::vector<int>> text_field_widths(std::string_view layout, std::span<const FmtTarget> targets)
 {
-    const auto held = parsedLayout(trim_padding(layout));
+    const auto held = layoutOf(layout);
     const Layout& l = *held;
     if (!l.ok) return std::nullopt;
     // The walk through the layout does not depend on the record: a blank one, whose numeric

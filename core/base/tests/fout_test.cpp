@@ -198,6 +198,36 @@ TEST_P(RealInput, ReadsTheField)
 INSTANTIATE_TEST_SUITE_P(Fout, RealInput, ::testing::ValuesIn(kRealIn),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RealInputValues, AreTheNearestDoublesAsStrtodReadsThem)
+{
+    // Random numeric texts (few and many digits, leading zeros, exponents near and past the
+    // range of a double): the field read is the value strtod gives for the same text, to the bit.
+    std::mt19937_64 rng(866);
+    auto digits = [&](int n) {
+        std::string r;
+        for (int k = 0; k < n; ++k) r += static_cast<char>('0' + rng() % 10);
+        return r;
+    };
+    for (int k = 0; k < 20000; ++k) {
+        std::string text;
+        if (rng() % 3 == 0) text += rng() % 2 ? "-" : "+";
+        text += digits(static_cast<int>(rng() % 12));
+        if (rng() % 4 != 0) text += "." + digits(static_cast<int>(rng() % (rng() % 5 == 0 ? 25 : 8)));
+        if (text.find_first_of("0123456789") == std::string::npos) text += "7";
+        if (rng() % 3 == 0) {
+            const int e = static_cast<int>(rng() % (rng() % 4 == 0 ? 700 : 40)) - (rng() % 4 == 0 ? 350 : 20);
+            text += "E" + std::to_string(e);
+        }
+        double v = 12345.0;
+        ASSERT_EQ(core::read_record("(F60.0)", text, {core::into(v)}), ReadStatus::ok) << text;
+        const double expected = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << text << " read " << v << " strtod " << expected;
+    }
+    double z = 1.0;
+    ASSERT_EQ(core::read_record("(F6.2)", " -0.00", {core::into(z)}), ReadStatus::ok);
+    EXPECT_TRUE(z == 0.0 && std::signbit(z));
+}
+
 TEST(LayoutInput, BadFieldsGiveBadStatus)
 {
     std::int16_t i = 0;
