@@ -324,9 +324,10 @@ void append_int(std::string& out, long long v, int w, int m)
 
 // The text of an F field by integer arithmetic, for the usual values: x is m * 2^e exactly, so
 // x * 10^d is m * 10^d / 2^-e, rounded by its remainder against the half, a tie to the even
-// neighbour: the digits "%.*f" writes. 0 (nothing written) where x * 10^d reaches 2^64 or d
+// neighbour: the digits "%.*f" writes, at the end of buf. Empty where x * 10^d reaches 2^64 or d
 // passes 19; std::to_chars writes those.
-std::size_t fixed_text_by_integers(char* buf, double x, int d)
+constexpr std::size_t kFixedTextRoom = 400;
+std::string_view fixed_text_by_integers(char (&buf)[kFixedTextRoom], double x, int d)
 {
     static constexpr std::uint64_t kPow10[20] = {1ULL,
                                                  10ULL,
@@ -349,13 +350,13 @@ std::size_t fixed_text_by_integers(char* buf, double x, int d)
                                                  1000000000000000000ULL,
                                                  10000000000000000000ULL};
     __extension__ typedef unsigned __int128 u128;
-    if (d < 0 || d > 19) return 0;
+    if (d < 0 || d > 19) return {};
     std::uint64_t bits = 0;
     std::memcpy(&bits, &x, sizeof bits);
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased == 0x7ff) return 0;
+    if (biased == 0x7ff) return {};
     int e = -1074;  // a subnormal
     if (biased != 0) {
         m |= std::uint64_t{1} << 52;
@@ -363,7 +364,7 @@ std::size_t fixed_text_by_integers(char* buf, double x, int d)
     }
     u128 q = 0;  // x * 10^d rounded
     if (m != 0 && e >= 0) {
-        if (e > 10) return 0;
+        if (e > 10) return {};
         q = static_cast<u128>(m << e) * kPow10[d];
     } else if (m != 0) {
         // m * 10^d < 2^53 * 10^19 < 2^117: below the half of 2^k from k = 118 on (rounds to 0).
@@ -376,36 +377,30 @@ std::size_t fixed_text_by_integers(char* buf, double x, int d)
             if (rest > half || (rest == half && (q & 1) != 0)) ++q;
         }
     }
-    if (q >> 64 != 0) return 0;
-    char digits[24];
-    auto nd = static_cast<std::size_t>(
-        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(q)).ptr - digits);
-    const auto frac = static_cast<std::size_t>(d);
-    std::size_t n = 0;
-    if (negative) buf[n++] = '-';
-    // At least one digit before the point: zeros in front of a short number.
-    if (nd < frac + 1) {
-        const std::size_t zeros = frac + 1 - nd;
-        std::memmove(digits + zeros, digits, nd);
-        std::memset(digits, '0', zeros);
-        nd += zeros;
+    if (q >> 64 != 0) return {};
+    // Written from the last digit backwards, at the end of buf: the d decimals, the point, the
+    // whole digits (at least one), the sign.
+    auto v = static_cast<std::uint64_t>(q);
+    char* const end = buf + kFixedTextRoom;
+    char* p = end;
+    for (int i = 0; i < d; ++i) {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
     }
-    const std::size_t whole = nd - frac;
-    std::memcpy(buf + n, digits, whole);
-    n += whole;
-    if (frac > 0) {
-        buf[n++] = '.';
-        std::memcpy(buf + n, digits + whole, frac);
-        n += frac;
-    }
-    return n;
+    if (d > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative) *--p = '-';
+    return {p, static_cast<std::size_t>(end - p)};
 }
 
 // The text of an F field before its justification: `d` decimals, exactly rounded (the same
 // digits as "%.*f"); empty when it would be longer than the field can ever be.
 std::string_view fixed_text(char (&buf)[400], double x, int d)
 {
-    if (const std::size_t n = fixed_text_by_integers(buf, x, d); n > 0) return {buf, n};
+    if (const std::string_view s = fixed_text_by_integers(buf, x, d); !s.empty()) return s;
     auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d);
     if (r.ec != std::errc() || r.ptr - buf > 360) return {};
     return {buf, static_cast<std::size_t>(r.ptr - buf)};

@@ -48,12 +48,33 @@ std::optional<std::pair<int, int>> plainFixed(std::string_view d)
     return std::pair{w, dec};
 }
 
+/// plainFixed of the descriptor, with the last descriptor asked for kept with its answer (the
+/// result tables write column after column with the same few descriptors). Found only by the
+/// same bytes, so it cannot go stale.
+std::optional<std::pair<int, int>> plainFixedOf(std::string_view d)
+{
+    struct Last {
+        std::array<char, 16> text{};
+        std::size_t size = std::size_t(-1);
+        std::optional<std::pair<int, int>> fixed;
+    };
+    thread_local Last last;
+    if (d.size() == last.size && std::memcmp(d.data(), last.text.data(), d.size()) == 0) return last.fixed;
+    const auto fixed = plainFixed(d);
+    if (d.size() <= last.text.size()) {
+        d.copy(last.text.data(), d.size());
+        last.size = d.size();
+        last.fixed = fixed;
+    }
+    return fixed;
+}
+
 /// The first record of one value written by a descriptor ("F9.2 "): the layout "(F9.2)" is put
 /// together on the stack, without a text of its own for each number.
 std::string first_record_of_descriptor(std::string_view descriptor, FmtValue v)
 {
     const std::string_view d = trimr(descriptor);
-    if (const auto f = plainFixed(d); f && std::holds_alternative<double>(v))
+    if (const auto f = plainFixedOf(d); f && std::holds_alternative<double>(v))
         return fixed_field(std::get<double>(v), f->first, f->second);
     std::array<char, 64> buf{};
     if (d.size() + 2 > buf.size()) return first_record(layout_of(descriptor), std::move(v));
@@ -119,7 +140,7 @@ void append_rformat(std::string& out, float x, std::string_view descriptor, bool
     // The field as the descriptor writes it, from column 1 of a 20-character text (cut there).
     char r[kLen];
     std::memset(r, ' ', kLen);
-    if (const auto f = plainFixed(trimr(descriptor))) {
+    if (const auto f = plainFixedOf(trimr(descriptor))) {
         fixed_field_to(r, static_cast<double>(x), f->first, f->second);
     } else {
         first_record_of_descriptor(descriptor, static_cast<double>(x)).copy(r, kLen);
