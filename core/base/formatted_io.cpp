@@ -7,8 +7,10 @@ namespace core {
 
 void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtValue> values)
 {
-    FmtOutput out = format_records(layout, values);
-    for (const std::string& r : out.records) ctx.units.write_record(unit, r);
+    // One buffer for every write of the run: the records go to the stream from it.
+    thread_local FmtRecords out;
+    format_records_into(layout, values, out);
+    for (std::size_t i = 0; i < out.size(); ++i) ctx.units.write_record(unit, out[i]);
 }
 
 void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::initializer_list<FmtValue> values)

@@ -36,6 +36,7 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes)
     t.arr_format.fill(0);
     t.all_fmt.clear();
     t.fmt_errror_msg.clear();
+    t.index.clear();
 
     int errors = 0;
     auto message = [&](const std::string& m) {
@@ -104,6 +105,10 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes)
         if (t.arr_beg[k] < 0)
             message("err_FORMAT:@LEVEL:" + fmt_i(t.arr_level[k], 6) + " Format:" + fmt_i(t.arr_format[k], 6));
     }
+    // The first format with text of each pair, as fout's look through the arrays finds it.
+    for (long k = 1; k <= t.max_formats_loaded; ++k)
+        if (t.arr_beg[k] > 0)
+            t.index.try_emplace(fout_key(t.arr_level[k], t.arr_format[k]), static_cast<std::int16_t>(k));
     return static_cast<std::int16_t>(errors);
 }
 
@@ -124,13 +129,19 @@ std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name)
 
 std::string fout(const fout_table& t, std::int32_t level, std::int32_t number)
 {
-    for (long k = 1; k <= t.max_formats_loaded; ++k) {
-        if (t.arr_level[k] == level && t.arr_format[k] == number && t.arr_beg[k] > 0) {
-            std::size_t b = static_cast<std::size_t>(t.arr_beg[k] - 1);
-            std::size_t e = static_cast<std::size_t>(t.arr_end[k]);
-            return fit(std::string_view(t.all_fmt).substr(b, e - b), kFoutLen);
-        }
-    }
+    auto answers = [&](long k) {
+        return k >= 1 && k <= t.max_formats_loaded && t.arr_level[k] == level && t.arr_format[k] == number &&
+               t.arr_beg[k] > 0;
+    };
+    auto text = [&](long k) {
+        std::size_t b = static_cast<std::size_t>(t.arr_beg[k] - 1);
+        std::size_t e = static_cast<std::size_t>(t.arr_end[k]);
+        return fit(std::string_view(t.all_fmt).substr(b, e - b), kFoutLen);
+    };
+    if (const auto hit = t.index.find(fout_key(level, number)); hit != t.index.end() && answers(hit->second))
+        return text(hit->second);
+    for (long k = 1; k <= t.max_formats_loaded; ++k)
+        if (answers(k)) return text(k);
     if (t.on_missing) t.on_missing(level, number);
     return fit(std::string(kFoutErrorPrefix) + fmt_i(level, 11) + " : " + fmt_i(number, 11) + ")", kFoutLen);
 }

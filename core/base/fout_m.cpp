@@ -9,8 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "core/base/fixed_text.h"
@@ -38,9 +39,36 @@ struct Item {
 struct Layout {
     std::vector<Item> items;
     std::size_t reversion = 0;  ///< index of the last top-level group (0: the start)
+    bool has_values = false;    ///< the layout holds a value descriptor
     bool ok = true;
     std::string error;
 };
+
+bool is_value_item(const Item& it) { return it.kind <= Item::A; }
+
+// Does the list hold a value descriptor (so that reversion consumes values)?
+bool has_value_item(const std::vector<Item>& items)
+{
+    for (const Item& it : items) {
+        if (is_value_item(it)) return true;
+        if (it.kind == Item::Group && has_value_item(it.items)) return true;
+    }
+    return false;
+}
+
+// The text without its trailing blanks, for the layouts fout() pads to 1320 bytes. Most
+// layouts end within their first 256 bytes: the padding after those is compared in one go, then
+// 32 bytes at a time, then the last few one by one.
+std::string_view trim_padding(std::string_view s)
+{
+    static const std::string kBlanks(kFoutLen, ' ');
+    constexpr std::size_t kHead = 256, kBlock = 32;
+    std::size_t n = s.size();
+    if (n > kHead && n - kHead <= kBlanks.size() && std::memcmp(s.data() + kHead, kBlanks.data(), n - kHead) == 0)
+        n = kHead;
+    while (n >= kBlock && std::memcmp(s.data() + n - kBlock, kBlanks.data(), kBlock) == 0) n -= kBlock;
+    return trimr(s.substr(0, n));
+}
 
 class Parser {
 public:
@@ -56,6 +84,7 @@ public:
         if (pos_ != s_.size()) return fail(l, "text after the closing parenthesis");
         for (std::size_t i = 0; i < l.items.size(); ++i)
             if (l.items[i].kind == Item::Group) l.reversion = i;
+        l.has_values = has_value_item(l.items);
         return l;
     }
 
@@ -229,18 +258,6 @@ private:
     std::string err_;
 };
 
-bool is_value_item(const Item& it) { return it.kind <= Item::A; }
-
-// Does the list hold a value descriptor (so that reversion consumes values)?
-bool has_value_item(const std::vector<Item>& items)
-{
-    for (const Item& it : items) {
-        if (is_value_item(it)) return true;
-        if (it.kind == Item::Group && has_value_item(it.items)) return true;
-    }
-    return false;
-}
-
 // ---- Number fields ------------------------------------------------------------------------
 
 std::string stars(int w) { return std::string(static_cast<std::size_t>(std::max(w, 0)), '*'); }
@@ -275,6 +292,14 @@ void append_right(std::string& out, std::string_view s, int w)
         out.append(width, '*');
         return;
     }
+    // A field of the usual widths is put together on the stack and appended at once.
+    char field[64];
+    if (width <= sizeof field) {
+        std::memset(field, ' ', width - s.size());
+        std::memcpy(field + width - s.size(), s.data(), s.size());
+        out.append(field, width);
+        return;
+    }
     out.append(width - s.size(), ' ');
     out += s;
 }
@@ -297,10 +322,85 @@ void append_int(std::string& out, long long v, int w, int m)
     append_right(out, std::string_view(buf, n), w);
 }
 
+// The text of an F field by integer arithmetic, for the usual values: x is m * 2^e exactly, so
+// x * 10^d is m * 10^d / 2^-e, rounded by its remainder against the half, a tie to the even
+// neighbour: the digits "%.*f" writes, at the end of buf. Empty where x * 10^d reaches 2^64 or d
+// passes 19; std::to_chars writes those.
+constexpr std::size_t kFixedTextRoom = 400;
+std::string_view fixed_text_by_integers(char (&buf)[kFixedTextRoom], double x, int d)
+{
+    static constexpr std::uint64_t kPow10[20] = {1ULL,
+                                                 10ULL,
+                                                 100ULL,
+                                                 1000ULL,
+                                                 10000ULL,
+                                                 100000ULL,
+                                                 1000000ULL,
+                                                 10000000ULL,
+                                                 100000000ULL,
+                                                 1000000000ULL,
+                                                 10000000000ULL,
+                                                 100000000000ULL,
+                                                 1000000000000ULL,
+                                                 10000000000000ULL,
+                                                 100000000000000ULL,
+                                                 1000000000000000ULL,
+                                                 10000000000000000ULL,
+                                                 100000000000000000ULL,
+                                                 1000000000000000000ULL,
+                                                 10000000000000000000ULL};
+    __extension__ typedef unsigned __int128 u128;
+    if (d < 0 || d > 19) return {};
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased == 0x7ff) return {};
+    int e = -1074;  // a subnormal
+    if (biased != 0) {
+        m |= std::uint64_t{1} << 52;
+        e = biased - 1075;
+    }
+    u128 q = 0;  // x * 10^d rounded
+    if (m != 0 && e >= 0) {
+        if (e > 10) return {};
+        q = static_cast<u128>(m << e) * kPow10[d];
+    } else if (m != 0) {
+        // m * 10^d < 2^53 * 10^19 < 2^117: below the half of 2^k from k = 118 on (rounds to 0).
+        const int k = -e;
+        if (k < 118) {
+            const u128 n = static_cast<u128>(m) * kPow10[d];
+            q = n >> k;
+            const u128 rest = n & ((u128{1} << k) - 1);
+            const u128 half = u128{1} << (k - 1);
+            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        }
+    }
+    if (q >> 64 != 0) return {};
+    // Written from the last digit backwards, at the end of buf: the d decimals, the point, the
+    // whole digits (at least one), the sign.
+    auto v = static_cast<std::uint64_t>(q);
+    char* const end = buf + kFixedTextRoom;
+    char* p = end;
+    for (int i = 0; i < d; ++i) {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    if (d > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative) *--p = '-';
+    return {p, static_cast<std::size_t>(end - p)};
+}
+
 // The text of an F field before its justification: `d` decimals, exactly rounded (the same
 // digits as "%.*f"); empty when it would be longer than the field can ever be.
 std::string_view fixed_text(char (&buf)[400], double x, int d)
 {
+    if (const std::string_view s = fixed_text_by_integers(buf, x, d); !s.empty()) return s;
     auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d);
     if (r.ec != std::errc() || r.ptr - buf > 360) return {};
     return {buf, static_cast<std::size_t>(r.ptr - buf)};
@@ -319,20 +419,48 @@ std::string_view without_leading_zero(std::string_view s, int w, char (&buf)[400
     return s;
 }
 
+// An F field of w columns: `lead` blanks and the number text `text`, or w stars.
+struct RealField {
+    std::string_view text;
+    std::size_t lead = 0;
+    std::size_t stars = 0;
+};
+
+RealField real_f(char (&buf)[400], char (&shorter)[400], double x, int w, int d)
+{
+    std::string_view s;
+    if (!std::isfinite(x)) {
+        s = std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
+    } else {
+        s = fixed_text(buf, x, d);
+        if (s.empty()) return {{}, 0, static_cast<std::size_t>(std::max(w, 0))};
+        s = without_leading_zero(s, w, shorter);
+    }
+    if (w <= 0) return {s, 0, 0};
+    const auto width = static_cast<std::size_t>(w);
+    if (s.size() > width) return {{}, 0, width};
+    return {s, width - s.size(), 0};
+}
+
 void append_real_f(std::string& out, double x, int w, int d)
 {
-    if (!std::isfinite(x)) {
-        append_right(out, std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"), w);
-        return;
-    }
     char buf[400];
-    std::string_view s = fixed_text(buf, x, d);
-    if (s.empty()) {
-        out.append(static_cast<std::size_t>(std::max(w, 0)), '*');
+    char shorter[400];
+    const RealField f = real_f(buf, shorter, x, w, d);
+    if (f.stars > 0) {
+        out.append(f.stars, '*');
         return;
     }
-    char shorter[400];
-    append_right(out, without_leading_zero(s, w, shorter), w);
+    // A field of the usual widths is put together on the stack and appended at once.
+    char field[64];
+    if (f.lead + f.text.size() <= sizeof field) {
+        std::memset(field, ' ', f.lead);
+        std::memcpy(field + f.lead, f.text.data(), f.text.size());
+        out.append(field, f.lead + f.text.size());
+        return;
+    }
+    out.append(f.lead, ' ');
+    out += f.text;
 }
 
 std::string real_e(double x, int w, int d, char letter)
@@ -380,7 +508,7 @@ std::string shortest_real(double v)
 
 class Writer {
 public:
-    Writer(std::span<const FmtValue> values, FmtOutput& out) : values_(values), out_(out) {}
+    Writer(std::span<const FmtValue> values, FmtRecords& out) : values_(values), out_(out) {}
 
     // Runs the layout; returns when the values are used up or an error stops it.
     void run(const Layout& l)
@@ -397,7 +525,7 @@ public:
             end_record();
             start = l.reversion;
         }
-        if (out_.ok || !record_.empty() || out_.records.empty()) end_record();
+        if (out_.ok || out_.text.size() > record_start_ || out_.ends.empty()) end_record();
     }
 
 private:
@@ -408,18 +536,21 @@ private:
             out_.error = std::move(msg);
         }
     }
+    // Pending blanks of X descriptors at the end of a record are not written.
     void end_record()
     {
-        out_.records.push_back(std::move(record_));
-        record_.clear();
+        out_.ends.push_back(out_.text.size());
+        record_start_ = out_.text.size();
         skip_ = 0;
     }
-    // The record with the pending blanks of X descriptors written, to append a field to.
+    // The text with the pending blanks of X descriptors written, to append a field to.
     std::string& at_field()
     {
-        record_.append(skip_, ' ');
-        skip_ = 0;
-        return record_;
+        if (skip_ > 0) {
+            out_.text.append(skip_, ' ');
+            skip_ = 0;
+        }
+        return out_.text;
     }
     void put(std::string_view s) { at_field() += s; }
     // false: stop (no value left for a descriptor, or an error).
@@ -428,7 +559,7 @@ private:
         for (std::size_t i = from; i < list.size(); ++i) {
             const Item& it = list[i];
             for (int r = 0; r < it.repeat; ++r) {
-                if (--budget_ < 0 || record_.size() + skip_ > kMaxRecordLen) {
+                if (--budget_ < 0 || out_.text.size() - record_start_ + skip_ > kMaxRecordLen) {
                     fail("layout too long");
                     return false;
                 }
@@ -481,9 +612,9 @@ private:
     }
 
     std::span<const FmtValue> values_;
-    FmtOutput& out_;
+    FmtRecords& out_;
     std::size_t next_ = 0;
-    std::string record_;
+    std::size_t record_start_ = 0;  ///< where the record being written begins in out_.text
     std::size_t skip_ = 0;
     long budget_ = kItemBudget;
 };
@@ -552,16 +683,22 @@ bool parse_real(std::string_view field, int d, double& v)
         text = textLarge.data();
     }
     std::size_t tn = 0;
+    const bool negative = s[i] == '-';
     if (s[i] == '+' || s[i] == '-') text[tn++] = s[i++];
     std::size_t ndigits = 0;
     bool point = false;
     int frac = 0;
+    std::uint64_t mantissa = 0;  // the digits as an integer while they are at most 15
+    int significant = 0;
     for (; i < s.size(); ++i) {
         char c = s[i];
         if (c >= '0' && c <= '9') {
             text[tn++] = c;
             ++ndigits;
             if (point) ++frac;
+            if (significant > 0 || c != '0') {
+                if (++significant <= 15) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            }
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -583,9 +720,23 @@ bool parse_real(std::string_view field, int d, double& v)
         exp = static_cast<long>(e);
     }
     if (!point) frac = d > 0 ? d : 0;
+    // At most 15 digits and a power of ten up to 22: both are exact doubles, so the one product or
+    // quotient is the correctly rounded value, the one strtod gives.
+    static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (const long e10 = exp - frac; significant <= 15 && e10 >= -22 && e10 <= 22) {
+        const double m = static_cast<double>(mantissa);
+        const double a = e10 < 0 ? m / kPow10[-e10] : m * kPow10[e10];
+        v = negative ? -a : a;
+        return true;
+    }
     text[tn++] = 'e';
     tn = static_cast<std::size_t>(std::to_chars(text + tn, text + tn + 24, exp - frac).ptr - text);
     text[tn] = '\0';
+    // std::from_chars rounds as strtod does (both exactly); strtod takes what it leaves (a value
+    // out of the range of a double, which strtod makes infinite or zero).
+    const char* first = text[0] == '+' ? text + 1 : text;
+    if (const auto r = std::from_chars(first, text + tn, v); r.ec == std::errc() && r.ptr == text + tn) return true;
     errno = 0;
     char* end = nullptr;
     v = std::strtod(text, &end);
@@ -681,12 +832,24 @@ private:
             if (text_widths_) text_widths_->push_back(it.w);
             std::size_t len = t.len;
             std::size_t w = it.w < 0 ? len : static_cast<std::size_t>(it.w);
-            std::string field = fit(take(w), w);
+            // The field of w columns (a record ending inside it reads as blanks), then its
+            // last `len` columns or the field blank-padded to `len`; written in place, so that a
+            // receiving text read again and again keeps its memory.
+            std::string_view field = take(w);
             auto* s = static_cast<std::string*>(t.p);
-            if (len < w)
-                *s = field.substr(w - len);
-            else
-                *s = fit(field, len);
+            std::string copy;  // a record read into its own receiving text is copied first
+            if (!field.empty() && std::less_equal<>{}(s->data(), field.data()) &&
+                std::less<>{}(field.data(), s->data() + s->capacity() + 1)) {
+                copy = field;
+                field = copy;
+            }
+            s->assign(len, ' ');
+            if (len < w) {
+                const std::size_t from = w - len;  // column of the field that goes first
+                if (field.size() > from) field.substr(from).copy(s->data(), len);
+            } else {
+                field.copy(s->data(), w);
+            }
             return true;
         }
         std::string_view field = take(static_cast<std::size_t>(it.w));
@@ -752,34 +915,71 @@ std::shared_ptr<const Layout> parsedLayout(std::string_view text)
     return layout;
 }
 
+/// The parsed layout of a layout text as the caller gives it (a numbered format padded to 1320
+/// bytes, or a layout in the code). The last few texts are kept, each whole with its layout: a
+/// table written row by row with one format is neither trimmed nor looked up again for each row.
+/// An entry is found only by the same bytes, and a layout once parsed does not change, so the
+/// entries stay valid whatever else the caches hold.
+std::shared_ptr<const Layout> layoutOf(std::string_view text)
+{
+    struct Recent {
+        std::string text;
+        std::shared_ptr<const Layout> layout;
+    };
+    constexpr std::size_t kRecent = 4;
+    thread_local std::array<Recent, kRecent> recent;
+    thread_local std::size_t next = 0;
+    for (const Recent& r : recent)
+        if (r.layout && r.text.size() == text.size() && std::memcmp(r.text.data(), text.data(), text.size()) == 0)
+            return r.layout;
+    auto layout = parsedLayout(trim_padding(text));
+    Recent& slot = recent[next++ % kRecent];
+    slot.text.assign(text);
+    slot.layout = layout;
+    return layout;
+}
+
 }  // namespace
 
 // ---- Public output ------------------------------------------------------------------------
 
-FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values)
+void format_records_into(std::string_view layout, std::span<const FmtValue> values, FmtRecords& out)
 {
-    FmtOutput out;
-    std::string_view trimmed = trimr(layout);
+    out.clear();
     // The layout that fout() returns for a format not loaded writes its own text.
-    if (trimmed.rfind(kFoutErrorPrefix, 0) == 0) {
+    if (const std::string_view trimmed = layout.starts_with(kFoutErrorPrefix) ? trim_padding(layout) : "";
+        trimmed.starts_with(kFoutErrorPrefix)) {
         std::string_view rest = trimmed.substr(4);  // after "(1x,"
         if (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
-        out.records.push_back(std::string(rest));
-        return out;
+        out.text = rest;
+        out.ends.push_back(out.text.size());
+        return;
     }
-    const auto held = parsedLayout(trimmed);
+    const auto held = layoutOf(layout);
     const Layout& l = *held;
     if (!l.ok) {
         out.ok = false;
         out.error = l.error;
-        out.records.emplace_back();
-        return out;
+        out.ends.push_back(0);
+        return;
     }
-    if (!values.empty() && !has_value_item(l.items)) {
+    if (!values.empty() && !l.has_values) {
         out.ok = false;
         out.error = "values given to a layout without value descriptors";
     }
     Writer(values, out).run(l);
+}
+
+FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values)
+{
+    // One buffer for every call: the records are copied out of it, each at its length.
+    thread_local FmtRecords buffer;
+    format_records_into(layout, values, buffer);
+    FmtOutput out;
+    out.ok = buffer.ok;
+    out.error = buffer.error;
+    out.records.reserve(buffer.size());
+    for (std::size_t i = 0; i < buffer.size(); ++i) out.records.emplace_back(buffer[i]);
     return out;
 }
 
@@ -793,6 +993,23 @@ std::string fixed_field(double x, int w, int d)
     std::string r;
     append_real_f(r, x, w, d);
     return r;
+}
+
+void append_fixed_field(std::string& out, double x, int w, int d) { append_real_f(out, x, w, d); }
+
+std::size_t fixed_field_to(std::span<char> out, double x, int w, int d)
+{
+    char buf[400];
+    char shorter[400];
+    const RealField f = real_f(buf, shorter, x, w, d);
+    if (f.stars > 0) {
+        std::fill_n(out.begin(), std::min(out.size(), f.stars), '*');
+        return f.stars;
+    }
+    const std::size_t lead = std::min(out.size(), f.lead);
+    std::fill_n(out.begin(), lead, ' ');
+    f.text.copy(out.data() + lead, out.size() - lead);
+    return f.lead + f.text.size();
 }
 
 std::string free_record(std::span<const FmtValue> values)
@@ -828,7 +1045,7 @@ std::string free_record(std::initializer_list<FmtValue> values)
 ReadStatus read_records(std::string_view layout, const std::function<bool(std::string&)>& next_record,
                         std::span<const FmtTarget> targets)
 {
-    const auto held = parsedLayout(trimr(layout));
+    const auto held = layoutOf(layout);
     const Layout& l = *held;
     if (!l.ok) return ReadStatus::bad;
     return Reader(next_record, targets).run(l);
@@ -836,7 +1053,7 @@ ReadStatus read_records(std::string_view layout, const std::function<bool(std::s
 
 ReadStatus read_record(std::string_view layout, std::string_view record, std::span<const FmtTarget> targets)
 {
-    const auto held = parsedLayout(trimr(layout));
+    const auto held = layoutOf(layout);
     const Layout& l = *held;
     if (!l.ok) return ReadStatus::bad;
     return Reader(record, targets).run(l);
@@ -844,7 +1061,7 @@ ReadStatus read_record(std::string_view layout, std::string_view record, std::sp
 
 std::optional<std::vector<int>> text_field_widths(std::string_view layout, std::span<const FmtTarget> targets)
 {
-    const auto held = parsedLayout(trimr(layout));
+    const auto held = layoutOf(layout);
     const Layout& l = *held;
     if (!l.ok) return std::nullopt;
     // The walk through the layout does not depend on the record: a blank one, whose numeric

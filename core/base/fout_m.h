@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -31,16 +32,46 @@ struct FmtOutput {
     std::string error;                 ///< what went wrong, when not ok
 };
 
+/// The records of a formatted write kept in one text that a caller reuses: record i is
+/// `text[begin(i), ends[i])`. clear() keeps the capacity, so writing record after record into
+/// the same FmtRecords allocates only while its longest write grows.
+struct FmtRecords {
+    bool ok = true;
+    std::string text;               ///< the records one after the other (no line ends)
+    std::vector<std::size_t> ends;  ///< the end of each record in `text`
+    std::string error;              ///< what went wrong, when not ok
+
+    std::size_t size() const { return ends.size(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t b = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(text).substr(b, ends[i] - b);
+    }
+    void clear()
+    {
+        ok = true;
+        text.clear();
+        ends.clear();
+        error.clear();
+    }
+};
+
 /// Writes the values with the layout. Output stops at the first value descriptor for which no
 /// value is left; when values remain at the end of the layout a new record begins and the
 /// layout is taken again from its last top-level group (or from its start).
 FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values);
 /// The same for a short list of values.
 FmtOutput format_records(std::string_view layout, std::initializer_list<FmtValue> values);
+/// The same records (and the same ok and error) into `out`, which is cleared first.
+void format_records_into(std::string_view layout, std::span<const FmtValue> values, FmtRecords& out);
 
 /// The record the layout "(Fw.d)" writes for x, without a parsed layout (w 1..1320, d 0..100):
 /// the report's single numbers.
 std::string fixed_field(double x, int w, int d);
+/// The same field appended to `out`.
+void append_fixed_field(std::string& out, double x, int w, int d);
+/// The same field written into `out`, cut at its size; returns the length of the whole field.
+std::size_t fixed_field_to(std::span<char> out, double x, int w, int d);
 
 /// A free-format record: one leading blank, texts as they are, numbers in their shortest form,
 /// items separated by one blank (adjacent texts without a separator).
@@ -102,11 +133,22 @@ struct fout_table {
     FixedArray<std::int16_t, 1, kMaxFormats> arr_end{"arr_end", -1};
     std::string all_fmt;         ///< the texts of all formats, one after the other
     std::string fmt_errror_msg;  ///< loader messages, each ended by CR (code 13)
+    /// (level, number) packed by fout_key -> the first format with text of the pair, the one
+    /// `fout` answers with. Built by the loader, which alone writes the arrays above; `fout`
+    /// takes a hit only where the arrays still hold the pair with text, and looks through the
+    /// arrays on a miss.
+    std::unordered_map<std::uint32_t, std::int16_t> index;
     /// Called when a format is asked for that the table does not hold (a formats file cut
     /// short): the run sets it to stop with a coded message; unset, `fout` answers with the
     /// "FOUT ERROR" layout.
     std::function<void(std::int32_t level, std::int32_t number)> on_missing;
 };
+
+/// The key of a (level, number) pair in `fout_table::index`.
+inline std::uint32_t fout_key(std::int32_t level, std::int32_t number)
+{
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(level)) << 16) | static_cast<std::uint16_t>(number);
+}
 
 /// Loads the formats file: -1 when it cannot be read, else the number of errors (0 = good).
 std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name);

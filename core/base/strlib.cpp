@@ -8,6 +8,7 @@
 #include <utility>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/base/codepage.h"
 #include "core/base/fout_m.h"
@@ -26,28 +27,54 @@ std::string first_record(std::string_view layout, FmtValue v)
 
 std::string layout_of(std::string_view descriptor) { return "(" + std::string(trimr(descriptor)) + ")"; }
 
-/// The first record of one value written by a descriptor ("F9.2 "): the layout "(F9.2)" is put
-/// together on the stack, without a text of its own for each number.
 /// The width and decimals of a plain "Fw.d" descriptor; nullopt for any other.
 std::optional<std::pair<int, int>> plainFixed(std::string_view d)
 {
+    // The number of the digits from d[i] on (held at 100000 once past it: no width anyway).
+    auto digits = [&](std::size_t& i, int& v) {
+        const std::size_t start = i;
+        v = 0;
+        for (; i < d.size() && d[i] >= '0' && d[i] <= '9'; ++i)
+            if (v < 100000) v = v * 10 + (d[i] - '0');
+        return i > start;
+    };
     if (d.size() < 4 || (d[0] != 'F' && d[0] != 'f')) return std::nullopt;
     int w = 0, dec = 0;
-    const char* const end = d.data() + d.size();
-    auto rw = std::from_chars(d.data() + 1, end, w);
-    if (rw.ec != std::errc() || rw.ptr == end || *rw.ptr != '.' || d[1] == '+' || d[1] == '-') return std::nullopt;
-    const char* const decStart = rw.ptr + 1;
-    if (decStart == end || *decStart < '0' || *decStart > '9') return std::nullopt;
-    auto rd = std::from_chars(decStart, end, dec);
-    if (rd.ec != std::errc() || rd.ptr != end) return std::nullopt;
+    std::size_t i = 1;
+    if (!digits(i, w) || i >= d.size() || d[i] != '.') return std::nullopt;
+    ++i;
+    if (!digits(i, dec) || i != d.size()) return std::nullopt;
     if (w < 1 || w > 1320 || dec > 100) return std::nullopt;
     return std::pair{w, dec};
 }
 
+/// plainFixed of the descriptor, with the last descriptor asked for kept with its answer (the
+/// result tables write column after column with the same few descriptors). Found only by the
+/// same bytes, so it cannot go stale.
+std::optional<std::pair<int, int>> plainFixedOf(std::string_view d)
+{
+    struct Last {
+        std::array<char, 16> text{};
+        std::size_t size = std::size_t(-1);
+        std::optional<std::pair<int, int>> fixed;
+    };
+    thread_local Last last;
+    if (d.size() == last.size && std::memcmp(d.data(), last.text.data(), d.size()) == 0) return last.fixed;
+    const auto fixed = plainFixed(d);
+    if (d.size() <= last.text.size()) {
+        d.copy(last.text.data(), d.size());
+        last.size = d.size();
+        last.fixed = fixed;
+    }
+    return fixed;
+}
+
+/// The first record of one value written by a descriptor ("F9.2 "): the layout "(F9.2)" is put
+/// together on the stack, without a text of its own for each number.
 std::string first_record_of_descriptor(std::string_view descriptor, FmtValue v)
 {
     const std::string_view d = trimr(descriptor);
-    if (const auto f = plainFixed(d); f && std::holds_alternative<double>(v))
+    if (const auto f = plainFixedOf(d); f && std::holds_alternative<double>(v))
         return fixed_field(std::get<double>(v), f->first, f->second);
     std::array<char, 64> buf{};
     if (d.size() + 2 > buf.size()) return first_record(layout_of(descriptor), std::move(v));
@@ -102,28 +129,46 @@ float inward_deviation(float v, bool upper, int decimals)
     return float(cut / unit);
 }
 
-std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_zero)
+void append_rformat(std::string& out, float x, std::string_view descriptor, bool plus, bool blank_zero)
 {
     constexpr float kBlankZeroLimit = 4e-7f;  // the 32-bit real nearest to 0.0000004
     constexpr std::size_t kLen = 20;
-    if (blank_zero && std::fabs(x) <= kBlankZeroLimit) return blanks(kLen);
-    // The field as the descriptor writes it, from column 1 of a 20-character text.
-    std::string r = first_record_of_descriptor(descriptor, static_cast<double>(x));
-    r.resize(kLen, ' ');
-    std::size_t point = r.find('.');
-    if (point == std::string::npos) return blanks(kLen);
+    if (blank_zero && std::fabs(x) <= kBlankZeroLimit) {
+        out.append(kLen, ' ');
+        return;
+    }
+    // The field as the descriptor writes it, from column 1 of a 20-character text (cut there).
+    char r[kLen];
+    std::memset(r, ' ', kLen);
+    if (const auto f = plainFixedOf(trimr(descriptor))) {
+        fixed_field_to(r, static_cast<double>(x), f->first, f->second);
+    } else {
+        first_record_of_descriptor(descriptor, static_cast<double>(x)).copy(r, kLen);
+    }
+    const void* dot = std::memchr(r, '.', kLen);
+    if (dot == nullptr) {
+        out.append(kLen, ' ');
+        return;
+    }
+    const auto point = static_cast<std::size_t>(static_cast<const char*>(dot) - r);
     if (point >= 2 && (r[point - 1] == ' ' || r[point - 1] == '-')) {
         // A field written without its leading zero: the two columns before the point get it.
         const char* head = r[point - 1] == '-' ? "-0" : (plus ? "+0" : " 0");
         r[point - 2] = head[0];
         r[point - 1] = head[1];
         r[kLen - 1] = ' ';
-        return r;
+    } else if (plus) {
+        std::size_t first = 0;
+        while (r[first] == ' ') ++first;  // the point is not blank
+        if (r[first] != '-' && first > 0) r[first - 1] = '+';
     }
-    if (plus) {
-        std::size_t first = r.find_first_not_of(' ');
-        if (first != std::string::npos && r[first] != '-' && first > 0) r[first - 1] = '+';
-    }
+    out.append(r, kLen);
+}
+
+std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_zero)
+{
+    std::string r;
+    append_rformat(r, x, descriptor, plus, blank_zero);
     return r;
 }
 

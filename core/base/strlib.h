@@ -28,6 +28,8 @@ float strfloat(std::string_view text);
 std::string floattostr(float x, std::string_view descriptor);
 /// Real with sign and leading-zero rules of the result tables; text of 20.
 std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_zero);
+/// The same 20 characters appended to `out` (no text of their own).
+void append_rformat(std::string& out, float x, std::string_view descriptor, bool plus, bool blank_zero);
 /// A deviation cut to `decimals` places toward the inside of its field (an upper deviation down,
 /// a lower one up), so that a printed limit never lies outside the computed one. A value within a
 /// tenth of the last place below a whole place (single-precision noise) keeps that place.

@@ -1,6 +1,10 @@
 // Tests of the record-layout engine and of the numbered formats.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -194,6 +198,36 @@ TEST_P(RealInput, ReadsTheField)
 INSTANTIATE_TEST_SUITE_P(Fout, RealInput, ::testing::ValuesIn(kRealIn),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RealInputValues, AreTheNearestDoublesAsStrtodReadsThem)
+{
+    // Random numeric texts (few and many digits, leading zeros, exponents near and past the
+    // range of a double): the field read is the value strtod gives for the same text, to the bit.
+    std::mt19937_64 rng(866);
+    auto digits = [&](int n) {
+        std::string r;
+        for (int k = 0; k < n; ++k) r += static_cast<char>('0' + rng() % 10);
+        return r;
+    };
+    for (int k = 0; k < 20000; ++k) {
+        std::string text;
+        if (rng() % 3 == 0) text += rng() % 2 ? "-" : "+";
+        text += digits(static_cast<int>(rng() % 12));
+        if (rng() % 4 != 0) text += "." + digits(static_cast<int>(rng() % (rng() % 5 == 0 ? 25 : 8)));
+        if (text.find_first_of("0123456789") == std::string::npos) text += "7";
+        if (rng() % 3 == 0) {
+            const int e = static_cast<int>(rng() % (rng() % 4 == 0 ? 700 : 40)) - (rng() % 4 == 0 ? 350 : 20);
+            text += "E" + std::to_string(e);
+        }
+        double v = 12345.0;
+        ASSERT_EQ(core::read_record("(F60.0)", text, {core::into(v)}), ReadStatus::ok) << text;
+        const double expected = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << text << " read " << v << " strtod " << expected;
+    }
+    double z = 1.0;
+    ASSERT_EQ(core::read_record("(F6.2)", " -0.00", {core::into(z)}), ReadStatus::ok);
+    EXPECT_TRUE(z == 0.0 && std::signbit(z));
+}
+
 TEST(LayoutInput, BadFieldsGiveBadStatus)
 {
     std::int16_t i = 0;
@@ -214,6 +248,24 @@ TEST(LayoutInput, TextFieldsKeepLastCharactersOrPad)
     EXPECT_EQ(shorter, "cdef");  // receiver of 4 from a field of 6: the last 4
     EXPECT_EQ(longer, "XYZ  ");  // receiver of 5 from a field of 3: left-adjusted, padded
     EXPECT_EQ(whole, "rest");    // A takes as many characters as the receiver holds
+}
+
+TEST(LayoutInput, TextFieldsReadAgainAndIntoTheirOwnRecord)
+{
+    // One receiving text read record after record: each read leaves only its own field.
+    std::string text;
+    for (const auto& [record, field] : std::vector<std::pair<std::string, std::string>>{
+             {"abcdefgh", "abcdef"}, {"xy", "xy    "}, {"", "      "}, {"123456789", "123456"}}) {
+        ASSERT_EQ(core::read_record("(A6)", record, {core::into(text, 6)}), ReadStatus::ok);
+        EXPECT_EQ(text, field);
+    }
+    // A record read into its own receiving text.
+    std::string self = "  head tail";
+    ASSERT_EQ(core::read_record("(2x,A4)", self, {core::into(self, 8)}), ReadStatus::ok);
+    EXPECT_EQ(self, "head    ");
+    self = "abcdefgh";
+    ASSERT_EQ(core::read_record("(A8)", self, {core::into(self, 3)}), ReadStatus::ok);
+    EXPECT_EQ(self, "fgh");
 }
 
 TEST(LayoutInput, SkipsAndStopsWhenTargetsRunOut)
@@ -307,6 +359,175 @@ TEST(FixedField, WritesWhatTheParsedLayoutWrites)
             }
 }
 
+// ---- F fields: the bytes the writer has always written ------------------------------------
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct FixedCase {
+    double x;
+    int w, d;
+    const char* field;
+};
+
+// Rounding at the half (a tie in binary goes to the even digit, a decimal "half" that is not one
+// in binary goes its own way), negative zero and negatives that round to zero, the optional zero
+// before the point, stars, width 0 (the number as it is), subnormals, big and tiny values, 19 and
+// 20 decimals, infinities and NaN.
+const FixedCase kFixedCases[] = {
+    {0, 6, 2, "  0.00"},
+    {-0.0, 6, 2, " -0.00"},
+    {-0.0, 5, 2, "-0.00"},
+    {-0.0, 4, 2, "-.00"},
+    {0.125, 5, 2, " 0.12"},
+    {0.375, 5, 2, " 0.38"},
+    {2.5, 3, 0, "  2"},
+    {3.5, 3, 0, "  4"},
+    {-2.5, 3, 0, " -2"},
+    {0.5, 2, 0, " 0"},
+    {1.5, 2, 0, " 2"},
+    {-0.0040000000000000001, 6, 2, " -0.00"},
+    {-0.0050000000000000001, 6, 2, " -0.01"},
+    {0.0050000000000000001, 6, 2, "  0.01"},
+    {0.014999999999999999, 6, 2, "  0.01"},
+    {1.0049999999999999, 6, 2, "  1.00"},
+    {2.6749999999999998, 6, 2, "  2.67"},
+    {-2.6749999999999998, 6, 2, " -2.67"},
+    {0.45000000000000001, 4, 1, " 0.5"},
+    {0.55000000000000004, 4, 1, " 0.6"},
+    {123456, 4, 1, "****"},
+    {99.995000000000005, 6, 2, "100.00"},
+    {99.995000000000005, 5, 2, "*****"},
+    {-99.995000000000005, 6, 2, "******"},
+    {9.9999000000000002, 5, 3, "*****"},
+    {0.5, 3, 2, ".50"},
+    {-0.5, 4, 2, "-.50"},
+    {-0.5, 3, 2, "***"},
+    {0.10000000000000001, 1, 0, "0"},
+    {0.10000000000000001, 2, 1, ".1"},
+    {1000000000000000, 20, 2, " 1000000000000000.00"},
+    {10000000000000000, 20, 2, "10000000000000000.00"},
+    {1e+22, 30, 3, "   10000000000000000000000.000"},
+    {9007199254740992, 25, 1, "       9007199254740992.0"},
+    {1.0000000000000001e+300, 8, 2, "********"},
+    {-1.0000000000000001e+300, 8, 2, "********"},
+    {1e-300, 8, 2, "    0.00"},
+    {-1e-300, 8, 2, "   -0.00"},
+    {4.9406564584124654e-324, 10, 3, "     0.000"},
+    {-4.9406564584124654e-324, 10, 3, "    -0.000"},
+    {4.9406564584124654e-324, 10, 0, "         0"},
+    {123.456, 0, 3, "123.456"},
+    {-123.456, 0, 3, "-123.456"},
+    {0.001, 0, 3, "0.001"},
+    {-0.0001, 0, 3, "-0.000"},
+    {kInf, 9, 2, " Infinity"},
+    {-kInf, 12, 2, "   -Infinity"},
+    {kNaN, 5, 2, "  NaN"},
+    {kInf, 3, 2, "***"},
+    {0.33333333333333331, 12, 10, "0.3333333333"},
+    {0.66666666666666663, 25, 19, "    0.6666666666666666297"},
+    {0.66666666666666663, 30, 20, "        0.66666666666666662966"},
+    {1234567.8910000001, 12, 3, " 1234567.891"},
+    {0, 3, 0, "  0"},
+    {-0.40000000000000002, 3, 0, " -0"},
+    {-0.59999999999999998, 3, 0, " -1"},
+    {1e+19, 22, 0, "  10000000000000000000"},
+    {1.8446744073709552e+19, 22, 0, "  18446744073709551616"},
+    {0.10000000000000001, 22, 19, " 0.1000000000000000056"},
+    {0.30000000000000004, 22, 17, "   0.30000000000000004"},
+    {7, 2, 0, " 7"},
+    {-7, 2, 0, "-7"},
+    {-7, 1, 0, "*"},
+    {0.25, 5, 1, "  0.2"},
+    {0.34999999403953552, 5, 1, "  0.3"},
+    {1.4500000476837158, 5, 1, "  1.5"},
+    {330.5, 8, 0, "     330"},
+    {0.10000000149011612, 12, 9, " 0.100000001"},
+    {9.9999999999999995e-08, 12, 9, " 0.000000100"},
+    {-9.9999999999999995e-08, 12, 6, "   -0.000000"},
+    {3.9999999999999998e-07, 12, 6, "    0.000000"},
+    {-3.9999999999999998e-07, 12, 6, "   -0.000000"},
+};
+
+TEST(FixedField, EdgeValuesKeepTheirBytes)
+{
+    for (const FixedCase& c : kFixedCases) {
+        SCOPED_TRACE(::testing::Message() << c.x << " w " << c.w << " d " << c.d);
+        EXPECT_EQ(core::fixed_field(c.x, c.w, c.d), c.field);
+        if (c.w > 0) {
+            const std::string layout = "(F" + std::to_string(c.w) + "." + std::to_string(c.d) + ")";
+            const core::FmtOutput out = core::format_records(layout, {c.x});
+            ASSERT_EQ(out.records.size(), 1u);
+            EXPECT_EQ(out.records.front(), c.field);
+        }
+        std::string appended = "ab";
+        core::append_fixed_field(appended, c.x, c.w, c.d);
+        EXPECT_EQ(appended, std::string("ab") + c.field);
+        // Into a short buffer: the field cut there, its whole length returned.
+        std::array<char, 4> cut;
+        cut.fill('#');
+        const std::size_t n = core::fixed_field_to(cut, c.x, c.w, c.d);
+        EXPECT_EQ(n, std::string_view(c.field).size());
+        const std::string head = std::string(c.field).substr(0, 4);
+        EXPECT_EQ(std::string(cut.data(), head.size()), head);
+    }
+}
+
+// The F field as the C library writes the number: "%.*f", the zero before the point dropped
+// when the field is one column short, stars when it does not fit.
+std::string printfField(double x, int w, int d)
+{
+    std::string s;
+    if (std::isnan(x)) {
+        s = "NaN";
+    } else if (std::isinf(x)) {
+        s = x < 0 ? "-Infinity" : "Infinity";
+    } else {
+        std::vector<char> buf(512);
+        const int n = std::snprintf(buf.data(), buf.size(), "%.*f", d, x);
+        s.assign(buf.data(), static_cast<std::size_t>(n));
+        if (s.size() > 360) return std::string(static_cast<std::size_t>(std::max(w, 0)), '*');
+        if (w > 0 && static_cast<int>(s.size()) == w + 1) {
+            if (s.rfind("0.", 0) == 0)
+                s.erase(0, 1);
+            else if (s.rfind("-0.", 0) == 0)
+                s.erase(1, 1);
+        }
+    }
+    if (w <= 0) return s;
+    if (static_cast<int>(s.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+TEST(FixedField, WritesWhatPrintfWrites)
+{
+    std::mt19937_64 rng(5407);
+    std::uniform_real_distribution<double> mag(-22.0, 24.0);
+    std::vector<double> xs;
+    for (int k = 0; k < 20000; ++k) {
+        double x = std::pow(10.0, mag(rng)) * (rng() % 2 ? 1.0 : -1.0);
+        switch (rng() % 4) {
+        case 0: x = double(float(x)); break;                                      // a 32-bit real
+        case 1: x = std::ldexp(double(rng() % 100000), -int(rng() % 20)); break;  // halves, quarters..
+        case 2: x = double(std::int64_t(rng() % 2000001) - 1000000) / 1000.0; break;
+        default: break;
+        }
+        xs.push_back(x);
+    }
+    // Random bit patterns: every exponent, subnormals, infinities and NaNs among them.
+    for (int k = 0; k < 5000; ++k) {
+        const std::uint64_t bits = rng();
+        double x = 0;
+        std::memcpy(&x, &bits, sizeof x);
+        xs.push_back(x);
+    }
+    for (const double x : xs) {
+        const int d = static_cast<int>(rng() % 23);
+        const int w = static_cast<int>(rng() % 40);
+        ASSERT_EQ(core::fixed_field(x, w, d), printfField(x, w, d)) << x << " w " << w << " d " << d;
+    }
+}
+
 TEST(FixedText, FitCutsOrPads)
 {
     struct Case {
@@ -381,6 +602,28 @@ TEST(NumberedFormats, FirstOfTwoEqualPairsWins)
     core::fout_table t;
     ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   1#\n('first')\nF   1#\n('second')\n"), 0);
     EXPECT_EQ(std::string(core::trimr(core::fout(t, 7, 1))), "('first')");
+}
+
+TEST(NumberedFormats, LookUpFollowsTheTable)
+{
+    core::fout_table t;
+    // A pair whose first opener got no text: the look-up answers with the one that has text.
+    core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   1#\nF   1#\n('second')\nF   2#\n('two')\n");
+    EXPECT_EQ(std::string(core::trimr(core::fout(t, 7, 1))), "('second')");
+    EXPECT_EQ(std::string(core::trimr(core::fout(t, 7, 2))), "('two')");
+    // A level or number outside 16 bits is not the pair of its low 16 bits.
+    EXPECT_EQ(core::fout(t, 7 + 65536, 1).rfind(core::kFoutErrorPrefix, 0), 0u);
+    EXPECT_EQ(core::fout(t, 7, 2 + 65536).rfind(core::kFoutErrorPrefix, 0), 0u);
+
+    // Loading again into the same table answers from the new file only.
+    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 9\nF   2#\n('nine')\n"), 0);
+    EXPECT_EQ(std::string(core::trimr(core::fout(t, 9, 2))), "('nine')");
+    EXPECT_EQ(core::fout(t, 7, 2).rfind(core::kFoutErrorPrefix, 0), 0u);
+
+    // A table changed by hand after loading answers as its arrays say.
+    t.arr_level[1] = 8;
+    EXPECT_EQ(core::fout(t, 9, 2).rfind(core::kFoutErrorPrefix, 0), 0u);
+    EXPECT_EQ(std::string(core::trimr(core::fout(t, 8, 2))), "('nine')");
 }
 
 TEST(NumberedFormats, UnknownPairGivesTheErrorLayout)

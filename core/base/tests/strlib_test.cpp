@@ -63,6 +63,83 @@ TEST_P(Rformat, Text)
 INSTANTIATE_TEST_SUITE_P(Strlib, Rformat, ::testing::ValuesIn(kRformat),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct RformatBytes {
+    float x;
+    const char* descriptor;
+    bool plus, blank_zero;
+    const char* text;  ///< all 20 characters
+};
+
+// The bytes rformat has always written: zero and negative zero with and without the plus flag,
+// the blank-zero limit, rounding at the half, fields without their leading zero, fields wider
+// than the 20 characters (cut), stars, descriptors with blanks, lower case, other kinds and
+// malformed ones.
+const RformatBytes kRformatBytes[] = {
+    {0.5f, "F6.2", true, false, " +0.50              "},
+    {-1.25f, "F7.2", false, false, "  -1.25             "},
+    {3.00000011e-07f, "F7.2", false, true, "                    "},
+    {123456.0f, "F4.1", false, false, "                    "},
+    {0.0f, "F10.3", true, false, "    +0.000          "},
+    {-0.0f, "F10.3", true, false, "    -0.000          "},
+    {-0.0f, "F10.3", false, false, "    -0.000          "},
+    {0.0f, "F10.3", false, true, "                    "},
+    {4.00000005e-07f, "F10.3", true, true, "                    "},
+    {4.99999999e-07f, "F10.3", true, true, "    +0.000          "},
+    {-0.00039999999f, "F10.3", true, false, "    -0.000          "},
+    {-0.000500000024f, "F10.3", true, false, "    -0.001          "},
+    {0.000500000024f, "F10.3", true, false, "    +0.001          "},
+    {12.3456001f, "F9.3", true, false, "  +12.346           "},
+    {-12.3456001f, "F9.3", true, false, "  -12.346           "},
+    {99999.8984f, "F9.3", true, false, "99999.898           "},
+    {-99999.8984f, "F9.3", false, false, "                    "},
+    {999999.875f, "F9.3", true, false, "                    "},
+    {1.0f, "F4.3", true, false, "                    "},
+    {-1.0f, "F5.3", true, false, "                    "},
+    {0.100000001f, "F5.3", false, false, "0.100               "},
+    {-0.100000001f, "F5.3", false, false, "-.100               "},
+    {0.100000001f, "F4.3", true, false, ".100                "},
+    {-0.100000001f, "F6.3", true, false, "-0.100              "},
+    {25.0f, "F10.3 ", true, false, "   +25.000          "},
+    {25.0f, "  F10.3", true, false, "   +25.000          "},
+    {25.0f, "f10.3", true, false, "   +25.000          "},
+    {25.0f, "I5", true, false, "                    "},
+    {25.0f, "E12.4", true, false, " +0.2500E+02        "},
+    {-25.0f, "E12.4", false, false, " -0.2500E+02        "},
+    {0.0450000018f, "F6.2", false, false, "  0.05              "},
+    {1.005f, "F6.2", false, false, "  1.00              "},
+    {2.5f, "F4.0", false, false, "                    "},
+    {-2.5f, "F4.0", true, false, "                    "},
+    {0.5f, "F3.0", true, false, "                    "},
+    {12.5f, "F20.3", true, false, "             +12.500"},
+    {-12.5f, "F20.3", true, false, "             -12.500"},
+    {12.5f, "F21.3", true, false, "              +12.50"},
+    {1.00000002e+30f, "F10.3", true, false, "                    "},
+    {1.20000005f, "F3.1", true, false, "1.2                 "},
+    {-1.20000005f, "F3.1", true, false, "                    "},
+    {0.200000003f, "F3.1", true, false, "0.2                 "},
+    {0.200000003f, "F2.1", true, false, ".2                  "},
+    {-0.200000003f, "F3.1", true, false, "-.2                 "},
+    {7.0f, "F7.0", true, false, "                    "},
+    {0.0f, "F0.2", true, false, "0.00                "},
+    {1.5f, "F10", true, false, "                    "},
+    {1.5f, "F10.", true, false, "                    "},
+    {1.5f, "F+5.2", true, false, "                    "},
+    {1.5f, "F5.2x", true, false, "+1.50               "},
+    {1.5f, "F10.3,F5.2", true, false, "    +1.500          "},
+};
+
+TEST(Strlib, RformatKeepsItsBytes)
+{
+    for (const RformatBytes& c : kRformatBytes) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.x << " " << c.descriptor << " plus " << c.plus << " blank " << c.blank_zero);
+        EXPECT_EQ(core::rformat(c.x, c.descriptor, c.plus, c.blank_zero), c.text);
+        std::string appended = "ab";
+        core::append_rformat(appended, c.x, c.descriptor, c.plus, c.blank_zero);
+        EXPECT_EQ(appended, std::string("ab") + c.text);
+    }
+}
+
 TEST(Strlib, RealRoundHalvesAwayFromZero)
 {
     EXPECT_FLOAT_EQ(core::realround(2.5f, 0), 3.0f);
