@@ -134,7 +134,7 @@ int Units::open(int unit, const std::string& path, Mode mode)
     // records of the report. (setvbuf goes before any other operation on the stream.)
     Stream s;
     if (mode != Mode::read && mode != Mode::read_records) {
-        s.buffer = std::make_unique<char[]>(kWriteBuffer);
+        s.buffer = std::make_unique_for_overwrite<char[]>(kWriteBuffer);  // stdio fills it: not zeroed first
         std::setvbuf(f, s.buffer.get(), _IOFBF, kWriteBuffer);
     }
     if (mode == Mode::append) std::fseek(f, 0, SEEK_END);
