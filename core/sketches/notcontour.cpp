@@ -2,6 +2,7 @@
 #include "core/sketches/notcontour.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <span>
@@ -242,17 +243,27 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
             surfs.push_back(sj);
         }
         header(op, static_cast<std::int32_t>(surfs.size()));
-        // The surfaces machined at this operation, in the order of the machining list.
+        // The surfaces machined at this operation, sorted: each entry of a surface (or of the
+        // base of a coating twin) acts alike, so only their number counts.
         machined.clear();
-        if (k != 0)
+        if (k != 0) {
             for (long m = 1; m <= cd.MachinigListSize; ++m)
                 if (cd.nopMachinigList[m] == op) machined.push_back(cd.surfMachinigList[m]);
+            std::sort(machined.begin(), machined.end());
+        }
+        const auto entries = [&](long surf) {
+            if (surf < INT16_MIN || surf > INT16_MAX) return 0L;
+            const auto [from, to] = std::equal_range(machined.begin(), machined.end(), static_cast<std::int16_t>(surf));
+            return static_cast<long>(to - from);
+        };
         for (const std::int16_t sx : surfs) {
             std::int16_t attr = attr_realSurf;
             const bool layer = is_surf_coating(c, sx) > 0;
             if (k != 0 && look.type(sx) != 4) {
-                for (const std::int16_t ms : machined) {
-                    if (ms != sx && !(layer && ms == sx - 400)) continue;
+                // Every entry takes one mark of the twin from the coating list; an entry left
+                // without one makes the surface machined here.
+                long n = entries(sx) + (layer ? entries(sx - 400) : 0);
+                for (; n > 0; --n) {
                     if (const long q = first_position(coating.data() + 1, kLtrListMax, sx)) {
                         coating[static_cast<std::size_t>(q)] = static_cast<std::int16_t>(-sx);
                         continue;

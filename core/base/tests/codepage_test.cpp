@@ -74,11 +74,13 @@ TEST(Cp866, RussianTextAndSigns)
 {
     EXPECT_EQ(core::cp866("Время: АЯаяпрЁё №°"), "\x82\xE0\xA5\xAC\xEF: \x80\x9F\xA0\xEF\xAF\xE0\xF0\xF1 \xFC\xF8");
     EXPECT_EQ(core::cp866("plain ASCII\t\r\n"), "plain ASCII\t\r\n");
-    EXPECT_EQ(core::cp866("€"), "?");               // no form in CP866
-    EXPECT_EQ(core::cp866("\xD0"), "?");            // cut at the end
+    EXPECT_EQ(core::cp866("€"), "?");                  // no form in CP866
+    EXPECT_EQ(core::cp866("\xD0"), "?");               // cut at the end
     EXPECT_EQ(core::cp866("\xE0\x41\x42\x43"), "?C");  // the lead byte announces three bytes
-    EXPECT_EQ(core::cp866("\xC0\x80"), "?");        // an overlong form
-    EXPECT_EQ(core::cp866("a\xF3\xA0\x81\xBF" "b"), "ab");  // a tag character leaves nothing
+    EXPECT_EQ(core::cp866("\xC0\x80"), "?");           // an overlong form
+    EXPECT_EQ(core::cp866("a\xF3\xA0\x81\xBF"
+                          "b"),
+              "ab");  // a tag character leaves nothing
 }
 
 TEST(Cp866, EveryCharacterAsIconvGives)
@@ -115,8 +117,25 @@ TEST(Cp866, MixedTextsAsIconvGives)
     IconvCp866 ref;
     ASSERT_TRUE(ref.ok());
     std::mt19937 gen(866);
-    const std::string pieces[] = {"Ж", "ё", "№", "─", "■", "€", "\xD0", "\xE2\x94", "\xF0\x9F\x98\x80", "a", " ",
-                                  "\x80", "\xFF", "\xC1\xBF", "\xED\xA0\x80", "\xEF\xBB\xBF", "\xF3\xA0\x80\x80", "\xF3\xA0\x81", "\xF3\xA0\x82\x80"};
+    const std::string pieces[] = {"Ж",
+                                  "ё",
+                                  "№",
+                                  "─",
+                                  "■",
+                                  "€",
+                                  "\xD0",
+                                  "\xE2\x94",
+                                  "\xF0\x9F\x98\x80",
+                                  "a",
+                                  " ",
+                                  "\x80",
+                                  "\xFF",
+                                  "\xC1\xBF",
+                                  "\xED\xA0\x80",
+                                  "\xEF\xBB\xBF",
+                                  "\xF3\xA0\x80\x80",
+                                  "\xF3\xA0\x81",
+                                  "\xF3\xA0\x82\x80"};
     for (int n = 0; n < 20000; ++n) {
         std::string in;
         const int len = static_cast<int>(gen() % 12);
