@@ -1,12 +1,25 @@
-// core/base/fixed_array.cpp: the bounds-check stop of the core's fixed arrays.
+// core/base/fixed_array.cpp: the bounds-check stop of the core's fixed arrays and their zeroed pages.
 #include "core/base/fixed_array.h"
 
 #include <cstdio>
+#include <sys/mman.h>
 #include <string>
 
 #include "core/base/run_stop.h"
 
 namespace core {
+
+namespace detail {
+
+void* map_zero_pages(std::size_t bytes) noexcept
+{
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void unmap_zero_pages(void* p, std::size_t bytes) noexcept { ::munmap(p, bytes); }
+
+}  // namespace detail
 
 void bounds_failure(const char* name, long index, long lo, long hi)
 {

@@ -26,9 +26,21 @@ inline constexpr int kExitBoundsCheck = 2;
 
 namespace detail {
 
-/// The elements of a fixed array. Arrays of plain values that start at zero come from calloc:
-/// the large ones are fresh pages of the system that stay untouched until the run uses them, so
-/// a run pays only for the parts of the limit-sized blocks it fills; other arrays of plain values
+/// Zeroed memory of the given size for a large array of plain values: pages of the system
+/// mapped for the array alone, which read as zero and are given memory only when first written
+/// (a table a run never touches costs neither a fill nor memory). Null when the system gives
+/// none; the caller then takes calloc's.
+void* map_zero_pages(std::size_t bytes) noexcept;
+/// Gives back what map_zero_pages gave for the same size.
+void unmap_zero_pages(void* p, std::size_t bytes) noexcept;
+/// Arrays of plain values from this size up that start at zero are mapped pages; smaller
+/// ones come from calloc (which fills them from the shared heap).
+inline constexpr std::size_t kZeroPagesFrom = 12 * 1024;
+
+/// The elements of a fixed array. Arrays of plain values that start at zero are zeroed memory
+/// that is not filled: the large ones (kZeroPagesFrom) are pages of their own that stay
+/// untouched until the run uses them, so a run pays only for the parts of the limit-sized
+/// blocks it fills; the others come from calloc. Other arrays of plain values
 /// are filled with their initial value. The elements of the other types (texts, records of
 /// texts: the large blocks of a run) are made from their initial value when first reached:
 /// everything up to the highest index used so far is made, the rest of the (uninitialised, so
@@ -43,7 +55,10 @@ public:
     {
         if constexpr (plain) {
             if (isZero(init)) {
-                p_ = static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T)));
+                const std::size_t bytes = n * sizeof(T);
+                if (bytes >= kZeroPagesFrom) p_ = static_cast<T*>(map_zero_pages(bytes));
+                mapped_ = p_ != nullptr;
+                if (!p_) p_ = static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T)));
                 if (!p_) throw std::bad_alloc();
                 built_ = n_;
                 return;
@@ -78,7 +93,10 @@ public:
     ~ArrayStorage()
     {
         std::destroy_n(p_, built_);
-        std::free(p_);
+        if (mapped_)
+            unmap_zero_pages(p_, n_ * sizeof(T));
+        else
+            std::free(p_);
     }
 
     T& operator[](std::size_t i)
@@ -132,6 +150,7 @@ private:
     mutable std::size_t built_ = 0;  ///< elements made: 0 .. built_-1
     T init_;                         ///< the value of every element not made yet
     T* p_ = nullptr;
+    bool mapped_ = false;  ///< p_ is map_zero_pages' (a copy is always the heap's)
 };
 
 }  // namespace detail

@@ -134,7 +134,7 @@ int Units::open(int unit, const std::string& path, Mode mode)
     // records of the report. (setvbuf goes before any other operation on the stream.)
     Stream s;
     if (mode != Mode::read && mode != Mode::read_records) {
-        s.buffer = std::make_unique<char[]>(kWriteBuffer);
+        s.buffer = std::make_unique_for_overwrite<char[]>(kWriteBuffer);  // stdio fills it: not zeroed first
         std::setvbuf(f, s.buffer.get(), _IOFBF, kWriteBuffer);
     }
     if (mode == Mode::append) std::fseek(f, 0, SEEK_END);
@@ -320,7 +320,9 @@ void Units::write_record(int unit, std::string_view text)
     // The copy follows the file only while the records go at its end.
     if (s.shadow_known && static_cast<std::size_t>(s.write_at) != s.shadow.size()) s.shadow_known = false;
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), s.f) != text.size() || std::fwrite("\r\n", 1, 2, s.f) != 2) {
+    // A file stream is the run's own and is used by one thread only: written without the
+    // stream lock that every fwrite takes (two calls a record).
+    if (fwrite_unlocked(text.data(), 1, text.size(), s.f) != text.size() || fwrite_unlocked("\r\n", 1, 2, s.f) != 2) {
         s.write_at = -1;
         s.shadow_known = false;
         write_failed(s, errno != 0 ? errno : EIO);

@@ -27,7 +27,7 @@ std::string fixed(double v, int width, int decimals)
 
 }  // namespace
 
-std::string ctr_real(float value)
+void append_ctr_real(std::string& out, float value)
 {
     // std::to_chars with a precision rounds the exact binary value as "%.*E" / "%.*f" do (ties
     // to even); only the exponent letter (and INF) differ in case.
@@ -40,28 +40,76 @@ std::string ctr_real(float value)
         char* const stop = std::to_chars(buf + 1, end, v, std::chars_format::scientific, kSignificant - 1).ptr;
         for (char* p = buf + 1; p != stop; ++p)
             if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
-        return std::string(buf, stop);
+        out.append(buf, static_cast<std::size_t>(stop - buf));
+        return;
     }
     int int_digits = 0;
     for (double t = a; t >= 1.0; t /= 10.0) ++int_digits;
     char* const stop =
         std::to_chars(buf + 1, end, v, std::chars_format::fixed, std::max(kSignificant - int_digits, 1)).ptr;
-    return std::string(buf, stop);
+    out.append(buf, static_cast<std::size_t>(stop - buf));
 }
 
-std::string ctr_int(std::int32_t v) { return " " + std::to_string(v); }
+void append_ctr_int(std::string& out, std::int32_t v)
+{
+    char buf[16];
+    buf[0] = ' ';
+    char* const stop = std::to_chars(buf + 1, buf + sizeof buf, v).ptr;
+    out.append(buf, static_cast<std::size_t>(stop - buf));
+}
+
+std::string ctr_real(float value)
+{
+    std::string s;
+    append_ctr_real(s, value);
+    return s;
+}
+
+std::string ctr_int(std::int32_t v)
+{
+    std::string s;
+    append_ctr_int(s, v);
+    return s;
+}
+
+void append_ctr_header_line(std::string& out, float maxx, float maxy, std::int32_t oper, std::int32_t count)
+{
+    append_ctr_real(out, maxx);
+    append_ctr_real(out, maxy);
+    append_ctr_int(out, oper);
+    append_ctr_int(out, count);
+}
 
 std::string ctr_header_line(float maxx, float maxy, std::int32_t oper, std::int32_t count)
 {
-    return ctr_real(maxx) + ctr_real(maxy) + ctr_int(oper) + ctr_int(count);
+    std::string s;
+    s.reserve(64);
+    append_ctr_header_line(s, maxx, maxy, oper, count);
+    return s;
+}
+
+void append_ctr_segment_ints(std::string& out, std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
+                             std::int32_t type, std::int32_t attr, std::int32_t owner, std::int32_t extaxe)
+{
+    for (const std::int32_t v : {sid, dir_in_file, contour, type, attr, owner, extaxe}) append_ctr_int(out, v);
+}
+
+void append_ctr_segment_line(std::string& out, std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
+                             std::int32_t type, std::int32_t attr, std::int32_t owner, std::int32_t extaxe, float x1,
+                             float y1, float x2, float y2)
+{
+    append_ctr_segment_ints(out, sid, dir_in_file, contour, type, attr, owner, extaxe);
+    for (const float v : {x1, y1, x2, y2}) append_ctr_real(out, v);
 }
 
 std::string ctr_segment_line(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour, std::int32_t type,
                              std::int32_t attr, std::int32_t owner, std::int32_t extaxe, float x1, float y1, float x2,
                              float y2)
 {
-    return ctr_int(sid) + ctr_int(dir_in_file) + ctr_int(contour) + ctr_int(type) + ctr_int(attr) + ctr_int(owner) +
-           ctr_int(extaxe) + ctr_real(x1) + ctr_real(y1) + ctr_real(x2) + ctr_real(y2);
+    std::string s;
+    s.reserve(128);
+    append_ctr_segment_line(s, sid, dir_in_file, contour, type, attr, owner, extaxe, x1, y1, x2, y2);
+    return s;
 }
 
 std::string ctr_header_line_fixed(float maxx, float maxy, std::int32_t oper, std::int32_t count)

@@ -22,6 +22,9 @@ namespace core {
 std::string ctr_real(float v);
 /// One integer in the core's free form (leading blank included).
 std::string ctr_int(std::int32_t v);
+/// The same forms appended to a line being built (no text of their own per value).
+void append_ctr_real(std::string& out, float v);
+void append_ctr_int(std::string& out, std::int32_t v);
 
 /// Header line in the core's form.
 std::string ctr_header_line(float maxx, float maxy, std::int32_t oper, std::int32_t count);
@@ -29,6 +32,13 @@ std::string ctr_header_line(float maxx, float maxy, std::int32_t oper, std::int3
 std::string ctr_segment_line(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour, std::int32_t type,
                              std::int32_t attr, std::int32_t owner, std::int32_t extaxe, float x1, float y1, float x2,
                              float y2);
+/// The same lines appended to `out`; the segment's seven integers alone (its four reals follow).
+void append_ctr_header_line(std::string& out, float maxx, float maxy, std::int32_t oper, std::int32_t count);
+void append_ctr_segment_line(std::string& out, std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
+                             std::int32_t type, std::int32_t attr, std::int32_t owner, std::int32_t extaxe, float x1,
+                             float y1, float x2, float y2);
+void append_ctr_segment_ints(std::string& out, std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
+                             std::int32_t type, std::int32_t attr, std::int32_t owner, std::int32_t extaxe);
 /// The same lines in the main program's fixed widths.
 std::string ctr_header_line_fixed(float maxx, float maxy, std::int32_t oper, std::int32_t count);
 std::string ctr_segment_line_fixed(std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour, std::int32_t type,

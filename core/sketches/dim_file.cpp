@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numeric>
 #include <sstream>
 
@@ -133,54 +134,79 @@ template void writeitempartdimensionstofile<FixedArray<Tdim_item, 1, kDimDetailM
 template void writeitempartdimensionstofile<FixedArray<Tdim_item, 1, kDimTechMax>>(
     SketchRun&, FixedArray<Tdim_item, 1, kDimTechMax>&, std::int16_t, std::int16_t, int);
 
-std::string dim_field(std::string_view line, std::string_view key)
+namespace {
+
+/// The value of a key given in quotes (as `"NOP"`) in a field line, trimmed; a view into the line.
+std::string_view field_of_quoted(std::string_view line, std::string_view quoted)
 {
-    const std::string quoted = "\"" + std::string(key) + "\"";
     const auto at = line.find(quoted);
     if (at == std::string_view::npos) return {};
     const auto dot = line.find('.', at + quoted.size());
     if (dot == std::string_view::npos) return {};
     const auto close = line.find(')', dot + 1);
     if (close == std::string_view::npos) return {};
-    return std::string(trim(line.substr(dot + 1, close - dot - 1)));
+    return trim(line.substr(dot + 1, close - dot - 1));
+}
+
+/// Rewrites one line of the file (see rewrite_dim_lines), handing every line that stands for it
+/// to `emit`: the blank's runout lines first when the line is the first of that operation
+/// (`inserted` is set then), then the line itself, with the guarantee pairs when it has them
+/// (built in `scratch`; a line without them is handed over as it is).
+template <class Emit>
+void rewrite_dim_line(const RunContext& ctx, std::string_view line, const std::vector<DimGuarantee>& guarantees,
+                      bool& inserted, std::string& scratch, Emit&& emit)
+{
+    const tvl_common& c = ctx.common;
+    auto int_of = [](std::string_view v, std::int32_t& r) { return str2int(v, r) == 0; };
+    std::int32_t nop = 0;
+    const bool has_nop = int_of(field_of_quoted(line, "\"NOP\""), nop);
+    if (!inserted && has_nop && nop == c.zag_oper_via_bien) {
+        for (long k = 1; k <= c.arrzag_bienstrings_size; ++k) emit(trimr(ctx.bien.arrzag_bienstrings[k]));
+        inserted = true;
+    }
+    std::int32_t nr = 0, kr = 0;
+    if (has_nop && nop == kDetailOper && int_of(field_of_quoted(line, "\"NR\""), nr) &&
+        int_of(field_of_quoted(line, "\"KR\""), kr)) {
+        if (nr == kr) {
+            if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 200)) == 200)
+                kr += 200;
+            else if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 400)) == 400)
+                kr += 400;
+        }
+        for (const DimGuarantee& g : guarantees) {
+            if (g.nr != nr || g.kr != kr) continue;
+            const auto last = line.find_last_of(')');
+            if (last != std::string_view::npos) {
+                scratch.assign(line.substr(0, last));
+                scratch += pair("GARANTGAUSS", num(g.gauss));
+                scratch += pair("GARANTMINMAX", num(g.minmax));
+                scratch += ")";
+                emit(std::string_view(scratch));
+                return;
+            }
+            break;
+        }
+    }
+    emit(line);
+}
+
+}  // namespace
+
+std::string dim_field(std::string_view line, std::string_view key)
+{
+    const std::string quoted = "\"" + std::string(key) + "\"";
+    return std::string(field_of_quoted(line, quoted));
 }
 
 std::vector<std::string> rewrite_dim_lines(const RunContext& ctx, const std::vector<std::string>& lines,
                                            const std::vector<DimGuarantee>& guarantees)
 {
-    const tvl_common& c = ctx.common;
     std::vector<std::string> out;
+    out.reserve(lines.size());
     bool inserted = false;
-    auto int_of = [](const std::string& v, std::int32_t& r) { return str2int(v, r) == 0; };
-    for (const std::string& line : lines) {
-        std::int32_t nop = 0;
-        const bool has_nop = int_of(dim_field(line, "NOP"), nop);
-        if (!inserted && has_nop && nop == c.zag_oper_via_bien) {
-            for (long k = 1; k <= c.arrzag_bienstrings_size; ++k)
-                out.emplace_back(trimr(ctx.bien.arrzag_bienstrings[k]));
-            inserted = true;
-        }
-        std::string l = line;
-        std::int32_t nr = 0, kr = 0;
-        if (has_nop && nop == kDetailOper && int_of(dim_field(line, "NR"), nr) && int_of(dim_field(line, "KR"), kr)) {
-            if (nr == kr) {
-                if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 200)) == 200)
-                    kr += 200;
-                else if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 400)) == 400)
-                    kr += 400;
-            }
-            for (const DimGuarantee& g : guarantees) {
-                if (g.nr != nr || g.kr != kr) continue;
-                const auto last = l.find_last_of(')');
-                if (last != std::string::npos) {
-                    l.erase(last);
-                    l += pair("GARANTGAUSS", num(g.gauss)) + pair("GARANTMINMAX", num(g.minmax)) + ")";
-                }
-                break;
-            }
-        }
-        out.push_back(std::move(l));
-    }
+    std::string scratch;
+    for (const std::string& line : lines)
+        rewrite_dim_line(ctx, line, guarantees, inserted, scratch, [&](std::string_view l) { out.emplace_back(l); });
     return out;
 }
 
@@ -194,27 +220,28 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
     }
     if (static_cast<long>(guarantees.size()) > kGuaranteeMax) errout(ctx, "E999");
     if (!is_regular_file(path)) return;
-    std::vector<std::string> lines;
+    // The lines as views into the file's bytes: taken from what the run wrote itself and closed,
+    // else read whole; split as a read of the file splits them.
+    // The written copy stays where it is while the temporary file is written: opening a new
+    // file takes only a copy kept for that file's own identity, and the file at `path` stays.
+    std::string read;
+    std::string_view all;
     if (const std::string* written = ctx.units.written_contents(path)) {
-        // The run wrote the file itself and closed it: its lines are taken from what was
-        // written, split as a read of the file splits them.
-        const std::string_view all(*written);
-        for (std::size_t at = 0; at < all.size();) {
-            const std::size_t nl = all.find('\n', at);
-            std::string_view l = all.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
-            at = nl == std::string_view::npos ? all.size() : nl + 1;
-            if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-            lines.emplace_back(l);
-        }
+        all = *written;
     } else {
         std::ifstream in(path, std::ios::binary);
         if (!in) return;
-        for (std::string l; std::getline(in, l);) {
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            lines.push_back(l);
-        }
+        read.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        all = read;
     }
-    const std::vector<std::string> out = rewrite_dim_lines(ctx, lines, guarantees);
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t nl = all.find('\n', at);
+        std::string_view l = all.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+        at = nl == std::string_view::npos ? all.size() : nl + 1;
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+    }
     const std::string tmp = path + ".new";
     {
         // Written through a stream of the run: a failed write or close stops it (a full disk).
@@ -223,7 +250,11 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
             return;
         }
         try {
-            for (const std::string& l : out) ctx.units.write_record(kUnitDim, l);
+            bool inserted = false;
+            std::string scratch;
+            for (const std::string_view line : lines)
+                rewrite_dim_line(ctx, line, guarantees, inserted, scratch,
+                                 [&](std::string_view l) { ctx.units.write_record(kUnitDim, l); });
             ctx.units.close(kUnitDim);
         } catch (...) {
             std::error_code ec;

@@ -1,7 +1,10 @@
 // core/sketches/notcontour.cpp: surfaces on no contour and the not-contour file.
 #include "core/sketches/notcontour.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -104,46 +107,126 @@ bool detail_coord(const SketchRun& s, std::int16_t surf, float& coord)
     return false;
 }
 
+SurfacePositions::SurfacePositions(std::span<const std::int16_t> values)
+{
+    if (values.empty()) return;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    lo_ = *lo;
+    first_.assign(static_cast<std::size_t>(*hi - *lo + 1), 0);
+    // Backwards, so that the first of equal values is the one kept.
+    for (std::size_t i = values.size(); i-- > 0;)
+        first_[static_cast<std::size_t>(values[i] - lo_)] = static_cast<std::int32_t>(i + 1);
+}
+
+long SurfacePositions::find(std::int16_t v) const
+{
+    const long k = static_cast<long>(v) - lo_;
+    if (k < 0 || k >= static_cast<long>(first_.size())) return 0;
+    return first_[static_cast<std::size_t>(k)];
+}
+
+namespace {
+
+/// The lookups of the writer by surface number: the detail surface items (coordinate and kind)
+/// and the surface directions, as detail_coord, getsurftype and getdirbysurf find them (the
+/// first matching entry). The lists do not change while the file is written; each index is
+/// made at its first use, so a bounds stop of a list comes where the plain search would stop.
+class LtrLookups {
+public:
+    explicit LtrLookups(SketchRun& s) : s_(s) {}
+
+    float coord(std::int16_t surf)
+    {
+        if (!items_) items_.emplace(list(s_.pr.detailsurfit_surf, s_.pr.detailsurfitsize));
+        const long i = items_->find(surf);
+        // detail_coord looks at the items before the count, getsurftype at the count too.
+        return i != 0 && i < s_.pr.detailsurfitsize ? s_.cd.detailsurfit_coord[i] : kNoCoord;
+    }
+    std::int16_t type(std::int16_t surf)
+    {
+        if (!items_) items_.emplace(list(s_.pr.detailsurfit_surf, s_.pr.detailsurfitsize));
+        if (const long i = items_->find(surf)) return s_.pr.detailsurfit_kind[i];
+        return getsurftype(s_.ctx, s_.pr, surf);  // reports the surface not found
+    }
+    std::int16_t dir(std::int16_t surf)
+    {
+        if (!dirs_) {
+            std::vector<std::int16_t> v;
+            for (long i = 1; i <= s_.pr.savedsurflistcurrdirsize; ++i) v.push_back(s_.pr.savedsurflistcurrdir(i, 1));
+            dirs_.emplace(v);
+        }
+        if (const long i = dirs_->find(surf)) return s_.pr.savedsurflistcurrdir(i, 2);
+        return getdirbysurf(s_.pr, surf);
+    }
+
+private:
+    template <class List>
+    static std::vector<std::int16_t> list(const List& l, long n)
+    {
+        std::vector<std::int16_t> v;
+        for (long i = List::lo; i < List::lo + n && i <= List::hi; ++i) v.push_back(l[i]);
+        return v;
+    }
+
+    SketchRun& s_;
+    std::optional<SurfacePositions> items_, dirs_;
+};
+
+}  // namespace
+
 void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16_t n)
 {
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     const tvl_common& c = ctx.common;
     open_write_check(ctx, kUnitLtr, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.LTR");
+    LtrLookups look(s);
+    // One line buffer for the file; the single coordinate is formatted once for its four places.
+    std::string text, coordText;
+    text.reserve(160);
     auto line = [&](std::int16_t sid, std::int32_t dir, std::int16_t type, std::int16_t attr, float coord) {
-        ctx.units.write_record(kUnitLtr,
-                               ctr_segment_line(sid, dir, kNoContour, type, attr, 0, 0, coord, coord, coord, coord));
+        text.clear();
+        append_ctr_segment_ints(text, sid, dir, kNoContour, type, attr, 0, 0);
+        coordText.clear();
+        append_ctr_real(coordText, coord);
+        for (int k = 0; k < 4; ++k) text += coordText;
+        ctx.units.write_record(kUnitLtr, text);
+    };
+    auto header = [&](std::int32_t oper, std::int32_t count) {
+        text.clear();
+        append_ctr_header_line(text, kNoCoord, kNoCoord, oper, count);
+        ctx.units.write_record(kUnitLtr, text);
     };
     // Part portion.
     std::int16_t layers = 0;
     for (long i = 1; i <= n; ++i)
         if (is_surf_xto_coating(c, items[i].sID) > 0) ++layers;
-    ctx.units.write_record(kUnitLtr, ctr_header_line(kNoCoord, kNoCoord, kDetailOper, n - layers));
+    header(kDetailOper, n - layers);
     for (long i = 1; i <= n; ++i) {
         const std::int16_t sid = items[i].sID;
         if (is_surf_xto_coating(c, sid) > 0) continue;
         std::int16_t attr = attr_realSurf;
         if (issurfcone_cat(sid)) attr = addset(attr, attr_CONESIDE);
-        float coord;
-        detail_coord(s, sid, coord);
-        line(sid, getdirbysurf(s.pr, sid), getsurftype(ctx, s.pr, sid), attr, coord);
+        const float coord = look.coord(sid);
+        line(sid, look.dir(sid), look.type(sid), attr, coord);
     }
     // Operation portions, in the order of the absolute operation numbers.
     std::vector<std::int16_t> ops(static_cast<std::size_t>(cd.operationSeqSize));
     for (long i = 1; i <= cd.operationSeqSize; ++i) ops[static_cast<std::size_t>(i - 1)] = cd.operationSeq[i];
     bublesortabs(ops, static_cast<int>(ops.size()));
     std::vector<std::int16_t> coating(static_cast<std::size_t>(kLtrListMax + 1), 0);
+    std::vector<std::int16_t> surfs, machined;
+    surfs.reserve(static_cast<std::size_t>(kLtrListMax));
     for (std::size_t k = 0; k < ops.size(); ++k) {
         const std::int16_t op = ops[k];
-        std::vector<std::int16_t> surfs;
+        surfs.clear();
         for (long j = 1; j <= cd.ListTSize; ++j) {
             if (cd.nopListT[j] > std::abs(op)) continue;
             const std::int16_t sj = cd.surfListT[j];
             if (is_surf_xto(c, sj) > 0) continue;
             if (sj <= 199 && is_surf_coating(c, static_cast<std::int16_t>(sj + 400)) > 0) {
-                bool marked = false;
-                for (long q = 1; q <= kLtrListMax; ++q)
-                    if (coating[static_cast<std::size_t>(q)] == -(sj + 400)) marked = true;
+                const auto twin = static_cast<std::int16_t>(-(sj + 400));
+                const bool marked = first_position(coating.data() + 1, kLtrListMax, twin) != 0;
                 if (!marked) {
                     if (j > kLtrListMax) {
                         errout(ctx, "E999");
@@ -159,21 +242,30 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
             }
             surfs.push_back(sj);
         }
-        ctx.units.write_record(kUnitLtr,
-                               ctr_header_line(kNoCoord, kNoCoord, op, static_cast<std::int32_t>(surfs.size())));
+        header(op, static_cast<std::int32_t>(surfs.size()));
+        // The surfaces machined at this operation, sorted: each entry of a surface (or of the
+        // base of a coating twin) acts alike, so only their number counts.
+        machined.clear();
+        if (k != 0) {
+            for (long m = 1; m <= cd.MachinigListSize; ++m)
+                if (cd.nopMachinigList[m] == op) machined.push_back(cd.surfMachinigList[m]);
+            std::sort(machined.begin(), machined.end());
+        }
+        const auto entries = [&](long surf) {
+            if (surf < INT16_MIN || surf > INT16_MAX) return 0L;
+            const auto [from, to] = std::equal_range(machined.begin(), machined.end(), static_cast<std::int16_t>(surf));
+            return static_cast<long>(to - from);
+        };
         for (const std::int16_t sx : surfs) {
             std::int16_t attr = attr_realSurf;
             const bool layer = is_surf_coating(c, sx) > 0;
-            if (k != 0 && getsurftype(ctx, s.pr, sx) != 4) {
-                for (long m = 1; m <= cd.MachinigListSize; ++m) {
-                    if (cd.nopMachinigList[m] != op) continue;
-                    const std::int16_t ms = cd.surfMachinigList[m];
-                    if (ms != sx && !(layer && ms == sx - 400)) continue;
-                    long p = 0;
-                    for (long q = 1; q <= kLtrListMax && p == 0; ++q)
-                        if (coating[static_cast<std::size_t>(q)] == sx) p = q;
-                    if (p != 0) {
-                        coating[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(-sx);
+            if (k != 0 && look.type(sx) != 4) {
+                // Every entry takes one mark of the twin from the coating list; an entry left
+                // without one makes the surface machined here.
+                long n = entries(sx) + (layer ? entries(sx - 400) : 0);
+                for (; n > 0; --n) {
+                    if (const long q = first_position(coating.data() + 1, kLtrListMax, sx)) {
+                        coating[static_cast<std::size_t>(q)] = static_cast<std::int16_t>(-sx);
                         continue;
                     }
                     attr = 25;
@@ -183,9 +275,8 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
             if (issurfcone_cat(sx)) attr = addset(attr, attr_CONESIDE);
             std::int16_t written = sx;
             if (layer) reconvertxtocoating(written);
-            float coord;
-            detail_coord(s, written, coord);
-            line(written, getdirbysurf(s.pr, sx), getsurftype(ctx, s.pr, written), attr, coord);
+            const float coord = look.coord(written);
+            line(written, look.dir(sx), look.type(written), attr, coord);
         }
     }
     ctx.units.close(kUnitLtr);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "core/sketches/contourdefs.h"
 
@@ -33,6 +35,35 @@ std::int16_t check_xto_coat_items(SketchRun& s);
 
 /// Writes "TIRVELO.LTR" from the sIDs of the first n items.
 void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16_t n);
+
+/// The 1-based position of the first of the n values from p that equals v, 0 when none. The
+/// values are compared in blocks without a branch per value (a few vector compares a block).
+inline long first_position(const std::int16_t* p, long n, std::int16_t v)
+{
+    constexpr long kBlock = 64;
+    long at = 0;
+    for (; at + kBlock <= n; at += kBlock) {
+        int hit = 0;
+        for (long i = 0; i < kBlock; ++i) hit |= p[at + i] == v;
+        if (hit) break;
+    }
+    for (; at < n; ++at)
+        if (p[at] == v) return at + 1;
+    return 0;
+}
+
+/// The first position of each value of a list: find(v) is the 1-based position of the first
+/// entry equal to v, 0 when there is none. A copy of the list as given: made again when the
+/// list changes.
+class SurfacePositions {
+public:
+    explicit SurfacePositions(std::span<const std::int16_t> values);
+    long find(std::int16_t v) const;
+
+private:
+    long lo_ = 0;
+    std::vector<std::int32_t> first_;  ///< by value - lo_
+};
 
 /// Coordinate of a detail surface item with that surface; nullopt-like -11111.0 when none.
 bool detail_coord(const SketchRun& s, std::int16_t surf, float& coord);

@@ -16,6 +16,7 @@
 #include "core/base/tvl_preread.h"
 #include "core/sketches/sketch_geometry.h"
 #include "core/sketches/sketch_items.h"
+#include "core/sketches/notcontour.h"
 
 namespace core {
 
@@ -96,16 +97,33 @@ void savedetailcoord(SketchRun& s, Ipsfort& dbf)
     }
 }
 
+namespace {
+
+/// True when one of the first n entries of the 1-based list equals v.
+template <class List>
+bool list_holds(const List& list, long n, std::int16_t v)
+{
+    if (n <= 0) return false;
+    static_cast<void>(list[n]);  // the last entry looked at is inside the list's bounds
+    return first_position(&list[1], n, v) != 0;
+}
+
+/// The text cut or blank-padded to n bytes, in the string's own storage.
+void fit_into(std::string& to, std::string_view text, std::size_t n)
+{
+    to.assign(text.substr(0, std::min(text.size(), n)));
+    to.resize(n, ' ');
+}
+
+}  // namespace
+
 void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
 {
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     const std::int16_t kind = getdimtypecode(d.type_letter);
     for (const std::int16_t surf : {d.nr, d.kr}) {
-        bool found = false;
-        for (long i = 1; i <= cd.ListTSize; ++i)
-            if (cd.surfListT[i] == surf) found = true;
-        if (found) continue;
+        if (list_holds(cd.surfListT, cd.ListTSize, surf)) continue;
         if (cd.ListTSize >= kListTMax) {
             errout(ctx, "E999");
             continue;
@@ -120,24 +138,28 @@ void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
         errout(ctx, "E999");
         return;
     }
+    // Every field of the item is set here, the texts in their own storage (no item made and
+    // moved in, no text made per field).
     Tdim_item& it = cd.dimtechnologyseq[++cd.dimtechnologyseqsize];
-    it = Tdim_item{};
     it.dKTOper = o;
     it.dType = kind;
     it.CoordDir = d.dir;
-    it.dName = fit_text(d.name, 6);
+    fit_into(it.dName, d.name, 6);
     it.Znak = 0;
     it.NR = d.nr;
     it.KR = d.kr;
     it.rdNom = d.nominal;
-    it.dNOM = fit_text(d.nom_text, 12);
-    it.dBO = fit_text(d.bo_text, 10);
-    it.dHO = fit_text(d.ho_text, 10);
-    it.dIT = fit_text(d.it_text, 2);
-    it.zmin = fit_text(d.zmin_text, 12);
-    it.fn_CAD = fit_text(d.cad_file, 100);
+    fit_into(it.dNOM, d.nom_text, 12);
+    fit_into(it.dBO, d.bo_text, 10);
+    fit_into(it.dHO, d.ho_text, 10);
+    fit_into(it.dIT, d.it_text, 2);
+    fit_into(it.zmin, d.zmin_text, 12);
+    it.dX = it.dy = kNotGivenMetric;
+    it.line1 = it.line2 = it.measure = SketchLine{};
+    fit_into(it.fn_CAD, d.cad_file, 100);
     it.METRIX = checkmetrixvalue(d.metric_text);
     it.absMetrix = kNoCoord;
+    it.dimPREFIXED = 0;
     it.seqNo = d.seqno;
     it.tableRow = d.row;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -110,6 +111,61 @@ TEST(DataBlocks, PlainValuesKeepTheirInitialValueUntilWritten)
     table.fill(3);
     EXPECT_EQ(table(45, 1), 3);
     EXPECT_EQ(table(40, 2), 3);
+}
+
+// Arrays of plain values that start at zero, below and above the size from which they are pages
+// of their own: every element reads zero until written, and fills, copies and assignments
+// between the two kinds read as the elements do.
+template <class Big, class Small>
+void zeroArraysBehaveAlike()
+{
+    Big big("big");
+    Small small("small");
+    using V = std::remove_cvref_t<decltype(big[1])>;
+    static_assert(sizeof(big[1]) * Big::size() >= core::detail::kZeroPagesFrom);
+    static_assert(sizeof(small[1]) * Small::size() < core::detail::kZeroPagesFrom);
+    for (long i = 1; i <= Big::size(); i += 997) EXPECT_EQ(big[i], V(0)) << i;
+    EXPECT_EQ(big[Big::size()], V(0));
+    EXPECT_EQ(small[Small::size()], V(0));
+    big[Big::size()] = V(9);
+    big[1] = V(-4);
+    Big copy(big);
+    EXPECT_EQ(copy[Big::size()], V(9));
+    EXPECT_EQ(copy[1], V(-4));
+    EXPECT_EQ(copy[2], V(0));
+    copy[1] = V(5);
+    EXPECT_EQ(big[1], V(-4));  // a copy has its own elements
+    Big other("other");
+    other = big;
+    EXPECT_EQ(other[Big::size()], V(9));
+    EXPECT_EQ(other.data()[0], V(-4));
+    big.fill(V(3));
+    EXPECT_EQ(big[Big::size() / 2], V(3));
+    EXPECT_EQ(other[Big::size() / 2], V(0));
+    big.fill(V(0));
+    EXPECT_EQ(big[Big::size()], V(0));
+    small[7] = V(2);
+    small.fill(10, 12, V(1));
+    EXPECT_EQ(small[7], V(2));
+    EXPECT_EQ(small[11], V(1));
+    EXPECT_EQ(small[13], V(0));
+}
+
+TEST(DataBlocks, ZeroArraysOfEverySizeReadAsWritten)
+{
+    zeroArraysBehaveAlike<core::FixedArray<short, 1, 32000>, core::FixedArray<short, 1, 100>>();
+    zeroArraysBehaveAlike<core::FixedArray<float, 1, 40000>, core::FixedArray<float, 1, 1000>>();
+    core::FixedArray2<int, 0, 399, 1, 100> table("table");
+    EXPECT_EQ(table(399, 100), 0);
+    table(200, 50) = 8;
+    EXPECT_EQ(table.row(200)[49], 8);
+    EXPECT_EQ(table(0, 1), 0);
+}
+
+TEST(DataBlocksDeathTest, AboveTheBoundOfAZeroPagesArrayStops)
+{
+    core::FixedArray<short, 1, 32000> big("bigscratch");
+    EXPECT_STOP(big[32001] = 1, 2, "index 32001 outside 1..32000 of array bigscratch");
 }
 
 TEST(DataBlocksDeathTest, IndexAboveTheBoundStopsWithStatus2)

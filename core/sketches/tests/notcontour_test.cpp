@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/sketches/contour_files.h"
 #include "core/sketches/machining.h"
 #include "core/sketches/sketch_tables.h"
@@ -266,6 +269,128 @@ TEST_F(NotContour, CoatingTwinIsMarkedOnceThenMachined)
     ASSERT_EQ(f.portions[3].header.count, 2);
     EXPECT_EQ(f.portions[3].segments[1].sid, 2);
     EXPECT_EQ(f.portions[3].segments[1].attr, 25);
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+// The writer looks surfaces up through positions made from the lists as they are at each
+// writing: a changed item is seen by the next file, and of two items of one surface the first
+// one counts.
+TEST_F(NotContour, EachWritingSeesTheItemsAsTheyAreThen)
+{
+    surface(1, 1, 0.0f, 1);
+    surface(2, 2, 8.0f, 7);
+    surface(2, 1, 99.0f, 6);  // a second item of surface 2: never the one used
+    close_items();
+    for (std::int16_t sid : {1, 2}) {
+        contour_item it;
+        it.sID = sid;
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+    CtrFile f = parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR"));
+    ASSERT_EQ(f.portions.size(), 1u);
+    ASSERT_EQ(f.portions[0].segments.size(), 2u);
+    EXPECT_FLOAT_EQ(f.portions[0].segments[1].y1, 8.0f);
+    EXPECT_EQ(f.portions[0].segments[1].type, 7);
+    EXPECT_EQ(f.portions[0].segments[1].dir, 1);
+
+    cd_->detailsurfit_coord[2] = 12.5f;
+    pr_->detailsurfit_kind[2] = 2;
+    pr_->savedsurflistcurrdir(2, 2) = 0;
+    writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+    f = parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR"));
+    ASSERT_EQ(f.portions[0].segments.size(), 2u);
+    EXPECT_FLOAT_EQ(f.portions[0].segments[1].x1, 12.5f);
+    EXPECT_EQ(f.portions[0].segments[1].type, 2);
+    EXPECT_EQ(f.portions[0].segments[1].dir, 0);
+}
+
+TEST(SurfacePositions, FirstPositionOfEachValue)
+{
+    const std::int16_t v[] = {7, -3, 2999, 7, 0, -3};
+    const SurfacePositions p(v);
+    EXPECT_EQ(p.find(7), 1);
+    EXPECT_EQ(p.find(-3), 2);
+    EXPECT_EQ(p.find(2999), 3);
+    EXPECT_EQ(p.find(0), 5);
+    EXPECT_EQ(p.find(8), 0);
+    EXPECT_EQ(p.find(-4), 0);
+    EXPECT_EQ(p.find(3000), 0);
+    EXPECT_EQ(SurfacePositions({}).find(0), 0);
+}
+
+// The search in blocks: values at and around the block bounds, in lists of every length near them.
+TEST(FirstPosition, AtEveryPlaceAroundTheBlocks)
+{
+    for (long n : {0L, 1L, 63L, 64L, 65L, 127L, 128L, 129L, 777L}) {
+        std::vector<std::int16_t> list(static_cast<std::size_t>(n), 5);
+        EXPECT_EQ(first_position(list.data(), n, 6), 0) << n;
+        for (long at = 0; at < n; ++at) {
+            list[static_cast<std::size_t>(at)] = 6;
+            if (at + 1 < n) list[static_cast<std::size_t>(n - 1)] = 6;  // a later one never counts
+            ASSERT_EQ(first_position(list.data(), n, 6), at + 1) << n << " " << at;
+            std::fill(list.begin(), list.end(), 5);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+// Every surface of the technological dimensions is listed once, with the operation that named it
+// first, however long the list (its search goes in blocks of 64), and every item holds exactly
+// the texts and values of its own dimension, whatever the item before it held.
+TEST_F(NotContour, ManyTechnologicalDimensionsListEachSurfaceOnce)
+{
+    TechDimension d;
+    d.type_letter = 'D';
+    d.name = "LONGER THAN SIX";
+    d.cad_file = "part.cdw";
+    for (std::int16_t k = 1; k <= 150; ++k) {
+        d.oper = static_cast<std::int16_t>(10 * k);
+        d.nr = k;
+        d.kr = static_cast<std::int16_t>(k + 1);
+        savetechnologicaldata_i(*s_, d);
+    }
+    ASSERT_EQ(cd_->ListTSize, 151);
+    for (long i = 1; i <= 151; ++i) {
+        ASSERT_EQ(cd_->surfListT[i], i) << i;
+        ASSERT_EQ(cd_->nopListT[i], i == 1 ? 10 : 10 * (i - 1)) << i;
+    }
+    // Surfaces named again, at and around the block bounds, are not listed again.
+    for (std::int16_t k : {1, 63, 64, 65, 128, 129, 151}) {
+        d.oper = 5000;
+        d.nr = k;
+        d.kr = k;
+        savetechnologicaldata_i(*s_, d);
+    }
+    EXPECT_EQ(cd_->ListTSize, 151);
+    d.nr = 152;
+    d.name = "B";
+    d.cad_file = "";
+    d.nom_text = "12";
+    savetechnologicaldata_i(*s_, d);
+    EXPECT_EQ(cd_->ListTSize, 152);
+    const Tdim_item& first = cd_->dimtechnologyseq[1];
+    const Tdim_item& last = cd_->dimtechnologyseq[cd_->dimtechnologyseqsize];
+    EXPECT_EQ(first.dName, "LONGER");
+    EXPECT_EQ(first.fn_CAD, fit("part.cdw", 100));
+    EXPECT_EQ(last.dName, "B     ");
+    EXPECT_EQ(last.dNOM, "12          ");
+    EXPECT_EQ(last.fn_CAD, std::string(100, ' '));
+    EXPECT_EQ(last.dBO, std::string(10, ' '));
+    EXPECT_FLOAT_EQ(last.dX, kNotGivenMetric);
+    EXPECT_FLOAT_EQ(last.measure.y2, kNotGivenMetric);
+    EXPECT_FLOAT_EQ(last.absMetrix, kNoCoord);
+    EXPECT_EQ(last.dimPREFIXED, 0);
 }
 
 }  // namespace
