@@ -430,7 +430,7 @@ bool Ipsfort::choiziLoaded(std::string_view table, std::int32_t first, std::int3
         return false;
     const long r = selected(static_cast<std::size_t>(slot), q);
     if (r <= 0) return false;
-    const DbfCell* cells = &t.dannai[static_cast<std::size_t>((r - 1) * t.colchm + (first - 1))];
+    const DbfCell* cells = t.dannai.data() + ((r - 1) * t.colchm + (first - 1));
     for (std::int32_t h = 0; h < count; ++h)
         results[static_cast<std::size_t>(h)] = static_cast<float>(cells[h].asReal());
     return true;
@@ -496,7 +496,7 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
     if (count > 0 && results.size() < static_cast<std::size_t>(count)) callerBug("result array too small");
 
     if (const long r = selected(slot, q); r > 0) {
-        const DbfCell* cells = &t.dannai[static_cast<std::size_t>((r - 1) * t.colchm + (first - 1))];
+        const DbfCell* cells = t.dannai.data() + ((r - 1) * t.colchm + (first - 1));
         for (std::int32_t h = 0; h < count; ++h)
             results[static_cast<std::size_t>(h)] = static_cast<float>(cells[h].asReal());
         return;
