@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/base/ipsfort.h"
 
@@ -117,6 +118,16 @@ struct RunContext;
 struct finddbf_state {
     Ipsfort dbf;
     std::int16_t bien_patron_class = kDefaultChuckClass;
+
+    /// The normal-size rows findnormend found, by kind of surface (0 END, 1 SHAFT, 2 HOLE) and
+    /// query nominal, with the load of the table they came from: a row is used again only while
+    /// the table's slot holds that same load (Ipsfort::loadOf), so a row never outlives the
+    /// table it was read from. Failed queries are not kept.
+    struct NormalRow {
+        std::uint64_t load = 0;
+        std::array<float, 10> values{};
+    };
+    std::array<std::unordered_map<std::uint64_t, NormalRow>, 3> normalRows;
 };
 
 /// Sets the folder of the norm tables (the EXT folder beside the core) and sends the query

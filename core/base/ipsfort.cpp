@@ -4,6 +4,7 @@
 #include "core/base/run_stop.h"
 #include "core/base/tvl_filesys.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -35,24 +36,54 @@ std::string fitText(std::string_view s, std::size_t n)
     return r;
 }
 
-/// `fortci`: the key name as 8 bytes with every blank turned into a NUL byte.
-std::array<char, 8> fortci(std::string_view name)
+/// `fortci`: the key name as 8 bytes with every blank turned into a NUL byte, as a word.
+std::uint64_t fortci(std::string_view name)
 {
-    std::array<char, 8> k{};  // past the name: the blanks of its padding, as NUL bytes
-    for (std::size_t i = 0; i < 8 && i < name.size(); ++i) k[i] = name[i] == ' ' ? '\0' : name[i];
-    return k;
+    std::uint64_t v = 0;  // past the name: the blanks of its padding, as NUL bytes
+    std::memcpy(&v, name.data(), std::min<std::size_t>(name.size(), sizeof v));
+    // Each blank byte to zero: x has a zero byte where v has a blank; `nonZero` the top bit of
+    // every other byte.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = v ^ kBlanks;
+    const std::uint64_t nonZero = (((x & kLow7) + kLow7) | x) & ~kLow7;
+    const std::uint64_t blank = (~nonZero & ~kLow7) >> 7;  // 1 in the low bit of each blank byte
+    return v & ~(blank * 0xFF);
 }
 
 /// `index4`: 0 when the relation is not in the table. A relation shorter than four bytes is
 /// padded with blanks, which no relation name holds.
 int index4(std::string_view relation)
 {
+    if (relation.size() < 4) return 0;
     const std::string_view r = relation.substr(0, 4);
     for (std::size_t i = 0; i < datrel.size(); ++i) {
         if (r == datrel[i]) return static_cast<int>(i) + 1;
     }
     return 0;
 }
+
+std::uint64_t bits8(const char* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+/// `indnom`/`indexm`: the position (1-based) of the first field named as the key (the key's
+/// blanks as NUL bytes, all 8 bytes compared); 0 when none is.
+int fieldOf(const DbfTable& t, std::string_view name)
+{
+    const std::uint64_t k = fortci(name);
+    for (int f = 0; f < t.colchm; ++f) {
+        if (bits8(t.ncham[static_cast<std::size_t>(f)].data()) == k) return f + 1;
+    }
+    return 0;
+}
+
+/// The name a table is known by among the slots: the caller's name cut to 20 bytes, without
+/// trailing blanks (the 20-byte names of the slots, blank-padded, compare equal exactly when
+/// these do).
+std::string_view slotName(std::string_view table) { return trimr(table.substr(0, kDbfTableNameLength)); }
 
 /// `compare`: one condition, cell <relation> value.
 bool compare(const DbfCell& cell, int relation, const DbfCell& value)
@@ -96,8 +127,8 @@ DbfCell DbfCell::number(double v)
 DbfCell DbfCell::text(std::string_view s)
 {
     DbfCell c;
-    const std::string t = fitText(s, 8);
-    std::memcpy(c.bytes.data(), t.data(), 8);
+    c.bytes.fill(' ');
+    std::memcpy(c.bytes.data(), s.data(), std::min<std::size_t>(s.size(), 8));
     return c;
 }
 
@@ -268,162 +299,219 @@ bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTab
     return true;
 }
 
-long Ipsfort::selected(std::size_t slot, const DbfTable& t, const std::array<int, kDbfMaxKeys>& indchm,
-                       const std::array<int, kDbfMaxKeys>& relat, std::int32_t nkeys,
-                       std::span<const DbfCondition> conditions)
+std::size_t Ipsfort::keyOf(const Query& q, std::array<std::uint64_t, 2 * kDbfMaxKeys>& words)
 {
-    // The conditions as field positions, relation codes and value bytes: the key of the record
-    // they select, looked up before the table is scanned.
-    std::string key;
-    key.reserve(static_cast<std::size_t>(nkeys) * 11);
-    for (int k = 0; k < nkeys; ++k) {
-        const int f = indchm[static_cast<std::size_t>(k)];
-        key.push_back(static_cast<char>(f & 0xFF));
-        key.push_back(static_cast<char>(f >> 8));
-        key.push_back(static_cast<char>(relat[static_cast<std::size_t>(k)]));
-        const auto& v = conditions[static_cast<std::size_t>(k)].value.bytes;
-        key.append(v.data(), v.size());
+    for (int k = 0; k < q.nkeys; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        words[2 * i] = static_cast<std::uint64_t>(q.indchm[i]) << 8 | static_cast<std::uint64_t>(q.relat[i]);
+        words[2 * i + 1] = bits8(q.value[i].bytes.data());
     }
-    auto [at, fresh] = found_[slot].try_emplace(std::move(key), 0);
-    if (fresh) {
-        for (long r = 1; r <= t.numrcr && at->second == 0; ++r) {
-            bool all = true;
-            for (int k = 0; k < nkeys && all; ++k) {
-                all = compare(t.cell(r, indchm[static_cast<std::size_t>(k)]), relat[static_cast<std::size_t>(k)],
-                              conditions[static_cast<std::size_t>(k)].value);
-            }
-            if (all) at->second = static_cast<std::int32_t>(r);
+    return 2 * static_cast<std::size_t>(q.nkeys);
+}
+
+namespace {
+
+std::uint64_t hashOf(std::span<const std::uint64_t> key)
+{
+    std::uint64_t h = key.size();
+    for (std::uint64_t w : key) {
+        h ^= w;
+        h *= 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+}  // namespace
+
+const std::int32_t* Ipsfort::Memo::find(std::span<const std::uint64_t> key, std::uint64_t hash) const
+{
+    if (entries_.empty()) return nullptr;
+    const std::size_t mask = entries_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Entry& e = entries_[i];
+        if (e.length == 0) return nullptr;
+        if (e.hash == hash && e.length == key.size() &&
+            std::equal(key.begin(), key.end(), pool_.begin() + static_cast<std::ptrdiff_t>(e.at)))
+            return &e.record;
+    }
+}
+
+void Ipsfort::Memo::place(const Entry& e)
+{
+    const std::size_t mask = entries_.size() - 1;
+    std::size_t i = e.hash & mask;
+    while (entries_[i].length != 0) i = (i + 1) & mask;
+    entries_[i] = e;
+}
+
+void Ipsfort::Memo::insert(std::span<const std::uint64_t> key, std::uint64_t hash, std::int32_t record)
+{
+    // At most half full, so that a probe meets an empty entry soon.
+    if (2 * (used_ + 1) > entries_.size()) {
+        std::vector<Entry> old(std::max<std::size_t>(64, 2 * entries_.size()));
+        old.swap(entries_);
+        for (const Entry& e : old)
+            if (e.length != 0) place(e);
+    }
+    const Entry e{hash, static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint16_t>(key.size()), record};
+    pool_.insert(pool_.end(), key.begin(), key.end());
+    place(e);
+    ++used_;
+}
+
+void Ipsfort::Memo::clear()
+{
+    entries_.clear();
+    pool_.clear();
+    used_ = 0;
+}
+
+int Ipsfort::slotOf(std::string_view table) const
+{
+    const std::string_view name = slotName(table);
+    int found = -1;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i].courtb.empty() && names_[i] == name) found = static_cast<int>(i);
+    }
+    return found;
+}
+
+std::uint64_t Ipsfort::loadOf(std::string_view table) const
+{
+    const int slot = slotOf(table);
+    return slot < 0 ? 0 : loads_[static_cast<std::size_t>(slot)];
+}
+
+long Ipsfort::selected(std::size_t slot, const Query& q)
+{
+    std::array<std::uint64_t, 2 * kDbfMaxKeys> words;
+    const std::span<const std::uint64_t> key(words.data(), keyOf(q, words));
+    const std::uint64_t hash = hashOf(key);
+    if (const std::int32_t* r = found_[slot].find(key, hash)) return *r;
+    // The cells are records x fields, every position of the query within them.
+    const DbfTable& t = slots_[slot];
+    const DbfCell* row = t.dannai.data();
+    std::int32_t record = 0;
+    for (long r = 1; r <= t.numrcr && record == 0; ++r, row += t.colchm) {
+        bool all = true;
+        for (int k = 0; k < q.nkeys && all; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            all = compare(row[q.indchm[i] - 1], q.relat[i], q.value[i]);
         }
+        if (all) record = static_cast<std::int32_t>(r);
     }
-    return at->second;
+    found_[slot].insert(key, hash, record);
+    return record;
 }
 
 bool Ipsfort::choiziLoaded(std::string_view table, std::int32_t first, std::int32_t count, std::span<float> results,
                            std::int32_t nkeys, std::span<const DbfCondition> conditions)
 {
     if (nkeys < 1 || nkeys > kDbfMaxKeys || static_cast<std::size_t>(nkeys) > conditions.size()) return false;
-    std::array<std::array<char, 8>, kDbfMaxKeys> keys{};
-    std::array<int, kDbfMaxKeys> relat{};
+    Query q;
+    q.nkeys = nkeys;
     for (int k = 0; k < nkeys; ++k) {
-        const DbfCondition& c = conditions[static_cast<std::size_t>(k)];
-        keys[static_cast<std::size_t>(k)] = fortci(c.name);
-        relat[static_cast<std::size_t>(k)] = index4(c.relation);
-        if (relat[static_cast<std::size_t>(k)] == 0) return false;
+        const auto i = static_cast<std::size_t>(k);
+        q.relat[i] = index4(conditions[i].relation);
+        if (q.relat[i] == 0) return false;
     }
-    const std::string tableName = fitText(table, kDbfTableNameLength);
-    const DbfTable* t = nullptr;
-    std::size_t slot = 0;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (!slots_[i].courtb.empty() && slots_[i].courtb == tableName) {
-            t = &slots_[i];
-            slot = i;
-        }
-    }
-    if (t == nullptr) return false;
-    std::array<int, kDbfMaxKeys> indchm{};
+    const int slot = slotOf(table);
+    if (slot < 0) return false;
+    const DbfTable& t = slots_[static_cast<std::size_t>(slot)];
     for (int k = 0; k < nkeys; ++k) {
-        int found = 0;
-        for (int f = 0; f < t->colchm && found == 0; ++f) {
-            if (t->ncham[static_cast<std::size_t>(f)] == keys[static_cast<std::size_t>(k)]) found = f + 1;
-        }
-        if (found == 0) return false;
-        indchm[static_cast<std::size_t>(k)] = found;
+        const auto i = static_cast<std::size_t>(k);
+        q.indchm[i] = fieldOf(t, conditions[i].name);
+        if (q.indchm[i] == 0) return false;
+        q.value[i] = conditions[i].value;
     }
-    if (first < 1 || count < 0 || static_cast<long>(first) + count - 1 > t->colchm ||
+    if (first < 1 || count < 0 || static_cast<long>(first) + count - 1 > t.colchm ||
         results.size() < static_cast<std::size_t>(count))
         return false;
-    const long r = selected(slot, *t, indchm, relat, nkeys, conditions);
+    const long r = selected(static_cast<std::size_t>(slot), q);
     if (r <= 0) return false;
+    const DbfCell* cells = t.dannai.data() + ((r - 1) * t.colchm + (first - 1));
     for (std::int32_t h = 0; h < count; ++h)
-        results[static_cast<std::size_t>(h)] = static_cast<float>(t->cell(r, first + h).asReal());
+        results[static_cast<std::size_t>(h)] = static_cast<float>(cells[h].asReal());
     return true;
 }
 
 void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t first, std::int32_t count,
                      std::span<float> results, std::int32_t nkeys, std::span<const DbfCondition> conditions)
 {
-    static const std::string kKeys = cp866(" Число ключей поиска больше 10");
-    static const std::string kRelation = cp866(" Отношение не используется");
-    static const std::string kField = cp866(" Поле не найдено");
-    static const std::string kFirst = cp866(" Номер поля больше допустимого");
-    static const std::string kCount = cp866(" Кол-во результатов больше max");
-    static const std::string kNoRecord = cp866(" Запись не найдена");
-
-    const std::string tableName = fitText(table, kDbfTableNameLength);
-    const std::string shortName(trimr(tableName));
+    // The messages and the names in them are made only when a query fails.
+    auto shortName = [&] { return std::string(trimr(fitText(table, kDbfTableNameLength))); };
     if (nkeys < 1 || nkeys > kDbfMaxKeys) {
-        fail(ios, kDbfBadKeyCount, "DBF:" + shortName + kKeys);
+        static const std::string kKeys = cp866(" Число ключей поиска больше 10");
+        fail(ios, kDbfBadKeyCount, "DBF:" + shortName() + kKeys);
         return;
     }
     if (static_cast<std::size_t>(nkeys) > conditions.size()) callerBug("fewer conditions than keys");
 
-    std::array<std::array<char, 8>, kDbfMaxKeys> keys{};
-    std::array<int, kDbfMaxKeys> relat{};
+    Query q;
+    q.nkeys = nkeys;
     for (int k = nkeys - 1; k >= 0; --k) {
-        const DbfCondition& c = conditions[static_cast<std::size_t>(k)];
-        keys[static_cast<std::size_t>(k)] = fortci(c.name);
-        relat[static_cast<std::size_t>(k)] = index4(c.relation);
-        if (relat[static_cast<std::size_t>(k)] == 0) {
-            fail(ios, kDbfBadRelation, "RELATION:" + fitText(c.relation, 4) + kRelation);
+        const auto i = static_cast<std::size_t>(k);
+        q.relat[i] = index4(conditions[i].relation);
+        if (q.relat[i] == 0) {
+            static const std::string kRelation = cp866(" Отношение не используется");
+            fail(ios, kDbfBadRelation, "RELATION:" + fitText(conditions[i].relation, 4) + kRelation);
             return;
         }
     }
 
-    DbfTable* t = nullptr;
-    std::size_t slot = 0;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (!slots_[i].courtb.empty() && slots_[i].courtb == tableName) {
-            t = &slots_[i];
-            slot = i;
-        }
-    }
-    if (t == nullptr) {
+    int found = slotOf(table);
+    if (found < 0) {
         lastSlot_ = lastSlot_ % kDbfSlots + 1;
-        slot = static_cast<std::size_t>(lastSlot_ - 1);
-        DbfTable& s = slots_[slot];
-        if (!rdbf(ios, s, tableName)) return;
-        found_[slot].clear();
-        t = &s;
+        found = lastSlot_ - 1;
+        if (!rdbf(ios, slots_[static_cast<std::size_t>(found)], fitText(table, kDbfTableNameLength))) return;
+        found_[static_cast<std::size_t>(found)].clear();
+        names_[static_cast<std::size_t>(found)] = std::string(slotName(table));
+        loads_[static_cast<std::size_t>(found)] = ++lastLoad_;
     }
+    const auto slot = static_cast<std::size_t>(found);
+    const DbfTable& t = slots_[slot];
 
-    std::array<int, kDbfMaxKeys> indchm{};
     for (int k = 0; k < nkeys; ++k) {
-        int found = 0;
-        for (int f = 0; f < t->colchm && found == 0; ++f) {
-            if (t->ncham[static_cast<std::size_t>(f)] == keys[static_cast<std::size_t>(k)]) found = f + 1;
-        }
-        if (found == 0) {
-            fail(ios, kDbfNotFound, "RECORD:" + fitText(conditions[static_cast<std::size_t>(k)].name, 8) + kField);
+        const auto i = static_cast<std::size_t>(k);
+        q.indchm[i] = fieldOf(t, conditions[i].name);
+        if (q.indchm[i] == 0) {
+            static const std::string kField = cp866(" Поле не найдено");
+            fail(ios, kDbfNotFound, "RECORD:" + fitText(conditions[i].name, 8) + kField);
             return;
         }
-        indchm[static_cast<std::size_t>(k)] = found;
+        q.value[i] = conditions[i].value;
     }
 
-    if (first < 1 || first > t->colchm) {
-        fail(ios, kDbfBadFirstField, "DBF:" + shortName + kFirst);
+    if (first < 1 || first > t.colchm) {
+        static const std::string kFirst = cp866(" Номер поля больше допустимого");
+        fail(ios, kDbfBadFirstField, "DBF:" + shortName() + kFirst);
         return;
     }
-    if (static_cast<long>(first) + count - 1 > t->colchm) {
-        fail(ios, kDbfTooManyResults, "DBF:" + shortName + kCount);
+    if (static_cast<long>(first) + count - 1 > t.colchm) {
+        static const std::string kCount = cp866(" Кол-во результатов больше max");
+        fail(ios, kDbfTooManyResults, "DBF:" + shortName() + kCount);
         return;
     }
     if (count > 0 && results.size() < static_cast<std::size_t>(count)) callerBug("result array too small");
 
-    if (const long r = selected(slot, *t, indchm, relat, nkeys, conditions); r > 0) {
-        for (std::int32_t h = 0; h < count; ++h) {
-            results[static_cast<std::size_t>(h)] = static_cast<float>(t->cell(r, first + h).asReal());
-        }
+    if (const long r = selected(slot, q); r > 0) {
+        const DbfCell* cells = t.dannai.data() + ((r - 1) * t.colchm + (first - 1));
+        for (std::int32_t h = 0; h < count; ++h)
+            results[static_cast<std::size_t>(h)] = static_cast<float>(cells[h].asReal());
         return;
     }
-    fail(ios, kDbfNoRecord, "DBF:" + shortName + kNoRecord);
+    static const std::string kNoRecord = cp866(" Запись не найдена");
+    fail(ios, kDbfNoRecord, "DBF:" + shortName() + kNoRecord);
     if (debug_) {
+        const std::string tableName = fitText(table, kDbfTableNameLength);
         auto real = [](double v) {
             char b[32];
             std::snprintf(b, sizeof b, " %g", v);
             return std::string(b);
         };
         std::string line = "ERR:" + tableName.substr(0, 10) + " Dannai:";
-        for (std::size_t i = 0; i < 2 && i < t->dannai.size(); ++i) line += real(t->dannai[i].asReal());
+        for (std::size_t i = 0; i < 2 && i < t.dannai.size(); ++i) line += real(t.dannai[i].asReal());
         line += " Comb:" + std::to_string(nkeys) + " Quell:" + std::to_string(first) +
                 " Combien:" + std::to_string(count) + " Qoit:";
         for (std::int32_t h = 0; h < 2 && h < count; ++h) line += real(results[static_cast<std::size_t>(h)]);

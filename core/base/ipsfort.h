@@ -13,7 +13,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -54,9 +53,11 @@ struct DbfCell {
 
 /// One query condition: cell of field `name` <relation> `value`.
 /// Relations: ".LT.", ".LE.", ".EQ.", ".GE.", ".GN." (greater than).
+/// The texts are views: the condition lives no longer than the texts it names (the callers pass
+/// literals).
 struct DbfCondition {
-    std::string name;      ///< field name, up to 8 characters (blank-padded)
-    std::string relation;  ///< 4 characters
+    std::string_view name;      ///< field name, up to 8 characters (blank-padded)
+    std::string_view relation;  ///< 4 characters
     DbfCell value;
 };
 
@@ -102,25 +103,70 @@ public:
     /// Debug output of a query that found no record; off when no sink is set.
     void setDebug(DebugSink sink) { debug_ = std::move(sink); }
 
+    /// Which load of the table its slot holds: a number no other load of any table gets, 0 when
+    /// the table is in no slot. An answer remembered from a table stays that table's answer while
+    /// this number stays the same (a loaded table is never changed).
+    std::uint64_t loadOf(std::string_view table) const;
+
     const std::string& folder() const { return folder_; }
     /// The slot filled last (0 before the first read), and a slot's table (1..3).
     int lastSlot() const { return lastSlot_; }
     const DbfTable& slot(int i) const;
 
 private:
+    /// The conditions of one query as the record scan takes them: field positions (1-based),
+    /// relation codes and values. Also the key of the record they select.
+    struct Query {
+        std::int32_t nkeys = 0;
+        std::array<int, kDbfMaxKeys> indchm{};
+        std::array<int, kDbfMaxKeys> relat{};
+        std::array<DbfCell, kDbfMaxKeys> value{};
+    };
+    /// The record each query asked of one slot's table selects (0: none): open addressing over
+    /// the queries' hashes, each query kept as two words per condition (field and relation,
+    /// value bytes) in one pool.
+    class Memo {
+    public:
+        /// The record remembered for the query of these words, or nullptr.
+        const std::int32_t* find(std::span<const std::uint64_t> key, std::uint64_t hash) const;
+        void insert(std::span<const std::uint64_t> key, std::uint64_t hash, std::int32_t record);
+        void clear();
+
+    private:
+        struct Entry {
+            std::uint64_t hash = 0;
+            std::uint32_t at = 0;      ///< the key's first word in the pool
+            std::uint16_t length = 0;  ///< its words; 0 an empty entry
+            std::int32_t record = 0;
+        };
+        void place(const Entry& e);
+        std::vector<Entry> entries_;
+        std::vector<std::uint64_t> pool_;
+        std::size_t used_ = 0;
+    };
+    /// The query as the words its memo keeps: two per condition.
+    static std::size_t keyOf(const Query& q, std::array<std::uint64_t, 2 * kDbfMaxKeys>& words);
+
     bool rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName);
     void fail(std::int16_t& ios, std::int16_t code, std::string_view message);
-    /// The record (1-based, 0 none) the conditions select in the slot's table, remembered per slot.
-    long selected(std::size_t slot, const DbfTable& t, const std::array<int, kDbfMaxKeys>& indchm,
-                  const std::array<int, kDbfMaxKeys>& relat, std::int32_t nkeys,
-                  std::span<const DbfCondition> conditions);
+    /// The slot (0-based) holding the table, or -1.
+    int slotOf(std::string_view table) const;
+    /// The record (1-based, 0 none) the query selects in the slot's table, remembered per slot.
+    long selected(std::size_t slot, const Query& q);
 
     std::string folder_;
     std::array<DbfTable, kDbfSlots> slots_{};
+    /// Per slot, the table's name without its trailing blanks (what a query's name is compared
+    /// with), set with the slot's table.
+    std::array<std::string, kDbfSlots> names_{};
+    /// Per slot, the number of the load that filled it (see loadOf), and the last one given.
+    std::array<std::uint64_t, kDbfSlots> loads_{};
+    std::uint64_t lastLoad_ = 0;
     /// Per slot, the record each set of conditions asked so far selects (0: none), so that a
     /// query repeated with other result fields, or for the same nominal again, does not scan
-    /// the table again. Emptied when the slot takes another table.
-    std::array<std::unordered_map<std::string, std::int32_t>, kDbfSlots> found_{};
+    /// the table again. Valid while the slot holds the table it was filled from: a loaded table
+    /// is never changed, and the memo is emptied when the slot takes another table.
+    std::array<Memo, kDbfSlots> found_{};
     int lastSlot_ = 0;
     std::string errdbf_msg_ = std::string(kDbfMessageLength, ' ');
     DebugSink debug_;

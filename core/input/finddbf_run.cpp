@@ -1,5 +1,7 @@
 // core/input/finddbf_run.cpp: the lookups that report through the run's coded messages.
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "core/base/codepage.h"
@@ -55,28 +57,41 @@ void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std:
 
 void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower, float& nearest, float& upper)
 {
-    std::string kind = "HOLE    ";
+    static constexpr std::array<std::string_view, 3> kKinds = {"END     ", "SHAFT   ", "HOLE    "};
+    std::size_t kind = 2;
     if (ctx.ttr.tcoff[n] == 1.0f) {
-        kind = "END     ";
+        kind = 0;
     } else {
         for (long i = 1; i <= ctx.common.is; ++i) {
             if (ctx.common.zs[i] == ctx.ttr.tk[n]) {
-                kind = "SHAFT   ";
+                kind = 1;
                 break;
             }
         }
     }
+    static constexpr std::string_view kTable = "CTHOKRW.DBF";
     const double qn = queryNominal(nominal);
-    const DbfCondition cond[] = {{"VIDPOV", ".EQ.", DbfCell::text(kind)},
-                                 {"NOMMIN", ".LT.", DbfCell::number(qn)},
-                                 {"NOMMAX", ".GE.", DbfCell::number(qn)}};
+    std::uint64_t qnBits;
+    std::memcpy(&qnBits, &qn, sizeof qnBits);
     std::array<float, 10> normlist{};
     ctx.tvl.ios = 0;
-    st.dbf.choizi(ctx.tvl.ios, "CTHOKRW.DBF", 4, 10, normlist, 3, cond);
-    if (ctx.tvl.ios != 0) {
-        lower = nearest = upper = nominal;
-        errout(ctx, "E431", {ErrArg::R(1, nominal), ErrArg::C(2, trimr(st.dbf.geterrdbf()))});
-        return;
+    // A row asked before is taken again while its table's slot still holds the load it came
+    // from: the query would find the same record of the same cells.
+    auto& rows = st.normalRows[kind];
+    const auto known = rows.find(qnBits);
+    if (known != rows.end() && known->second.load != 0 && known->second.load == st.dbf.loadOf(kTable)) {
+        normlist = known->second.values;
+    } else {
+        const DbfCondition cond[] = {{"VIDPOV", ".EQ.", DbfCell::text(kKinds[kind])},
+                                     {"NOMMIN", ".LT.", DbfCell::number(qn)},
+                                     {"NOMMAX", ".GE.", DbfCell::number(qn)}};
+        st.dbf.choizi(ctx.tvl.ios, kTable, 4, 10, normlist, 3, cond);
+        if (ctx.tvl.ios != 0) {
+            lower = nearest = upper = nominal;
+            errout(ctx, "E431", {ErrArg::R(1, nominal), ErrArg::C(2, trimr(st.dbf.geterrdbf()))});
+            return;
+        }
+        rows[qnBits] = {st.dbf.loadOf(kTable), normlist};
     }
     const float base = std::trunc(nominal);
     lower = -1;

@@ -13,6 +13,7 @@
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -53,12 +54,22 @@ constexpr int kShortDecimals = 2;
 /// Passes of the move of the nominals onto normal sizes once all are fixed.
 constexpr int kPolishPasses = 4;
 
+/// 10^d as std::pow(10.0, d) gives it: the powers the rounding asks for most from a table (the
+/// positive ones exact, the negative ones the nearest doubles, as the library's pow gives them),
+/// any other from the library.
+double pow10(int d)
+{
+    static constexpr double kPowers[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    constexpr int kLowest = -6, kHighest = 6;
+    return d >= kLowest && d <= kHighest ? kPowers[d - kLowest] : std::pow(10.0, d);
+}
+
 /// v truncated toward zero to d decimals. Formed in double: the worked cases of the short
 /// decimal search (12.0 .. 12.9 gives 12.8) hold only when hi x 10^d is not rounded to single
 /// precision first.
 double truncTo(double v, int d)
 {
-    const double p = std::pow(10.0, d);
+    const double p = pow10(d);
     return std::trunc(v * p) / p;
 }
 
@@ -93,7 +104,7 @@ float roundvalue(float lo, float hi)
     }
     if (k == 0) return float(truncTo(h, 1));
     const double a = truncTo(l, k - 1);
-    const double half = 5.0 * std::pow(10.0, -k);
+    const double half = 5.0 * pow10(-k);
     const double b = truncTo(h, k);
     if (l - a - half < 0.0 && h - truncTo(h, k - 1) - half > 0.0) return float(a + half);
     return float(b);
@@ -529,7 +540,7 @@ struct MoveBounds {
 int decimalsOf(float v)
 {
     for (int d = 0; d <= 4; ++d)
-        if (std::fabs(double(v) - std::nearbyint(double(v) * std::pow(10.0, d)) / std::pow(10.0, d)) <=
+        if (std::fabs(double(v) - std::nearbyint(double(v) * pow10(d)) / pow10(d)) <=
             4.0 * double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v)) + 1e-9)
             return d;
     return 5;
@@ -551,6 +562,18 @@ float edgeSlack(float lo, float hi)
     const float m = std::max(std::fabs(lo), std::fabs(hi));
     return 3.0f * (std::nextafter(m, std::numeric_limits<float>::infinity()) - m);
 }
+
+/// The few normal sizes a window looks at (at most five), held in place.
+struct FewSizes {
+    std::array<float, 5> values{};
+    std::size_t count = 0;
+    void push_back(float v) { values[count++] = v; }
+    const float* begin() const { return values.data(); }
+    const float* end() const { return values.data() + count; }
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    float front() const { return values[0]; }
+};
 
 /// The normal sizes a window may take, and which way its later cuts want the nominal to move.
 struct NormalCandidates {
@@ -588,7 +611,9 @@ Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, fl
     // The normal sizes next to the computed value and, where that lies outside the hard limits,
     // next to the limit it passes: a first cut whose blank leaves its computed value far off
     // still takes the normal size inside its window.
-    std::vector<float> sizes = {NomLE, NomGE};
+    FewSizes sizes;
+    sizes.push_back(NomLE);
+    sizes.push_back(NomGE);
     if (NomR < hardLo || NomR > hardHi) {
         const auto [below, above] = normals.around(std::clamp(NomR, std::min(hardLo, hardHi), hardHi));
         sizes.push_back(below);
@@ -598,7 +623,7 @@ Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, fl
         sizes.push_back(NomR < hardLo ? above2 : below2);
     }
     for (const auto& inside : {inPreferred, inHard}) {
-        std::vector<float> fit;
+        FewSizes fit;
         for (float v : sizes)
             if (inside(v) && std::find(fit.begin(), fit.end(), v) == fit.end()) fit.push_back(v);
         if (fit.empty()) continue;

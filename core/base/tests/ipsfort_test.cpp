@@ -366,3 +366,32 @@ TEST_F(IpsfortTest, DebugLineForAQueryWithoutRecord)
 }
 
 }  // namespace
+
+// The number of a table's load names one reading of its file: it stays while the table stays in
+// its slot, is 0 once the table is pushed out, and a new reading gets a new number (an answer
+// kept with the old one is then not to be used).
+TEST_F(IpsfortTest, LoadNumberChangesOnlyWhenTheTableIsReadAgain)
+{
+    for (const char* n : {"A.DBF", "B.DBF", "C.DBF", "D.DBF"}) writeSizes(n, threeRows());
+    float out[2] = {};
+    EXPECT_EQ(engine_.loadOf("A.DBF"), 0u);
+    ASSERT_EQ(sizeQuery("A.DBF", 1, out), 0);
+    const std::uint64_t first = engine_.loadOf("A.DBF");
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(engine_.loadOf("A.DBF   "), first);  // the name as its 20 blank-padded bytes
+    ASSERT_EQ(sizeQuery("A.DBF", 4, out), 0);
+    EXPECT_EQ(engine_.loadOf("A.DBF"), first);
+    for (const char* n : {"B.DBF", "C.DBF", "D.DBF"}) ASSERT_EQ(sizeQuery(n, 1, out), 0);
+    EXPECT_EQ(engine_.loadOf("A.DBF"), 0u);
+    writeSizes("A.DBF", {{"   0.00", "   3.00", "  0.510", "  0.520"}});
+    ASSERT_EQ(sizeQuery("A.DBF", 1, out), 0);
+    EXPECT_NE(engine_.loadOf("A.DBF"), 0u);
+    EXPECT_NE(engine_.loadOf("A.DBF"), first);
+    EXPECT_FLOAT_EQ(out[0], 0.510f);
+    // A read that fails leaves the slot's table and its number as they were.
+    // (the slots: D, A, C; the next read goes into C's slot)
+    const std::uint64_t c = engine_.loadOf("C.DBF");
+    ASSERT_NE(c, 0u);
+    EXPECT_EQ(sizeQuery("NONE.DBF", 1, out), core::kDbfNotFound);
+    EXPECT_EQ(engine_.loadOf("C.DBF"), c);
+}

@@ -78,3 +78,41 @@ INSTANTIATE_TEST_SUITE_P(Input, NormalSizesByKind,
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+// A normal-size row found once is taken again only while the table it came from stays in its
+// slot: once other tables have pushed it out and it is read anew, the row is the file's as it is
+// then, as a fresh query would find it.
+TEST_F(RunTest, NormalSizesFollowTheTableAsItIsReadAgain)
+{
+    const fs::path ext = dir_ / "EXT";
+    fs::create_directories(ext);
+    fs::copy(testing_run::kExt, ext, fs::copy_options::recursive);
+    st_.dbf.initipsfort(ext.string());
+    ctx_->ttr.tcoff[1] = 1.0f;
+    float lo = 0, ne = 0, up = 0;
+    core::findnormend(*ctx_, st_, 12.27f, 1, lo, ne, up);
+    EXPECT_FLOAT_EQ(lo, 12.25f);
+    EXPECT_FLOAT_EQ(up, 12.5f);
+
+    // While the table stays loaded it is not read again: an edit of its file does not show.
+    editRecord(ext / "CTHOKRW.DBF", " END         10.00   120.00 0.000 0.250",
+               " END         10.00   120.00 0.000 0.300");
+    core::findnormend(*ctx_, st_, 12.27f, 1, lo, ne, up);
+    EXPECT_FLOAT_EQ(lo, 12.25f);
+    EXPECT_FLOAT_EQ(up, 12.5f);
+
+    // Three other tables take the three slots; the next query reads the edited table.
+    for (const char* table : {"CTDOP0.DBF", "CKLTOS.DBF", "CKLTWW.DBF"}) {
+        std::int16_t ios = 0;
+        const core::DbfCondition cond[] = {{"NOMMIN", ".LT.", core::DbfCell::number(20.0)},
+                                           {"NOMMAX", ".GE.", core::DbfCell::number(20.0)}};
+        float t[1] = {};
+        st_.dbf.choizi(ios, table, 5, 1, t, 2, cond);
+        ASSERT_EQ(ios, 0) << table;
+    }
+    ASSERT_EQ(st_.dbf.loadOf("CTHOKRW.DBF"), 0u);
+    core::findnormend(*ctx_, st_, 12.27f, 1, lo, ne, up);
+    EXPECT_FLOAT_EQ(lo, 12.0f);
+    EXPECT_FLOAT_EQ(ne, 12.3f);
+    EXPECT_FLOAT_EQ(up, 12.3f);
+}
