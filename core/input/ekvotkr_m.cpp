@@ -370,31 +370,42 @@ void finish_dimension_lines(RunContext& ctx, const TkrRead& rd)
 }
 
 /// The dimension-file line of drawing dimension j (read as number n).
-std::string dimension_file_line(ReaderContext& rc, std::int16_t cur, long j, const std::string& name, std::int16_t kr,
-                                std::int16_t dtype, const std::string& nomText, std::int16_t znak,
-                                const std::string& boText, const std::string& hoText, const std::string& metric,
-                                std::int16_t idttrraw)
+/// The quoted texts of the last dimension-file line with the texts they were made from: the
+/// names, deviations and metrics of consecutive dimensions mostly repeat.
+struct DimLineTexts {
+    LastDecoded<std::string> name, nom, bo, ho, metric;
+};
+
+std::string dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std::int16_t cur, long j,
+                                const std::string& name, std::int16_t kr, std::int16_t dtype,
+                                const std::string& nomText, std::int16_t znak, const std::string& boText,
+                                const std::string& hoText, const std::string& metric, std::int16_t idttrraw)
 {
     RunContext& ctx = rc.run;
     const tvl_common& c = ctx.common;
     std::string l = "(";
     l.reserve(512);
     appendDimField(l, "NOP", "-1000");
-    appendDimField(l, "DNAME", quoted(name));
+    auto quotedBy = [](LastDecoded<std::string>& m, const std::string& text) -> const std::string& {
+        return m.get(text, 0, [&text] { return quoted(text); });
+    };
+    appendDimField(l, "DNAME", quotedBy(memo.name, name));
     appendDimField(l, "DTYPE", long(dtype));
     appendDimField(l, "NR", long(c.kh[j]));
     appendDimField(l, "KR", long(kr));
     appendDimField(l, "DIR", long(cur));
-    appendDimField(l, "NOM", quoted(nomText));
+    appendDimField(l, "NOM", quotedBy(memo.nom, nomText));
     appendDimField(l, "ZNAK", long(znak));
-    appendDimField(l, "BO", quoted(boText));
-    appendDimField(l, "HO", quoted(hoText));
+    appendDimField(l, "BO", quotedBy(memo.bo, boText));
+    appendDimField(l, "HO", quotedBy(memo.ho, hoText));
     appendDimField(l, "SEQNO", "0");
     appendDimField(l, "TMAR", long(rc.tkr.tmar));
     static const std::string kNoText = quoted("");
     static const std::string kDrawingName = quoted("A'TIRVELO-Q");
     appendDimField(l, "ZMIN", kNoText);
-    appendDimField(l, "METRIX", trim(floattostr(checkmetrixvalue(metric), "F10.1")));
+    appendDimField(l, "METRIX", memo.metric.get(metric, 0, [&metric] {
+        return std::string(trim(floattostr(checkmetrixvalue(metric), "F10.1")));
+    }));
     appendDimField(l, "ABSMETRIX", "-11111");
     appendDimField(l, "DIMPREFIXED", "1");
     appendDimField(l, "DWGNAME", kDrawingName);
@@ -420,6 +431,7 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
     for (long q = c.ik; q >= 1; --q)
         if (const long n = myindex[q]; n >= 1 && n <= c.ik) atPlace[static_cast<std::size_t>(n)] = q;
     std::string itemFormat;  // looked up at its first use (a missing format stops the run there)
+    DimLineTexts lineTexts;
     for (long n = 1; n <= c.ik; ++n) {
         const long j = atPlace[static_cast<std::size_t>(n)];
         if (j == 0) continue;
@@ -454,8 +466,8 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
             }
         }
         if (dtype == kNoDimType) dtype = getdimtypecode(name[0]);
-        ctx.units.write_record(kUnitDimFile, " " + dimension_file_line(rc, cur, j, name, kr, dtype, nomText, znak,
-                                                                       boText, hoText, metric, idttrraw));
+        ctx.units.write_record(kUnitDimFile, " " + dimension_file_line(rc, lineTexts, cur, j, name, kr, dtype, nomText,
+                                                                       znak, boText, hoText, metric, idttrraw));
     }
 }
 
