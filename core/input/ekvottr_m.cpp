@@ -2,6 +2,7 @@
 #include "core/input/ekvottr_m.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -820,6 +821,29 @@ std::string blankRunoutLine(const RunContext& ctx, long i)
 /// A value as the listings write it: the field of the descriptor, blank for zero.
 std::string field(float v, std::string_view descriptor) { return rformat(v, descriptor, false, true); }
 
+/// One column of the listing: its descriptor, and the last value written with its text (the
+/// values of a column mostly repeat from line to line; equal bits give equal text).
+class ListingColumn {
+public:
+    explicit ListingColumn(std::string_view descriptor) : descriptor_(descriptor) {}
+    const std::string& operator()(float v)
+    {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        if (!held_ || bits != bits_) {
+            text_ = field(v, descriptor_);
+            bits_ = bits;
+            held_ = true;
+        }
+        return text_;
+    }
+
+private:
+    std::string descriptor_;
+    bool held_ = false;
+    std::uint32_t bits_ = 0;
+    std::string text_;
+};
+
 /// The technological dimensions of the direction with the control-card dimensions between
 /// their lines.
 void printInputData(ReaderContext& rc, bool plan)
@@ -831,6 +855,8 @@ void printInputData(ReaderContext& rc, bool plan)
     const std::string nomFormat = std::string(trimr(ctx.params.fmt_nomout));
     // The line formats, looked up at their first use (a missing format stops the run there).
     std::string lineFormat, controlFormat;
+    ListingColumn z("F7.2 "), wz("F7.2 "), nom(nomFormat), bo("F7.3 "), ho("F7.3 ");
+    ListingColumn controlNom(nomFormat), controlBo("F7.3 "), controlHo("F7.3 ");
     for (long i = 1; i <= t.it; ++i) {
         if (plan && t.nop[i] != t.nop[1]) break;
         bool erased = false;
@@ -845,9 +871,8 @@ void printInputData(ReaderContext& rc, bool plan)
         const float nomhard = i <= kTtrNominalMax ? t.nomhard[i] : 0.0f;
         if (lineFormat.empty()) lineFormat = fout(ctx.formats, 2, 20);
         write_formatted(ctx, u, lineFormat,
-                        {std::int32_t{t.nop[i]}, std::int32_t{t.th[i]}, std::int32_t{t.tk[i]}, field(t.z[i], "F7.2 "),
-                         field(t.wz[i], "F7.2 "), quality, field(nomhard, nomFormat), field(t.boz[i], "F7.3 "),
-                         field(t.hoz[i], "F7.3 "), dimtype(ctx, static_cast<int>(i))});
+                        {std::int32_t{t.nop[i]}, std::int32_t{t.th[i]}, std::int32_t{t.tk[i]}, z(t.z[i]), wz(t.wz[i]),
+                         quality, nom(nomhard), bo(t.boz[i]), ho(t.hoz[i]), dimtype(ctx, static_cast<int>(i))});
         std::int16_t first = 0, last = 0;
         const std::int16_t upper = i < t.it ? t.ttr[i + 1] : std::int16_t{10000};
         ekvokk_get_source_data(rc, ctx.common.currentdirection, t.ttr[i], upper, first, last);
@@ -859,7 +884,7 @@ void printInputData(ReaderContext& rc, bool plan)
             write_formatted(ctx, u, controlFormat,
                             {std::int32_t{d.NOP_KK}, std::int32_t{d.TH_KK}, std::int32_t{d.TK_KK}, blanks(10),
                              blanks(10), std::string(4 - std::min<std::size_t>(4, q.size()), ' ') + q,
-                             field(d.NOM_KK, nomFormat), field(d.BO_KK, "F7.3 "), field(d.HO_KK, "F7.3 ")});
+                             controlNom(d.NOM_KK), controlBo(d.BO_KK), controlHo(d.HO_KK)});
         }
     }
 }
