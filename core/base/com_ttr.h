@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/base/fixed_array.h"
+#include "core/base/key_index.h"
 #include "core/base/not_given.h"
 #include "core/base/fixed_text.h"
 
@@ -62,8 +63,10 @@ struct com_ttr {
     FixedArray<std::int16_t, 1, kAllowanceMax> zh{"zh"};
     FixedArray<std::int16_t, 1, kAllowanceMax> zk{"zk"};
     FixedArray<float, 1, kAllowanceMax> zt{"zt"};
-    FixedArray<std::int16_t, 1, kChainPairMax> vd{"vd"};
-    FixedArray<std::int16_t, 1, kChainPairMax> iv{"iv"};
+    /// Pairs (chain, closing link) of the allowances and of the drawing dimensions; their
+    /// indexes serve the chain look-up gettmri and follow every write.
+    IndexedArray<1, kChainPairMax> vd{"vd"};
+    IndexedArray<1, kChainPairMax> iv{"iv"};
     FixedArray<std::int16_t, 0, kTtrGraphRowMax> nl{"nl"};
     std::int16_t ndetcoord = 0;
     std::int16_t ntechcoord = 0;
@@ -120,6 +123,14 @@ struct TtrLine {
     std::string rnop, sbnom, snom, ckt4, rz, handle, tag, dwg;
     std::int16_t br = 0, nr = 0, kr = 0, rdr = 0;
     float rbo = 0.0f, rho = 0.0f;
+
+    /// The values of a new line; the texts keep their buffers.
+    void clear()
+    {
+        for (std::string* t : {&rnop, &sbnom, &snom, &ckt4, &rz, &handle, &tag, &dwg}) t->clear();
+        br = nr = kr = rdr = 0;
+        rbo = rho = 0.0f;
+    }
 };
 
 /// Module variables of the technology-table reader.

@@ -37,17 +37,16 @@ std::string dimtype(const RunContext& ctx, int n)
 namespace {
 
 /// The first pair 1..n of the list (chain, closing link) whose chain is `edge`; 0 when none. The
-/// pairs within the list are scanned without an index check each; a count past the list's end
-/// fails as the checked index does there.
+/// pairs are looked up through the list's index, which its writes keep valid; a count past the
+/// list's end fails as the checked index does there, once no pair inside holds the chain.
 template <long Hi>
-long firstPairOf(const FixedArray<std::int16_t, 1, Hi>& list, long n, std::int16_t edge)
+long firstPairOf(const IndexedArray<1, Hi>& list, long n, std::int16_t edge)
 {
     const long inside = std::min(n, Hi / 2);
     const std::int16_t* p = list.data();
-    for (long k = 1; k <= inside; ++k)
-        if (p[2 * k - 2] == edge) return k;
-    if (n > inside) (void)list[2 * (inside + 1) - 1];
-    return 0;
+    const long k = list.index.find(inside, edge, [p](long pair) { return p[2 * pair - 2]; });
+    if (k == 0 && n > inside) (void)list[2 * (inside + 1) - 1];
+    return k;
 }
 
 }  // namespace

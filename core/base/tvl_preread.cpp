@@ -1,6 +1,7 @@
 // core/base/tvl_preread.cpp: surface numbering, predicates, surface lists and bases.
 #include "core/base/tvl_preread.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -176,12 +177,22 @@ bool isitrotate(RunContext& ctx, const tvl_preread& pr, std::int16_t s)
 
 bool isitaxe(RunContext& ctx, const tvl_preread& pr, std::int16_t s) { return istypeisaxe(getsurftype(ctx, pr, s)); }
 
+long savedsurfrow(const tvl_preread& pr, std::int16_t s)
+{
+    // The rows are looked up through the list's index (kept valid by the list's writes); a
+    // count past the list's end fails as the checked scan fails there, once no row inside holds s.
+    const auto& list = pr.savedsurflistcurrdir;
+    const long n = pr.savedsurflistcurrdirsize;
+    const long inside = std::min(n, kSurfDirRowMax);
+    const long row = list.index.find(inside, s, [&list](long i) { return list(i, 1); });
+    if (row == 0 && n > inside) (void)list(inside + 1, 1);
+    return row;
+}
+
 std::int16_t getdirbysurf(const tvl_preread& pr, std::int16_t s)
 {
-    for (long i = 1; i <= pr.savedsurflistcurrdirsize; ++i) {
-        if (pr.savedsurflistcurrdir(i, 1) == s) return pr.savedsurflistcurrdir(i, 2);
-    }
-    return kNoDirectionOfSurface;
+    const long row = savedsurfrow(pr, s);
+    return row != 0 ? pr.savedsurflistcurrdir(row, 2) : kNoDirectionOfSurface;
 }
 
 std::int16_t getsurfind(const tvl_preread& pr, std::int16_t s, std::int16_t d)
@@ -226,11 +237,16 @@ bool isit_alien_dir_for_prefixed_dir_and_bien_mode(const com_tvl& t, std::int16_
 
 bool isittooperationid(std::string_view text)
 {
-    // Names of the two heat-treatment stages, in Latin and in Cyrillic letters.
-    static const std::array<std::string, 4> tonames = {"TO1", "TO2", cp866("ТО1"), cp866("ТО2")};
-    const std::string up = strupcase(text);
-    for (const std::string& name : tonames) {
-        if (up.find(name) != std::string::npos) return true;
+    // Names of the two heat-treatment stages: "TO1", "TO2" in Latin letters of either case (the
+    // text is compared upper-cased), "ТО1", "ТО2" in Cyrillic capitals. Read in place, for every
+    // line of the technology table at every read.
+    static const std::string kCyrillicTo = cp866("ТО");
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const char digit = text[i + 2];
+        if (digit != '1' && digit != '2') continue;
+        const char a = text[i], b = text[i + 1];
+        if ((a == 'T' || a == 't') && (b == 'O' || b == 'o')) return true;
+        if (a == kCyrillicTo[0] && b == kCyrillicTo[1]) return true;
     }
     return false;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/base/fixed_array.h"
+#include "core/base/key_index.h"
 #include "core/base/fixed_text.h"
 
 namespace core {
@@ -68,7 +69,8 @@ struct tvl_preread {
     FixedArray<std::int16_t, 1, kSurfItemMax> detailsurfit_it{"detailsurfit.IT"};
     std::int16_t detailsurfitsize = 0;
     // Surface and coordinate direction of each surface line (sketch data).
-    FixedArray2<std::int16_t, 1, kSurfDirRowMax, 1, 2> savedsurflistcurrdir{"savedsurflistcurrdir"};
+    /// Its index serves getdirbysurf and follows every write.
+    IndexedArray2<1, kSurfDirRowMax, 1, 2> savedsurflistcurrdir{"savedsurflistcurrdir"};
     std::int16_t savedsurflistcurrdirsize = 0;
     // Surfaces per direction with their coordinates (filled by the sketches).
     FixedArray2<std::int16_t, 1, kSurfXYMax, 1, kDirections> surflistxy{"surflistxy"};
@@ -141,6 +143,9 @@ std::int16_t getsurftype(RunContext& ctx, const tvl_preread& pr, std::int16_t s)
 bool isitrotate(RunContext& ctx, const tvl_preread& pr, std::int16_t s);
 bool isitaxe(RunContext& ctx, const tvl_preread& pr, std::int16_t s);
 /// Coordinate direction of a surface line, or -7.
+/// The first row 1..`savedsurflistcurrdirsize` of `savedsurflistcurrdir` whose surface is s; 0
+/// when there is none.
+long savedsurfrow(const tvl_preread& pr, std::int16_t s);
 std::int16_t getdirbysurf(const tvl_preread& pr, std::int16_t s);
 /// Position 1..100 of s (or s + 32000) in the direction's list, 0 when absent.
 std::int16_t getsurfind(const tvl_preread& pr, std::int16_t s, std::int16_t d);

@@ -60,12 +60,7 @@ bool in_list(std::int16_t v, const FixedArray<std::int16_t, 1, kDrawingListMax>&
     return false;
 }
 
-bool in_surface_list(const tvl_preread& pr, std::int16_t s)
-{
-    for (long r = 1; r <= pr.savedsurflistcurrdirsize; ++r)
-        if (pr.savedsurflistcurrdir(r, 1) == s) return true;
-    return false;
-}
+bool in_surface_list(const tvl_preread& pr, std::int16_t s) { return savedsurfrow(pr, s) != 0; }
 
 bool in_part_items(const tvl_preread& pr, std::int16_t s)
 {

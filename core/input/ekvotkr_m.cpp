@@ -1,6 +1,7 @@
 // core/input/ekvotkr_m.cpp: the drawing-dimension table reader of one direction.
 #include "core/input/ekvotkr_m.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -369,32 +370,45 @@ void finish_dimension_lines(RunContext& ctx, const TkrRead& rd)
 }
 
 /// The dimension-file line of drawing dimension j (read as number n).
-std::string dimension_file_line(ReaderContext& rc, std::int16_t cur, long j, const std::string& name, std::int16_t kr,
-                                std::int16_t dtype, const std::string& nomText, std::int16_t znak,
-                                const std::string& boText, const std::string& hoText, const std::string& metric,
-                                std::int16_t idttrraw)
+/// The quoted texts of the last dimension-file line with the texts they were made from: the
+/// names, deviations and metrics of consecutive dimensions mostly repeat.
+struct DimLineTexts {
+    LastDecoded<std::string> name, nom, bo, ho, metric;
+};
+
+std::string dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std::int16_t cur, long j,
+                                const std::string& name, std::int16_t kr, std::int16_t dtype,
+                                const std::string& nomText, std::int16_t znak, const std::string& boText,
+                                const std::string& hoText, const std::string& metric, std::int16_t idttrraw)
 {
     RunContext& ctx = rc.run;
     const tvl_common& c = ctx.common;
     std::string l = "(";
     l.reserve(512);
     appendDimField(l, "NOP", "-1000");
-    appendDimField(l, "DNAME", quoted(name));
+    auto quotedBy = [](LastDecoded<std::string>& m, const std::string& text) -> const std::string& {
+        return m.get(text, 0, [&text] { return quoted(text); });
+    };
+    appendDimField(l, "DNAME", quotedBy(memo.name, name));
     appendDimField(l, "DTYPE", long(dtype));
     appendDimField(l, "NR", long(c.kh[j]));
     appendDimField(l, "KR", long(kr));
     appendDimField(l, "DIR", long(cur));
-    appendDimField(l, "NOM", quoted(nomText));
+    appendDimField(l, "NOM", quotedBy(memo.nom, nomText));
     appendDimField(l, "ZNAK", long(znak));
-    appendDimField(l, "BO", quoted(boText));
-    appendDimField(l, "HO", quoted(hoText));
+    appendDimField(l, "BO", quotedBy(memo.bo, boText));
+    appendDimField(l, "HO", quotedBy(memo.ho, hoText));
     appendDimField(l, "SEQNO", "0");
     appendDimField(l, "TMAR", long(rc.tkr.tmar));
-    appendDimField(l, "ZMIN", quoted(""));
-    appendDimField(l, "METRIX", trim(floattostr(checkmetrixvalue(metric), "F10.1")));
+    static const std::string kNoText = quoted("");
+    static const std::string kDrawingName = quoted("A'TIRVELO-Q");
+    appendDimField(l, "ZMIN", kNoText);
+    appendDimField(l, "METRIX", memo.metric.get(metric, 0, [&metric] {
+        return std::string(trim(floattostr(checkmetrixvalue(metric), "F10.1")));
+    }));
     appendDimField(l, "ABSMETRIX", "-11111");
     appendDimField(l, "DIMPREFIXED", "1");
-    appendDimField(l, "DWGNAME", quoted("A'TIRVELO-Q"));
+    appendDimField(l, "DWGNAME", kDrawingName);
     appendDimField(l, "IDTTRRAW", long(idttrraw));
     appendDimField(l, "CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
     appendDimField(l, "MOD", "EKVOTKR");
@@ -410,15 +424,16 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
     com_ttr& t = ctx.ttr;
     com_dwg& dwg = ctx.dwg;
     rc.cd.dimdetailseqbegin = static_cast<std::int16_t>(rc.cd.dimdetailseqsize + 1);
+    // The dimension that comes n-th in the walk order: the first q with myindex(q) = n (the
+    // order is not changed by this loop).
     const auto& myindex = rc.sc.ttr06.myindex;
+    std::vector<long> atPlace(static_cast<std::size_t>(std::max<long>(c.ik, 0) + 1), 0);
+    for (long q = c.ik; q >= 1; --q)
+        if (const long n = myindex[q]; n >= 1 && n <= c.ik) atPlace[static_cast<std::size_t>(n)] = q;
+    std::string itemFormat;  // looked up at its first use (a missing format stops the run there)
+    DimLineTexts lineTexts;
     for (long n = 1; n <= c.ik; ++n) {
-        long j = 0;
-        for (long q = 1; q <= c.ik; ++q) {
-            if (myindex[q] == n) {
-                j = q;
-                break;
-            }
-        }
+        const long j = atPlace[static_cast<std::size_t>(n)];
         if (j == 0) continue;
         float nominal = c.p[j], bo = c.bo[j], ho = c.ho[j];
         ffrbok(nominal, bo, ho, t.tcoff[j]);
@@ -430,7 +445,8 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
         const std::int16_t line = c.tkrline[j];
         const std::string metric = dwg.khandle[line];
         if (printData) {
-            write_formatted(ctx, ctx.filesys.uout, fout(ctx.formats, 1, 17),
+            if (itemFormat.empty()) itemFormat = fout(ctx.formats, 1, 17);
+            write_formatted(ctx, ctx.filesys.uout, itemFormat,
                             {std::int32_t{c.kh[j]}, std::int32_t{c.kk[j]}, kls(c.mzls[j]), name, nomText, boText,
                              hoText, rc.tkr.ssource[n], c.ktag[line]});
         }
@@ -450,8 +466,8 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
             }
         }
         if (dtype == kNoDimType) dtype = getdimtypecode(name[0]);
-        ctx.units.write_record(kUnitDimFile, " " + dimension_file_line(rc, cur, j, name, kr, dtype, nomText, znak,
-                                                                       boText, hoText, metric, idttrraw));
+        ctx.units.write_record(kUnitDimFile, " " + dimension_file_line(rc, lineTexts, cur, j, name, kr, dtype, nomText,
+                                                                       znak, boText, hoText, metric, idttrraw));
     }
 }
 

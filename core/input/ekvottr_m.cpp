@@ -1,6 +1,9 @@
 // core/input/ekvottr_m.cpp: the technology table reader of one direction.
 #include "core/input/ekvottr_m.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -61,13 +64,18 @@ bool planCommand(const RunContext& ctx)
 /// Direction stored with the surface in the pre-read's surface list, or none.
 std::optional<std::int16_t> surfaceDirection(const tvl_preread& pr, std::int16_t s)
 {
-    for (long i = 1; i <= pr.savedsurflistcurrdirsize; ++i) {
-        if (pr.savedsurflistcurrdir(i, 1) == s) return pr.savedsurflistcurrdir(i, 2);
-    }
+    if (const long row = savedsurfrow(pr, s); row != 0) return pr.savedsurflistcurrdir(row, 2);
     return std::nullopt;
 }
 
 std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp)); }
+
+/// dst := fit(s, n), in dst's own buffer (s must not be dst).
+void assign_fit(std::string& dst, std::string_view s, std::size_t n)
+{
+    dst.assign(n, ' ');
+    s.copy(dst.data(), n);
+}
 
 /// State of one read, kept for the end of the read.
 struct ReadState {
@@ -89,9 +97,14 @@ std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view 
     RunContext& ctx = rc.run;
     if (!checkboho(upper, lower)) return kDeviationsImplausible;
     profile = kNotGiven;
-    const std::string text(trim(quality));
-    std::int16_t kind = 0, value = 0;
-    std::int16_t code = decodisooct_it(ctx.tvl.iso_oct, text, kind, value);
+    const std::string_view text = trim(quality);
+    const QualityNotation& notation = rc.ttrWork.quality.get(text, ctx.tvl.iso_oct, [&] {
+        QualityNotation q;
+        q.code = decodisooct_it(ctx.tvl.iso_oct, text, q.kind, q.value);
+        return q;
+    });
+    const std::int16_t kind = notation.kind, value = notation.value;
+    std::int16_t code = notation.code;
     if (code < -4 || code > 0) code = 0;
     const std::int16_t blankQuality = ctx.tvl.freedop_zag_quality;
     const bool given = upper - lower > kGivenTolerance;
@@ -140,6 +153,42 @@ bool isblankoperation(const std::string& rnop) { return rnop.find_first_not_of("
 /// passed over, or the read ends.
 enum class LineStep { go_on, next_line, end_read };
 
+/// The line being read and what its steps have decoded so far. One is kept for a whole read
+/// (its texts keep their buffers); `start` makes it a fresh line's.
+struct TtrLineWork {
+    TtrLine l;
+    long phys = 0;
+    std::int16_t row = 0;
+    std::string opText;
+    bool coating = false;
+    std::int16_t nop = 0, control = 0, subnop = -77;
+    std::int16_t lineDir = 0;
+    float z = 0.0f, w = 0.0f;
+    std::int16_t rkt = 0;
+    float coefficient = 1.0f, runoutValue = 0.0f, nominal = 0.0f;
+    bool star = false;
+    long it = 0;
+
+    /// Every member back to its initial value above (the texts keep their buffers).
+    void start()
+    {
+        l.clear();
+        phys = 0;
+        row = 0;
+        opText.clear();
+        coating = false;
+        nop = control = 0;
+        subnop = -77;
+        lineDir = 0;
+        z = w = 0.0f;
+        rkt = 0;
+        coefficient = 1.0f;
+        runoutValue = nominal = 0.0f;
+        star = false;
+        it = 0;
+    }
+};
+
 /// Everything the steps of the line loop share for one read.
 struct TtrLoop {
     ReaderContext& rc;
@@ -155,22 +204,23 @@ struct TtrLoop {
     TableRows* rows = nullptr;  ///< the walk through the table
     std::string blankOp;
     ReadState s;
-};
-
-/// The line being read and what its steps have decoded so far.
-struct TtrLineWork {
-    TtrLine l;
-    long phys = 0;
-    std::int16_t row = 0;
-    std::string opText;
-    bool coating = false;
-    std::int16_t nop = 0, control = 0, subnop = -77;
-    std::int16_t lineDir = 0;
-    float z = 0.0f, w = 0.0f;
-    std::int16_t rkt = 0;
-    float coefficient = 1.0f, runoutValue = 0.0f, nominal = 0.0f;
-    bool star = false;
-    long it = 0;
+    TtrLineWork work;  ///< the current line
+    // The last operation, allowance and nominal notations with what they decode to.
+    struct Operation {
+        bool ok = false;
+        std::int16_t nop = 0, control = 0, subnop = -77;
+    };
+    struct Allowance {
+        bool ok = false;
+        float z = 0.0f, w = 0.0f;
+    };
+    struct Nominal {
+        bool ok = false;
+        float coefficient = 1.0f, nominal = 0.0f;
+    };
+    LastDecoded<Operation> operation;
+    LastDecoded<Allowance> allowance;
+    LastDecoded<Nominal> nominal;
 };
 
 void report_unreadable(RunContext& ctx)
@@ -198,7 +248,7 @@ void start_read(TtrLoop& lp)
 /// The fields of the current line with the layout (13, 45); false when a field cannot be read.
 bool decode_line(TtrLoop& lp, TtrLine& l)
 {
-    l = TtrLine{};
+    l.clear();
     return lp.rows->read({into(l.rnop, kTtrOperationLen), into(l.br), into(l.sbnom, 10), into(l.nr), into(l.kr),
                           into(l.rdr), into(l.snom, 12), into(l.rbo), into(l.rho), into(l.ckt4, 4), into(l.rz, 12),
                           into(l.handle, 10), into(l.tag, 10), into(l.dwg, kDwgNameLen)}) != ReadStatus::bad;
@@ -229,9 +279,9 @@ LineStep read_next_line(TtrLoop& lp, TtrLineWork& w)
     // the error files name), not by its count within the section, which names another line of
     // the file once the root lines or an earlier section come before it.
     if (w.phys <= kDwgTechLineMax) {
-        lp.dwg.thandle[w.phys] = fit(l.handle, kHandleLen);
-        lp.dwg.ttag[w.phys] = fit(l.tag, kHandleLen);
-        lp.dwg.tdwg[w.phys] = fit(l.dwg, kDwgNameLen);
+        assign_fit(lp.dwg.thandle[w.phys], l.handle, kHandleLen);
+        assign_fit(lp.dwg.ttag[w.phys], l.tag, kHandleLen);
+        assign_fit(lp.dwg.tdwg[w.phys], l.dwg, kDwgNameLen);
     }
     return LineStep::go_on;
 }
@@ -242,10 +292,15 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
     RunContext& ctx = lp.ctx;
     const long L = lp.s.L;
     if (L <= kTtrListMax && is_blank(ctx.bien.arrbr[L])) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%4d", static_cast<int>(w.l.br));
-        ctx.bien.arrbr[L] = fit(buf, 4);
-        ctx.bien.arrsbnom[L] = fit(w.l.sbnom, 10);
+        // The base as "%4d" writes it (right-aligned in four, longer numbers whole), cut to four.
+        char digits[8];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(w.l.br)).ptr;
+        const std::size_t n = static_cast<std::size_t>(end - digits);
+        char field[12] = {' ', ' ', ' ', ' '};
+        const std::size_t pad = n < 4 ? 4 - n : 0;
+        std::copy(digits, end, field + pad);
+        assign_fit(ctx.bien.arrbr[L], std::string_view(field, pad + n), 4);
+        assign_fit(ctx.bien.arrsbnom[L], w.l.sbnom, 10);
     }
 }
 
@@ -258,7 +313,10 @@ LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
     else
         lp.s.prevRnop = l.rnop;
     if (isittooperationid(l.rnop)) return LineStep::next_line;
-    w.opText = is_blank(l.rnop) ? lp.blankOp : fit(l.rnop, 10);
+    if (is_blank(l.rnop))
+        w.opText = lp.blankOp;
+    else
+        assign_fit(w.opText, l.rnop, 10);
     return LineStep::go_on;
 }
 
@@ -331,10 +389,15 @@ void decode_operation_number(TtrLoop& lp, TtrLineWork& w)
         dwg.nvxbase(w.phys, 2) = l.nr;
         dwg.nvxbase(w.phys, 3) = l.kr;
     }
-    w.nop = 0;
-    w.control = 0;
-    w.subnop = -77;
-    const bool nopOk = decodnop(l.rnop, w.nop, w.control, w.subnop);
+    const TtrLoop::Operation& op = lp.operation.get(l.rnop, 0, [&l] {
+        TtrLoop::Operation o;  // from nop 0, control 0, subnop -77
+        o.ok = decodnop(l.rnop, o.nop, o.control, o.subnop);
+        return o;
+    });
+    w.nop = op.nop;
+    w.control = op.control;
+    w.subnop = op.subnop;
+    const bool nopOk = op.ok;
     if (dwg.norlithmode != 0 && w.phys <= kDwgTechLineMax)
         dwg.nvxnop[w.phys] = (w.nop == 0 && lp.s.running != 0) ? lp.s.running : w.nop;
     if (!nopOk) errout(ctx, "T001", {C(1, l.rnop)}, w.row, 1);
@@ -365,9 +428,14 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
 /// 12. Minimum allowance.
 void take_min_allowance(TtrLoop& lp, TtrLineWork& w)
 {
-    w.z = 0.0f;
-    w.w = 0.0f;
-    if (!decod_z(w.l.rz, w.z, w.w)) errout(lp.ctx, "T004", {C(1, w.l.rz)}, w.row, 11);
+    const TtrLoop::Allowance& a = lp.allowance.get(w.l.rz, 0, [&w] {
+        TtrLoop::Allowance v;  // from 0 and 0
+        v.ok = decod_z(w.l.rz, v.z, v.w);
+        return v;
+    });
+    w.z = a.z;
+    w.w = a.w;
+    if (!a.ok) errout(lp.ctx, "T004", {C(1, w.l.rz)}, w.row, 11);
     if (lp.ctx.ekvottr.usegridzminvalue == 0 && w.z <= kGivenAllowance) {
         w.z = zvalueviausegridzminvalue(lp.rc, w.l.kr);
         w.w = 0.0f;
@@ -529,8 +597,14 @@ void decode_notations(TtrLoop& lp, TtrLineWork& w)
         if (is_blank(l.sbnom)) w.star = false;
     }
     if (!lp.runout || w.rkt == 0) {
-        if (!decodnom(l.snom, w.coefficient, w.nominal))
-            errout(ctx, "T201", {C(1, l.snom), I(2, l.nr), I(3, l.kr), I(4, w.nop)}, w.row, 7);
+        const TtrLoop::Nominal& nom = lp.nominal.get(l.snom, 0, [&l] {
+            TtrLoop::Nominal v;  // from coefficient 1 and nominal 0
+            v.ok = decodnom(l.snom, v.coefficient, v.nominal);
+            return v;
+        });
+        w.coefficient = nom.coefficient;
+        w.nominal = nom.nominal;
+        if (!nom.ok) errout(ctx, "T201", {C(1, l.snom), I(2, l.nr), I(3, l.kr), I(4, w.nop)}, w.row, 7);
         w.nominal = std::fabs(w.nominal);
     }
     w.it = lp.t.it;
@@ -661,7 +735,8 @@ void store_line(TtrLoop& lp, TtrLineWork& w)
 /// Steps 1 to 25 of one line.
 LineStep read_one_line(TtrLoop& lp)
 {
-    TtrLineWork w;
+    TtrLineWork& w = lp.work;
+    w.start();
     LineStep next = read_next_line(lp, w);
     if (next != LineStep::go_on) return next;
     keep_runout_base(lp, w);
@@ -700,6 +775,10 @@ void ekvottr_read_lines(ReaderContext& rc)
                runoutSetting(ctx),
                optimisationSetting(ctx),
                ctx.tvl.direction,
+               {},
+               {},
+               {},
+               {},
                {},
                {},
                {}};
@@ -742,6 +821,29 @@ std::string blankRunoutLine(const RunContext& ctx, long i)
 /// A value as the listings write it: the field of the descriptor, blank for zero.
 std::string field(float v, std::string_view descriptor) { return rformat(v, descriptor, false, true); }
 
+/// One column of the listing: its descriptor, and the last value written with its text (the
+/// values of a column mostly repeat from line to line; equal bits give equal text).
+class ListingColumn {
+public:
+    explicit ListingColumn(std::string_view descriptor) : descriptor_(descriptor) {}
+    const std::string& operator()(float v)
+    {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        if (!held_ || bits != bits_) {
+            text_ = field(v, descriptor_);
+            bits_ = bits;
+            held_ = true;
+        }
+        return text_;
+    }
+
+private:
+    std::string descriptor_;
+    bool held_ = false;
+    std::uint32_t bits_ = 0;
+    std::string text_;
+};
+
 /// The technological dimensions of the direction with the control-card dimensions between
 /// their lines.
 void printInputData(ReaderContext& rc, bool plan)
@@ -751,6 +853,10 @@ void printInputData(ReaderContext& rc, bool plan)
     const int u = ctx.filesys.uout;
     write_formatted(ctx, u, fout(ctx.formats, 2, plan ? 16 : 18), {});
     const std::string nomFormat = std::string(trimr(ctx.params.fmt_nomout));
+    // The line formats, looked up at their first use (a missing format stops the run there).
+    std::string lineFormat, controlFormat;
+    ListingColumn z("F7.2 "), wz("F7.2 "), nom(nomFormat), bo("F7.3 "), ho("F7.3 ");
+    ListingColumn controlNom(nomFormat), controlBo("F7.3 "), controlHo("F7.3 ");
     for (long i = 1; i <= t.it; ++i) {
         if (plan && t.nop[i] != t.nop[1]) break;
         bool erased = false;
@@ -763,10 +869,10 @@ void printInputData(ReaderContext& rc, bool plan)
                       fit(cquell(ctx.tvl.iso_oct, t.kt[i]), 2);
         }
         const float nomhard = i <= kTtrNominalMax ? t.nomhard[i] : 0.0f;
-        write_formatted(ctx, u, fout(ctx.formats, 2, 20),
-                        {std::int32_t{t.nop[i]}, std::int32_t{t.th[i]}, std::int32_t{t.tk[i]}, field(t.z[i], "F7.2 "),
-                         field(t.wz[i], "F7.2 "), quality, field(nomhard, nomFormat), field(t.boz[i], "F7.3 "),
-                         field(t.hoz[i], "F7.3 "), dimtype(ctx, static_cast<int>(i))});
+        if (lineFormat.empty()) lineFormat = fout(ctx.formats, 2, 20);
+        write_formatted(ctx, u, lineFormat,
+                        {std::int32_t{t.nop[i]}, std::int32_t{t.th[i]}, std::int32_t{t.tk[i]}, z(t.z[i]), wz(t.wz[i]),
+                         quality, nom(nomhard), bo(t.boz[i]), ho(t.hoz[i]), dimtype(ctx, static_cast<int>(i))});
         std::int16_t first = 0, last = 0;
         const std::int16_t upper = i < t.it ? t.ttr[i + 1] : std::int16_t{10000};
         ekvokk_get_source_data(rc, ctx.common.currentdirection, t.ttr[i], upper, first, last);
@@ -774,10 +880,11 @@ void printInputData(ReaderContext& rc, bool plan)
             const Tdim_kk& d = rc.kk.dimkkseq[k];
             if (d.DR_KK != ctx.tvl.direction) continue;
             const std::string q(trimr(d.CKT4_KK));
-            write_formatted(ctx, u, fout(ctx.formats, 2, 19),
+            if (controlFormat.empty()) controlFormat = fout(ctx.formats, 2, 19);
+            write_formatted(ctx, u, controlFormat,
                             {std::int32_t{d.NOP_KK}, std::int32_t{d.TH_KK}, std::int32_t{d.TK_KK}, blanks(10),
                              blanks(10), std::string(4 - std::min<std::size_t>(4, q.size()), ' ') + q,
-                             field(d.NOM_KK, nomFormat), field(d.BO_KK, "F7.3 "), field(d.HO_KK, "F7.3 ")});
+                             controlNom(d.NOM_KK), controlBo(d.BO_KK), controlHo(d.HO_KK)});
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/base/fixed_array.h"
 #include "core/base/fixed_text.h"
@@ -35,11 +36,43 @@ struct ekvokk_vars {
     FixedArray<Tdim_kk, 1, kControlDimMax> dimkkseq{"dimkkseq"};
 };
 
+/// The last text a decoder of a table field was given (with a setting it depends on), and what
+/// it gave. Consecutive lines of a table mostly repeat their operation, quality and allowance
+/// texts. Only for decoders whose result depends on nothing but the text and the setting (each
+/// caller starts the decoder's out-parameters from the same values at every call).
+template <class Result>
+class LastDecoded {
+public:
+    template <class Decode>
+    const Result& get(std::string_view text, int setting, Decode decode)
+    {
+        if (!held_ || setting != setting_ || text != text_) {
+            text_.assign(text);
+            setting_ = setting;
+            result_ = decode();
+            held_ = true;
+        }
+        return result_;
+    }
+
+private:
+    bool held_ = false;
+    int setting_ = 0;
+    std::string text_;
+    Result result_{};
+};
+
+/// A quality notation as decodisooct_it decodes it.
+struct QualityNotation {
+    std::int16_t code = 0, kind = 0, value = 0;
+};
+
 /// Working state the technology reader leaves for the end of its read.
 struct ekvottr_work {
     long readIndex = 0;  ///< L
     bool freeRowsStopped = false;
-    std::int16_t dirKR = -7;  ///< direction of the end surface of the last line that had one
+    std::int16_t dirKR = -7;               ///< direction of the end surface of the last line that had one
+    LastDecoded<QualityNotation> quality;  ///< the last quality notation (by tolerance system)
 };
 
 struct ReaderContext {

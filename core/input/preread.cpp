@@ -10,6 +10,7 @@
 #include "core/base/decod_m.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
+#include "core/input/input_readers.h"
 #include "core/input/table_rows.h"
 
 namespace core {
@@ -187,6 +188,12 @@ struct PrereadFields {
     }
 };
 
+/// An operation notation as decodnop decodes it.
+struct PrereadOperation {
+    bool ok = false;
+    std::int16_t nop = 0, control = 0, sub = 0;
+};
+
 }  // namespace
 
 void prereadttrfortmargenerate(RunContext& ctx)
@@ -198,6 +205,7 @@ void prereadttrfortmargenerate(RunContext& ctx)
     TableRows rows(*table, fout(ctx.formats, 13, 45), kTtrShape);
     std::int16_t current = 0;
     std::int16_t count = 0;
+    LastDecoded<PrereadOperation> lastOperation;
     // The numbers are kept for 4000 lines, the size of the technology lists.
     for (long line = 1; line <= std::min(kTechnologyLinesRead, kTtrTextLines); ++line) {
         const int st = rows.next();
@@ -205,8 +213,13 @@ void prereadttrfortmargenerate(RunContext& ctx)
         if (st != 0) break;
         PrereadFields f;
         if (f.read(rows) == ReadStatus::bad) break;
-        std::int16_t nop = 0, control = 0, sub = 0;
-        if (!decodnop(f.op, nop, control, sub)) break;
+        const PrereadOperation& op = lastOperation.get(f.op, 0, [&f] {
+            PrereadOperation o;  // from 0, 0, 0
+            o.ok = decodnop(f.op, o.nop, o.control, o.sub);
+            return o;
+        });
+        if (!op.ok) break;
+        std::int16_t nop = op.nop;
         if (isittooperationid(f.op)) break;
         if (nop == 0) nop = current;
         if (nop != current) {

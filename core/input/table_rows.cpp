@@ -157,7 +157,8 @@ void TableRows::decode(decoded_line& l)
         case FmtTarget::Kind::i32: f.i = r.i32; break;
         case FmtTarget::Kind::r32: f.r = r.r32; break;
         case FmtTarget::Kind::r64: f.r = r.r64; break;
-        case FmtTarget::Kind::text: f.text = r.text; break;
+        // The receiver's text is made anew by every read: its buffer is taken, not copied.
+        case FmtTarget::Kind::text: f.text = std::move(r.text); break;
         }
     }
     l.state = decoded_line::State::ok;

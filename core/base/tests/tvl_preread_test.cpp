@@ -185,6 +185,24 @@ TEST(TvlPreread, HeatTreatmentOperations)
     EXPECT_TRUE(core::isittooperationid(cp866("ТО1")));
     EXPECT_FALSE(core::isittooperationid(cp866("то1")));
     EXPECT_FALSE(core::isittooperationid("  25"));
+    // Latin letters in either case, Cyrillic capitals only, the digit right after, anywhere.
+    struct Case {
+        std::string text;
+        bool heat;
+    };
+    const Case cases[] = {{"tO1", true},
+                          {"To2 ", true},
+                          {"xxTO2", true},
+                          {"TO3", false},
+                          {"T O1", false},
+                          {"TO", false},
+                          {"O1", false},
+                          {"010", false},
+                          {"0TO", false},
+                          {"T" + cp866("О1"), false},
+                          {cp866("Т") + "O1", false},
+                          {cp866("ТО2"), true}};
+    for (const Case& c : cases) EXPECT_EQ(core::isittooperationid(c.text), c.heat) << c.text;
 }
 
 TEST(TvlPreread, SortKeepsEqualValuesInOrder)

@@ -49,6 +49,28 @@ TEST_F(TtrFreeRows, FreeRowAboveTheRunningOperationPointsAtItsEndSurface)
         << rez;
 }
 
+// Each line takes its own operation and allowance, whether its texts repeat the line before
+// (a blank operation repeats it), differ from it, or come back to an earlier line's.
+TEST_F(TtrFreeRows, EachLineDecodesItsOwnOperationAndAllowance)
+{
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}},
+                {{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+                 {"10", "", "", "1", "3", "", "", "", "", "", "0.3"},
+                 {"20", "", "", "1", "4", "", "", "", "", "", "0.5"},
+                 {"", "", "", "1", "5", "", "", "", "", "", "0.5"},
+                 {"30", "", "", "1", "6", "", "", "", "", "", "0.3"},
+                 {"30", "", "", "2", "3", "", "", "", "", "", "0.7"}});
+    core::ekvottr_read_lines(*rc_);
+    const auto& t = ctx_->ttr;
+    ASSERT_EQ(t.it, 6);
+    const std::int16_t nops[] = {0, 10, 20, 20, 30, 30};
+    const float allowances[] = {0.0f, 0.3f, 0.5f, 0.5f, 0.3f, 0.7f};
+    for (long i = 1; i <= 6; ++i) {
+        EXPECT_EQ(t.nop[i], nops[i - 1]) << i;
+        EXPECT_FLOAT_EQ(t.z[i], allowances[i - 1]) << i;
+    }
+}
+
 // With the optimisation asked for but no alternative in the table there is nothing to choose:
 // the run goes on without the optimisation and the table is ordered as usual.
 TEST_F(TtrFreeRows, OptimisationWithoutAlternativesOrdersTheTable)
