@@ -66,8 +66,8 @@ int TTechnologyRowIndex::gridLine(int coreRow) const
 }
 
 // --- the grids and pages ---------------------------------------------------------------------------
-TCalcGridsAdapter::TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit)
-    : m_form(form), m_edit(edit), m_plan(form.controller().plan())
+TCalcGridsAdapter::TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit, std::function<bool()> commandRunning)
+    : m_form(form), m_edit(edit), m_commandRunning(std::move(commandRunning)), m_plan(form.controller().plan())
 {
     m_plan.marks = &form.controller().model().errors().CheckGRIDsCellsArr();
 }
@@ -206,7 +206,27 @@ bool TCalcGridsAdapter::DownLoadGridsAndOptionsToTIRVELOx()
     return ok;
 }
 
-void TCalcGridsAdapter::ShowTKR() { ShowGridTable(indTableTKR); }
+void showPageAnswering(TTVLMainForm& form, bool commandRunning, const std::function<void()>& show)
+{
+    QTabWidget* pages = form.pageControl();
+    if (!commandRunning || !pages->updatesEnabled()) {
+        show();
+        return;
+    }
+    pages->setUpdatesEnabled(false);
+    show();
+    // Twice: what came due while the first turn handled the switch's events has its turn too.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painting again updates the whole control: the page paints at the next turn.
+    pages->setUpdatesEnabled(true);
+}
+
+void TCalcGridsAdapter::ShowTKR()
+{
+    // The run leaves the results page for the drawing grid before its first steps.
+    showPageAnswering(m_form, m_commandRunning && m_commandRunning(), [this] { ShowGridTable(indTableTKR); });
+}
 
 void TCalcGridsAdapter::ShowGridTable(int indTable)
 {
@@ -433,7 +453,8 @@ void TCalcResultsAdapter::enableCompareRezults()
 void TCalcResultsAdapter::ShowRezultsOrPlatoNVX(int /*mode*/)
 {
     // The board page never stays in front (its tab opens the board window): the results page.
-    m_form.pageControl()->setCurrentIndex(indPageREZ);
+    showPageAnswering(m_form, m_commandRunning && m_commandRunning(),
+                      [this] { m_form.pageControl()->setCurrentIndex(indPageREZ); });
 }
 
 void TCalcResultsAdapter::ErasePreviosRezultMSWord97_2003file()
@@ -454,7 +475,11 @@ TTPTransferChoice TCalcResultsAdapter::askTTPTransfer(const QString& caption, co
 void TCalcResultsAdapter::letWindowAnswer()
 {
     // Only while a command runs: its notice or its own steps keep the user's input for later.
-    if (m_commandRunning && m_commandRunning()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!m_commandRunning || !m_commandRunning()) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // What came due while the window handled the waiting events (a paint takes a while) has its
+    // turn too, before the run's next step.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // --- the board window ----------------------------------------------------------------------------------

@@ -48,7 +48,8 @@ public:
     /// `edit` (made before; may be none): a grid page is shown through its path, which also makes
     /// the grid the current one, and the technology grid's undo and redo follow a run that named
     /// its rows (none: the page control shows the page, undo and redo are left as they are).
-    TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit);
+    /// `commandRunning` tells whether a calculation command runs now (none: never).
+    TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit, std::function<bool()> commandRunning = {});
 
     /// The options of other modules' states into the options table before a run (the option
     /// controls' values are in it already).
@@ -84,10 +85,17 @@ private:
 
     TTVLMainForm& m_form;
     TEditModule* m_edit;
+    std::function<bool()> m_commandRunning;
     TPlanTable& m_plan;  ///< the project's plan (the controller's)
     TPlanGrid m_planGrid;
     int m_lastModelErrorTable = -1;
 };
+
+/// Brings a page of the window to the front by `show`. While a command runs the page control does
+/// not paint while its pages change (the shown page's show, resize and layout), the window answers
+/// once, and the page paints in a later turn: the switch and the paint of the page are two steps
+/// the window answers between, not one. Otherwise `show` alone.
+void showPageAnswering(TTVLMainForm& form, bool commandRunning, const std::function<void()>& show);
 
 /// The results page, the message area and the window around them as the runs see them.
 class TCalcResultsAdapter final : public CalcResultsPort {
