@@ -340,6 +340,9 @@ struct LongReport : Bench {
         EXPECT_EQ(shown->toHtml(), file->toHtml());
         EXPECT_FALSE(page().fillNotice()->isVisible());
         EXPECT_EQ(docs().compareModel()._RMRezults.lines, shown->toPlainText().split(QLatin1Char('\n')));
+        // The pages, held from painting while the run switched them, paint again.
+        EXPECT_TRUE(form->pageControl()->updatesEnabled());
+        EXPECT_EQ(form->pageControl()->currentIndex(), indPageREZ);
     }
 };
 
