@@ -440,8 +440,11 @@ void TCalcResultsAdapter::setResultButtonsVisible(bool openScad, bool metrics)
 void TCalcResultsAdapter::RefreshAndCompareRezults()
 {
     // The comparison takes the lines the page shows once filled: it need not wait for the fill.
-    if (TCalcDocuments* d = m_documents ? m_documents() : nullptr)
-        d->RefreshAndCompareRezults(ResultsDocumentLines(ctl().calc().results));
+    if (!m_documents || !m_documents()) return;
+    const QStringList lines = ResultsDocumentLines(ctl().calc().results);
+    // The lines of a long report and their comparison are two steps the window answers between.
+    letWindowAnswer();
+    if (TCalcDocuments* d = m_documents()) d->RefreshAndCompareRezults(lines);
 }
 
 void TCalcResultsAdapter::enableCompareRezults()
