@@ -70,6 +70,59 @@ TCalcGridsAdapter::TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit, std:
     : m_form(form), m_edit(edit), m_commandRunning(std::move(commandRunning)), m_plan(form.controller().plan())
 {
     m_plan.marks = &form.controller().model().errors().CheckGRIDsCellsArr();
+    // Whatever else tells a grid's views of a change (an edit, a load, another reset) makes the
+    // state told by reloadGrid unknown.
+    for (int i = 0; i < kMainGridCount; ++i) {
+        TGridItemModel* model = form.gridModel(i);
+        if (!model) continue;
+        auto forget = [this, i] { m_toldState[std::size_t(i)].reset(); };
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::modelReset, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::dataChanged, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::rowsInserted, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::rowsMoved, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::columnsInserted, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::columnsRemoved, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::layoutChanged, model, forget));
+    }
+}
+
+TCalcGridsAdapter::~TCalcGridsAdapter()
+{
+    for (const QMetaObject::Connection& c : m_watch) QObject::disconnect(c);
+}
+
+namespace {
+
+/// The state of a grid's cells and of its table's cell marks as one number.
+std::size_t gridState(const TStringGridModel& g, const TGridCellMarks& marks, int table)
+{
+    std::size_t h = std::hash<int>{}(g.rowCount()) * 31 + std::hash<int>{}(g.colCount());
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    const std::hash<std::string_view> text;
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c) {
+            const std::string& cell = g.cell(c, r);
+            mix(text(cell));
+            if (r > 0 && c > 0)
+                if (const std::uint8_t m = marks.get(table, c, r)) mix(std::size_t(r) * 4096 + std::size_t(c) * 8 + m);
+        }
+    return h;
+}
+
+}  // namespace
+
+void TCalcGridsAdapter::reloadGrid(int indTable)
+{
+    if (indTable < 0 || indTable >= kMainGridCount) return;
+    TGridItemModel* model = m_form.gridModel(indTable);
+    if (!model) return;
+    TMainWinController& c = ctl();
+    const std::size_t state = gridState(c.gridCells(indTable), c.model().errors().CheckGRIDsCellsArr(), indTable);
+    std::optional<std::size_t>& told = m_toldState[std::size_t(indTable)];
+    if (told && *told == state) return;
+    model->reload();
+    told = state;
 }
 
 TMainWinController& TCalcGridsAdapter::ctl() { return m_form.controller(); }
@@ -178,7 +231,7 @@ bool TCalcGridsAdapter::checkBlankDimensionTree()
     TTvlModel& m = c.model();
     const int result = m.technology().Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(c.gridCells(indTableTTR), m.aTTR());
     // Turned rows changed the grid's cells under its view.
-    m_form.gridModel(indTableTTR)->reload();
+    reloadGrid(indTableTTR);
     if (result >= 0) return true;
     m.errors().setLastErrorTable(indTableTTR);
     m_lastModelErrorTable = indTableTTR;
@@ -202,7 +255,7 @@ bool TCalcGridsAdapter::DownLoadGridsAndOptionsToTIRVELOx()
 {
     DownLoad_All_Options();
     const bool ok = checkModelForCalculation();
-    m_form.gridModel(indTableTKR)->reload();
+    reloadGrid(indTableTKR);
     return ok;
 }
 
@@ -310,7 +363,7 @@ void TCalcGridsAdapter::LoadDIMnamesIn0columnGTTR(const std::string& dimFile)
     TMainWinController& c = ctl();
     CalcDimFile source;
     tvl::LoadDIMnamesIn0columnGTTR(c.gridCells(indTableTTR), dimFile, c.model().aTTR(), &source, &c.messages());
-    m_form.gridModel(indTableTTR)->reload();
+    reloadGrid(indTableTTR);
 }
 
 void TCalcGridsAdapter::tagsToColumn0()

@@ -9,11 +9,15 @@
 #include "exchange/tvl_planet.h"
 #include "mainwin/tvl_board_window_port.h"
 #include "mainwin/tvl_calc_cad_port.h"
+#include "mainwin/tvl_grid_columns.h"
 
 #include <QFont>
+#include <QMetaObject>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,7 @@ public:
     /// its rows (none: the page control shows the page, undo and redo are left as they are).
     /// `commandRunning` tells whether a calculation command runs now (none: never).
     TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit, std::function<bool()> commandRunning = {});
+    ~TCalcGridsAdapter() override;
 
     /// The options of other modules' states into the options table before a run (the option
     /// controls' values are in it already).
@@ -71,6 +76,11 @@ public:
     void showPlanPage() override;
     int MakeSurfCoordXYarr() override;
 
+    /// Tells the views of a main grid that its cells or marks changed as a whole, unless they are
+    /// as they were when this last told them and nothing told the views of a change since: the
+    /// rows of an unchanged grid are then not laid out and measured anew.
+    void reloadGrid(int indTable);
+
     /// The model check before a run: surfaces and drawing grids into the model, the dimension
     /// tree ordered and its roots found, the grids into the tables. False (with the cells marked
     /// and the messages shown) when the model cannot be calculated.
@@ -86,6 +96,10 @@ private:
     TTVLMainForm& m_form;
     TEditModule* m_edit;
     std::function<bool()> m_commandRunning;
+    /// Per main grid: the state of its cells and marks the views were last told of by reloadGrid
+    /// (none: told of something else since, or never).
+    std::array<std::optional<std::size_t>, kMainGridCount> m_toldState;
+    std::vector<QMetaObject::Connection> m_watch;
     TPlanTable& m_plan;  ///< the project's plan (the controller's)
     TPlanGrid m_planGrid;
     int m_lastModelErrorTable = -1;

@@ -375,12 +375,13 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
 
 void TCalcWindow::repaintMarks()
 {
-    // The grids show the marks anew; the cell that was selected stays selected.
+    // The grids show the marks anew; the cell that was selected stays selected. A grid whose cells
+    // and marks are as its views last saw them is left as it is.
     for (int i = 0; i < kMainGridCount; ++i) {
         QTableView* view = m_form.gridView(i);
         const QModelIndex cur = view->currentIndex();
         const int row = cur.row(), col = cur.column();
-        m_form.gridModel(i)->reload();
+        m_gridsPort->reloadGrid(i);
         if (row >= 0 && col >= 0) view->setCurrentIndex(view->model()->index(row, col));
     }
 }
