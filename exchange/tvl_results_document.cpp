@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace tvl {
 
@@ -63,40 +64,68 @@ void FillResultsDocument(const TResultsView& view, QTextDocument& doc)
     fill.append(int(view.lines.size()));
 }
 
+namespace {
+
+/// True when a character of the text reads otherwise in the document's plain text (a line break,
+/// a separator, a frame mark, a non-breaking space).
+bool readsOtherwise(const QString& s)
+{
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case u'\r':
+        case u'\n':
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0:
+        case 0xFDD1:
+        case QChar::Nbsp: return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 QStringList ResultsDocumentLines(const TResultsView& view)
 {
-    // What QTextDocument::toPlainText gives of the document the lines fill: a line break of the
-    // text (CR LF, CR, LF, paragraph separator, frame marks) starts a new block, a line separator
-    // reads as a line end and a non-breaking space as a blank.
-    QString text;
-    qsizetype size = 0;
-    for (const TRezultLine& line : view.lines) size += line.text.size() + 1;
-    text.reserve(size);
+    // What QTextDocument::toPlainText gives of the document the lines fill, split at its line
+    // ends: a line break of the text (CR LF, CR, LF, paragraph separator, frame marks) starts a
+    // new block, a line separator reads as a line end and a non-breaking space as a blank. A line
+    // with none of them is its own line as it stands (no copy of its text).
+    QStringList out;
+    out.reserve(qsizetype(view.lines.size()));
+    QString cur;
     bool first = true;
     for (const TRezultLine& line : view.lines) {
-        if (!first) text += QLatin1Char('\n');
+        if (!first) out.append(std::exchange(cur, QString()));
         first = false;
         const QString& s = line.text;
+        if (!readsOtherwise(s)) {
+            cur += s;
+            continue;
+        }
         for (qsizetype i = 0; i < s.size(); ++i) {
             const char16_t ch = s.at(i).unicode();
             switch (ch) {
             case u'\r':
                 if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\n')) ++i;
-                text += QLatin1Char('\n');
+                out.append(std::exchange(cur, QString()));
                 break;
             case u'\n':
             case QChar::ParagraphSeparator:
             case QChar::LineSeparator:
             case 0xFDD0:  // the beginning of a frame
             case 0xFDD1:  // the end of a frame
-                text += QLatin1Char('\n');
+                out.append(std::exchange(cur, QString()));
                 break;
-            case QChar::Nbsp: text += QLatin1Char(' '); break;
-            default: text += QChar(ch);
+            case QChar::Nbsp: cur += QLatin1Char(' '); break;
+            default: cur += QChar(ch);
             }
         }
     }
-    return text.split(QLatin1Char('\n'));
+    out.append(cur);
+    return out;
 }
 
 }  // namespace tvl

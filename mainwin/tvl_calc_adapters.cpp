@@ -66,10 +66,63 @@ int TTechnologyRowIndex::gridLine(int coreRow) const
 }
 
 // --- the grids and pages ---------------------------------------------------------------------------
-TCalcGridsAdapter::TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit)
-    : m_form(form), m_edit(edit), m_plan(form.controller().plan())
+TCalcGridsAdapter::TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit, std::function<bool()> commandRunning)
+    : m_form(form), m_edit(edit), m_commandRunning(std::move(commandRunning)), m_plan(form.controller().plan())
 {
     m_plan.marks = &form.controller().model().errors().CheckGRIDsCellsArr();
+    // Whatever else tells a grid's views of a change (an edit, a load, another reset) makes the
+    // state told by reloadGrid unknown.
+    for (int i = 0; i < kMainGridCount; ++i) {
+        TGridItemModel* model = form.gridModel(i);
+        if (!model) continue;
+        auto forget = [this, i] { m_toldState[std::size_t(i)].reset(); };
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::modelReset, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::dataChanged, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::rowsInserted, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::rowsMoved, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::columnsInserted, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::columnsRemoved, model, forget));
+        m_watch.push_back(QObject::connect(model, &QAbstractItemModel::layoutChanged, model, forget));
+    }
+}
+
+TCalcGridsAdapter::~TCalcGridsAdapter()
+{
+    for (const QMetaObject::Connection& c : m_watch) QObject::disconnect(c);
+}
+
+namespace {
+
+/// The state of a grid's cells and of its table's cell marks as one number.
+std::size_t gridState(const TStringGridModel& g, const TGridCellMarks& marks, int table)
+{
+    std::size_t h = std::hash<int>{}(g.rowCount()) * 31 + std::hash<int>{}(g.colCount());
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    const std::hash<std::string_view> text;
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c) {
+            const std::string& cell = g.cell(c, r);
+            mix(text(cell));
+            if (r > 0 && c > 0)
+                if (const std::uint8_t m = marks.get(table, c, r)) mix(std::size_t(r) * 4096 + std::size_t(c) * 8 + m);
+        }
+    return h;
+}
+
+}  // namespace
+
+void TCalcGridsAdapter::reloadGrid(int indTable)
+{
+    if (indTable < 0 || indTable >= kMainGridCount) return;
+    TGridItemModel* model = m_form.gridModel(indTable);
+    if (!model) return;
+    TMainWinController& c = ctl();
+    const std::size_t state = gridState(c.gridCells(indTable), c.model().errors().CheckGRIDsCellsArr(), indTable);
+    std::optional<std::size_t>& told = m_toldState[std::size_t(indTable)];
+    if (told && *told == state) return;
+    model->reload();
+    told = state;
 }
 
 TMainWinController& TCalcGridsAdapter::ctl() { return m_form.controller(); }
@@ -178,7 +231,7 @@ bool TCalcGridsAdapter::checkBlankDimensionTree()
     TTvlModel& m = c.model();
     const int result = m.technology().Make_HORIZONTAL_SORT_ZAG_TH_TK_NO_ZNAK(c.gridCells(indTableTTR), m.aTTR());
     // Turned rows changed the grid's cells under its view.
-    m_form.gridModel(indTableTTR)->reload();
+    reloadGrid(indTableTTR);
     if (result >= 0) return true;
     m.errors().setLastErrorTable(indTableTTR);
     m_lastModelErrorTable = indTableTTR;
@@ -202,11 +255,31 @@ bool TCalcGridsAdapter::DownLoadGridsAndOptionsToTIRVELOx()
 {
     DownLoad_All_Options();
     const bool ok = checkModelForCalculation();
-    m_form.gridModel(indTableTKR)->reload();
+    reloadGrid(indTableTKR);
     return ok;
 }
 
-void TCalcGridsAdapter::ShowTKR() { ShowGridTable(indTableTKR); }
+void showPageAnswering(TTVLMainForm& form, bool commandRunning, const std::function<void()>& show)
+{
+    QTabWidget* pages = form.pageControl();
+    if (!commandRunning || !pages->updatesEnabled()) {
+        show();
+        return;
+    }
+    pages->setUpdatesEnabled(false);
+    show();
+    // Twice: what came due while the first turn handled the switch's events has its turn too.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painting again updates the whole control: the page paints at the next turn.
+    pages->setUpdatesEnabled(true);
+}
+
+void TCalcGridsAdapter::ShowTKR()
+{
+    // The run leaves the results page for the drawing grid before its first steps.
+    showPageAnswering(m_form, m_commandRunning && m_commandRunning(), [this] { ShowGridTable(indTableTKR); });
+}
 
 void TCalcGridsAdapter::ShowGridTable(int indTable)
 {
@@ -290,7 +363,7 @@ void TCalcGridsAdapter::LoadDIMnamesIn0columnGTTR(const std::string& dimFile)
     TMainWinController& c = ctl();
     CalcDimFile source;
     tvl::LoadDIMnamesIn0columnGTTR(c.gridCells(indTableTTR), dimFile, c.model().aTTR(), &source, &c.messages());
-    m_form.gridModel(indTableTTR)->reload();
+    reloadGrid(indTableTTR);
 }
 
 void TCalcGridsAdapter::tagsToColumn0()
@@ -420,8 +493,11 @@ void TCalcResultsAdapter::setResultButtonsVisible(bool openScad, bool metrics)
 void TCalcResultsAdapter::RefreshAndCompareRezults()
 {
     // The comparison takes the lines the page shows once filled: it need not wait for the fill.
-    if (TCalcDocuments* d = m_documents ? m_documents() : nullptr)
-        d->RefreshAndCompareRezults(ResultsDocumentLines(ctl().calc().results));
+    if (!m_documents || !m_documents()) return;
+    const QStringList lines = ResultsDocumentLines(ctl().calc().results);
+    // The lines of a long report and their comparison are two steps the window answers between.
+    letWindowAnswer();
+    if (TCalcDocuments* d = m_documents()) d->RefreshAndCompareRezults(lines);
 }
 
 void TCalcResultsAdapter::enableCompareRezults()
@@ -433,7 +509,8 @@ void TCalcResultsAdapter::enableCompareRezults()
 void TCalcResultsAdapter::ShowRezultsOrPlatoNVX(int /*mode*/)
 {
     // The board page never stays in front (its tab opens the board window): the results page.
-    m_form.pageControl()->setCurrentIndex(indPageREZ);
+    showPageAnswering(m_form, m_commandRunning && m_commandRunning(),
+                      [this] { m_form.pageControl()->setCurrentIndex(indPageREZ); });
 }
 
 void TCalcResultsAdapter::ErasePreviosRezultMSWord97_2003file()
@@ -454,7 +531,11 @@ TTPTransferChoice TCalcResultsAdapter::askTTPTransfer(const QString& caption, co
 void TCalcResultsAdapter::letWindowAnswer()
 {
     // Only while a command runs: its notice or its own steps keep the user's input for later.
-    if (m_commandRunning && m_commandRunning()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!m_commandRunning || !m_commandRunning()) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // What came due while the window handled the waiting events (a paint takes a while) has its
+    // turn too, before the run's next step.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // --- the board window ----------------------------------------------------------------------------------

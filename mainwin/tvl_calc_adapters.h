@@ -9,11 +9,15 @@
 #include "exchange/tvl_planet.h"
 #include "mainwin/tvl_board_window_port.h"
 #include "mainwin/tvl_calc_cad_port.h"
+#include "mainwin/tvl_grid_columns.h"
 
 #include <QFont>
+#include <QMetaObject>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +52,9 @@ public:
     /// `edit` (made before; may be none): a grid page is shown through its path, which also makes
     /// the grid the current one, and the technology grid's undo and redo follow a run that named
     /// its rows (none: the page control shows the page, undo and redo are left as they are).
-    TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit);
+    /// `commandRunning` tells whether a calculation command runs now (none: never).
+    TCalcGridsAdapter(TTVLMainForm& form, TEditModule* edit, std::function<bool()> commandRunning = {});
+    ~TCalcGridsAdapter() override;
 
     /// The options of other modules' states into the options table before a run (the option
     /// controls' values are in it already).
@@ -70,6 +76,11 @@ public:
     void showPlanPage() override;
     int MakeSurfCoordXYarr() override;
 
+    /// Tells the views of a main grid that its cells or marks changed as a whole, unless they are
+    /// as they were when this last told them and nothing told the views of a change since: the
+    /// rows of an unchanged grid are then not laid out and measured anew.
+    void reloadGrid(int indTable);
+
     /// The model check before a run: surfaces and drawing grids into the model, the dimension
     /// tree ordered and its roots found, the grids into the tables. False (with the cells marked
     /// and the messages shown) when the model cannot be calculated.
@@ -84,10 +95,21 @@ private:
 
     TTVLMainForm& m_form;
     TEditModule* m_edit;
+    std::function<bool()> m_commandRunning;
+    /// Per main grid: the state of its cells and marks the views were last told of by reloadGrid
+    /// (none: told of something else since, or never).
+    std::array<std::optional<std::size_t>, kMainGridCount> m_toldState;
+    std::vector<QMetaObject::Connection> m_watch;
     TPlanTable& m_plan;  ///< the project's plan (the controller's)
     TPlanGrid m_planGrid;
     int m_lastModelErrorTable = -1;
 };
+
+/// Brings a page of the window to the front by `show`. While a command runs the page control does
+/// not paint while its pages change (the shown page's show, resize and layout), the window answers
+/// once, and the page paints in a later turn: the switch and the paint of the page are two steps
+/// the window answers between, not one. Otherwise `show` alone.
+void showPageAnswering(TTVLMainForm& form, bool commandRunning, const std::function<void()>& show);
 
 /// The results page, the message area and the window around them as the runs see them.
 class TCalcResultsAdapter final : public CalcResultsPort {

@@ -287,6 +287,10 @@ bool TResultsPage::eventFilter(QObject* watched, QEvent* event)
 {
     QTextEdit* view = m_form.resultsView();
     if (watched == view && event->type() == QEvent::Show && m_fill && !m_fillTimer.isActive()) m_fillTimer.start();
+    // The next slice comes a while after the view has painted the last one: the window answers
+    // between the paint and the slice.
+    if (watched == view->viewport() && event->type() == QEvent::Paint && m_fill && m_fillTimer.isActive())
+        m_fillTimer.start();
     if (watched == view->viewport() && event->type() == QEvent::Wheel) {
         // The wheel moves the report by half its delta.
         const auto* we = static_cast<QWheelEvent*>(event);
@@ -352,7 +356,7 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
         new TResultsPage(form, this, [this](const QString& word, int dir) { RMRezultsLinkDIMwithGrid(word, dir); });
     // The ports first, then the run over the project's state that reports through them, then the
     // commands that take both.
-    m_gridsPort = std::make_unique<TCalcGridsAdapter>(form, parts.edit);
+    m_gridsPort = std::make_unique<TCalcGridsAdapter>(form, parts.edit, [this] { return m_running; });
     m_resultsPort = std::make_unique<TCalcResultsAdapter>(
         form, *m_results, [this] { return documents(); }, [this] { return m_running; });
     m_boardPort = std::make_unique<TCalcBoardAdapter>(c, m_board);
@@ -371,12 +375,13 @@ TCalcWindow::TCalcWindow(TTVLMainForm& form, const TCalcWindowParts& parts)
 
 void TCalcWindow::repaintMarks()
 {
-    // The grids show the marks anew; the cell that was selected stays selected.
+    // The grids show the marks anew; the cell that was selected stays selected. A grid whose cells
+    // and marks are as its views last saw them is left as it is.
     for (int i = 0; i < kMainGridCount; ++i) {
         QTableView* view = m_form.gridView(i);
         const QModelIndex cur = view->currentIndex();
         const int row = cur.row(), col = cur.column();
-        m_form.gridModel(i)->reload();
+        m_gridsPort->reloadGrid(i);
         if (row >= 0 && col >= 0) view->setCurrentIndex(view->model()->index(row, col));
     }
 }

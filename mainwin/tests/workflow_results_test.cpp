@@ -43,6 +43,7 @@
 
 #include <quazip/quazip.h>
 
+#include <array>
 #include <filesystem>
 
 namespace {
@@ -149,6 +150,46 @@ TEST_F(WorkflowResults, TechnologyOfTheStagesComesWithItsNames)
         ++named;
     }
     EXPECT_GT(named, 2);
+}
+
+// At the end of a run the grids whose cells or marks changed are shown anew (their views reset);
+// a grid the run left as its views last saw it is not reset under them. A table changed under
+// its views between two runs is shown anew by the next run.
+TEST_F(WorkflowResults, ARunShowsTheGridsItChangedAnewAndLeavesTheOthers)
+{
+    Bench w;
+    w.openSample();
+    std::array<int, kMainGridCount> resets{};
+    for (int i = 0; i < kMainGridCount; ++i)
+        QObject::connect(w.form->gridModel(i), &QAbstractItemModel::modelReset, [&resets, i] { ++resets[i]; });
+    ASSERT_TRUE(w.trigger("MakeCalc_0")) << w.window.all();
+    ASSERT_TRUE(w.ctl().lastWarning().errCODE.empty()) << w.ctl().lastWarning().errCODE;
+    // The run named the technology rows: the grid was reset and shows the names.
+    EXPECT_GT(resets[indTableTTR], 0);
+    QAbstractItemModel* ttr = w.form->gridView(indTableTTR)->model();
+    int named = 0;
+    for (int r = 0; r < ttr->rowCount(); ++r)
+        if (!ttr->index(r, 0).data().toString().trimmed().isEmpty()) ++named;
+    EXPECT_GT(named, 2);
+
+    // The same run again changes nothing the views have not seen.
+    resets = {};
+    ASSERT_TRUE(w.trigger("MakeCalc_0")) << w.window.all();
+    EXPECT_EQ(resets[indTableSURF], 0);
+    EXPECT_EQ(resets[indTableTTR], 0);
+    EXPECT_EQ(resets[indTablePLN], 0);
+
+    // A cell of the stage plan changed under its views (no notice to them): the next run shows it.
+    TStringGridModel& pln = w.ctl().gridCells(indTablePLN);
+    ASSERT_GT(pln.rowCount(), 1);
+    const std::string mark = "ПРОВЕРКА";
+    pln.setCell(pln.colCount() - 1, 1, mark);
+    resets = {};
+    ASSERT_TRUE(w.trigger("MakeCalc_0")) << w.window.all();
+    EXPECT_EQ(resets[indTableSURF], 0);
+    EXPECT_EQ(resets[indTablePLN], 1);
+    QAbstractItemModel* plan = w.form->gridView(indTablePLN)->model();
+    EXPECT_EQ(plan->index(0, pln.colCount() - 1).data().toString().toStdString(), mark);
 }
 
 TEST_F(WorkflowResults, ReportScrollsByHalfTheWheelAndTheMessageAreaHasNoCaret)
@@ -340,6 +381,9 @@ struct LongReport : Bench {
         EXPECT_EQ(shown->toHtml(), file->toHtml());
         EXPECT_FALSE(page().fillNotice()->isVisible());
         EXPECT_EQ(docs().compareModel()._RMRezults.lines, shown->toPlainText().split(QLatin1Char('\n')));
+        // The pages, held from painting while the run switched them, paint again.
+        EXPECT_TRUE(form->pageControl()->updatesEnabled());
+        EXPECT_EQ(form->pageControl()->currentIndex(), indPageREZ);
     }
 };
 
