@@ -5,8 +5,11 @@
 #include "core/base/strlib.h"
 #include "core/base/fixed_text.h"
 #include "core/base/tvl_literals.h"
+#include "core/structure/row_scan.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace core {
 
@@ -17,7 +20,6 @@ const std::string kNoOperation = "\xAE\xAF.";
 constexpr float kHalfCoefficient = 1.9f;  // |tcoff| above this: the dimension is held at half
 constexpr int kRunoutTermsMax = 16;
 constexpr std::size_t kRunoutLineLen = 80;
-constexpr std::size_t kEquationBuffer = 2000;
 
 std::string i4(int v)
 {
@@ -31,8 +33,18 @@ int lastMember(const ChainMatrix& m, int it, int j)
 {
     if (it < 1) return 0;
     const i16* row = m.row(j);  // checks j as the first element would
-    for (int k = it; k >= 1; --k)
-        if ((k <= ChainMatrix::row_length ? row[k - 1] : m(j, k)) != 0) return k;
+    int k = it;
+    for (; k > ChainMatrix::row_length; --k)
+        if (m(j, k) != 0) return k;  // beyond the row: the bounds check stops the run
+    // Four entries at a time while they are all zero, from the end.
+    while (k >= 4) {
+        std::uint64_t four;
+        std::memcpy(&four, row + (k - 4), sizeof four);
+        if (four != 0) break;
+        k -= 4;
+    }
+    for (; k >= 1; --k)
+        if (row[k - 1] != 0) return k;
     return 0;
 }
 
@@ -96,19 +108,22 @@ std::string getzstr_via_nop_tk(int operation, int surface)
 std::string getcep(StructureContext& ctx, int j)
 {
     std::string s = getzam(ctx, j) + "= 0";
+    s.reserve(kEquationTextLen + 8);
     const bool runoutPass = ctx.tvl.prinbien == 1;
     bool first = true;
-    const i16* row = ctx.ttr.it >= 1 ? ctx.tmr03.tmr.row(j) : nullptr;  // checks j as the first element would
-    for (int k = 1; k <= ctx.ttr.it && s.size() < kEquationBuffer; ++k) {
-        const int c = k <= ChainMatrix::row_length ? row[k - 1] : ctx.tmr03.tmr(j, k);
-        if (c == 0) continue;
+    // Terms are appended while the text is short of its buffer; only the first 255 characters
+    // are returned, so the scan ends once they are filled (later terms could not show).
+    forEachInRow(ctx.tmr03.tmr, j, ctx.ttr.it, [&](int k, int c) {
+        if (s.size() >= kEquationTextLen) return;
         if (first) {
             s.resize(kClosingNameLen + 1);  // the terms start over the blank and the "0"
             first = false;
         }
         s += (c < 0 && !runoutPass) ? '-' : '+';
-        s += fit(dimLabel(ctx, k), 4);
-    }
+        const std::string label = dimLabel(ctx, k);
+        s.append(label, 0, 4);
+        if (label.size() < 4) s.append(4 - label.size(), ' ');
+    });
     return fit(s, kEquationTextLen);
 }
 
