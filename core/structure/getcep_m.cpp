@@ -7,6 +7,7 @@
 #include "core/base/tvl_literals.h"
 #include "core/structure/row_scan.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,10 +22,25 @@ constexpr float kHalfCoefficient = 1.9f;  // |tcoff| above this: the dimension i
 constexpr int kRunoutTermsMax = 16;
 constexpr std::size_t kRunoutLineLen = 80;
 
+/// The number in four characters, right-adjusted; of a longer one its last four.
+void i4(int v, char* out)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    const auto n = std::size_t(end - digits);
+    if (n >= 4) {
+        std::memcpy(out, end - 4, 4);
+    } else {
+        std::memset(out, ' ', 4 - n);
+        std::memcpy(out + 4 - n, digits, n);
+    }
+}
+
 std::string i4(int v)
 {
-    std::string s = std::to_string(v);
-    return s.size() >= 4 ? s.substr(s.size() - 4) : std::string(4 - s.size(), ' ') + s;
+    std::string s(4, ' ');
+    i4(v, s.data());
+    return s;
 }
 
 using ChainMatrix = FixedArray2<i16, 1, 400, 1, 400>;
@@ -63,19 +79,35 @@ std::string getzam(StructureContext& ctx, int j)
     const int h = gettmri(ctx.run, std::int16_t(j), kind);
     const bool runoutPass = ctx.tvl.prinbien == 1;
     const int it = ctx.ttr.it;
-    std::string s;
+    // Thirteen characters: the kind, the first number, the separator, the second number (or
+    // "оп." and a blank) and ")".
+    std::string s(kClosingNameLen, ' ');
+    char* p = s.data();
+    auto second = [&](bool given, int v) {
+        if (given) {
+            i4(v, p + 8);
+        } else {
+            std::memcpy(p + 8, kNoOperation.data(), kNoOperation.size());
+            p[8 + kNoOperation.size()] = ' ';
+        }
+        p[12] = ')';
+    };
     if (kind == 1) {
         const int a = h - it - ctx.common.ik;
         const int last = getlastmember(ctx, j);
-        s = (runoutPass ? "wZ(" : " Z(") + i4(ctx.ttr.zh[a]) + "/" +
-            (last > 0 ? i4(ctx.ttr.nop[last]) : kNoOperation + " ") + ")";
+        std::memcpy(p, runoutPass ? "wZ(" : " Z(", 3);
+        i4(ctx.ttr.zh[a], p + 3);
+        p[7] = '/';
+        second(last > 0, last > 0 ? int(ctx.ttr.nop[last]) : 0);
     } else {
         const int i = h - it;
         const int kk = ctx.common.kk[i];
-        s = std::string(runoutPass ? " B(" : " K(") + i4(ctx.common.kh[i]) + "-" +
-            (kk != 0 ? i4(kk) : kNoOperation + " ") + ")";
+        std::memcpy(p, runoutPass ? " B(" : " K(", 3);
+        i4(ctx.common.kh[i], p + 3);
+        p[7] = '-';
+        second(kk != 0, kk);
     }
-    return fit(s, kClosingNameLen);
+    return s;
 }
 
 int getzamkindex(StructureContext& ctx, int j)
