@@ -13,6 +13,8 @@ namespace core {
 namespace {
 constexpr char kIKsText[] = " BUTRIM: Превышение значения IKs!";
 constexpr char kPutsText[] = " BUTRIM: Превышение значения Puts!";
+/// The level of a vertex not listed, or listed beyond the entry limit (deeper than any level).
+constexpr int kUncounted = 1 << 20;
 }  // namespace
 
 void ChainIncidence::build(com_tmr& graph, int ne)
@@ -384,7 +386,7 @@ ButrimSources::Start& ButrimSources::start(int s)
     if (found != starts_.end()) return found->second;
     Start& st = starts_[s];
     const auto slots = std::size_t(inc_.vertexLimit());
-    st.level.assign(slots, -1);
+    st.level.assign(slots, kUncounted);
     const int i = s - inc_.minVertex();
     const int slot = i >= 0 && i < int(slots) ? i : -1;
     st.listed.assign(slots, 0);
@@ -451,9 +453,8 @@ ButrimResult ButrimSources::search(int s, int t)
     const int base = inc_.minVertex();
     // The label of an incidence at vertex v from the levels of its two ends.
     auto labelAt = [&](const std::pair<int, int>* p, int v) {
-        const int a = level[v - base], b = level[inc_.otherSlot(p)];
-        if (a < 0) return b < 0 ? 0 : b + 1;
-        return (b < 0 || a <= b ? a : b) + 1;
+        const int m = std::min(level[v - base], level[inc_.otherSlot(p)]);
+        return m >= kUncounted ? 0 : m + 1;
     };
     // Every label at t is at most the level of the deepest entry processed + 1, so the bound
     // below never decides the shortest length.
@@ -470,8 +471,8 @@ void ButrimSources::finishLabels(int s)
     const i16* th = ctx_.tmr.gth.data();
     const i16* tk = ctx_.tmr.gtk.data();
     for (int e = 1; e <= inc_.edgeCount(); ++e) {
-        const int a = level[th[e - 1] - base], b = level[tk[e - 1] - base];
-        label[e - 1] = i16(a < 0 ? (b < 0 ? 0 : b + 1) : (b < 0 || a <= b ? a : b) + 1);
+        const int m = std::min(level[th[e - 1] - base], level[tk[e - 1] - base]);
+        label[e - 1] = i16(m >= kUncounted ? 0 : m + 1);
     }
 }
 

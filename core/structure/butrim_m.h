@@ -117,7 +117,7 @@ private:
     /// 1 + the smaller level of its ends among the entries processed, 0 with neither (an entry
     /// beyond the limit nv is never processed).
     struct Start {
-        std::vector<int> level;  ///< per vertex slot: its level once listed within nv, else -1
+        std::vector<int> level;  ///< per vertex slot: its level once listed within nv, else kUncounted
         // The list as the search makes it:
         std::vector<char> listed;
         std::vector<int> list;  ///< the vertex list, as slots (the start outside the slots: -1)

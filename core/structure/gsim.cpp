@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -164,7 +165,7 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     // tmk(r, s) = tmr(r, s), column after column: zeros, then the few coefficients of each row
     // of the chain matrix (n is at most 400, so both fit their arrays).
     std::int16_t* a = tmk.data();
-    std::fill(a, a + std::size_t(n) * std::size_t(n), std::int16_t(0));
+    std::memset(a, 0, std::size_t(n) * std::size_t(n) * sizeof *a);
     for (int r = 1; r <= n; ++r)
         forEachNonZero(ctx.tmr03.tmr.row(r), n, [&](int s, int c) {
             a[std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1)] = std::int16_t(c);

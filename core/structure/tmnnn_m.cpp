@@ -540,6 +540,11 @@ void tmnnn(StructureContext& ctx)
     // their chains. Every change between two searches is named to it below.
     ScaleSearch scales(ctx, links);
     std::vector<float> before;  // the tolerances before a choice of the runout pass
+    // The free dimensions, ascending. A dimension only ever leaves the list: a choice gives its
+    // dimension a state that is not zero, and nothing else in the loop changes a state.
+    std::vector<int> freeDims;
+    for (int i = 1; i <= it; ++i)
+        if (isZero(w.lamn[i])) freeDims.push_back(i);
     for (int guard = 0; guard <= it; ++guard) {
         int kmin = 0;
         if (scales.next(kmin) == 1) break;
@@ -548,8 +553,8 @@ void tmnnn(StructureContext& ctx)
                 w.lamnimage[i] = (isZero(w.lamn[i]) || eqreal(w.lamn[i], kUnconstrained)) ? 1 : 0;
         int inmin = 0;
         float best = kFirstChoiceBound;
-        for (int i = 1; i <= it; ++i)
-            if (isZero(w.lamn[i]) && w.kpr[i] < best) {
+        for (const int i : freeDims)
+            if (w.kpr[i] < best) {
                 best = w.kpr[i];
                 inmin = i;
             }
@@ -568,9 +573,9 @@ void tmnnn(StructureContext& ctx)
             for (int i = 1; i <= it; ++i)
                 if (bitsOf(ar.texdop[i]) != bitsOf(before[std::size_t(i - 1)])) scales.changed(i);
         }
-        bool anyFree = false;
-        for (int i = 1; i <= it && !anyFree; ++i) anyFree = isZero(w.lamn[i]);
-        if (!anyFree) {
+        freeDims.erase(std::remove_if(freeDims.begin(), freeDims.end(), [&](int i) { return !isZero(w.lamn[i]); }),
+                       freeDims.end());
+        if (freeDims.empty()) {
             distributed = true;
             break;
         }
