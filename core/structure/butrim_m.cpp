@@ -5,12 +5,16 @@
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 namespace core {
 
 namespace {
 constexpr char kIKsText[] = " BUTRIM: Превышение значения IKs!";
 constexpr char kPutsText[] = " BUTRIM: Превышение значения Puts!";
+/// The level of a vertex not listed, or listed beyond the entry limit (deeper than any level).
+constexpr int kUncounted = 1 << 20;
 }  // namespace
 
 void ChainIncidence::build(com_tmr& graph, int ne)
@@ -28,9 +32,14 @@ void ChainIncidence::build(com_tmr& graph, int ne)
         for (int d = 1; d <= 2; ++d) ++start_[std::size_t(graph.g(e, d) - lo + 1)];
     for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
     inc_.resize(std::size_t(2 * ne));
+    other_.resize(std::size_t(2 * ne));
     std::vector<int> fill(start_.begin(), start_.end() - 1);
     for (int e = 1; e <= ne; ++e)
-        for (int d = 1; d <= 2; ++d) inc_[std::size_t(fill[std::size_t(graph.g(e, d) - lo)]++)] = {e, d};
+        for (int d = 1; d <= 2; ++d) {
+            const auto at = std::size_t(fill[std::size_t(graph.g(e, d) - lo)]++);
+            inc_[at] = {e, d};
+            other_[at] = graph.g(e, endver(d)) - lo;
+        }
 }
 
 std::pair<const std::pair<int, int>*, const std::pair<int, int>*> ChainIncidence::at(int v) const
@@ -117,24 +126,50 @@ ButrimResult butrim(StructureContext& ctx, int nv, int ne, int s, int t, int mod
 
 namespace {
 
-/// Steps 1-2 of the search: the edges labelled by the breadth-first level of their nearer end + 1;
-/// the deepest level reached.
-int labelEdges(StructureContext& ctx, const ChainIncidence& inc, int nv, int s)
+/// Working lists of the search, kept from one search to the next (no state between them).
+struct SearchWork {
+    std::vector<std::pair<int, int>> list;  ///< (vertex, level)
+    std::vector<char> inList;
+    struct Node {
+        int edge;
+        int parent;
+    };
+    struct Chain {
+        int node;
+        int openEnd;  ///< ver1: which end of the last edge is open
+    };
+    std::vector<Node> nodes;
+    std::vector<Chain> chains, next, branches;
+};
+
+SearchWork& work()
 {
-    com_tmr& gr = ctx.tmr;
-    auto& label = ctx.ttr01.gvesbut;
+    static SearchWork w;
+    return w;
+}
+
+/// Steps 1-2 of the search: the edges labelled (label[e - 1], e = 1..ne) by the breadth-first
+/// level of their nearer end + 1; the deepest level reached.
+int labelEdges(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, i16* label)
+{
+    const i16* th = ctx.tmr.gth.data();
+    const i16* tk = ctx.tmr.gtk.data();
     const int ne = inc.edgeCount();
-    std::fill(label.data(), label.data() + ne, i16(0));
+    std::fill(label, label + std::max(ne, 0), i16(0));
 
     // 1-2. Labelling: breadth-first over the vertex list, edges labelled by level + 1.
-    std::vector<std::pair<int, int>> list;  // (vertex, level)
+    SearchWork& w = work();
+    auto& list = w.list;
+    list.clear();
     const int base = inc.minVertex();
-    std::vector<char> inList(std::size_t(inc.vertexLimit()) + 1, 0);
+    w.inList.assign(std::size_t(inc.vertexLimit()) + 1, 0);
+    char* inList = w.inList.data();
+    const int slots = int(w.inList.size());
     char outside = 0;  // a start vertex that no edge touches
     auto slot = [&](int v) -> char& {
         const int i = v - base;
-        if (i < 0 || i >= int(inList.size())) return outside;
-        return inList[std::size_t(i)];
+        if (i < 0 || i >= slots) return outside;
+        return inList[i];
     };
     list.push_back({s, 0});
     slot(s) = 1;
@@ -145,12 +180,17 @@ int labelEdges(StructureContext& ctx, const ChainIncidence& inc, int nv, int s)
         auto [b, e] = inc.at(v);
         for (auto p = b; p != e; ++p) {
             const int edge = p->first;
-            if (label[edge] != 0) continue;
-            label[edge] = i16(lv + 1);
-            const int other = gr.g(edge, endver(p->second));
-            if (!slot(other)) {
+            if (label[edge - 1] != 0) continue;
+            label[edge - 1] = i16(lv + 1);
+            const int other = (p->second == 1 ? tk : th)[edge - 1];
+            // The lists were built from these edges, so their ends lie in the slots (unless the
+            // graph changed since: then the run stops here).
+            if (unsigned(other - base) >= unsigned(slots))
+                bounds_failure("butrim vertex", other, base, base + slots - 1);
+            char& in = inList[other - base];
+            if (!in) {
                 if (list.size() >= 4002) bounds_failure("butrim vertex list", long(list.size()) + 1, 1, 4002);
-                slot(other) = 1;
+                in = 1;
                 list.push_back({other, lv + 1});
             }
         }
@@ -160,33 +200,25 @@ int labelEdges(StructureContext& ctx, const ChainIncidence& inc, int nv, int s)
 
 }  // namespace
 
-ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t, int /*mode*/,
-                    ButrimLabels* kept)
+namespace {
+
+/// Steps 3-4 of the search from the labels (labelAt(p, v): the label of the edge of incidence p
+/// at vertex v),
+/// lmax the deepest level the labelling reached.
+template <class LabelAt>
+ButrimResult chainsTo(StructureContext& ctx, const ChainIncidence& inc, LabelAt labelAt, int lmax, int t)
 {
     com_tmr& gr = ctx.tmr;
-    auto& label = ctx.ttr01.gvesbut;
-    const int ne = inc.edgeCount();
+    const i16* th = gr.gth.data();
+    const i16* tk = gr.gtk.data();
     ButrimResult res;
-    int lmax = 0;
-    if (kept && kept->start == s && kept->nv == nv && kept->labels.size() == std::size_t(std::max(ne, 0))) {
-        std::copy(kept->labels.begin(), kept->labels.end(), label.data());
-        lmax = kept->lmax;
-    } else {
-        lmax = labelEdges(ctx, inc, nv, s);
-        if (kept) {
-            kept->start = s;
-            kept->nv = nv;
-            kept->lmax = lmax;
-            kept->labels.assign(label.data(), label.data() + std::max(ne, 0));
-        }
-    }
 
     // 3. Extent of the labels at the target (unlabelled edges there carry no chain).
     int Z = 0, L = lmax + 1;
     {
         auto [b, e] = inc.at(t);
         for (auto p = b; p != e; ++p) {
-            const int lab = label[p->first];
+            const int lab = labelAt(p, t);
             if (lab <= 0) continue;
             Z = std::max(Z, lab);
             L = std::min(L, lab);
@@ -199,16 +231,12 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
 
     // 4. Backward enumeration. A chain is a node of a prefix tree (edge, parent), so a branch
     // shares its earlier positions instead of copying them.
-    struct Node {
-        int edge;
-        int parent;
-    };
-    struct Chain {
-        int node;
-        int openEnd;  // ver1: which end of the last edge is open
-    };
-    std::vector<Node> nodes;
-    std::vector<Chain> chains, next, branches;
+    SearchWork& w = work();
+    auto& nodes = w.nodes;
+    auto& chains = w.chains;
+    auto& next = w.next;
+    auto& branches = w.branches;
+    auto end = [&](int edge, int d) { return (d == 1 ? th : tk)[edge - 1]; };
     for (;; ++L) {
         nodes.clear();
         chains.clear();
@@ -216,7 +244,7 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
         {
             auto [b, e] = inc.at(t);
             for (auto p = b; p != e; ++p) {
-                if (label[p->first] != L) continue;
+                if (labelAt(p, t) != L) continue;
                 if (int(chains.size()) + 1 > kMaxPutChains) {
                     ctx.svc->fatalmsg1(kPutsText);
                     ctx.svc->errout("E999");
@@ -238,17 +266,17 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
             next.clear();
             branches.clear();
             int alive = int(chains.size());
-            for (const Chain& c : chains) {
+            for (const SearchWork::Chain& c : chains) {
                 const int last = nodes[std::size_t(c.node)].edge;
-                const int v = gr.g(last, c.openEnd);
-                const int hl = gr.gtk[last];
+                const int v = end(last, c.openEnd);
+                const int hl = tk[last - 1];
                 bool extended = false;
                 int prevEdge = 0;
                 auto [b, e] = inc.at(v);
                 for (auto p = b; p != e; ++p) {
                     const int edge = p->first;
                     if (edge == prevEdge) continue;  // a loop edge counts once
-                    if (label[edge] != lab || gr.gtk[edge] == hl) continue;
+                    if (tk[edge - 1] == hl || labelAt(p, v) != lab) continue;
                     prevEdge = edge;
                     if (!extended) {
                         nodes.push_back({edge, c.node});
@@ -272,10 +300,12 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
         if (!chains.empty()) {
             res.length = L;
             res.count = int(chains.size());
+            // Every chain is at most 100 edges long and there are at most 1200 of them (both
+            // checked above): each position goes straight into the path store.
             for (int c = 1; c <= res.count; ++c) {
                 int node = chains[std::size_t(c - 1)].node;
                 for (int p = L; p >= 1; --p) {
-                    setput(ctx, p, c, nodes[std::size_t(node)].edge);
+                    ctx.tmk.put(p, c) = i16(nodes[std::size_t(node)].edge);
                     node = nodes[std::size_t(node)].parent;
                 }
             }
@@ -285,6 +315,164 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
             res.ierr = kChainNotCompleted;
             return res;
         }
+    }
+}
+
+}  // namespace
+
+ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t, int /*mode*/,
+                    ButrimLabels* kept)
+{
+    const int ne = inc.edgeCount();
+    // The labels: gvesbut(1..ne) (element e at label[e - 1]; ne is within the array: the lists
+    // were built from the edges 1..ne of the graph).
+    i16* label = ctx.ttr01.gvesbut.data();
+    int lmax = 0;
+    const auto edges = std::size_t(std::max(ne, 0));
+    if (kept && (kept->nv != nv || kept->ne != ne)) {
+        kept->starts.clear();
+        kept->held = 0;
+        kept->nv = nv;
+        kept->ne = ne;
+    }
+    if (const auto at = kept ? kept->starts.find(s) : decltype(kept->starts)::iterator();
+        kept && at != kept->starts.end()) {
+        std::copy(at->second.labels.begin(), at->second.labels.end(), label);
+        lmax = at->second.lmax;
+    } else {
+        lmax = labelEdges(ctx, inc, nv, s, label);
+        if (kept) {
+            if (kept->held + edges > ButrimLabels::kHeldMax) {
+                kept->starts.clear();
+                kept->held = 0;
+            }
+            ButrimLabels::Start& st = kept->starts[s];
+            st.lmax = lmax;
+            st.labels.assign(label, label + edges);
+            kept->held += edges;
+        }
+    }
+    return chainsTo(
+        ctx, inc, [label](const std::pair<int, int>* p, int) { return int(label[p->first - 1]); }, lmax, t);
+}
+
+ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, int nv)
+    : ctx_(ctx),
+      inc_(inc),
+      nv_(nv),
+      whole_(inc.vertexLimit() + 1 >= 4002),
+      byLevels_(!whole_ && nv >= 1 && inc.vertexLimit() <= nv)
+{
+    if (!byLevels_) return;
+    const int slots = inc.vertexLimit();
+    const int* other = inc.otherSlots();
+    neighbourBegin_.assign(std::size_t(slots) + 1, 0);
+    std::vector<int> last(std::size_t(slots), -1);  // the slot whose list last took a vertex
+    for (int v = 0; v < slots; ++v) {
+        neighbourBegin_[std::size_t(v)] = int(neighbours_.size());
+        for (int q = inc.slotBegin(v); q < inc.slotBegin(v + 1); ++q) {
+            const int o = other[q];
+            if (o == v || last[std::size_t(o)] == v) continue;
+            last[std::size_t(o)] = v;
+            neighbours_.push_back(o);
+        }
+    }
+    neighbourBegin_[std::size_t(slots)] = int(neighbours_.size());
+}
+
+ButrimSources::Start& ButrimSources::start(int s)
+{
+    const auto found = starts_.find(s);
+    if (found != starts_.end()) return found->second;
+    Start& st = starts_[s];
+    const auto slots = std::size_t(inc_.vertexLimit());
+    st.level.assign(slots, kUncounted);
+    const int i = s - inc_.minVertex();
+    const int slot = i >= 0 && i < int(slots) ? i : -1;
+    st.listed.assign(slots, 0);
+    st.list.assign(slots + 1, -1);  // every slot once, and a start outside them
+    st.list[0] = slot;
+    st.size = 1;
+    if (slot >= 0) {
+        st.listed[std::size_t(slot)] = 1;
+        if (nv_ >= 1) st.level[std::size_t(slot)] = 0;
+    }
+    // A list that could outgrow its 4002 entries is made whole at once, as the search makes it,
+    // so that the stop comes where the search would stop.
+    if (whole_) advance(st, nullptr);
+    return st;
+}
+
+void ButrimSources::advance(Start& st, const int* t)
+{
+    // The labelling of steps 1-2 over the vertices, entry by entry as far as the target needs it.
+    // An edge is labelled when the first of its ends is processed, so its label is 1 + the
+    // smaller level of its ends among the entries within the limit nv (the others are never
+    // processed). A vertex takes its level when it is listed, and the levels never change. The
+    // target is listed only once every vertex of a lower level is: then every label at the
+    // target and at the vertices of its chains is final (an end not listed yet lies at the
+    // target's level or deeper, so the other end decides). Once nv entries are listed, no level
+    // is left to give. Where only the levels matter, each neighbour is met once; else every
+    // incidence in the order of the search.
+    int* level = st.level.data();
+    char* listed = st.listed.data();
+    int* list = st.list.data();
+    const int* other = byLevels_ ? neighbours_.data() : inc_.otherSlots();
+    const int* begin = byLevels_ ? neighbourBegin_.data() : nullptr;
+    const std::size_t limit = std::size_t(std::max(nv_, 0));
+    std::size_t next = st.next, size = st.size;
+    const int target = t ? *t : -1;
+    while (next < size && next < limit) {
+        // (A list that could outgrow its 4002 entries is made as the search makes it, to the end.)
+        if (!whole_ && (size >= limit || (target >= 0 && listed[target]))) break;
+        const int slot = list[next++];
+        if (slot < 0) continue;  // a start that no edge touches
+        const int lv = level[slot];
+        const int* q = other + (begin ? begin[slot] : inc_.slotBegin(slot));
+        const int* qe = other + (begin ? begin[slot + 1] : inc_.slotBegin(slot + 1));
+        for (; q != qe; ++q) {
+            const int o = *q;
+            if (listed[o]) continue;
+            if (size >= 4002) bounds_failure("butrim vertex list", long(size) + 1, 1, 4002);
+            listed[o] = 1;
+            if (size < limit) level[o] = lv + 1;  // processed in its turn
+            list[size++] = o;
+        }
+    }
+    st.next = next;
+    st.size = size;
+}
+
+ButrimResult ButrimSources::search(int s, int t)
+{
+    Start& st = start(s);
+    const int i = t - inc_.minVertex();
+    const int slot = i >= 0 && i < inc_.vertexLimit() ? i : -1;
+    advance(st, &slot);
+    const int* level = st.level.data();
+    const int base = inc_.minVertex();
+    // The label of an incidence at vertex v from the levels of its two ends.
+    auto labelAt = [&](const std::pair<int, int>* p, int v) {
+        const int m = std::min(level[v - base], level[inc_.otherSlot(p)]);
+        return m >= kUncounted ? 0 : m + 1;
+    };
+    // Every label at t is at most the level of the deepest entry processed + 1, so the bound
+    // below never decides the shortest length.
+    return chainsTo(ctx_, inc_, labelAt, std::numeric_limits<int>::max() / 2, t);
+}
+
+void ButrimSources::finishLabels(int s)
+{
+    Start& st = start(s);
+    advance(st, nullptr);
+    const int* level = st.level.data();
+    const int base = inc_.minVertex();
+    i16* label = ctx_.ttr01.gvesbut.data();
+    const i16* th = ctx_.tmr.gth.data();
+    const i16* tk = ctx_.tmr.gtk.data();
+    for (int e = 1; e <= inc_.edgeCount(); ++e) {
+        const int m = std::min(level[th[e - 1] - base], level[tk[e - 1] - base]);
+        label[e - 1] = i16(m >= kUncounted ? 0 : m + 1);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/structure/structure_blocks.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,12 +31,20 @@ public:
     /// Smallest vertex number and the number of vertex slots from it.
     int minVertex() const { return minV_; }
     int vertexLimit() const { return int(start_.size()) - 1; }
+    /// The slot (vertex - minVertex()) of the other end of the edge of incidence p (a pointer
+    /// that at() gave).
+    int otherSlot(const std::pair<int, int>* p) const { return other_[std::size_t(p - inc_.data())]; }
+    /// The other ends' slots of the incidences of slot i: otherSlots()[slotBegin(i) ..
+    /// slotBegin(i + 1)), in the order of at().
+    const int* otherSlots() const { return other_.data(); }
+    int slotBegin(int i) const { return start_[std::size_t(i)]; }
 
 private:
     int ne_ = 0;
     int minV_ = 0;
     std::vector<int> start_;
     std::vector<std::pair<int, int>> inc_;
+    std::vector<int> other_;  ///< beside inc_: the slot of the edge's other end
 };
 
 /// Answers, for every pair of vertices at once, what `butrim` would give, where that is sure
@@ -71,18 +80,69 @@ struct ButrimResult {
     int ierr = 0;    ///< 0, kChainTargetUnreached or kChainNotCompleted
 };
 
-/// The edge labels of the last search from one start, kept by a caller that searches from the
-/// same start to many targets over the same graph and incidence lists: the labelling depends on
-/// the start alone.
+/// The edge labels of the searches from each start, kept by a caller that searches many times
+/// over one graph with the same incidence lists and vertex-list limit: the labelling depends on
+/// the start alone, so each start is labelled once however its searches are interleaved with
+/// those of other starts. What keeps it valid: it belongs to one graph; the caller makes a fresh
+/// one for another graph (or after changing gth or gtk). A search with another limit or edge
+/// count forgets what it holds, and so does one that would hold more than kHeldMax labels.
 struct ButrimLabels {
-    int start = -1, nv = -1;
-    int lmax = 0;
-    std::vector<i16> labels;  ///< gvesbut(1..ne) after the labelling
+    struct Start {
+        int lmax = 0;
+        std::vector<i16> labels;  ///< gvesbut(1..ne) after the labelling
+    };
+    int nv = -1, ne = -1;
+    std::unordered_map<int, Start> starts;
+    std::size_t held = 0;  ///< labels held over all starts
+    static constexpr std::size_t kHeldMax = std::size_t(1) << 22;
+    bool holds(int s) const { return starts.count(s) != 0; }
+};
+
+/// Shortest-chain searches over one graph from many starts, to many targets each (the chains of
+/// every edge of the KZ-graph): each start is labelled once, and only as far as its targets so
+/// far need (until every vertex up to the target's level is listed: the labels of the chains
+/// to it are then final, and no label still missing could be one of theirs). A search leaves in put()
+/// and returns what butrim() leaves and returns, but does not touch gvesbut: finishLabels(s)
+/// writes there what butrim() from s leaves. What keeps it valid: it belongs to one graph, its
+/// incidence lists and entry limit, which do not change while it is used.
+class ButrimSources {
+public:
+    ButrimSources(StructureContext& ctx, const ChainIncidence& inc, int nv);
+    ButrimResult search(int s, int t);
+    /// gvesbut(1..ne) as a search from s leaves it.
+    void finishLabels(int s);
+
+private:
+    /// The labelling of one start held as the levels of its vertex list: the label of an edge is
+    /// 1 + the smaller level of its ends among the entries processed, 0 with neither (an entry
+    /// beyond the limit nv is never processed).
+    struct Start {
+        std::vector<int> level;  ///< per vertex slot: its level once listed within nv, else kUncounted
+        // The list as the search makes it:
+        std::vector<char> listed;
+        std::vector<int> list;  ///< the vertex list, as slots (the start outside the slots: -1)
+        std::size_t size = 0;   ///< entries of the list
+        std::size_t next = 0;   ///< the first entry not processed yet
+    };
+    Start& start(int s);
+    /// Processes entries up to the level of slot *t (t null: all of them).
+    void advance(Start& st, const int* t);
+    StructureContext& ctx_;
+    const ChainIncidence& inc_;
+    int nv_;
+    bool whole_;  ///< every start labelled whole at once (a graph of more vertices than the list holds)
+    /// Every vertex slot fits within the entry limit: the list is never cut, and only the levels
+    /// of its vertices matter, not their order. Then each slot's neighbours are listed once
+    /// (neighbours_[neighbourBegin_[v] .. neighbourBegin_[v + 1])), not once per edge.
+    bool byLevels_;
+    std::vector<int> neighbourBegin_, neighbours_;
+    std::unordered_map<int, Start> starts_;
 };
 
 /// Searches the shortest chains from s to t over edges 1..ne, processing at most nv entries of
 /// the vertex list. Relabels gvesbut(1..ne); put(1..L, 1..K) hold the chains. With `kept`, the
-/// labelling of an earlier search from the same start (over the same graph) is taken from it.
+/// labelling of an earlier search from the same start (over the same graph) is taken from it,
+/// and a new start's labelling is kept there.
 ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t,
                     int mode = kButrimFirstLength, ButrimLabels* kept = nullptr);
 /// The same with incidence lists built for this one search.

@@ -5,6 +5,7 @@
 #include "core/base/strlib.h"
 #include "core/base/fixed_text.h"
 #include "core/structure/getcep_m.h"
+#include "core/structure/row_scan.h"
 
 namespace core {
 
@@ -68,11 +69,8 @@ std::string checkturningsurfsbefore(StructureContext& ctx, int op, int base, int
 int issurfturningbeforeorexistinzag(const StructureContext& ctx, int row, int surf)
 {
     const auto& t = ctx.ttr;
-    int p1 = 0, p2 = 0;
-    for (int i = 1; i <= row - 1 && p1 == 0; ++i)
-        if (t.tk[i] == surf) p1 = i;
-    for (int i = 1; i <= row - 1 && p2 == 0; ++i)
-        if (t.th[i] == surf) p2 = i;
+    const int p1 = firstIndexOf(t.tk, 1, row - 1, surf);
+    const int p2 = firstIndexOf(t.th, 1, row - 1, surf);
     return std::max(p1, p2);
 }
 

@@ -6,31 +6,18 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <vector>
 
 namespace core {
 
 namespace {
 
-/// The vertices adjacent to each vertex of the tree `lg`, in increasing order: a search step
-/// then visits a vertex's neighbours instead of reading a whole column of the matrix.
-const std::vector<std::vector<i16>>& adjacentVertices(eq_tmr04& t)
-{
-    if (!t.adjacentBuilt) {
-        t.adjacent.assign(402, {});
-        for (int cur = 1; cur <= 401; ++cur)
-            for (int c = 1; c <= 401; ++c)
-                if (t.lg(c, cur) != 0) t.adjacent[std::size_t(cur)].push_back(i16(c));
-        t.adjacentBuilt = true;
-    }
-    return t.adjacent;
-}
-
-/// The forest of `lg` over vertices 1..limit (see eq_tmr04), built once per matrix and limit.
+/// The forest of `lg` over vertices 1..limit (see eq_tmr04), built once per matrix and limit:
+/// any change of the matrix drops it.
 const eq_tmr04& forestOf(eq_tmr04& t, int limit)
 {
     if (t.forestLimit == limit) return t;
-    const auto& adjacent = adjacentVertices(t);
     t.forestLimit = limit;
     t.forestOk = false;
     const auto L = std::size_t(limit);
@@ -40,11 +27,11 @@ const eq_tmr04& forestOf(eq_tmr04& t, int limit)
     // Every link both ways and no loop; then each tree walked from its smallest vertex: a
     // vertex met twice is a cycle.
     for (int v = 1; v <= limit; ++v)
-        for (i16 c : adjacent[std::size_t(v)]) {
+        for (i16 c : t.neighbours(v)) {
             if (c > limit) break;
             if (c == v || t.lg(v, c) == 0) return t;
         }
-    std::vector<int> stack;
+    std::vector<int>& stack = t.forestStack;
     for (int root = 1; root <= limit; ++root) {
         if (t.forestDepth[std::size_t(root)] >= 0) continue;
         t.forestDepth[std::size_t(root)] = 0;
@@ -53,7 +40,7 @@ const eq_tmr04& forestOf(eq_tmr04& t, int limit)
         while (!stack.empty()) {
             const int v = stack.back();
             stack.pop_back();
-            for (i16 c : adjacent[std::size_t(v)]) {
+            for (i16 c : t.neighbours(v)) {
                 if (c > limit) break;
                 if (c == t.forestParent[std::size_t(v)]) continue;
                 if (t.forestDepth[std::size_t(c)] >= 0) return t;  // a cycle
@@ -68,15 +55,18 @@ const eq_tmr04& forestOf(eq_tmr04& t, int limit)
     return t;
 }
 
-/// The vertices of the one path from q to p in the forest (q first), or none when the search
-/// must be made: lg is no forest there, or the two lie in different trees or are one vertex.
-bool forestPath(eq_tmr04& t, int p, int q, int limit, std::vector<int>& path)
+/// The vertices of the one path from q to p in the forest (q first, in t.pathFromQ), or false
+/// when the search must be made: lg is no forest there, or the two lie in different trees or
+/// are one vertex.
+bool forestPath(eq_tmr04& t, int p, int q, int limit)
 {
     if (p < 1 || q < 1 || p > limit || q > limit || p == q) return false;
     const eq_tmr04& f = forestOf(t, limit);
     if (!f.forestOk || f.forestRoot[std::size_t(p)] != f.forestRoot[std::size_t(q)]) return false;
+    std::vector<int>& path = t.pathFromQ;
+    std::vector<int>& fromP = t.pathFromP;
     path.clear();
-    std::vector<int> fromP;
+    fromP.clear();
     int a = q, b = p;
     while (f.forestDepth[std::size_t(a)] > f.forestDepth[std::size_t(b)]) {
         path.push_back(a);
@@ -102,12 +92,12 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
 {
     const bool control = iss == kControlMode;
     auto& wtmr = ctx.tmr02.wtmr;
-    for (int t = 1; t <= clearUpTo; ++t) wtmr[t] = 0;
+    // Entries 1..clearUpTo cleared; beyond the row's 400 the bounds check stops the run there.
+    using Row = std::remove_reference_t<decltype(wtmr)>;
+    if (clearUpTo > Row::hi) (void)wtmr[Row::hi + 1];
+    if (clearUpTo >= 1) std::fill(wtmr.data(), wtmr.data() + clearUpTo, i16(0));
     std::array<int, 402> msi{}, msj{};
-    // How often each vertex is a step's start on the current path: a step never goes back to one.
-    std::array<int, 403> onPath{};
-    const auto& lg = ctx.tmr04.lg;
-    const auto& adjacent = adjacentVertices(ctx.tmr04);
+    const eq_tmr04& lg = ctx.tmr04;
     iss = 1;
     msi[1] = 0;
     msj[1] = q;
@@ -115,24 +105,27 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
         const int kg = ctx.tmr02.kg(p, q);
         msu[1] = i16(kg != 0 ? n + kg : 0);
     }
-    (void)lg(1, q);  // q must be a vertex of the tree: the bounds check stops the run otherwise
+    (void)lg.lg(1, q);  // q must be a vertex of the tree: the bounds check stops the run otherwise
     int cur = q, c = 0;
     bool found = false;
     // In a forest the path is the only one, so the search below would find just it: it is read
     // off the trees instead (one walk of lg per matrix, not one per chain).
-    std::vector<int> path;
-    if (forestPath(ctx.tmr04, p, q, n + 1, path)) {
+    if (forestPath(ctx.tmr04, p, q, n + 1)) {
+        const std::vector<int>& path = ctx.tmr04.pathFromQ;
         for (std::size_t k = 1; k < path.size(); ++k) {
             ++iss;
             msi[std::size_t(iss)] = path[k - 1];
             msj[std::size_t(iss)] = path[k];
-            msu[iss] = lg(path[k], path[k - 1]);
+            msu[iss] = lg.lg(path[k], path[k - 1]);
         }
         found = true;
     }
+    // How often each vertex is a step's start on the current path: a step never goes back to one.
+    std::array<int, 403> onPath;
+    if (!found) onPath.fill(0);
     while (!found) {
         // The next neighbour of cur after c, in increasing order; none beyond vertex n + 1.
-        const auto& next = adjacent[std::size_t(cur)];
+        const auto& next = lg.neighbours(cur);
         const auto it = std::upper_bound(next.begin(), next.end(), c);
         c = it == next.end() || *it > n + 1 ? n + 2 : *it;
         if (c > n + 1) {
@@ -151,7 +144,7 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
         msi[std::size_t(iss)] = cur;
         msj[std::size_t(iss)] = c;
         ++onPath[std::size_t(cur)];
-        msu[iss] = lg(c, cur);
+        msu[iss] = lg.lg(c, cur);
         if (c == p) {
             found = true;
             break;

@@ -5,8 +5,12 @@
 #include "core/base/strlib.h"
 #include "core/base/fixed_text.h"
 #include "core/base/tvl_literals.h"
+#include "core/structure/row_scan.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace core {
 
@@ -17,12 +21,26 @@ const std::string kNoOperation = "\xAE\xAF.";
 constexpr float kHalfCoefficient = 1.9f;  // |tcoff| above this: the dimension is held at half
 constexpr int kRunoutTermsMax = 16;
 constexpr std::size_t kRunoutLineLen = 80;
-constexpr std::size_t kEquationBuffer = 2000;
+
+/// The number in four characters, right-adjusted; of a longer one its last four.
+void i4(int v, char* out)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    const auto n = std::size_t(end - digits);
+    if (n >= 4) {
+        std::memcpy(out, end - 4, 4);
+    } else {
+        std::memset(out, ' ', 4 - n);
+        std::memcpy(out + 4 - n, digits, n);
+    }
+}
 
 std::string i4(int v)
 {
-    std::string s = std::to_string(v);
-    return s.size() >= 4 ? s.substr(s.size() - 4) : std::string(4 - s.size(), ' ') + s;
+    std::string s(4, ' ');
+    i4(v, s.data());
+    return s;
 }
 
 using ChainMatrix = FixedArray2<i16, 1, 400, 1, 400>;
@@ -31,8 +49,18 @@ int lastMember(const ChainMatrix& m, int it, int j)
 {
     if (it < 1) return 0;
     const i16* row = m.row(j);  // checks j as the first element would
-    for (int k = it; k >= 1; --k)
-        if ((k <= ChainMatrix::row_length ? row[k - 1] : m(j, k)) != 0) return k;
+    int k = it;
+    for (; k > ChainMatrix::row_length; --k)
+        if (m(j, k) != 0) return k;  // beyond the row: the bounds check stops the run
+    // Four entries at a time while they are all zero, from the end.
+    while (k >= 4) {
+        std::uint64_t four;
+        std::memcpy(&four, row + (k - 4), sizeof four);
+        if (four != 0) break;
+        k -= 4;
+    }
+    for (; k >= 1; --k)
+        if (row[k - 1] != 0) return k;
     return 0;
 }
 
@@ -51,19 +79,35 @@ std::string getzam(StructureContext& ctx, int j)
     const int h = gettmri(ctx.run, std::int16_t(j), kind);
     const bool runoutPass = ctx.tvl.prinbien == 1;
     const int it = ctx.ttr.it;
-    std::string s;
+    // Thirteen characters: the kind, the first number, the separator, the second number (or
+    // "оп." and a blank) and ")".
+    std::string s(kClosingNameLen, ' ');
+    char* p = s.data();
+    auto second = [&](bool given, int v) {
+        if (given) {
+            i4(v, p + 8);
+        } else {
+            std::memcpy(p + 8, kNoOperation.data(), kNoOperation.size());
+            p[8 + kNoOperation.size()] = ' ';
+        }
+        p[12] = ')';
+    };
     if (kind == 1) {
         const int a = h - it - ctx.common.ik;
         const int last = getlastmember(ctx, j);
-        s = (runoutPass ? "wZ(" : " Z(") + i4(ctx.ttr.zh[a]) + "/" +
-            (last > 0 ? i4(ctx.ttr.nop[last]) : kNoOperation + " ") + ")";
+        std::memcpy(p, runoutPass ? "wZ(" : " Z(", 3);
+        i4(ctx.ttr.zh[a], p + 3);
+        p[7] = '/';
+        second(last > 0, last > 0 ? int(ctx.ttr.nop[last]) : 0);
     } else {
         const int i = h - it;
         const int kk = ctx.common.kk[i];
-        s = std::string(runoutPass ? " B(" : " K(") + i4(ctx.common.kh[i]) + "-" +
-            (kk != 0 ? i4(kk) : kNoOperation + " ") + ")";
+        std::memcpy(p, runoutPass ? " B(" : " K(", 3);
+        i4(ctx.common.kh[i], p + 3);
+        p[7] = '-';
+        second(kk != 0, kk);
     }
-    return fit(s, kClosingNameLen);
+    return s;
 }
 
 int getzamkindex(StructureContext& ctx, int j)
@@ -96,19 +140,22 @@ std::string getzstr_via_nop_tk(int operation, int surface)
 std::string getcep(StructureContext& ctx, int j)
 {
     std::string s = getzam(ctx, j) + "= 0";
+    s.reserve(kEquationTextLen + 8);
     const bool runoutPass = ctx.tvl.prinbien == 1;
     bool first = true;
-    const i16* row = ctx.ttr.it >= 1 ? ctx.tmr03.tmr.row(j) : nullptr;  // checks j as the first element would
-    for (int k = 1; k <= ctx.ttr.it && s.size() < kEquationBuffer; ++k) {
-        const int c = k <= ChainMatrix::row_length ? row[k - 1] : ctx.tmr03.tmr(j, k);
-        if (c == 0) continue;
+    // Terms are appended while the text is short of its buffer; only the first 255 characters
+    // are returned, so the scan ends once they are filled (later terms could not show).
+    forEachInRow(ctx.tmr03.tmr, j, ctx.ttr.it, [&](int k, int c) {
+        if (s.size() >= kEquationTextLen) return;
         if (first) {
             s.resize(kClosingNameLen + 1);  // the terms start over the blank and the "0"
             first = false;
         }
         s += (c < 0 && !runoutPass) ? '-' : '+';
-        s += fit(dimLabel(ctx, k), 4);
-    }
+        const std::string label = dimLabel(ctx, k);
+        s.append(label, 0, 4);
+        if (label.size() < 4) s.append(4 - label.size(), ' ');
+    });
     return fit(s, kEquationTextLen);
 }
 

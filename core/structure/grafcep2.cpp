@@ -15,6 +15,9 @@ constexpr int kChainStoreLimit = kMaxChainEntries;
 
 bool flagOn(int flag) { return (flag & 4) != 0; }
 
+/// Steps 2-4 of addcep: the chains a search found, weighed, into the chain store.
+void storeChains(StructureContext& ctx, const ButrimResult& r, int kves, int h, int k, int lead, float& gscale);
+
 /// The seven flag states, four characters each: "+1  " for a flag that is on, "-3  " off.
 std::vector<FmtValue> optflStates(const com_tvl& tvl)
 {
@@ -48,11 +51,23 @@ void addcep(StructureContext& ctx, int kves, int h, int k, int lead, float& gsca
     addcep(ctx, inc, kves, h, k, lead, gscale);
 }
 
-void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, int k, int /*lead*/, float& gscale,
+void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, int k, int lead, float& gscale,
             ButrimLabels* kept)
 {
-    StructureServices& svc = *ctx.svc;
     const ButrimResult r = butrim(ctx, inc, ctx.ttr.it + 1, h, k, kButrimFirstLength, kept);
+    storeChains(ctx, r, kves, h, k, lead, gscale);
+}
+
+void addcep(StructureContext& ctx, ButrimSources& sources, int kves, int h, int k, int lead, float& gscale)
+{
+    storeChains(ctx, sources.search(h, k), kves, h, k, lead, gscale);
+}
+
+namespace {
+
+void storeChains(StructureContext& ctx, const ButrimResult& r, int kves, int h, int k, int /*lead*/, float& gscale)
+{
+    StructureServices& svc = *ctx.svc;
     ctx.tvl.ios = i16(r.ierr);
     if (r.ierr > 0) return;
     if (svc.debugOn()) {
@@ -100,6 +115,8 @@ void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, i
     }
 }
 
+}  // namespace
+
 void grafco(StructureContext& ctx)
 {
     StructureServices& svc = *ctx.svc;
@@ -135,13 +152,20 @@ void grafco(StructureContext& ctx)
 
     ChainIncidence inc;
     inc.build(g, ngt);
-    // The graph stays as it is through both passes: the labelling of a start serves every search
-    // from it in turn.
-    ButrimLabels kept;
+    // The graph stays as it is through both passes: each start is labelled once, for all the
+    // searches from it, and only as far as their targets need. The labels of the last search
+    // are written out after the passes, as every search would leave them.
+    ButrimSources sources(ctx, inc, it + 1);
+    int lastStart = -1;
+    bool searched = false;
     for (int pass = 0; pass <= 1; ++pass) {
         clearStore(ctx.wrk13);
         for (int i = 1; i <= it; ++i)
-            if (g.gkp[i] == pass) addcep(ctx, inc, g.gkves[i], g.gkh[i], g.gkk[i], 0, gscale, &kept);
+            if (g.gkp[i] == pass) {
+                addcep(ctx, sources, g.gkves[i], g.gkh[i], g.gkk[i], 0, gscale);
+                lastStart = g.gkh[i];
+                searched = true;
+            }
         auto& gv = pass == 0 ? w.gves2 : w.gves3;
         const int flag = tvl.optfl[pass == 0 ? 4 : 5];
         if (svc.debugOn()) {
@@ -160,6 +184,7 @@ void grafco(StructureContext& ctx)
         if (pass == 1)
             for (int e = 1; e <= ngt; ++e) kmax = std::max(kmax, long(w.gves3[e]));
     }
+    if (searched) sources.finishLabels(lastStart);
     if (svc.debugOn()) {
         for (int e = 1; e <= ngt; ++e)
             svc.debug(TextLine() << " " << g.gth[e] << " " << g.gtk[e] << " " << w.gves2[e] << " " << w.gves3[e]);

@@ -20,6 +20,8 @@ void grafco(StructureContext& ctx);
 /// receives the scale of the chain weighting. The search's error word goes to com_tvl.ierr.
 void addcep(StructureContext& ctx, const ChainIncidence& inc, int kves, int h, int k, int lead, float& gscale,
             ButrimLabels* kept = nullptr);
+/// The same through searches that share the labelling of each start.
+void addcep(StructureContext& ctx, ButrimSources& sources, int kves, int h, int k, int lead, float& gscale);
 /// The same with incidence lists built for this call.
 void addcep(StructureContext& ctx, int kves, int h, int k, int lead, float& gscale);
 

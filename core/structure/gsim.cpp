@@ -1,9 +1,13 @@
 // core/structure/gsim.cpp: the linear-equation solver of the nominal calculation.
 #include "core/structure/normend_m.h"
 
+#include "core/structure/row_scan.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -29,13 +33,29 @@ void gsim(std::int16_t* a, float* b, int n, int& ks)
     };
     std::vector<Upper> upper;
     std::vector<std::size_t> upperStart(size + 1, 0);
+    // The columns where each row is not zero (bit l - 1 of the row's words), kept for the columns
+    // right of the current one: every element the elimination below changes updates its bit.
+    // A column where both rows of an exchange are zero is left as it is by the exchange and the
+    // division, and one where the pivot row is zero by the elimination: only the columns where
+    // either row is not zero are visited, in increasing order as the full sweep visits them.
+    const std::size_t words = (size + 63) / 64;
+    std::vector<std::uint64_t> rowBits(size * words, 0), candidates(words, 0);
+    auto bitsOfRow = [&](int row) { return rowBits.data() + std::size_t(row - 1) * words; };
+    auto mark = [&](int row, int l, bool nonZero) {
+        std::uint64_t& w = bitsOfRow(row)[std::size_t(l - 1) / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (std::size_t(l - 1) % 64);
+        w = nonZero ? (w | bit) : (w & ~bit);
+    };
+    for (int l = 1; l <= n; ++l) {
+        const std::int16_t* colL = &at(1, l);
+        for (int r = nextNonZero(colL, 1, n); r <= n; r = nextNonZero(colL, r + 1, n)) mark(r, l, true);
+    }
     for (int j = 1; j <= n; ++j) {
         // The non-zero rows of column j on and below the diagonal, and the first of them of the
         // largest magnitude.
         std::int16_t* colJ = &at(1, j);
         rows.clear();
-        for (int i = j - 1; i < n; ++i)
-            if (colJ[i] != 0) rows.push_back(i);
+        for (int r = nextNonZero(colJ, j, n); r <= n; r = nextNonZero(colJ, r + 1, n)) rows.push_back(r - 1);
         if (rows.empty()) {
             ks = 1;
             return;
@@ -75,13 +95,30 @@ void gsim(std::int16_t* a, float* b, int n, int& ks)
         // The sweep runs down the columns, where the column-major matrix is contiguous, over the
         // rows where the pivot's column is not zero; each column's exchange and division come
         // just before its sweep.
-        for (int l = j + 1; l <= n; ++l) {
-            if (rowChanges) exchangeAndDivide(l);
-            const int pivotRowValue = at(j, l);
-            if (pivotRowValue == 0) continue;
-            upper.push_back({l, std::int16_t(pivotRowValue)});
-            std::int16_t* colL = &at(1, l);
-            for (int i : rows) colL[i] = std::int16_t(colL[i] - colJ[i] * pivotRowValue);
+        {
+            const std::uint64_t* rowJ = bitsOfRow(j);
+            const std::uint64_t* rowP = bitsOfRow(rowChanges ? pivotRow : j);
+            for (std::size_t w = 0; w < words; ++w) candidates[w] = rowJ[w] | rowP[w];
+        }
+        for (std::size_t w = std::size_t(j) / 64; w < words; ++w) {
+            std::uint64_t bits = candidates[w];
+            if (w == std::size_t(j) / 64) bits &= ~std::uint64_t(0) << (std::size_t(j) % 64);  // l > j
+            for (; bits != 0; bits &= bits - 1) {
+                const int l = int(w * 64) + std::countr_zero(bits) + 1;
+                if (rowChanges) {
+                    exchangeAndDivide(l);
+                    mark(j, l, at(j, l) != 0);
+                    mark(pivotRow, l, at(pivotRow, l) != 0);
+                }
+                const int pivotRowValue = at(j, l);
+                if (pivotRowValue == 0) continue;
+                upper.push_back({l, std::int16_t(pivotRowValue)});
+                std::int16_t* colL = &at(1, l);
+                for (int i : rows) {
+                    colL[i] = std::int16_t(colL[i] - colJ[i] * pivotRowValue);
+                    mark(i + 1, l, colL[i] != 0);
+                }
+            }
         }
         // b(i) - b(j) x 0 is b(i) itself for a finite b(j) of positive sign (-0 - (+0) is -0);
         // otherwise (a zero that would turn -0 into +0, an infinity that makes NaN) every row
@@ -125,8 +162,14 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     if (n <= 0) return;
     if (n > kMaxChainLinks) bounds_failure("equations of the nominal calculation", n, 0, kMaxChainLinks);
     auto& tmk = ctx.tmr03.tmk;
-    for (int s = 1; s <= n; ++s)
-        for (int r = 1; r <= n; ++r) tmk[long(s - 1) * n + r] = ctx.tmr03.tmr(r, s);
+    // tmk(r, s) = tmr(r, s), column after column: zeros, then the few coefficients of each row
+    // of the chain matrix (n is at most 400, so both fit their arrays).
+    std::int16_t* a = tmk.data();
+    std::memset(a, 0, std::size_t(n) * std::size_t(n) * sizeof *a);
+    for (int r = 1; r <= n; ++r)
+        forEachNonZero(ctx.tmr03.tmr.row(r), n, [&](int s, int c) {
+            a[std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1)] = std::int16_t(c);
+        });
     for (int i = 1; i <= n; ++i) x[i] = b[i];
     const bool debug = ctx.svc->debugOn();
     auto list = [&](const char* head) {

@@ -4,6 +4,7 @@
 
 #include "core/structure/structure_services.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace core {
@@ -55,28 +56,53 @@ void koordprip(StructureContext& ctx)
     StructureServices& svc = *ctx.svc;
     int a = t.ndetcoord;
     t.iz = 0;
+    // Indexed by surface, for this call only: the last record of each surface (records are only
+    // appended here, so it is the largest record number below the next one), whether this call
+    // has walked it, and per line the next lower line with an allowance on the same surface.
+    int lo = 0, hi = 0;
+    bool any = false;
+    auto widen = [&](int v) {
+        lo = any ? std::min(lo, v) : v;
+        hi = any ? std::max(hi, v) : v;
+        any = true;
+    };
+    for (int r = 1; r <= t.ndetcoord; ++r) widen(t.npov[r]);
+    for (int b = 1; b <= t.it; ++b) widen(t.tk[b]);
+    const auto slots = std::size_t(any ? hi - lo + 1 : 0);
+    auto slot = [&](int v) { return std::size_t(v - lo); };
+    std::vector<int> lastRecord(slots, 0), lastLine(slots, 0);
+    std::vector<char> walked(slots, 0);
+    for (int r = 1; r <= t.ndetcoord; ++r) lastRecord[slot(t.npov[r])] = r;
+    std::vector<int> lowerLine(std::size_t(std::max<int>(t.it, 0)) + 1, 0);
+    for (int g = 1; g <= t.it; ++g) {
+        int& last = lastLine[slot(t.tk[g])];
+        lowerLine[std::size_t(g)] = last;
+        if (t.z[g] > kAllowanceEpsilon) last = g;
+    }
     for (int b = t.it; b >= 1; --b) {
         if (t.z[b] <= kAllowanceEpsilon) continue;
         const int s = t.tk[b];
-        bool walked = false;
-        for (int r = t.ndetcoord + 1; r <= a && !walked; ++r) walked = t.npov[r] == s;
-        if (walked) continue;
+        if (walked[slot(s)]) continue;
+        walked[slot(s)] = 1;
+        // The side of the surface, asked once per walk (the lists do not change here).
+        int side = 0;  // 1: in zl, 2: in zs, 3: in neither
         for (int g = b; g >= 1;) {
             ++a;
             t.npov[a] = i16(s);
-            int h = a - 1;
-            while (h >= 1 && t.npov[h] != s) --h;
+            const int h = lastRecord[slot(s)];
             if (h < 1) {
                 svc.errout("T141", {MsgParam::I(s), MsgParam::I(t.nop[b]), MsgParam::I(ctx.tvl.direction)}, t.ttr[b],
                            5);
                 t.ntechcoord = i16(a);  // no state to walk back from: the records end here
                 return;
             }
+            lastRecord[slot(s)] = a;
             t.et[a] = i16(t.et[h] + 1);
             if (ctx.tvl.prinbien != 1) {
-                if (inList(c.zl, c.il, s)) {
+                if (side == 0) side = inList(c.zl, c.il, s) ? 1 : inList(c.zs, c.is, s) ? 2 : 3;
+                if (side == 1) {
                     t.x[a] = t.x[h] - t.z[g];
-                } else if (inList(c.zs, c.is, s)) {
+                } else if (side == 2) {
                     t.x[a] = t.x[h] + t.z[g];
                 } else {
                     svc.errout("K012", {MsgParam::I(s)});
@@ -90,9 +116,7 @@ void koordprip(StructureContext& ctx)
             ctx.ttr03.zke[t.iz] = t.et[a];
             ctx.ttr03.zhe[t.iz] = i16(t.et[a] - 1);
             t.zt[t.iz] = t.z[g];
-            int next = g - 1;
-            while (next >= 1 && !(t.z[next] > kAllowanceEpsilon && t.tk[next] == s)) --next;
-            g = next;
+            g = lowerLine[std::size_t(g)];
         }
     }
     t.ntechcoord = i16(a);
@@ -117,14 +141,29 @@ void koordprip(StructureContext& ctx)
 void koordtec(StructureContext& ctx)
 {
     com_ttr& t = ctx.ttr;
-    std::vector<char> taken(std::size_t(t.it) + 1, 0);
-    for (int r = 1; r <= t.ntechcoord; ++r)
-        for (int i = t.it; i >= 0; --i)
-            if (!taken[std::size_t(i)] && t.tk[i] == t.npov[r]) {
-                ctx.ttr04.pt[i] = t.x[r];
-                taken[std::size_t(i)] = 1;
-                break;
-            }
+    // Each record takes the latest vertex of its surface not taken yet: per surface its vertices
+    // from the latest down, and how many of them are taken.
+    if (t.it >= 0) {
+        int lo = t.tk[0], hi = t.tk[0];
+        for (int i = 1; i <= t.it; ++i) {
+            lo = std::min<int>(lo, t.tk[i]);
+            hi = std::max<int>(hi, t.tk[i]);
+        }
+        const auto slots = std::size_t(hi - lo + 1);
+        std::vector<int> start(slots + 1, 0);
+        for (int i = 0; i <= t.it; ++i) ++start[std::size_t(t.tk[i] - lo) + 1];
+        for (std::size_t v = 1; v <= slots; ++v) start[v] += start[v - 1];
+        std::vector<int> next(start.begin(), start.end() - 1), vertices(std::size_t(t.it) + 1);
+        for (int i = t.it; i >= 0; --i) vertices[std::size_t(next[std::size_t(t.tk[i] - lo)]++)] = i;
+        std::copy(start.begin(), start.end() - 1, next.begin());  // the next free one per surface
+        for (int r = 1; r <= t.ntechcoord; ++r) {
+            const int s = t.npov[r];
+            if (s < lo || s > hi) continue;
+            const auto v = std::size_t(s - lo);
+            if (next[v] == start[v + 1]) continue;  // every vertex of the surface is taken
+            ctx.ttr04.pt[vertices[std::size_t(next[v]++)]] = t.x[r];
+        }
+    }
     StructureServices& svc = *ctx.svc;
     if (svc.debugOn()) {
         svc.debug(" Coordinate records: surface, stage, coordinate, record");

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace core {
 
@@ -47,8 +48,10 @@ void listTGraph(StructureContext& ctx)
         const std::string boz = text10(std::string(trim(rformat(g.gboz[i], "F7.3 ", true, true))));
         const std::string hoz = text10(std::string(trim(rformat(g.ghoz[i], "F7.3 ", true, true))));
         const std::string prefix(trimr(ctx.qpost.cktarropt[i]));
-        if (c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1]) {
-            ++c;
+        const bool own = c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1];
+        if (own) ++c;
+        const std::string lineLabel = dimLabel(ctx, std::max(c, 1));  // the label of line c
+        if (own) {
             const std::string field = text10(rightAdjust(prefix, 2) + cquell(iso, g.gkt[i]));
             const std::string nom =
                 c <= 400 ? text10(std::string(trim(rformat(t.nomhard[c], trimr(ctx.params.fmt_nomout), false, true))))
@@ -56,13 +59,13 @@ void listTGraph(StructureContext& ctx)
             svc.report(18, 20,
                        {op, base, surf, text10(std::string(trim(rformat(t.z[c], "F7.2 ", false, true)))),
                         text10(std::string(trim(rformat(t.wz[c], "F7.2 ", true, true)))), field, nom, boz, hoz,
-                        text10(dimLabel(ctx, c))});
+                        text10(lineLabel)});
         } else {
             const std::string field = text10(fit(ctx.qpost.cktarropt[i], 2) + cquell(iso, g.gkt[i]));
-            svc.report(18, 17, {op, base, surf, field, boz, hoz, text10(dimLabel(ctx, std::max(c, 1)))});
+            svc.report(18, 17, {op, base, surf, field, boz, hoz, text10(lineLabel)});
         }
         // The label is written unless the current line already holds it.
-        const std::string label = fit(dimLabel(ctx, std::max(c, 1)), 4) + std::string(6, ' ');
+        const std::string label = fit(lineLabel, 4) + std::string(6, ' ');
         if (addlist[line].find(label) == std::string::npos) {
             addlist[line].replace(std::size_t(col - 1), label.size(), label);
             col += 5;
@@ -116,13 +119,29 @@ void tailsToVertices(StructureContext& ctx, int it, int ngt)
 {
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
+    if (it < 0) return;
+    // The vertices of each surface from the latest down (indexed by surface over the range of
+    // tk); an edge's scan meets only those of its base surface, in the order of a scan of all.
+    int lo = t.tk[0], hi = t.tk[0];
+    for (int i = 1; i <= it; ++i) {
+        lo = std::min<int>(lo, t.tk[i]);
+        hi = std::max<int>(hi, t.tk[i]);
+    }
+    const auto slots = std::size_t(hi - lo + 1);
+    std::vector<int> begin(slots + 1, 0), vertices(std::size_t(it) + 1);
+    for (int i = 0; i <= it; ++i) ++begin[std::size_t(t.tk[i] - lo) + 1];
+    for (std::size_t v = 1; v <= slots; ++v) begin[v] += begin[v - 1];
+    std::vector<int> fill(begin.begin(), begin.end() - 1);
+    for (int i = it; i >= 0; --i) vertices[std::size_t(fill[std::size_t(t.tk[i] - lo)]++)] = i;
     for (int j = 1; j <= ngt; ++j) {
-        for (int i = it; i >= 0; --i) {
+        const int s = g.gth[j];
+        if (s < lo || s > hi) continue;
+        const auto v = std::size_t(s - lo);
+        for (int n = begin[v]; n < begin[v + 1]; ++n) {
+            const int i = vertices[std::size_t(n)];
             if (i > g.ntt1 && t.ttr[i] > g.gttr[j]) continue;
-            if (t.tk[i] == g.gth[j]) {
-                g.gth[j] = i16(i);
-                break;
-            }
+            g.gth[j] = i16(i);
+            break;
         }
     }
 }

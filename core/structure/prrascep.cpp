@@ -8,8 +8,10 @@
 #include "core/base/fixed_text.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/prudbien.h"
+#include "core/structure/row_scan.h"
 #include "core/structure/structure_services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -21,6 +23,7 @@ namespace {
 constexpr int kPairLimit = 3500;
 constexpr int kRingChainLimit = 100;
 constexpr int kLinkLimit = 8000;
+constexpr int kVertexLimit = 401;  ///< vertices of lg and kg
 
 void internalError(StructureContext& ctx, const char* text)
 {
@@ -47,21 +50,23 @@ void prcepi(StructureContext& ctx)
     const int nz = t.iz;
     const bool runoutPass = ctx.tvl.prinbien == 1;
 
-    // 1-2. Clear the bookkeeping, then the tree of technological dimensions.
-    for (int a = 1; a <= it + 1; ++a) {
+    // 1-2. Clear the bookkeeping, then the tree of technological dimensions. The square is
+    // cleared a row at a time; a vertex count beyond the matrix stops the run at the first entry
+    // outside it, as a clearing entry by entry would.
+    const int nv = it + 1;
+    if (nv > kVertexLimit) (void)ctx.tmr04.lg(1, kVertexLimit + 1);
+    for (int a = 1; a <= nv; ++a) {
         e2.znakkznom[a] = 0;
-        for (int b = 1; b <= it + 1; ++b) {
-            ctx.tmr04.lg(a, b) = 0;
-            e2.kg(a, b) = 0;
-        }
+        i16* kgRow = &e2.kg(a, 1);
+        std::fill(kgRow, kgRow + nv, i16(0));
     }
+    ctx.tmr04.clearLg(nv);
     if (it + ik + nz > kLinkLimit) bounds_failure("chain links", it + ik + nz, 1, kLinkLimit);
     std::vector<Link> links(std::size_t(it + ik + nz) + 1);
     for (int i = 1; i <= it; ++i) {
-        ctx.tmr04.lg(t.th1[i], t.tk1[i]) = i16(i);
-        ctx.tmr04.lg(t.tk1[i], t.th1[i]) = i16(i);
+        ctx.tmr04.setLg(t.th1[i], t.tk1[i], i16(i));
+        ctx.tmr04.setLg(t.tk1[i], t.th1[i], i16(i));
     }
-    ctx.tmr04.lgChanged();
     // 3-4. Closing links: signed values and the pair matrix.
     for (int j = 1; j <= ik; ++j) {
         dw.p[j] = std::fabs(dw.p[j]);
@@ -94,14 +99,20 @@ void prcepi(StructureContext& ctx)
     int n = 0, nIv = 0, nVd = 0;
     const int nk = ik + nz + 1;
     ChainList& msu = ctx.wrk16.msu;
+    rows.reserve(std::size_t(std::max(nv, 0)) * kTmrRecordWidth);
+    // The pairs of a row in ascending order, four entries of the row read at a time (the matrix is
+    // nearly all zeros); a pair count beyond the matrix stops the run after the row's pairs
+    // inside it, as an entry-by-entry scan would.
+    const int inside = std::min(nk, kVertexLimit);
     for (int a = 1; a <= nk; ++a) {
-        for (int b = 1; b <= nk; ++b) {
-            if (e2.kg(a, b) == 0) continue;
+        const i16* kgRow = e2.kg.row(a);
+        for (int b = nextNonZero(kgRow, 1, inside); b <= inside; b = nextNonZero(kgRow, b + 1, inside)) {
             ++n;
             msu.fill(0);
             int iss = 0;
             make_cep(ctx, n, a, b, msu, iss, it);
-            for (int k = 1; k <= it; ++k) ctx.tmr03.tmr_no_ud_bien(n, k) = e2.wtmr[k];
+            // it is at most 400 here (a larger count stopped the run at the clearing above).
+            if (it >= 1) std::copy_n(e2.wtmr.data(), it, &ctx.tmr03.tmr_no_ud_bien(n, 1));
             if (iss == 0)
                 ctx.svc->errout("T331", {MsgParam::I(t.npov[a]), MsgParam::I(t.et[a]), MsgParam::I(t.npov[b]),
                                          MsgParam::I(t.et[b])});
@@ -135,8 +146,9 @@ void prcepi(StructureContext& ctx)
                 }
             }
             rows.insert(rows.end(), e2.wtmr.data(), e2.wtmr.data() + kTmrRecordWidth);
-            for (int k = 1; k <= it; ++k) e2.wtmr[k] = 0;
+            if (it >= 1) std::fill(e2.wtmr.data(), e2.wtmr.data() + it, i16(0));
         }
+        if (nk > kVertexLimit) (void)e2.kg(a, kVertexLimit + 1);
     }
     if (runoutPass) bin.DET_K_wZ = i16(ringChains);
     // 7. Allowance values return to their magnitudes.
@@ -152,18 +164,21 @@ void loadtmr(StructureContext& ctx)
     // is not negative is negated (a row not loaded as well), in the same pass as the load.
     const std::vector<i16>& rows = ctx.tmr_rows;
     const int chains = ctx.tmr_rows_held ? static_cast<int>(rows.size() / kTmrRecordWidth) : 0;
+    // Row by row through the row's first element (it is at most 400 after a prcepi: a larger
+    // count stops the run there; otherwise the bounds check stops it at the first entry).
+    if (it > kTmrRecordWidth) (void)tmr(1, kTmrRecordWidth + 1);
     for (int i = 1; i <= it; ++i) {
         const bool negate = ctx.tmr02.znakkznom[i] >= 0;
+        i16* dst = &tmr(i, 1);
         if (i <= chains) {
             const i16* row = rows.data() + std::size_t(i - 1) * kTmrRecordWidth;
             if (negate) {
-                for (int k = 1; k <= it; ++k) tmr(i, k) = i16(-row[k - 1]);
+                for (int k = 0; k < it; ++k) dst[k] = i16(-row[k]);
             } else {
-                for (int k = 1; k <= it; ++k) tmr(i, k) = row[k - 1];
+                std::copy_n(row, it, dst);
             }
         } else if (negate) {
-            for (int k = 1; k <= it; ++k)
-                if (tmr(i, k) != 0) tmr(i, k) = i16(-tmr(i, k));
+            for (int k = 0; k < it; ++k) dst[k] = i16(-dst[k]);
         }
     }
     // Loaded once: a second load without a prcepi between keeps the matrix.

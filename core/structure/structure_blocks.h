@@ -13,6 +13,7 @@
 #include "core/base/com_ttr.h"
 #include "core/base/tvl_common.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,25 +96,68 @@ struct eq_tmr02 {
     FixedArray2<i16, 1, 401, 1, 401> kg{"kg"};
 };
 
-/// Vertex adjacency of the technological dimensions.
-struct eq_tmr04 {
-    FixedArray2<i16, 1, 401, 1, 401> lg{"lg"};
-    /// The vertices adjacent to each vertex of `lg`, in increasing order, built from `lg` when a
-    /// path search first needs them. Whoever writes `lg` calls `lgChanged()` afterwards.
-    std::vector<std::vector<i16>> adjacent;
-    bool adjacentBuilt = false;
+/// Vertex adjacency of the technological dimensions: `lg`(a, b), the technological dimension
+/// joining vertices a and b (0 for none), with the neighbour lists the path search walks.
+///
+/// The matrix is written only through setLg() and clearLg(), and both keep the neighbour lists
+/// of the entries they change: so the lists always describe the matrix as it stands, whoever
+/// changed it and whenever, and are never rebuilt from the whole matrix. The forest read off
+/// the lists (see cntrlchains) is dropped by every change and rebuilt by the next search.
+class eq_tmr04 {
+public:
+    eq_tmr04() : adjacent_(402) {}
+
+    i16 lg(long a, long b) const { return lg_(a, b); }
+    /// lg(a, b) = v (only this entry: the matrix is symmetric only where both are set).
+    void setLg(long a, long b, i16 v)
+    {
+        i16& e = lg_(a, b);
+        if (e == v) return;
+        const bool was = e != 0;
+        e = v;
+        forestLimit = -1;
+        if (was == (v != 0)) return;
+        // The list of b holds the vertices a with lg(a, b) != 0, ascending.
+        auto& list = adjacent_[std::size_t(b)];
+        const auto at = std::lower_bound(list.begin(), list.end(), i16(a));
+        if (v != 0)
+            list.insert(at, i16(a));
+        else
+            list.erase(at);
+    }
+    /// lg(a, b) = 0 for a, b in 1..n (n at most 401).
+    void clearLg(long n)
+    {
+        if (n < 1) return;
+        (void)lg_(n, n);  // n must lie in the matrix: the bounds check stops the run otherwise
+        for (long b = 1; b <= n; ++b) {
+            auto& list = adjacent_[std::size_t(b)];
+            list.erase(list.begin(), std::upper_bound(list.begin(), list.end(), i16(n)));
+            i16* row = &lg_(b, 1);
+            std::fill(row, row + n, i16(0));
+        }
+        forestLimit = -1;
+    }
+    /// The vertices c with lg(c, v) != 0, ascending (v in 1..401).
+    const std::vector<i16>& neighbours(long v) const
+    {
+        (void)lg_(v, 1);  // checks v as the matrix would
+        return adjacent_[std::size_t(v)];
+    }
+
     /// When `lg` over vertices 1..forestLimit is a forest (no loop, no cycle, every link both
     /// ways): each vertex's parent (0 at a root), depth and tree, so that the one path between
-    /// two vertices is read off instead of searched. forestLimit -1: not built; forestOk false:
-    /// not a forest (the search is made).
+    /// two vertices is read off instead of searched. forestLimit -1: not built (every change of
+    /// the matrix sets it); forestOk false: not a forest (the search is made).
     int forestLimit = -1;
     bool forestOk = false;
     std::vector<int> forestParent, forestDepth, forestRoot;
-    void lgChanged()
-    {
-        adjacentBuilt = false;
-        forestLimit = -1;
-    }
+    /// Scratch of the path read off the forest (no state between searches).
+    std::vector<int> pathFromQ, pathFromP, forestStack;
+
+private:
+    FixedArray2<i16, 1, 401, 1, 401> lg_{"lg"};
+    std::vector<std::vector<i16>> adjacent_;  ///< adjacent_[v]: the vertices c with lg(c, v) != 0
 };
 
 /// The tolerance and nominal calculation.

@@ -13,6 +13,7 @@
 #include "core/base/tvl_literals.h"
 #include "core/structure/checkturningsurfs.h"
 #include "core/structure/getcep_m.h"
+#include "core/structure/row_scan.h"
 #include "core/structure/structure_services.h"
 
 #include <cmath>
@@ -44,12 +45,10 @@ bool sumLinks(StructureContext& ctx, int it, int pass, int k, ChainFit& f)
 {
     const auto& ar = ctx.area;
     const auto& w = ctx.wrk2105;
-    for (int j = 1; j <= it; ++j) {
-        const int cf = ctx.tmr03.tmr(k, j);
-        if (cf == 0) continue;
+    forEachInRow(ctx.tmr03.tmr, k, it, [&](int j, int cf) {
         const float v = float(cf) * ar.texdop[j];
         const bool given = eqreal(w.lamn[j], kGiven);
-        if (pass == 0 && !given) continue;
+        if (pass == 0 && !given) return;
         if (given) {
             f.list.push_back(j);
             f.f2 += std::fabs(v);
@@ -57,7 +56,7 @@ bool sumLinks(StructureContext& ctx, int it, int pass, int k, ChainFit& f)
         }
         f.s1 += std::fabs(v);
         f.s2 += (v * w.lami[j]) * (v * w.lami[j]);
-    }
+    });
     return !(eqreal(f.s1, 0.0f) && eqreal(f.s2, 0.0f));
 }
 

@@ -10,9 +10,12 @@
 #include "core/base/finddbf.h"
 #include "core/base/fixed_text.h"
 #include "core/base/tvl_literals.h"
+#include "core/structure/row_scan.h"
 #include "core/structure/structure_services.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace core {
 
@@ -33,9 +36,15 @@ constexpr std::size_t kLinkText = 33;
 int linksOf(const StructureContext& ctx, int k)
 {
     int n = 0;
-    for (int j = 1; j <= ctx.ttr.it; ++j)
-        if (ctx.tmr03.tmr(k, j) != 0) ++n;
+    forEachInRow(ctx.tmr03.tmr, k, ctx.ttr.it, [&](int, int) { ++n; });
     return n;
+}
+
+std::uint32_t bitsOf(float x)
+{
+    std::uint32_t u = 0;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
 }
 
 bool isZero(float x) { return eqreal(x, 0.0f); }
@@ -84,15 +93,13 @@ float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k, con
 {
     float s = 0.0f, a = 0.0f, b = 0.0f;
     int links = 0;
-    for (int j = 1; j <= n; ++j) {
-        const int c = ctx.tmr03.tmr(k, j);
-        if (c == 0) continue;
+    forEachInRow(ctx.tmr03.tmr, k, n, [&](int j, int c) {
         const float t = std::fabs((a11[j] - a12[j]) * float(c));
         s += (kLinkLambda * t) * (kLinkLambda * t);
         a += t;
         b += t * t;
         ++links;
-    }
+    });
     if (links == 0 || a <= 0.0f) return 0.0f;  // nothing to sum (the formula would divide by 0)
     const float lambda = links == 1 ? kLinkLambda : (3.0f * std::sqrt(s) - std::sqrt(b)) * kLambdaTerm / a + kThird;
     return std::sqrt(s) / lambda;
@@ -100,21 +107,97 @@ float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k, con
 
 ChainLinks chainLinks(const StructureContext& ctx)
 {
-    const int it = ctx.ttr.it;
+    const int it = std::max<int>(ctx.ttr.it, 0);
+    const auto n = std::size_t(it);
     ChainLinks cl;
-    cl.ofChain.resize(std::size_t(it) + 1);
-    cl.ofDim.resize(std::size_t(it) + 1);
-    // Row by row, as the matrix lies in memory; both lists still come out ascending.
+    LinkLists& rows = cl.ofChain;
+    LinkLists& cols = cl.ofDim;
+    // Row by row, as the matrix lies in memory; both lists come out ascending.
+    rows.start.assign(n + 2, 0);
     for (int k = 1; k <= it; ++k) {
-        const i16* row = ctx.tmr03.tmr.row(k);
-        for (int j = 1; j <= it; ++j)
-            if ((j <= decltype(ctx.tmr03.tmr)::row_length ? row[j - 1] : ctx.tmr03.tmr(k, j)) != 0) {
-                cl.ofChain[std::size_t(k)].push_back(j);
-                cl.ofDim[std::size_t(j)].push_back(k);
-            }
+        rows.start[std::size_t(k)] = int(rows.items.size());
+        forEachInRow(ctx.tmr03.tmr, k, it, [&](int j, int c) {
+            rows.items.push_back(j);
+            rows.coef.push_back(i16(c));
+        });
+    }
+    rows.start[n + 1] = int(rows.items.size());
+    // The columns: counted, then filled in chain order.
+    cols.start.assign(n + 2, 0);
+    for (const int j : rows.items) ++cols.start[std::size_t(j) + 1];
+    cols.start[1] = 0;
+    for (std::size_t j = 1; j <= n; ++j) cols.start[j + 1] += cols.start[j];
+    cols.items.resize(rows.items.size());
+    cols.coef.resize(rows.items.size());
+    std::vector<int> fill(cols.start.begin(), cols.start.end());
+    for (int k = 1; k <= it; ++k) {
+        const auto js = rows[std::size_t(k)];
+        const auto cs = rows.coefs(std::size_t(k));
+        for (std::size_t m = 0; m < js.size(); ++m) {
+            const int at = fill[std::size_t(js[m])]++;
+            cols.items[std::size_t(at)] = k;
+            cols.coef[std::size_t(at)] = cs[m];
+        }
     }
     return cl;
 }
+
+namespace {
+
+/// Whether chain k (closing tolerance z > 0) has a free link, and then the factor by which its
+/// free links may be scaled so that it closes exactly.
+struct ChainScale {
+    bool hasFree = false;
+    float v = 0.0f;
+};
+
+ChainScale chainScale(const StructureContext& ctx, const ChainLinks& links, int k, float z)
+{
+    const auto& w = ctx.wrk2105;
+    const auto& ar = ctx.area;
+    float l = 0.0f, o = 0.0f, g = 0.0f, m = 0.0f;
+    bool hasFree = false;
+    const auto js = links.ofChain[std::size_t(k)];
+    const auto cs = links.ofChain.coefs(std::size_t(k));
+    for (std::size_t n = 0; n < js.size(); ++n) {
+        const int j = js[n];
+        const int c = cs[n];
+        const float t = std::fabs(float(c) * ar.texdop[j]);
+        const float q = (t * w.lami[j]) * (t * w.lami[j]);
+        l += q;
+        o += t;
+        if (!isZero(w.lamn[j])) {
+            g += q;
+            m += t;
+        } else if (!isZero(t)) {
+            hasFree = true;
+        }
+    }
+    if (!hasFree) return {};
+    const float h = (z * w.lams[k]) * (z * w.lams[k]);
+    if (g > h) g = kCloseRatio * h;
+    const float v = eqreal(w.lams[k], kMaxMinChain) ? (z - m) / (o - m) : std::sqrt((h - g) / (l - g));
+    return {true, v};
+}
+
+/// The scale factor of dimension j: the smallest factor of its chains with a positive closing
+/// tolerance (the later of equal ones), 999 when none is below the search bound.
+void dimScale(StructureContext& ctx, const ChainLinks& links, int j)
+{
+    auto& w = ctx.wrk2105;
+    const auto& ar = ctx.area;
+    w.kpr[j] = kDefaultScale;
+    float running = kSearchBound;
+    for (int k : links.ofDim[std::size_t(j)]) {
+        if (!(ar.zamdop[k] > 0.0f)) continue;
+        if (w.kprcep[k] <= running) {
+            running = w.kprcep[k];
+            w.kpr[j] = running;
+        }
+    }
+}
+
+}  // namespace
 
 int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links)
 {
@@ -132,29 +215,12 @@ int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links)
     for (int k = 1; k <= it; ++k) {
         const float z = ar.zamdop[k];
         if (!(z > 0.0f)) continue;
-        float l = 0.0f, o = 0.0f, g = 0.0f, m = 0.0f;
-        bool hasFree = false;
-        for (int j : links->ofChain[std::size_t(k)]) {
-            const int c = ctx.tmr03.tmr(k, j);
-            const float t = std::fabs(float(c) * ar.texdop[j]);
-            const float q = (t * w.lami[j]) * (t * w.lami[j]);
-            l += q;
-            o += t;
-            if (!isZero(w.lamn[j])) {
-                g += q;
-                m += t;
-            } else if (!isZero(t)) {
-                hasFree = true;
-            }
-        }
-        if (!hasFree) continue;
+        const ChainScale r = chainScale(ctx, *links, k, z);
+        if (!r.hasFree) continue;
         anyFree = true;
-        const float h = (z * w.lams[k]) * (z * w.lams[k]);
-        if (g > h) g = kCloseRatio * h;
-        const float v = eqreal(w.lams[k], kMaxMinChain) ? (z - m) / (o - m) : std::sqrt((h - g) / (l - g));
-        w.kprcep[k] = v;
-        if (v < best) {
-            best = v;
+        w.kprcep[k] = r.v;
+        if (r.v < best) {
+            best = r.v;
             kmin = k;
         }
     }
@@ -163,17 +229,85 @@ int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links)
         ctx.svc->errout("E412", {MsgParam::C("DOPL")});
         return 1;  // no usable factor: nothing can be chosen (the run goes on only in test mode)
     }
-    for (int j = 1; j <= it; ++j) {
-        w.kpr[j] = kDefaultScale;
-        float running = kSearchBound;
-        for (int k : links->ofDim[std::size_t(j)]) {
-            if (!(ar.zamdop[k] > 0.0f)) continue;
-            if (w.kprcep[k] <= running) {
-                running = w.kprcep[k];
-                w.kpr[j] = running;
-            }
-        }
+    for (int j = 1; j <= it; ++j) dimScale(ctx, *links, j);
+    return 0;
+}
+
+void ScaleSearch::sumChain(int k)
+{
+    auto& w = ctx_.wrk2105;
+    const auto K = std::size_t(k);
+    const float z = ctx_.area.zamdop[k];
+    ChainScale r;
+    if (z > 0.0f) r = chainScale(ctx_, links_, k, z);
+    if (free_[K]) {
+        --freeChains_;
+        if (factor_[K] < kSearchBound) order_.erase({factor_[K], k});
     }
+    free_[K] = r.hasFree ? 1 : 0;
+    factor_[K] = r.v;
+    if (r.hasFree) {
+        ++freeChains_;
+        if (r.v < kSearchBound) order_.insert({r.v, k});
+    }
+    // kprcep as a whole pass leaves it: the factor of a free chain, the preset value otherwise.
+    const float kprcep = r.hasFree ? r.v : kPresetChainScale;
+    if (bitsOf(kprcep) == bitsOf(w.kprcep[k])) return;
+    w.kprcep[k] = kprcep;
+    for (const int j : links_.ofChain[K])
+        if (!dirtyDim_[std::size_t(j)]) {
+            dirtyDim_[std::size_t(j)] = 1;
+            dirtyDims_.push_back(j);
+        }
+}
+
+void ScaleSearch::changed(int j)
+{
+    if (!started_) return;
+    for (const int k : links_.ofDim[std::size_t(j)])
+        if (!dirtyChain_[std::size_t(k)]) {
+            dirtyChain_[std::size_t(k)] = 1;
+            dirtyChains_.push_back(k);
+        }
+}
+
+int ScaleSearch::next(int& kmin)
+{
+    const int it = std::max<int>(ctx_.ttr.it, 0);
+    const auto n = std::size_t(it) + 1;
+    if (!started_) {
+        // The first search: every chain summed from the preset factors.
+        started_ = true;
+        ctx_.wrk2105.kprcep.fill(kPresetChainScale);
+        free_.assign(n, 0);
+        factor_.assign(n, 0.0f);
+        dirtyChain_.assign(n, 0);
+        dirtyDim_.assign(n, 0);
+        for (int k = 1; k <= it; ++k) sumChain(k);
+        for (int j = 1; j <= it; ++j)
+            if (!dirtyDim_[std::size_t(j)]) {
+                dirtyDim_[std::size_t(j)] = 1;
+                dirtyDims_.push_back(j);
+            }
+    } else {
+        for (const int k : dirtyChains_) {
+            dirtyChain_[std::size_t(k)] = 0;
+            sumChain(k);
+        }
+        dirtyChains_.clear();
+    }
+    kmin = 0;
+    if (freeChains_ == 0) return 1;
+    if (order_.empty()) {
+        ctx_.svc->errout("E412", {MsgParam::C("DOPL")});
+        return 1;
+    }
+    kmin = order_.begin()->second;
+    for (const int j : dirtyDims_) {
+        dirtyDim_[std::size_t(j)] = 0;
+        dimScale(ctx_, links_, j);
+    }
+    dirtyDims_.clear();
     return 0;
 }
 
@@ -281,6 +415,8 @@ void tdnn05(StructureContext& ctx)
     auto& ar = ctx.area;
     const auto& w = ctx.wrk2105;
     const int it = ctx.ttr.it;
+    std::string text;
+    text.reserve(2 * kLinkText);
     for (int k = 1; k <= it; ++k) {
         ar.zamdop[k] = std::fabs(ar.zamdop[k]);
         std::int16_t kind = 0;
@@ -288,10 +424,10 @@ void tdnn05(StructureContext& ctx)
         if (kind != 1) continue;
         float s = 0.0f, a = 0.0f, tmax = -1.0f;
         int jmax = 0;
-        std::string text;
-        for (int j = 1; j <= it; ++j) {
-            const int c = ctx.tmr03.tmr(k, j);
-            if (c == 0) continue;
+        // The names joined by "+", cut to 33 characters: what trimming, appending and fitting the
+        // text at every link leaves (fit pads with the blanks the next trim takes off again).
+        text.clear();
+        forEachInRow(ctx.tmr03.tmr, k, it, [&](int j, int c) {
             const float t = std::fabs(float(c) * ar.texdop[j]);
             s += (t * w.lami[j]) * (t * w.lami[j]);
             a += t;
@@ -299,12 +435,17 @@ void tdnn05(StructureContext& ctx)
                 tmax = t;
                 jmax = j;
             }
-            text = fit(std::string(trimr(text)) + "+" + getbienname(j), kLinkText);
-        }
-        std::string names(trimr(text));
-        if (!names.empty()) names[0] = '<';
-        names = fit(names + ">", kLinkText);
-        ctx.common.a11_wz[k] = fit(":" + names, 40);
+            text.resize(trimr(text).size());
+            text += '+';
+            text += getbienname(j);
+            if (text.size() > kLinkText) text.resize(kLinkText);
+        });
+        text.resize(trimr(text).size());
+        if (!text.empty()) text[0] = '<';
+        text += '>';
+        if (text.size() > kLinkText) text.resize(kLinkText);
+        text.insert(text.begin(), ':');
+        ctx.common.a11_wz[k] = fit(text, 40);
         if (eqreal(w.lams[k], kMaxMinChain) || jmax == 0) {
             ar.zamdop[k] = a;
             continue;
@@ -380,8 +521,10 @@ void tmnnn(StructureContext& ctx)
         float sum = 0.0f;
         // A chain without dimension i adds a zero, unless its tolerance is not a number.
         if (std::isfinite(ar.texdop[i])) {
-            for (const int k : links.ofDim[std::size_t(i)])
-                if (!isZero(ar.zamdop[k])) sum += std::fabs(float(ctx.tmr03.tmr(k, i)) * ar.texdop[i]);
+            const auto ks = links.ofDim[std::size_t(i)];
+            const auto cs = links.ofDim.coefs(std::size_t(i));
+            for (std::size_t m = 0; m < ks.size(); ++m)
+                if (!isZero(ar.zamdop[ks[m]])) sum += std::fabs(float(cs[m]) * ar.texdop[i]);
         } else {
             for (int k = 1; k <= it; ++k)
                 if (!isZero(ar.zamdop[k])) sum += std::fabs(float(ctx.tmr03.tmr(k, i)) * ar.texdop[i]);
@@ -393,17 +536,25 @@ void tmnnn(StructureContext& ctx)
 
     // 6. Choice loop: one dimension per pass.
     bool distributed = false;
+    // One choice changes the tolerance and state of few dimensions: each search sums again only
+    // their chains. Every change between two searches is named to it below.
+    ScaleSearch scales(ctx, links);
+    std::vector<float> before;  // the tolerances before a choice of the runout pass
+    // The free dimensions, ascending. A dimension only ever leaves the list: a choice gives its
+    // dimension a state that is not zero, and nothing else in the loop changes a state.
+    std::vector<int> freeDims;
+    for (int i = 1; i <= it; ++i)
+        if (isZero(w.lamn[i])) freeDims.push_back(i);
     for (int guard = 0; guard <= it; ++guard) {
-        w.kprcep.fill(kPresetChainScale);
         int kmin = 0;
-        if (tdnn02(ctx, kmin, &links) == 1) break;
+        if (scales.next(kmin) == 1) break;
         if (runoutPass)
             for (int i = 1; i <= it; ++i)
                 w.lamnimage[i] = (isZero(w.lamn[i]) || eqreal(w.lamn[i], kUnconstrained)) ? 1 : 0;
         int inmin = 0;
         float best = kFirstChoiceBound;
-        for (int i = 1; i <= it; ++i)
-            if (isZero(w.lamn[i]) && w.kpr[i] < best) {
+        for (const int i : freeDims)
+            if (w.kpr[i] < best) {
                 best = w.kpr[i];
                 inmin = i;
             }
@@ -412,13 +563,19 @@ void tmnnn(StructureContext& ctx)
             ctx.svc->errout("E999");
             break;
         }
+        if (runoutPass) before.assign(ar.texdop.data(), ar.texdop.data() + it);
         tdnn03(ctx, kmin, inmin);
-        if (runoutPass)
+        scales.changed(inmin);
+        if (runoutPass) {
             for (int i = 1; i <= it; ++i)
                 if (w.lamnimage[i] != 0 && eqreal(w.lamn[i], float(i))) biensharing(ctx, i);
-        bool anyFree = false;
-        for (int i = 1; i <= it && !anyFree; ++i) anyFree = isZero(w.lamn[i]);
-        if (!anyFree) {
+            // The sharing moves tolerances of other runouts of the operation as well.
+            for (int i = 1; i <= it; ++i)
+                if (bitsOf(ar.texdop[i]) != bitsOf(before[std::size_t(i - 1)])) scales.changed(i);
+        }
+        freeDims.erase(std::remove_if(freeDims.begin(), freeDims.end(), [&](int i) { return !isZero(w.lamn[i]); }),
+                       freeDims.end());
+        if (freeDims.empty()) {
             distributed = true;
             break;
         }

@@ -5,6 +5,9 @@
 
 #include "core/structure/structure_blocks.h"
 
+#include <set>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -17,13 +20,66 @@ inline constexpr float kGiven = 88.0f;
 /// Closing coefficient of a chain summed by the maximum-minimum method.
 inline constexpr float kMaxMinChain = -1.0f;
 
+/// Index lists 1..n held one after another: list i is items[start[i] .. start[i + 1]), with the
+/// coefficient of the chain matrix beside each item.
+struct LinkLists {
+    std::vector<int> start;  ///< n + 2 entries (start[0] unused)
+    std::vector<int> items;
+    std::vector<i16> coef;
+    std::span<const int> operator[](std::size_t i) const
+    {
+        return {items.data() + start[i], std::size_t(start[i + 1] - start[i])};
+    }
+    std::span<const i16> coefs(std::size_t i) const
+    {
+        return {coef.data() + start[i], std::size_t(start[i + 1] - start[i])};
+    }
+};
+
 /// The links of every chain (ascending technological dimension) and the chains of every
 /// technological dimension (ascending chain) of the chain matrix, 1-based.
 struct ChainLinks {
-    std::vector<std::vector<int>> ofChain, ofDim;
+    LinkLists ofChain, ofDim;
 };
 ChainLinks chainLinks(const StructureContext& ctx);
 
+/// The scale factors of tdnn02 kept across the choices of one tolerance calculation, over one
+/// chain matrix (its ChainLinks) that does not change meanwhile. Each search answers what tdnn02
+/// would answer at that moment (its result, kmin, and `kprcep` and `kpr` as a whole pass leaves
+/// them), but sums again only the chains that changed(j) named since the previous search, and
+/// takes again only the scale factors of the dimensions on a chain whose factor moved. What keeps
+/// it valid: between two searches the caller names every dimension whose tolerance or state
+/// (`texdop`, `lamn`) it changed; nothing else that tdnn02 reads (`tmr`, `zamdop`, `lams`,
+/// `lami`, `kprcep`, `kpr`) changes in between. The first search is a whole pass.
+class ScaleSearch {
+public:
+    ScaleSearch(StructureContext& ctx, const ChainLinks& links) : ctx_(ctx), links_(links) {}
+    /// tdnn02 now: 1 when no chain has a free link to scale (or none gives a factor, E412),
+    /// else 0 with kmin the chain of the smallest factor.
+    int next(int& kmin);
+    /// The tolerance or state of technological dimension j changed since the last search.
+    void changed(int j);
+
+private:
+    void sumChain(int k);
+    StructureContext& ctx_;
+    const ChainLinks& links_;
+    bool started_ = false;
+    int freeChains_ = 0;            ///< chains with a positive closing tolerance and a free link
+    std::vector<char> free_;        ///< per chain: counted in freeChains_
+    std::vector<float> factor_;     ///< per chain: its factor when free
+    std::vector<char> dirtyChain_;  ///< per chain: to be summed at the next search
+    std::vector<int> dirtyChains_, dirtyDims_;
+    std::vector<char> dirtyDim_;  ///< per dimension: its factor to be taken again
+    /// The free chains whose factor is below the search bound, by factor, then chain number.
+    struct ByFactor {
+        bool operator()(const std::pair<float, int>& a, const std::pair<float, int>& b) const
+        {
+            return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+        }
+    };
+    std::set<std::pair<float, int>, ByFactor> order_;
+};
 /// The whole tolerance calculation of the current pass and direction.
 void tmnnn(StructureContext& ctx);
 /// Closing coefficient of chain k into lam(k) from the current tolerances; `links` (of the

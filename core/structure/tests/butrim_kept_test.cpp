@@ -1,4 +1,4 @@
-// core/structure/tests/butrim_kept_test.cpp: searches that keep the labelling of their start
+// core/structure/tests/butrim_kept_test.cpp: searches that keep the labelling of every start
 // find what a fresh search finds, on random multigraphs, whatever order the starts come in.
 #include "core/structure/butrim_m.h"
 #include "test_support.h"
@@ -50,12 +50,12 @@ TEST(ButrimKept, SameChainsAndLabelsAsAFreshSearch)
         ChainIncidence inc;
         inc.build(f.ctx->tmr, int(edges.size()));
         ButrimLabels kept;
-        // Starts in runs (the callers' order) and now and then a start again after another one.
+        // Starts in runs (the callers' order) and now and then a start again after others.
         for (int n = 0; n < 3 * (nv + 1); ++n) {
             const int s = n % 5 == 4 ? int(rng() % (nv + 1)) : n / 3;
             const int t = int(rng() % (nv + 1));
             if (t == s) continue;
-            if (kept.start == s) ++kepts;
+            if (kept.holds(s)) ++kepts;
             const Found withKept = searchOnce(*f.ctx, inc, nv, s, t, &kept);
             const Found fresh = searchOnce(*f.ctx, inc, nv, s, t, nullptr);
             ASSERT_EQ(withKept.r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
@@ -67,7 +67,87 @@ TEST(ButrimKept, SameChainsAndLabelsAsAFreshSearch)
         }
     }
     EXPECT_GT(compared, 1000);
-    EXPECT_GT(kepts, 300);
+    EXPECT_GT(kepts, 600);
+}
+
+// Searches from many starts sharing each start's labelling, labelled only as far as the targets
+// so far need, find what a fresh search finds whatever order the starts and targets come in,
+// nearer targets after farther ones and the other way round, with a vertex list long enough
+// for the whole graph and one that stops short of it; the labels written at the end are those
+// of a fresh search from that start.
+TEST(ButrimSources, SameChainsAsAFreshSearchAndTheSameLabelsAtTheEnd)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(5959);
+    long compared = 0, again = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int nv = 2 + int(rng() % 12);
+        Edges edges;
+        for (int v = 1; v <= nv; ++v) {
+            int tail = int(rng() % (nv + 1));
+            if (tail == v) tail = (tail + 1) % (nv + 1);
+            edges.push_back({tail, v});
+            if (rng() % 3 == 0) edges.push_back({int(rng() % (nv + 1)), v});
+            if (rng() % 7 == 0) edges.push_back({v, v});  // a loop
+        }
+        std::shuffle(edges.begin(), edges.end(), rng);
+        test::setTGraph(ctx, edges);
+        ChainIncidence inc;
+        inc.build(ctx.tmr, int(edges.size()));
+        const int limit = round % 3 == 0 ? nv : nv + 1;  // entries processed: short of all or all
+        ButrimSources sources(ctx, inc, limit);
+        std::vector<char> seen(std::size_t(nv) + 1, 0);
+        int last = 0;
+        for (int n = 0; n < 4 * (nv + 1); ++n) {
+            const int s = int(rng() % (nv + 1));
+            const int t = int(rng() % (nv + 2));  // now and then a vertex no edge touches
+            if (seen[std::size_t(s)]) ++again;
+            seen[std::size_t(s)] = 1;
+            const ButrimResult r = sources.search(s, t);
+            std::vector<int> chains;
+            if (r.ierr == 0)
+                for (int c = 1; c <= r.count; ++c)
+                    for (int p = 1; p <= r.length; ++p) chains.push_back(getput(ctx, p, c));
+            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
+            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
+            if (r.ierr != kChainTargetUnreached) {
+                ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
+                ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
+            }
+            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            last = s;
+            ++compared;
+        }
+        const Found fresh = searchOnce(ctx, inc, limit, last, 0, nullptr);
+        std::fill(ctx.ttr01.gvesbut.data(), ctx.ttr01.gvesbut.data() + edges.size(), i16(-5));
+        sources.finishLabels(last);
+        for (std::size_t e = 0; e < edges.size(); ++e)
+            ASSERT_EQ(ctx.ttr01.gvesbut[long(e) + 1], fresh.labels[e]) << round << " edge " << e + 1;
+    }
+    EXPECT_GT(compared, 3000);
+    EXPECT_GT(again, 2000);
+}
+
+// Labels kept for one graph must not serve another: a search with another edge count forgets
+// them, and a caller with a new graph starts from a fresh set.
+TEST(ButrimKept, AnotherEdgeCountForgetsTheKeptStarts)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    test::setTGraph(ctx, {{0, 1}, {1, 2}, {2, 3}});
+    ChainIncidence inc;
+    inc.build(ctx.tmr, 3);
+    ButrimLabels kept;
+    EXPECT_EQ(searchOnce(ctx, inc, 10, 0, 3, &kept).r.length, 3);
+    EXPECT_TRUE(kept.holds(0));
+    // One more edge, 0-3: the chain from 0 to 3 is one edge now.
+    test::setTGraph(ctx, {{0, 1}, {1, 2}, {2, 3}, {0, 3}});
+    inc.build(ctx.tmr, 4);
+    const Found after = searchOnce(ctx, inc, 10, 0, 3, &kept);
+    EXPECT_EQ(after.r.length, 1);
+    EXPECT_EQ(after.chains, (std::vector<int>{4}));
+    EXPECT_EQ(after.labels, (std::vector<i16>{1, 2, 2, 1}));
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ TEST(MakeCep, PathWithSignsFromVertexOrder)
     Tree tr;
     auto& ctx = tr.ctx;
     for (int i = 1; i <= 3; ++i) {
-        ctx.tmr04.lg(ctx.ttr.th1[i], ctx.ttr.tk1[i]) = i16(i);
-        ctx.tmr04.lg(ctx.ttr.tk1[i], ctx.ttr.th1[i]) = i16(i);
+        ctx.tmr04.setLg(ctx.ttr.th1[i], ctx.ttr.tk1[i], i16(i));
+        ctx.tmr04.setLg(ctx.ttr.tk1[i], ctx.ttr.th1[i], i16(i));
     }
     ChainList msu{"msu"};
     int iss = 0;
@@ -109,15 +109,14 @@ TEST(MakeCep, CycleKeepsTheSearchOrderAndAForestGivesItsOnePath)
     Tree tr;
     auto& ctx = tr.ctx;
     auto link = [&](int a, int b, int dim) {
-        ctx.tmr04.lg(a, b) = i16(dim);
-        ctx.tmr04.lg(b, a) = i16(dim);
+        ctx.tmr04.setLg(a, b, i16(dim));
+        ctx.tmr04.setLg(b, a, i16(dim));
     };
     // A cycle 1-2-3-1 and vertex 4 alone: the search tries the smaller neighbour first and
     // goes 1-2-3, not over the direct link 1-3.
     link(1, 2, 1);
     link(2, 3, 2);
     link(3, 1, 3);
-    ctx.tmr04.lgChanged();
     ChainList msu{"msu"};
     int iss = 0;
     make_cep(ctx, 1, 3, 1, msu, iss, 3);
@@ -126,7 +125,6 @@ TEST(MakeCep, CycleKeepsTheSearchOrderAndAForestGivesItsOnePath)
     EXPECT_EQ(msu[3], 2);
     // Without the link 1-3 the matrix is a forest: the one path from 3 to 1, with its signs.
     link(3, 1, 0);
-    ctx.tmr04.lgChanged();
     iss = 0;
     make_cep(ctx, 1, 1, 3, msu, iss, 3);
     ASSERT_EQ(iss, 3);
@@ -139,6 +137,69 @@ TEST(MakeCep, CycleKeepsTheSearchOrderAndAForestGivesItsOnePath)
     iss = 0;
     make_cep(ctx, 1, 4, 1, msu, iss, 3);
     EXPECT_EQ(iss, 0);
+}
+
+// The neighbour lists against the matrix itself, entry by entry.
+void expectListsMatchMatrix(const eq_tmr04& t)
+{
+    for (int v = 1; v <= 401; ++v) {
+        std::vector<i16> expected;
+        for (int c = 1; c <= 401; ++c)
+            if (t.lg(c, v) != 0) expected.push_back(i16(c));
+        ASSERT_EQ(t.neighbours(v), expected) << "vertex " << v;
+    }
+}
+
+TEST(MakeCep, SearchAfterTheTreeChangesFollowsTheNewLinks)
+{
+    Tree tr;
+    auto& ctx = tr.ctx;
+    auto& g = ctx.tmr04;
+    auto link = [&](int a, int b, int dim) {
+        g.setLg(a, b, i16(dim));
+        g.setLg(b, a, i16(dim));
+    };
+    link(1, 2, 1);
+    link(2, 3, 2);
+    link(1, 4, 3);
+    ChainList msu{"msu"};
+    int iss = 0;
+    make_cep(ctx, 1, 4, 3, msu, iss, 3);  // 3-2-1-4
+    ASSERT_EQ(iss, 4);
+    // Dimension 3 now joins 3 and 4: the next search goes straight over it (lists kept from
+    // before the change would still lead over vertex 1, where lg no longer has a link).
+    link(1, 4, 0);
+    link(3, 4, 3);
+    expectListsMatchMatrix(g);
+    iss = 0;
+    make_cep(ctx, 1, 4, 3, msu, iss, 3);
+    ASSERT_EQ(iss, 2);
+    EXPECT_EQ(msu[2], 3);
+    EXPECT_EQ(ctx.tmr02.wtmr[3], 1);
+    // A link overwritten by another dimension, a one-way entry, and a cleared square with links
+    // left outside it.
+    link(2, 3, 5);
+    g.setLg(7, 2, 9);
+    link(390, 401, 4);
+    link(1, 401, 6);
+    expectListsMatchMatrix(g);
+    g.clearLg(4);
+    expectListsMatchMatrix(g);
+    EXPECT_EQ(g.lg(390, 401), 4);
+    EXPECT_EQ(g.lg(401, 1), 6);
+    EXPECT_EQ(g.lg(7, 2), 9);
+    EXPECT_EQ(g.lg(2, 3), 0);
+    // Another tree over the cleared vertices: 1-3, 3-2, 2-4.
+    link(1, 3, 1);
+    link(3, 2, 2);
+    link(2, 4, 3);
+    expectListsMatchMatrix(g);
+    iss = 0;
+    make_cep(ctx, 1, 4, 1, msu, iss, 3);
+    ASSERT_EQ(iss, 4);
+    EXPECT_EQ(msu[2], 1);
+    EXPECT_EQ(msu[3], 2);
+    EXPECT_EQ(msu[4], 3);
 }
 
 TEST(MakeCep, KkversPrefersMachinedVersion)
@@ -197,6 +258,33 @@ TEST(Prcepi, ChainsNumberedByVertexPairAndLoaded)
     // The rows as first found keep the signs of the search.
     EXPECT_EQ(ctx.tmr03.tmr_no_ud_bien(1, 1), -1);
     EXPECT_EQ(ctx.tmr03.tmr_no_ud_bien(3, 3), 1);
+}
+
+TEST(Prcepi, TheNextDirectionsChainsFollowItsOwnTree)
+{
+    Tree tr;
+    auto& ctx = tr.ctx;
+    prcepi(ctx);
+    loadtmr(ctx);
+    // The next direction: dimension 3 joins vertices 3 and 4 instead of 1 and 4. Its chains must
+    // be found over the new tree, not over neighbour lists left from the one before.
+    ctx.ttr.th1[3] = 3;
+    ctx.ttr.tk1[3] = 4;
+    ctx.common.p[2] = 5.0f;
+    prcepi(ctx);
+    EXPECT_TRUE(tr.f.svc.messages.empty());
+    expectListsMatchMatrix(ctx.tmr04);
+    EXPECT_EQ(ctx.tmr04.lg(1, 4), 0);
+    EXPECT_EQ(ctx.tmr04.lg(4, 3), 3);
+    ASSERT_EQ(ctx.tmr_rows.size(), 3u * kTmrRecordWidth);
+    // Chains by vertex pair, each searched from its second vertex: 1-3 over dimensions 2 and 1
+    // (down), 2-4 over 3 and 2 (down), 4-3 over dimension 3 (up).
+    const int expect[3][3] = {{-1, -1, 0}, {0, -1, -1}, {0, 0, 1}};
+    for (int c = 1; c <= 3; ++c)
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(ctx.tmr_rows[std::size_t(c - 1) * kTmrRecordWidth + std::size_t(k - 1)], expect[c - 1][k - 1])
+                << c << "," << k;
+    loadtmr(ctx);
 }
 
 TEST(Prcepi, ZeroNominalAgainstVertexOrderCountsNegative)

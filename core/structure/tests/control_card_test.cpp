@@ -33,8 +33,8 @@ struct CardTree {
             t.nop[j] = i16(j);
             t.ttr[j] = i16(100 + j);
             t.tcoff[j] = 1.0f;
-            ctx.tmr04.lg(th1[j], tk1[j]) = i16(j);
-            ctx.tmr04.lg(tk1[j], th1[j]) = i16(j);
+            ctx.tmr04.setLg(th1[j], tk1[j], i16(j));
+            ctx.tmr04.setLg(tk1[j], th1[j], i16(j));
             ctx.ttr01.a11[j] = 0.05f;
             ctx.ttr01.a12[j] = -0.05f;
             ctx.bin.texdopb[j] = 0.01f * float(j);

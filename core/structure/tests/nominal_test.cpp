@@ -159,7 +159,7 @@ TEST(GsimOracle, TreePathSystemsMatchTheExactSolve)
 }
 
 /// The elimination as a full sweep over every element and every term, the solver's digits before
-/// it skipped the zeros: the sparse solver must give the same bits.
+/// it skipped the zeros: the sparse solver must give the same bits and the same matrix.
 void denseGsim(std::int16_t* a, float* b, int n, int& ks)
 {
     auto at = [&](int i, int j) -> std::int16_t& {
@@ -231,6 +231,9 @@ TEST(GsimSparse, SameBitsAsTheFullSweep)
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(std::bit_cast<std::uint32_t>(b[std::size_t(i)]), std::bit_cast<std::uint32_t>(b2[std::size_t(i)]))
                 << "round " << round << " x" << i + 1 << ": " << b[std::size_t(i)] << " " << b2[std::size_t(i)];
+        // The eliminated matrix as well: every fill-in the sweep makes is made (the columns a
+        // row is not zero in are followed through the elimination).
+        ASSERT_EQ(a, a2) << "round " << round;
     }
     EXPECT_GT(solved, 500);
     EXPECT_GT(singular, 100);

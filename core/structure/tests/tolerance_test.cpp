@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace core {
 namespace {
@@ -412,6 +416,94 @@ TEST(TmnnnOracle, EveryConstrainedChainMeetsItsToleranceOrIsWarned)
         }
     }
     EXPECT_GT(met, 100);
+}
+
+// ---- scale factors kept across the choices ---------------------------------------------------
+
+// The kept search of the tolerance calculation against a whole pass of tdnn02 after every kind of
+// change it is told of between two searches: tolerances of links (also to zero), links chosen and
+// freed again. Both start from the same state and must leave the same bits in kprcep and kpr.
+TEST(ScaleSearch, EveryNamedChangeBetweenTwoSearchesIsSeen)
+{
+    std::mt19937 rng(20261219);
+    std::uniform_int_distribution<int> coef(-1, 1), size(2, 12), kind(0, 4);
+    std::uniform_real_distribution<float> start(0.02f, 0.5f), close(0.03f, 0.4f), u(0, 1);
+    auto bits = [](float x) {
+        std::uint32_t b = 0;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    int searches = 0, changes = 0, ends = 0;
+    for (int round = 0; round < 80; ++round) {
+        Fixture2 f;
+        auto& ctx = *f.ctx;
+        defaults(ctx);
+        auto& w = ctx.wrk2105;
+        auto& ar = ctx.area;
+        const int n = size(rng);
+        std::vector<ChainRow> rows(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            rows[std::size_t(k)].coef.resize(std::size_t(n));
+            for (int j = 0; j < n; ++j) rows[std::size_t(k)].coef[std::size_t(j)] = u(rng) < 0.4f ? coef(rng) : 0;
+            rows[std::size_t(k)].coef[std::size_t(k)] = 1;
+        }
+        setChains(ctx, rows);
+        w.lami.fill(kLinkLambda);
+        for (int j = 1; j <= n; ++j) {
+            ar.texdop[j] = start(rng);
+            w.lamn[j] = u(rng) < 0.2f ? kGiven : 0.0f;
+        }
+        for (int k = 1; k <= n; ++k) {
+            ar.zamdop[k] = u(rng) < 0.2f ? 0.0f : close(rng);
+            w.lams[k] = u(rng) < 0.5f ? kMaxMinChain : 0.3f + 0.1f * u(rng);
+        }
+        const ChainLinks links = chainLinks(ctx);
+        ScaleSearch search(ctx, links);
+        std::uniform_int_distribution<int> pick(1, n);
+        for (int step = 0; step < 40; ++step) {
+            // Entries 1..n (data() starts at entry 1).
+            const std::vector<float> kpr0(w.kpr.data(), w.kpr.data() + n);
+            int kmin = 0, kminWhole = 0;
+            const int r = search.next(kmin);
+            const std::vector<float> kprcep1(w.kprcep.data(), w.kprcep.data() + n),
+                kpr1(w.kpr.data(), w.kpr.data() + n);
+            // The whole pass, from the state before the search and the preset chain factors.
+            std::copy(kpr0.begin(), kpr0.end(), w.kpr.data());
+            w.kprcep.fill(10.0f);
+            const int rWhole = tdnn02(ctx, kminWhole, &links);
+            ++searches;
+            ASSERT_EQ(r, rWhole) << "round " << round << " step " << step;
+            ASSERT_EQ(kmin, kminWhole) << "round " << round << " step " << step;
+            for (int i = 1; i <= n; ++i) {
+                ASSERT_EQ(bits(kprcep1[std::size_t(i - 1)]), bits(w.kprcep[i]))
+                    << "round " << round << " step " << step << " chain " << i;
+                ASSERT_EQ(bits(kpr1[std::size_t(i - 1)]), bits(w.kpr[i]))
+                    << "round " << round << " step " << step << " dim " << i;
+            }
+            if (r == 1) {
+                ++ends;
+                break;  // the calculation stops searching here
+            }
+            // One to three changes before the next search, each named to it.
+            for (int c = 0, m = 1 + int(u(rng) < 0.3f) + int(u(rng) < 0.2f); c < m; ++c, ++changes) {
+                const int i = pick(rng);
+                switch (kind(rng)) {
+                case 0: ar.texdop[i] = start(rng); break;
+                case 1: w.lamn[i] = float(i); break;  // chosen
+                case 2: w.lamn[i] = 0.0f; break;      // free again
+                case 3: ar.texdop[i] = -0.0f; break;  // a zero: no longer a free link
+                default:
+                    w.lamn[i] = float(i);
+                    ar.texdop[i] = start(rng);
+                    break;
+                }
+                search.changed(i);
+            }
+        }
+    }
+    EXPECT_GT(searches, 500);
+    EXPECT_GT(changes, 500);
+    EXPECT_GT(ends, 5);
 }
 
 // ---- turning checks -------------------------------------------------------------------------
