@@ -181,7 +181,25 @@ struct Pass {
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
     std::optional<std::unordered_map<std::int16_t, int>> laterCuts;
+    /// The values and records of the generated technology lines, reused from line to line: each
+    /// line sets every value before it is written, so nothing of the line before is left.
+    std::vector<FmtValue> ttpValues;
+    FmtRecords ttpOut;
 };
+
+/// The value set to the text `s` cut or blank-padded to n bytes (n 0: as it is), writing into
+/// the text the value already holds.
+void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
+{
+    std::string* t = std::get_if<std::string>(&v);
+    if (t == nullptr) t = &v.emplace<std::string>();
+    if (n == 0) {
+        t->assign(s);
+    } else {
+        t->assign(s.substr(0, n));
+        t->resize(n, ' ');
+    }
+}
 
 }  // namespace
 
@@ -410,10 +428,15 @@ void writeRtr(ResultsContext& rc, const Row& r)
 }
 
 /// A dimension-file line written into its columns: "(", the field pairs ("KEY" . value), ")",
-/// blank-padded to the line's length (what runs past it is cut).
+/// blank-padded to the line's length (what runs past it is cut). The line is written over the
+/// text given (its capacity kept: a later pass writes the same lines again).
 class DimLine {
 public:
-    DimLine() : s_(save_bien_for_import::kDimLineLen, ' ') { put("("); }
+    explicit DimLine(std::string& s) : s_(s)
+    {
+        s_.assign(save_bien_for_import::kDimLineLen, ' ');
+        put("(");
+    }
     void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
     void field(std::string_view key, long value)
     {
@@ -430,11 +453,7 @@ public:
         while (i < text.size() && text[i] == ' ') ++i;
         pair(key, "\" . \"", trimr(text.substr(i)).substr(0, 98), "\")");
     }
-    std::string take()
-    {
-        put(")");
-        return std::move(s_);
-    }
+    void finish() { put(")"); }
 
 private:
     /// ("key<mid>value<end>: written at once where the line has room for the whole of it.
@@ -452,10 +471,13 @@ private:
         char* o = s_.data() + n_;
         *o++ = '(';
         *o++ = '"';
-        o = std::copy(key.begin(), key.end(), o);
-        o = std::copy(mid.begin(), mid.end(), o);
-        o = std::copy(value.begin(), value.end(), o);
-        std::copy(end.begin(), end.end(), o);
+        std::memcpy(o, key.data(), key.size());
+        o += key.size();
+        std::memcpy(o, mid.data(), mid.size());
+        o += mid.size();
+        if (!value.empty()) std::memcpy(o, value.data(), value.size());
+        o += value.size();
+        std::memcpy(o, end.data(), end.size());
         n_ += whole;
     }
     void put(std::string_view t)
@@ -464,7 +486,7 @@ private:
         std::memcpy(s_.data() + n_, t.data(), k);
         n_ += k;
     }
-    std::string s_;
+    std::string& s_;
     std::size_t n_ = 0;
 };
 
@@ -516,7 +538,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         // The nine columns of the field lie within the 13 kept.
         const std::string valueText = trimboth(text13(value, "F9.3 ", false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
-            DimLine l;
+            DimLine l(run.bien.arrdimstrings[m]);
             l.field("NOP", long(fileOp));
             l.quoted("DNAME", name);
             l.field("DTYPE", long(dtype));
@@ -540,7 +562,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             l.field("IDTTRRAW", long(m));
             l.field("CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
             l.field("MOD", "PRINTREZ");
-            run.bien.arrdimstrings[m] = l.take();
+            l.finish();
         }
     }
 
@@ -552,13 +574,30 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         std::string layout = fout(run.formats, 13, 4545);
         (layout.starts_with(kFoutErrorPrefix) ? missing : pass.ttpLayout) = std::move(layout);
     }
-    FmtOutput out = format_records(missing.empty() ? pass.ttpLayout : missing,
-                                   {ttpOp, fit(run.bien.arrbr[m], 4), fit(run.bien.arrsbnom[m], 10), std::int32_t(r.th),
-                                    std::int32_t(r.tk), std::int32_t(sc.tvl.direction), ttpNom, r.uptext, r.lotext,
-                                    ttpGrade, ttpZmin, handle, name, fit(run.dwg.tdwg[m], 100)});
-    std::string ttpLine = out.records.empty() ? std::string() : std::move(out.records.front());
+    std::vector<FmtValue>& v = pass.ttpValues;
+    v.resize(14);
+    setText(v[0], ttpOp);
+    setText(v[1], run.bien.arrbr[m], 4);
+    setText(v[2], run.bien.arrsbnom[m], 10);
+    v[3] = std::int32_t(r.th);
+    v[4] = std::int32_t(r.tk);
+    v[5] = std::int32_t(sc.tvl.direction);
+    setText(v[6], ttpNom);
+    setText(v[7], r.uptext);
+    setText(v[8], r.lotext);
+    setText(v[9], ttpGrade);
+    setText(v[10], ttpZmin);
+    setText(v[11], handle);
+    setText(v[12], name);
+    setText(v[13], run.dwg.tdwg[m], 100);
+    format_records_into(missing.empty() ? pass.ttpLayout : missing, v, pass.ttpOut);
+    // The line is written over the text the table holds (its capacity kept).
+    std::string& ttpLine = run.bien.arrttpstrings[m];
+    if (pass.ttpOut.size() == 0)
+        ttpLine.clear();
+    else
+        ttpLine.assign(pass.ttpOut[0]);
     ttpLine.resize(save_bien_for_import::kTtrLineLen, ' ');
-    run.bien.arrttpstrings[m] = std::move(ttpLine);
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
     // 5. The item of the sketches.
@@ -789,6 +828,7 @@ namespace {
 struct ChainCheck {
     int dk = 0;  ///< the closing link's index (a drawing dimension or an allowance)
     int r = 0;   ///< its equation
+    std::int16_t kind = 0;  ///< the kind gettmri gives the link (0 drawing, 1 allowance, -1 none)
     bool drawing = false;
     int members = 0, m = 0;  ///< members, the last one
     float lower = 0.0f, upper = 0.0f, mean = 0.0f;
@@ -932,6 +972,35 @@ void debugDrawingLists(ResultsContext& rc, float kc)
     listLine("KC:", [&](long d) { return FmtValue(double(cm.kcoff[d])); });
 }
 
+/// A number right-aligned in four columns (its last four digits when longer).
+std::string i4(int v)
+{
+    char buf[16];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    const std::string_view d(buf, ec == std::errc() ? std::size_t(end - buf) : 0);
+    return d.size() >= 4 ? std::string(d.substr(d.size() - 4)) : std::string(4 - d.size(), ' ') + std::string(d);
+}
+
+/// The closing link's name as getzam writes it, from the link the chain check looked up already
+/// (getzam would look it up again). A link not found goes to getzam, which reports it.
+std::string closingName(StructureContext& sc, int k, const ChainCheck& cc)
+{
+    if (cc.kind != 0 && cc.kind != 1) return getzam(sc, k);
+    static const std::string kNoOperation = "\xAE\xAF.";  // "оп." in code page 866
+    const bool runoutPass = sc.tvl.prinbien == 1;
+    std::string s;
+    if (cc.kind == 1) {
+        const int last = getlastmember(sc, k);
+        s = (runoutPass ? "wZ(" : " Z(") + i4(sc.ttr.zh[cc.dk]) + "/" +
+            (last > 0 ? i4(sc.ttr.nop[last]) : kNoOperation + " ") + ")";
+    } else {
+        const int kk = sc.common.kk[cc.dk];
+        s = std::string(runoutPass ? " B(" : " K(") + i4(sc.common.kh[cc.dk]) + "-" +
+            (kk != 0 ? i4(kk) : kNoOperation + " ") + ")";
+    }
+    return fit(s, kClosingNameLen);
+}
+
 /// The chain's report line (when printing) and the max-min interval of a probabilistic chain.
 void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
 {
@@ -948,7 +1017,7 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::strin
     if (printing) {
         std::vector<FmtValue> v;
         v.reserve(8);
-        v.emplace_back(fit(getzam(sc, k), 13) + "   ");
+        v.emplace_back(fit(closingName(sc, k, cc), 13) + "   ");
         if (cc.gauss && cc.drawing) {
             v.emplace_back(fmt(cc.probLo - wb));
             v.emplace_back(fmt(cc.probUp + wb));
@@ -1028,6 +1097,7 @@ void printrez_chain_check(ResultsContext& rc)
         ChainCheck cc;
         std::int16_t kind = 0;
         cc.r = links.get(std::int16_t(k), kind);
+        cc.kind = kind;
         cc.drawing = kind == 0;
         // The closing link's number within its kind (as getzamkindex gives it, from the same
         // lookup): the equation entries hold the technological dimensions, then the drawing
