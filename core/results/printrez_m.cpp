@@ -116,13 +116,20 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
     constexpr std::size_t kText13Kept = 4096;
     std::uint64_t id = 0;
     while (id < std::size(kDescriptors) && kDescriptors[id] != d) ++id;
-    if (id == std::size(kDescriptors)) return rformat(v, d, plus, blankZero).substr(0, 13);
+    // A text is made in one scratch text (no text of its own for the 20 characters).
+    thread_local std::string scratch;
+    auto made = [&] {
+        scratch.clear();
+        append_rformat(scratch, v, d, plus, blankZero);
+        return scratch.substr(0, 13);
+    };
+    if (id == std::size(kDescriptors)) return made();
     const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | id << 32 | std::uint64_t(plus) << 40 |
                               std::uint64_t(blankZero) << 41;
     thread_local std::unordered_map<std::uint64_t, std::string> kept;
     if (const auto at = kept.find(key); at != kept.end()) return at->second;
     if (kept.size() >= kText13Kept) kept.clear();
-    return kept.emplace(key, rformat(v, d, plus, blankZero).substr(0, 13)).first->second;
+    return kept.emplace(key, made()).first->second;
 }
 
 /// The metric in ten columns with one or two decimals (fixed_field, a function of its arguments
@@ -990,7 +997,7 @@ std::string closingName(StructureContext& sc, int k, const ChainCheck& cc)
     const bool runoutPass = sc.tvl.prinbien == 1;
     std::string s;
     if (cc.kind == 1) {
-        const int last = getlastmember(sc, k);
+        const int last = cc.m;  // the chain's last member, as getlastmember finds it
         s = (runoutPass ? "wZ(" : " Z(") + i4(sc.ttr.zh[cc.dk]) + "/" +
             (last > 0 ? i4(sc.ttr.nop[last]) : kNoOperation + " ") + ")";
     } else {
