@@ -192,7 +192,17 @@ struct Pass {
     /// line sets every value before it is written, so nothing of the line before is left.
     std::vector<FmtValue> ttpValues;
     FmtRecords ttpOut;
+    /// The item handed to the sketches, reused from row to row (its texts keep their capacity):
+    /// each row sets every field of it.
+    TechDimItem item;
 };
+
+/// The text `s` cut or blank-padded to n bytes into `t`, whose capacity is kept.
+void assignFit(std::string& t, std::string_view s, std::size_t n)
+{
+    t.assign(s.substr(0, n));
+    t.resize(n, ' ');
+}
 
 /// The value set to the text `s` cut or blank-padded to n bytes (n 0: as it is), writing into
 /// the text the value already holds.
@@ -200,12 +210,10 @@ void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
 {
     std::string* t = std::get_if<std::string>(&v);
     if (t == nullptr) t = &v.emplace<std::string>();
-    if (n == 0) {
+    if (n == 0)
         t->assign(s);
-    } else {
-        t->assign(s.substr(0, n));
-        t->resize(n, ' ');
-    }
+    else
+        assignFit(*t, s, n);
 }
 
 }  // namespace
@@ -341,18 +349,30 @@ void reportRow(ResultsContext& rc, const Row& r)
     }
     if (isConeCatErased(rc, r.tk)) return;
     const std::string g = trimboth(r.gradetext.substr(0, 3));
-    const std::string grade3 = std::string(3 - std::min<std::size_t>(3, g.size()), ' ') + g;
-    const std::string given2 = r.given.substr(0, 2);
+    std::string grade3 = std::string(3 - std::min<std::size_t>(3, g.size()), ' ') + g;
+    std::string given2 = r.given.substr(0, 2);
+    // The values are put in place one by one (a list of them would be copied once more).
+    std::vector<FmtValue> v;
+    v.reserve(13);
+    v.emplace_back(r.optext);
+    v.emplace_back(std::int32_t(r.th));
+    v.emplace_back(std::int32_t(r.tk));
+    if (r.allowance && r.nom + r.lo < 0.0f)
+        v.emplace_back(fit("?-" + r.typetext, 10));
+    else
+        v.emplace_back(r.typetext);
+    v.emplace_back(r.nomtext);
+    v.emplace_back(r.uptext);
+    v.emplace_back(r.lotext);
+    v.emplace_back(std::move(grade3));
+    v.emplace_back(std::move(given2));
     if (r.allowance) {
-        const std::string type = r.nom + r.lo < 0.0f ? fit("?-" + r.typetext, 10) : r.typetext;
-        svc.report(5, 91,
-                   {r.optext, std::int32_t(r.th), std::int32_t(r.tk), type, r.nomtext, r.uptext, r.lotext, grade3,
-                    given2, r.zmin7, r.v7, r.wz, r.fine});
-    } else {
-        svc.report(5, 92,
-                   {r.optext, std::int32_t(r.th), std::int32_t(r.tk), r.typetext, r.nomtext, r.uptext, r.lotext, grade3,
-                    given2, r.fine});
+        v.emplace_back(r.zmin7);
+        v.emplace_back(r.v7);
+        v.emplace_back(r.wz);
     }
+    v.emplace_back(r.fine);
+    svc.report(5, r.allowance ? 91 : 92, std::move(v));
 }
 
 void allowanceWarnings(ResultsContext& rc, const Row& r, Pass& pass)
@@ -608,7 +628,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
     // 5. The item of the sketches.
-    TechDimItem item;
+    TechDimItem& item = pass.item;
     item.control = r.kind == 1;
     item.operation = std::int16_t(std::abs(r.nop));
     item.c1type = kindText[0];
@@ -620,10 +640,10 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.dnom = ttpNom;
     item.dbo = r.uptext;
     item.dho = r.lotext;
-    item.dit = ttpGrade.substr(0, 2);
+    item.dit.assign(ttpGrade, 0, 2);
     item.szmin = r.zmin6;
-    item.dwg = fit(run.dwg.tdwg[m], 100);
-    item.handle = fit(run.dwg.thandle[m], 10);
+    assignFit(item.dwg, run.dwg.tdwg[m], 100);
+    assignFit(item.handle, run.dwg.thandle[m], 10);
     item.seqno = seqno;
     item.line = m;
     rc.nb.savetechnologicaldata_i(rc, item);
