@@ -464,8 +464,13 @@ public:
         s_.assign(save_bien_for_import::kDimLineLen, ' ');
         put("(");
     }
-    void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
-    void field(std::string_view key, long value)
+    // The writers are inlined at the line's fields: the keys and the pieces between are then
+    // copied as constants.
+    [[gnu::always_inline]] void field(std::string_view key, std::string_view value)
+    {
+        pair(key, "\" . ", value, ")");
+    }
+    [[gnu::always_inline]] void field(std::string_view key, long value)
     {
         char buf[24];
         const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
@@ -474,7 +479,7 @@ public:
     /// A text field: the value in double quotes as retnvxstrvalue gives it, without its
     /// trailing blanks (the text without its leading and trailing blanks, at most 98
     /// characters).
-    void quoted(std::string_view key, std::string_view text)
+    [[gnu::always_inline]] void quoted(std::string_view key, std::string_view text)
     {
         std::size_t i = 0;
         while (i < text.size() && text[i] == ' ') ++i;
@@ -484,17 +489,11 @@ public:
 
 private:
     /// ("key<mid>value<end>: written at once where the line has room for the whole of it.
-    void pair(std::string_view key, std::string_view mid, std::string_view value, std::string_view end)
+    [[gnu::always_inline]] void pair(std::string_view key, std::string_view mid, std::string_view value,
+                                     std::string_view end)
     {
         const std::size_t whole = 2 + key.size() + mid.size() + value.size() + end.size();
-        if (n_ + whole > s_.size()) {
-            put("(\"");
-            put(key);
-            put(mid);
-            put(value);
-            put(end);
-            return;
-        }
+        if (n_ + whole > s_.size()) return pairCut(key, mid, value, end);
         char* o = s_.data() + n_;
         *o++ = '(';
         *o++ = '"';
@@ -506,6 +505,16 @@ private:
         o += value.size();
         std::memcpy(o, end.data(), end.size());
         n_ += whole;
+    }
+    /// The pair where the line has no room for the whole of it: what fits.
+    [[gnu::noinline]] void pairCut(std::string_view key, std::string_view mid, std::string_view value,
+                                   std::string_view end)
+    {
+        put("(\"");
+        put(key);
+        put(mid);
+        put(value);
+        put(end);
     }
     void put(std::string_view t)
     {
