@@ -466,10 +466,7 @@ public:
     }
     // The writers are inlined at the line's fields: the keys and the pieces between are then
     // copied as constants.
-    [[gnu::always_inline]] void field(std::string_view key, std::string_view value)
-    {
-        pair(key, "\" . ", value, ")");
-    }
+    [[gnu::always_inline]] void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
     [[gnu::always_inline]] void field(std::string_view key, long value)
     {
         char buf[24];
@@ -862,8 +859,8 @@ namespace {
 
 /// What the check of one chain finds, step by step.
 struct ChainCheck {
-    int dk = 0;  ///< the closing link's index (a drawing dimension or an allowance)
-    int r = 0;   ///< its equation
+    int dk = 0;             ///< the closing link's index (a drawing dimension or an allowance)
+    int r = 0;              ///< its equation
     std::int16_t kind = 0;  ///< the kind gettmri gives the link (0 drawing, 1 allowance, -1 none)
     bool drawing = false;
     int members = 0, m = 0;  ///< members, the last one
