@@ -116,13 +116,20 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
     constexpr std::size_t kText13Kept = 4096;
     std::uint64_t id = 0;
     while (id < std::size(kDescriptors) && kDescriptors[id] != d) ++id;
-    if (id == std::size(kDescriptors)) return rformat(v, d, plus, blankZero).substr(0, 13);
+    // A text is made in one scratch text (no text of its own for the 20 characters).
+    thread_local std::string scratch;
+    auto made = [&] {
+        scratch.clear();
+        append_rformat(scratch, v, d, plus, blankZero);
+        return scratch.substr(0, 13);
+    };
+    if (id == std::size(kDescriptors)) return made();
     const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | id << 32 | std::uint64_t(plus) << 40 |
                               std::uint64_t(blankZero) << 41;
     thread_local std::unordered_map<std::uint64_t, std::string> kept;
     if (const auto at = kept.find(key); at != kept.end()) return at->second;
     if (kept.size() >= kText13Kept) kept.clear();
-    return kept.emplace(key, rformat(v, d, plus, blankZero).substr(0, 13)).first->second;
+    return kept.emplace(key, made()).first->second;
 }
 
 /// The metric in ten columns with one or two decimals (fixed_field, a function of its arguments
@@ -181,7 +188,33 @@ struct Pass {
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
     std::optional<std::unordered_map<std::int16_t, int>> laterCuts;
+    /// The values and records of the generated technology lines, reused from line to line: each
+    /// line sets every value before it is written, so nothing of the line before is left.
+    std::vector<FmtValue> ttpValues;
+    FmtRecords ttpOut;
+    /// The item handed to the sketches, reused from row to row (its texts keep their capacity):
+    /// each row sets every field of it.
+    TechDimItem item;
 };
+
+/// The text `s` cut or blank-padded to n bytes into `t`, whose capacity is kept.
+void assignFit(std::string& t, std::string_view s, std::size_t n)
+{
+    t.assign(s.substr(0, n));
+    t.resize(n, ' ');
+}
+
+/// The value set to the text `s` cut or blank-padded to n bytes (n 0: as it is), writing into
+/// the text the value already holds.
+void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
+{
+    std::string* t = std::get_if<std::string>(&v);
+    if (t == nullptr) t = &v.emplace<std::string>();
+    if (n == 0)
+        t->assign(s);
+    else
+        assignFit(*t, s, n);
+}
 
 }  // namespace
 
@@ -316,18 +349,30 @@ void reportRow(ResultsContext& rc, const Row& r)
     }
     if (isConeCatErased(rc, r.tk)) return;
     const std::string g = trimboth(r.gradetext.substr(0, 3));
-    const std::string grade3 = std::string(3 - std::min<std::size_t>(3, g.size()), ' ') + g;
-    const std::string given2 = r.given.substr(0, 2);
+    std::string grade3 = std::string(3 - std::min<std::size_t>(3, g.size()), ' ') + g;
+    std::string given2 = r.given.substr(0, 2);
+    // The values are put in place one by one (a list of them would be copied once more).
+    std::vector<FmtValue> v;
+    v.reserve(13);
+    v.emplace_back(r.optext);
+    v.emplace_back(std::int32_t(r.th));
+    v.emplace_back(std::int32_t(r.tk));
+    if (r.allowance && r.nom + r.lo < 0.0f)
+        v.emplace_back(fit("?-" + r.typetext, 10));
+    else
+        v.emplace_back(r.typetext);
+    v.emplace_back(r.nomtext);
+    v.emplace_back(r.uptext);
+    v.emplace_back(r.lotext);
+    v.emplace_back(std::move(grade3));
+    v.emplace_back(std::move(given2));
     if (r.allowance) {
-        const std::string type = r.nom + r.lo < 0.0f ? fit("?-" + r.typetext, 10) : r.typetext;
-        svc.report(5, 91,
-                   {r.optext, std::int32_t(r.th), std::int32_t(r.tk), type, r.nomtext, r.uptext, r.lotext, grade3,
-                    given2, r.zmin7, r.v7, r.wz, r.fine});
-    } else {
-        svc.report(5, 92,
-                   {r.optext, std::int32_t(r.th), std::int32_t(r.tk), r.typetext, r.nomtext, r.uptext, r.lotext, grade3,
-                    given2, r.fine});
+        v.emplace_back(r.zmin7);
+        v.emplace_back(r.v7);
+        v.emplace_back(r.wz);
     }
+    v.emplace_back(r.fine);
+    svc.report(5, r.allowance ? 91 : 92, std::move(v));
 }
 
 void allowanceWarnings(ResultsContext& rc, const Row& r, Pass& pass)
@@ -410,12 +455,19 @@ void writeRtr(ResultsContext& rc, const Row& r)
 }
 
 /// A dimension-file line written into its columns: "(", the field pairs ("KEY" . value), ")",
-/// blank-padded to the line's length (what runs past it is cut).
+/// blank-padded to the line's length (what runs past it is cut). The line is written over the
+/// text given (its capacity kept: a later pass writes the same lines again).
 class DimLine {
 public:
-    DimLine() : s_(save_bien_for_import::kDimLineLen, ' ') { put("("); }
-    void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
-    void field(std::string_view key, long value)
+    explicit DimLine(std::string& s) : s_(s)
+    {
+        s_.assign(save_bien_for_import::kDimLineLen, ' ');
+        put("(");
+    }
+    // The writers are inlined at the line's fields: the keys and the pieces between are then
+    // copied as constants.
+    [[gnu::always_inline]] void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
+    [[gnu::always_inline]] void field(std::string_view key, long value)
     {
         char buf[24];
         const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
@@ -424,39 +476,42 @@ public:
     /// A text field: the value in double quotes as retnvxstrvalue gives it, without its
     /// trailing blanks (the text without its leading and trailing blanks, at most 98
     /// characters).
-    void quoted(std::string_view key, std::string_view text)
+    [[gnu::always_inline]] void quoted(std::string_view key, std::string_view text)
     {
         std::size_t i = 0;
         while (i < text.size() && text[i] == ' ') ++i;
         pair(key, "\" . \"", trimr(text.substr(i)).substr(0, 98), "\")");
     }
-    std::string take()
-    {
-        put(")");
-        return std::move(s_);
-    }
+    void finish() { put(")"); }
 
 private:
     /// ("key<mid>value<end>: written at once where the line has room for the whole of it.
-    void pair(std::string_view key, std::string_view mid, std::string_view value, std::string_view end)
+    [[gnu::always_inline]] void pair(std::string_view key, std::string_view mid, std::string_view value,
+                                     std::string_view end)
     {
         const std::size_t whole = 2 + key.size() + mid.size() + value.size() + end.size();
-        if (n_ + whole > s_.size()) {
-            put("(\"");
-            put(key);
-            put(mid);
-            put(value);
-            put(end);
-            return;
-        }
+        if (n_ + whole > s_.size()) return pairCut(key, mid, value, end);
         char* o = s_.data() + n_;
         *o++ = '(';
         *o++ = '"';
-        o = std::copy(key.begin(), key.end(), o);
-        o = std::copy(mid.begin(), mid.end(), o);
-        o = std::copy(value.begin(), value.end(), o);
-        std::copy(end.begin(), end.end(), o);
+        std::memcpy(o, key.data(), key.size());
+        o += key.size();
+        std::memcpy(o, mid.data(), mid.size());
+        o += mid.size();
+        if (!value.empty()) std::memcpy(o, value.data(), value.size());
+        o += value.size();
+        std::memcpy(o, end.data(), end.size());
         n_ += whole;
+    }
+    /// The pair where the line has no room for the whole of it: what fits.
+    [[gnu::noinline]] void pairCut(std::string_view key, std::string_view mid, std::string_view value,
+                                   std::string_view end)
+    {
+        put("(\"");
+        put(key);
+        put(mid);
+        put(value);
+        put(end);
     }
     void put(std::string_view t)
     {
@@ -464,7 +519,7 @@ private:
         std::memcpy(s_.data() + n_, t.data(), k);
         n_ += k;
     }
-    std::string s_;
+    std::string& s_;
     std::size_t n_ = 0;
 };
 
@@ -516,7 +571,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         // The nine columns of the field lie within the 13 kept.
         const std::string valueText = trimboth(text13(value, "F9.3 ", false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
-            DimLine l;
+            DimLine l(run.bien.arrdimstrings[m]);
             l.field("NOP", long(fileOp));
             l.quoted("DNAME", name);
             l.field("DTYPE", long(dtype));
@@ -540,7 +595,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             l.field("IDTTRRAW", long(m));
             l.field("CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
             l.field("MOD", "PRINTREZ");
-            run.bien.arrdimstrings[m] = l.take();
+            l.finish();
         }
     }
 
@@ -552,17 +607,34 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         std::string layout = fout(run.formats, 13, 4545);
         (layout.starts_with(kFoutErrorPrefix) ? missing : pass.ttpLayout) = std::move(layout);
     }
-    FmtOutput out = format_records(missing.empty() ? pass.ttpLayout : missing,
-                                   {ttpOp, fit(run.bien.arrbr[m], 4), fit(run.bien.arrsbnom[m], 10), std::int32_t(r.th),
-                                    std::int32_t(r.tk), std::int32_t(sc.tvl.direction), ttpNom, r.uptext, r.lotext,
-                                    ttpGrade, ttpZmin, handle, name, fit(run.dwg.tdwg[m], 100)});
-    std::string ttpLine = out.records.empty() ? std::string() : std::move(out.records.front());
+    std::vector<FmtValue>& v = pass.ttpValues;
+    v.resize(14);
+    setText(v[0], ttpOp);
+    setText(v[1], run.bien.arrbr[m], 4);
+    setText(v[2], run.bien.arrsbnom[m], 10);
+    v[3] = std::int32_t(r.th);
+    v[4] = std::int32_t(r.tk);
+    v[5] = std::int32_t(sc.tvl.direction);
+    setText(v[6], ttpNom);
+    setText(v[7], r.uptext);
+    setText(v[8], r.lotext);
+    setText(v[9], ttpGrade);
+    setText(v[10], ttpZmin);
+    setText(v[11], handle);
+    setText(v[12], name);
+    setText(v[13], run.dwg.tdwg[m], 100);
+    format_records_into(missing.empty() ? pass.ttpLayout : missing, v, pass.ttpOut);
+    // The line is written over the text the table holds (its capacity kept).
+    std::string& ttpLine = run.bien.arrttpstrings[m];
+    if (pass.ttpOut.size() == 0)
+        ttpLine.clear();
+    else
+        ttpLine.assign(pass.ttpOut[0]);
     ttpLine.resize(save_bien_for_import::kTtrLineLen, ' ');
-    run.bien.arrttpstrings[m] = std::move(ttpLine);
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
     // 5. The item of the sketches.
-    TechDimItem item;
+    TechDimItem& item = pass.item;
     item.control = r.kind == 1;
     item.operation = std::int16_t(std::abs(r.nop));
     item.c1type = kindText[0];
@@ -574,10 +646,10 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.dnom = ttpNom;
     item.dbo = r.uptext;
     item.dho = r.lotext;
-    item.dit = ttpGrade.substr(0, 2);
+    item.dit.assign(ttpGrade, 0, 2);
     item.szmin = r.zmin6;
-    item.dwg = fit(run.dwg.tdwg[m], 100);
-    item.handle = fit(run.dwg.thandle[m], 10);
+    assignFit(item.dwg, run.dwg.tdwg[m], 100);
+    assignFit(item.handle, run.dwg.thandle[m], 10);
     item.seqno = seqno;
     item.line = m;
     rc.nb.savetechnologicaldata_i(rc, item);
@@ -787,8 +859,9 @@ namespace {
 
 /// What the check of one chain finds, step by step.
 struct ChainCheck {
-    int dk = 0;  ///< the closing link's index (a drawing dimension or an allowance)
-    int r = 0;   ///< its equation
+    int dk = 0;             ///< the closing link's index (a drawing dimension or an allowance)
+    int r = 0;              ///< its equation
+    std::int16_t kind = 0;  ///< the kind gettmri gives the link (0 drawing, 1 allowance, -1 none)
     bool drawing = false;
     int members = 0, m = 0;  ///< members, the last one
     float lower = 0.0f, upper = 0.0f, mean = 0.0f;
@@ -932,6 +1005,35 @@ void debugDrawingLists(ResultsContext& rc, float kc)
     listLine("KC:", [&](long d) { return FmtValue(double(cm.kcoff[d])); });
 }
 
+/// A number right-aligned in four columns (its last four digits when longer).
+std::string i4(int v)
+{
+    char buf[16];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    const std::string_view d(buf, ec == std::errc() ? std::size_t(end - buf) : 0);
+    return d.size() >= 4 ? std::string(d.substr(d.size() - 4)) : std::string(4 - d.size(), ' ') + std::string(d);
+}
+
+/// The closing link's name as getzam writes it, from the link the chain check looked up already
+/// (getzam would look it up again). A link not found goes to getzam, which reports it.
+std::string closingName(StructureContext& sc, int k, const ChainCheck& cc)
+{
+    if (cc.kind != 0 && cc.kind != 1) return getzam(sc, k);
+    static const std::string kNoOperation = "\xAE\xAF.";  // "оп." in code page 866
+    const bool runoutPass = sc.tvl.prinbien == 1;
+    std::string s;
+    if (cc.kind == 1) {
+        const int last = cc.m;  // the chain's last member, as getlastmember finds it
+        s = (runoutPass ? "wZ(" : " Z(") + i4(sc.ttr.zh[cc.dk]) + "/" +
+            (last > 0 ? i4(sc.ttr.nop[last]) : kNoOperation + " ") + ")";
+    } else {
+        const int kk = sc.common.kk[cc.dk];
+        s = std::string(runoutPass ? " B(" : " K(") + i4(sc.common.kh[cc.dk]) + "-" +
+            (kk != 0 ? i4(kk) : kNoOperation + " ") + ")";
+    }
+    return fit(s, kClosingNameLen);
+}
+
 /// The chain's report line (when printing) and the max-min interval of a probabilistic chain.
 void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
 {
@@ -948,7 +1050,7 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::strin
     if (printing) {
         std::vector<FmtValue> v;
         v.reserve(8);
-        v.emplace_back(fit(getzam(sc, k), 13) + "   ");
+        v.emplace_back(fit(closingName(sc, k, cc), 13) + "   ");
         if (cc.gauss && cc.drawing) {
             v.emplace_back(fmt(cc.probLo - wb));
             v.emplace_back(fmt(cc.probUp + wb));
@@ -1028,6 +1130,7 @@ void printrez_chain_check(ResultsContext& rc)
         ChainCheck cc;
         std::int16_t kind = 0;
         cc.r = links.get(std::int16_t(k), kind);
+        cc.kind = kind;
         cc.drawing = kind == 0;
         // The closing link's number within its kind (as getzamkindex gives it, from the same
         // lookup): the equation entries hold the technological dimensions, then the drawing

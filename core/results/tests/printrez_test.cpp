@@ -193,6 +193,46 @@ TEST(PrintrezRun, GeneratedTechnologyLineKeepsTheRunoutBaseAndItsNominal)
     EXPECT_EQ(ttp2.substr(14, 10), "0.01234567") << ttp2;
 }
 
+// The generated lines are written over the texts the tables hold, and the sketch items and the
+// technology line's values are reused from row to row: what a table held before, or a row
+// before, leaves nothing behind.
+TEST(PrintrezRun, LinesWrittenOverTheTablesTextsKeepNothingOfThem)
+{
+    // Row 1 with a longer drawing text than row 2.
+    auto setup = [](ResultsRun& r) {
+        setupResults(r);
+        r.run->dwg.tdwg[1] = "DRAWING 1 WITH A LONGER TEXT";
+        r.run->dwg.tdwg[2] = "D2";
+    };
+    ResultsRun clean;
+    setup(clean);
+    core::printrez(*clean.rc);
+
+    ResultsRun f;
+    setup(f);
+    for (long m = 1; m <= 2; ++m) {
+        f.run->bien.arrdimstrings[m] = std::string(1500, 'x');
+        f.run->bien.arrttpstrings[m] = std::string(400, 'y');
+    }
+    core::printrez(*f.rc);
+    for (long m = 1; m <= 2; ++m) {
+        EXPECT_EQ(f.run->bien.arrdimstrings[m], clean.run->bien.arrdimstrings[m]) << m;
+        EXPECT_EQ(f.run->bien.arrttpstrings[m], clean.run->bien.arrttpstrings[m]) << m;
+    }
+    EXPECT_EQ(f.run->bien.arrdimstrings[2].size(), core::save_bien_for_import::kDimLineLen);
+    EXPECT_EQ(f.run->bien.arrttpstrings[2].size(), core::save_bien_for_import::kTtrLineLen);
+    ASSERT_EQ(f.nb.items.size(), clean.nb.items.size());
+    ASSERT_GE(f.nb.items.size(), 3u);
+    EXPECT_EQ(f.nb.items[2].handle, core::fit("2A4F", 10));
+    EXPECT_EQ(f.nb.items[2].dwg, core::fit("D2", 100));
+    for (std::size_t k = 0; k < f.nb.items.size(); ++k) {
+        EXPECT_EQ(f.nb.items[k].dname, clean.nb.items[k].dname) << k;
+        EXPECT_EQ(f.nb.items[k].dwg, clean.nb.items[k].dwg) << k;
+        EXPECT_EQ(f.nb.items[k].handle, clean.nb.items[k].handle) << k;
+        EXPECT_EQ(f.nb.items[k].dit, clean.nb.items[k].dit) << k;
+    }
+}
+
 TEST(PrintrezRun, GradeOutsideItsPlanStagesRangeIsNamed)
 {
     for (const int finest : {9, 11}) {
