@@ -1005,33 +1005,13 @@ void debugDrawingLists(ResultsContext& rc, float kc)
     listLine("KC:", [&](long d) { return FmtValue(double(cm.kcoff[d])); });
 }
 
-/// A number right-aligned in four columns (its last four digits when longer).
-std::string i4(int v)
-{
-    char buf[16];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    const std::string_view d(buf, ec == std::errc() ? std::size_t(end - buf) : 0);
-    return d.size() >= 4 ? std::string(d.substr(d.size() - 4)) : std::string(4 - d.size(), ' ') + std::string(d);
-}
-
 /// The closing link's name as getzam writes it, from the link the chain check looked up already
 /// (getzam would look it up again). A link not found goes to getzam, which reports it.
 std::string closingName(StructureContext& sc, int k, const ChainCheck& cc)
 {
     if (cc.kind != 0 && cc.kind != 1) return getzam(sc, k);
-    static const std::string kNoOperation = "\xAE\xAF.";  // "оп." in code page 866
-    const bool runoutPass = sc.tvl.prinbien == 1;
-    std::string s;
-    if (cc.kind == 1) {
-        const int last = cc.m;  // the chain's last member, as getlastmember finds it
-        s = (runoutPass ? "wZ(" : " Z(") + i4(sc.ttr.zh[cc.dk]) + "/" +
-            (last > 0 ? i4(sc.ttr.nop[last]) : kNoOperation + " ") + ")";
-    } else {
-        const int kk = sc.common.kk[cc.dk];
-        s = std::string(runoutPass ? " B(" : " K(") + i4(sc.common.kh[cc.dk]) + "-" +
-            (kk != 0 ? i4(kk) : kNoOperation + " ") + ")";
-    }
-    return fit(s, kClosingNameLen);
+    // cc.m is the chain's last member, as getlastmember finds it.
+    return closingLinkName(sc, cc.kind, cc.dk, cc.kind == 1 ? cc.m : 0);
 }
 
 /// The chain's report line (when printing) and the max-min interval of a probabilistic chain.

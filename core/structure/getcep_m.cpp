@@ -73,12 +73,9 @@ int getlastmember_no_ud_bien(const StructureContext& ctx, int j)
     return lastMember(ctx.tmr03.tmr_no_ud_bien, ctx.ttr.it, j);
 }
 
-std::string getzam(StructureContext& ctx, int j)
+std::string closingLinkName(const StructureContext& ctx, int kind, int index, int last)
 {
-    std::int16_t kind = 0;
-    const int h = gettmri(ctx.run, std::int16_t(j), kind);
     const bool runoutPass = ctx.tvl.prinbien == 1;
-    const int it = ctx.ttr.it;
     // Thirteen characters: the kind, the first number, the separator, the second number (or
     // "оп." and a blank) and ")".
     std::string s(kClosingNameLen, ' ');
@@ -93,21 +90,27 @@ std::string getzam(StructureContext& ctx, int j)
         p[12] = ')';
     };
     if (kind == 1) {
-        const int a = h - it - ctx.common.ik;
-        const int last = getlastmember(ctx, j);
         std::memcpy(p, runoutPass ? "wZ(" : " Z(", 3);
-        i4(ctx.ttr.zh[a], p + 3);
+        i4(ctx.ttr.zh[index], p + 3);
         p[7] = '/';
         second(last > 0, last > 0 ? int(ctx.ttr.nop[last]) : 0);
     } else {
-        const int i = h - it;
-        const int kk = ctx.common.kk[i];
+        const int kk = ctx.common.kk[index];
         std::memcpy(p, runoutPass ? " B(" : " K(", 3);
-        i4(ctx.common.kh[i], p + 3);
+        i4(ctx.common.kh[index], p + 3);
         p[7] = '-';
         second(kk != 0, kk);
     }
     return s;
+}
+
+std::string getzam(StructureContext& ctx, int j)
+{
+    std::int16_t kind = 0;
+    const int h = gettmri(ctx.run, std::int16_t(j), kind);
+    const int it = ctx.ttr.it;
+    if (kind == 1) return closingLinkName(ctx, 1, h - it - ctx.common.ik, getlastmember(ctx, j));
+    return closingLinkName(ctx, 0, h - it, 0);
 }
 
 int getzamkindex(StructureContext& ctx, int j)

@@ -20,6 +20,10 @@ int getlastmember(const StructureContext& ctx, int j);
 int getlastmember_no_ud_bien(const StructureContext& ctx, int j);
 /// 13-character name of the closing link of chain j: " K(kh-kk)" or " Z(zh/op)".
 std::string getzam(StructureContext& ctx, int j);
+/// The name getzam gives a closing link already looked up: kind 1 the allowance at `index` of the
+/// allowance lists with `last` its chain's last member, any other kind the drawing dimension at
+/// `index` of the drawing lists.
+std::string closingLinkName(const StructureContext& ctx, int kind, int index, int last);
 /// Number of the closing link of chain j among the allowances or the drawing dimensions.
 int getzamkindex(StructureContext& ctx, int j);
 /// For an allowance chain: its surface and, when the row has a member, the operation of its
