@@ -340,14 +340,44 @@ struct FinalShift {
 template <class Chains>
 class FinalShifts {
 public:
-    FinalShift along(const Chains& run, std::span<const ChoiceStep> steps, const float* start)
+    /// The final shifts, held in this working space until the next call.
+    const FinalShift& along(const Chains& run, std::span<const ChoiceStep> steps, const float* start)
     {
         const auto n = std::size_t(run.it) + 1;
-        FinalShift f;
-        f.gain.assign(n, 0.0f);
-        f.base.assign(n, 0.0f);
-        std::copy(start, start + (n - 1), f.base.begin() + 1);
-        moved_.assign(n, 0);
+        FinalShift& f = f_;
+        // The working space is kept between calls; what keeps it valid: the gains are zero
+        // outside the moved chains of the last call (those are cleared here), the bases of a
+        // chain stand for this call only where its stamp is this call's (else start holds), and
+        // readAt_ is -1 outside the chains the last call read (cleared here).
+        if (f.gain.size() != n) {
+            f.gain.assign(n, 0.0f);
+            f.base.assign(n, 0.0f);
+            stamp_.assign(n, 0);
+            moved_.assign(n, 0);
+            readAt_.assign(n, -1);
+            position_.assign(n, -1);
+            call_ = 0;
+        } else {
+            for (int ch : f.moved) {
+                f.gain[std::size_t(ch)] = 0.0f;
+                moved_[std::size_t(ch)] = 0;
+            }
+            for (int ch : readChains_) readAt_[std::size_t(ch)] = -1;
+        }
+        f.moved.clear();
+        readChains_.clear();
+        if (++call_ == 0) {  // the stamps wrapped: none may pass for this call's
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            call_ = 1;
+        }
+        // The base of chain ch as summed so far in this call (start + every addition).
+        auto base = [&](std::size_t ch) -> float& {
+            if (stamp_[ch] != call_) {
+                stamp_[ch] = call_;
+                f.base[ch] = start[ch - 1];
+            }
+            return f.base[ch];
+        };
         if (steps.empty()) return f;
         // The sign of each step's dimension in its chain (the first step is chosen from none).
         auto sign = [&](const ChoiceStep& step) {
@@ -377,23 +407,23 @@ public:
         // The steps the bases of the moved chains take in, backwards: a chain read at step t
         // takes in every step before t that fixes one of its members, and each of those reads
         // its own chain at that step. Latest reads first, so each chain is gone through once,
-        // at its latest read.
-        position_.assign(n, -1);
+        // at its latest read. position_ is -1 outside this call's steps (cleared at the end).
         for (std::size_t k = 0; k < steps.size(); ++k) position_[std::size_t(steps[k].d)] = int(k);
-        readAt_.assign(n, -1);
         needed_.assign(steps.size(), 0);
-        std::vector<std::pair<int, int>> reads;  // (step, chain), a heap of the latest first
+        reads_.clear();  // (step, chain), a heap of the latest first
         auto read = [&](int ch, int at) {
-            if (at <= readAt_[std::size_t(ch)]) return;
-            readAt_[std::size_t(ch)] = at;
-            reads.push_back({at, ch});
-            std::push_heap(reads.begin(), reads.end());
+            int& r = readAt_[std::size_t(ch)];
+            if (at <= r) return;
+            if (r < 0) readChains_.push_back(ch);
+            r = at;
+            reads_.push_back({at, ch});
+            std::push_heap(reads_.begin(), reads_.end());
         };
         for (int ch : f.moved) read(ch, int(steps.size()));
-        while (!reads.empty()) {
-            std::pop_heap(reads.begin(), reads.end());
-            const auto [at, ch] = reads.back();
-            reads.pop_back();
+        while (!reads_.empty()) {
+            std::pop_heap(reads_.begin(), reads_.end());
+            const auto [at, ch] = reads_.back();
+            reads_.pop_back();
             if (at < readAt_[std::size_t(ch)]) continue;
             for (int d : run.membersOf(ch)) {
                 const int k = position_[std::size_t(d)];
@@ -402,22 +432,28 @@ public:
                 if (k > 0) read(steps[std::size_t(k)].chosen, k);
             }
         }
+        for (const ChoiceStep& step : steps) position_[std::size_t(step.d)] = -1;
         // The bases, forward over the steps they take in.
         for (std::size_t k = 0; k < steps.size(); ++k) {
             if (!needed_[k]) continue;
             const ChoiceStep& step = steps[k];
-            const float base = k == 0 ? 0.0f : -sign(step) * f.base[std::size_t(step.chosen)];
+            const float b = k == 0 ? 0.0f : -sign(step) * base(std::size_t(step.chosen));
             const auto chains = run.chainsOf(step.d);
             const auto coefficients = run.coefficientsOf(step.d);
             for (std::size_t i = 0; i < chains.size(); ++i)
-                f.base[std::size_t(chains[i])] += (coefficients[i] > 0 ? 1.0f : -1.0f) * base;
+                base(std::size_t(chains[i])) += (coefficients[i] > 0 ? 1.0f : -1.0f) * b;
         }
+        for (int ch : f.moved) base(std::size_t(ch));  // a moved chain nothing added to keeps its start
         return f;
     }
 
 private:
+    FinalShift f_;
     std::vector<char> moved_, needed_;
-    std::vector<int> position_, readAt_;
+    std::vector<int> position_, readAt_, readChains_;
+    std::vector<unsigned> stamp_;
+    unsigned call_ = 0;
+    std::vector<std::pair<int, int>> reads_;
 };
 
 }  // namespace core
