@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -33,7 +34,7 @@ template <class Chains>
 class ChainChoice {
 public:
     ChainChoice(const Chains& run, const std::vector<int>& open, const std::vector<char>& fixed)
-        : run_(run), it_(run.it), open_(open), fixed_(fixed), holdWaiting_(run.holdsWaiting())
+        : run_(&run), it_(run.it), open_(open), fixed_(fixed), holdWaiting_(run.holdsWaiting())
     {
         int most = 0;
         for (int ch = 1; ch <= it_; ++ch) most = std::max(most, open_[std::size_t(ch)]);
@@ -47,7 +48,7 @@ public:
         last_.assign(std::size_t(it_) + 1, -1);
         placed_.assign(std::size_t(it_) + 1, Placement{});
         for (int ch = 1; ch <= it_; ++ch) {
-            const auto m = run_.membersOf(ch);
+            const auto m = run_->membersOf(ch);
             int p = int(m.size()) - 1;
             while (p >= 0 && fixed_[std::size_t(m[std::size_t(p)])]) --p;
             last_[std::size_t(ch)] = p;
@@ -59,10 +60,10 @@ public:
     void fix(int d)
     {
         fixed_[std::size_t(d)] = 1;
-        for (int ch : run_.chainsOf(d)) {
+        for (int ch : run_->chainsOf(d)) {
             unplace(ch);
             --open_[std::size_t(ch)];
-            const auto m = run_.membersOf(ch);
+            const auto m = run_->membersOf(ch);
             int& p = last_[std::size_t(ch)];
             while (p >= 0 && fixed_[std::size_t(m[std::size_t(p)])]) --p;
             place(ch);
@@ -74,7 +75,7 @@ public:
     /// change, unless the holding back itself changed (then every chain is placed again).
     void startsWaiting(int d)
     {
-        const bool hold = run_.holdsWaiting();
+        const bool hold = run_->holdsWaiting();
         if (hold != holdWaiting_) {
             holdWaiting_ = hold;
             for (int ch = 1; ch <= it_; ++ch) {
@@ -83,7 +84,7 @@ public:
             }
             return;
         }
-        for (int ch : run_.chainsOf(d)) {
+        for (int ch : run_->chainsOf(d)) {
             unplace(ch);
             place(ch);
         }
@@ -116,7 +117,7 @@ public:
                     if (d == 0) continue;
                     chosen = ch;
                     jComp = d;
-                    if (run_.joinsOwnSurfaces(ch, d)) break;
+                    if (run_->joinsOwnSurfaces(ch, d)) break;
                 }
             } else {
                 chosen = size(kMatching, bestD) > 0 ? nextIn(kMatching, bestD, 0) : lastIn(kDrawing, bestD);
@@ -143,7 +144,7 @@ private:
     int lastOpen(int ch) const
     {
         const int p = last_[std::size_t(ch)];
-        return p < 0 ? 0 : run_.membersOf(ch)[std::size_t(p)];
+        return p < 0 ? 0 : run_->membersOf(ch)[std::size_t(p)];
     }
 
     void place(int ch)
@@ -153,18 +154,18 @@ private:
         const int n = open_[std::size_t(ch)];
         if (n <= 0) return;
         const int d = lastOpen(ch);
-        if (holdWaiting_ && d > 0 && run_.waits(d)) return;
+        if (holdWaiting_ && d > 0 && run_->waits(d)) return;
         pl.count = n;
-        if (run_.allowanceChain(ch)) {
+        if (run_->allowanceChain(ch)) {
             add(kAllowance, n, ch);
-            if (run_.laterCutChain(ch)) add(kLaterCut, n, ch);
+            if (run_->laterCutChain(ch)) add(kLaterCut, n, ch);
             return;
         }
         add(kDrawing, n, ch);
-        if (d == 0 || !run_.regularDrawing(ch)) {
+        if (d == 0 || !run_->regularDrawing(ch)) {
             pl.irregular = true;
             ++irregular_[std::size_t(n)];
-        } else if (run_.joinsOwnSurfaces(ch, d)) {
+        } else if (run_->joinsOwnSurfaces(ch, d)) {
             pl.matching = true;
             add(kMatching, n, ch);
         }
@@ -174,9 +175,9 @@ private:
     {
         const Placement pl = placed_[std::size_t(ch)];
         if (pl.count == 0) return;
-        if (run_.allowanceChain(ch)) {
+        if (run_->allowanceChain(ch)) {
             remove(kAllowance, pl.count, ch);
-            if (run_.laterCutChain(ch)) remove(kLaterCut, pl.count, ch);
+            if (run_->laterCutChain(ch)) remove(kLaterCut, pl.count, ch);
         } else {
             remove(kDrawing, pl.count, ch);
             if (pl.matching) remove(kMatching, pl.count, ch);
@@ -243,7 +244,7 @@ private:
         return 0;
     }
 
-    const Chains& run_;
+    const Chains* run_;  ///< a pointer, so that a kept copy can be assigned afresh
     int it_;
     std::vector<int> open_;
     std::vector<char> fixed_;
@@ -279,7 +280,8 @@ public:
     std::span<const ChoiceStep> from(const Chains& run, const ChainChoice<Chains>& choice, int d)
     {
         if (!kept_ || at_ >= steps_.size() || steps_[at_].d != d) {
-            steps_ = playOut(run, choice, d);
+            work_ = choice;  // assigned into the kept copy: its buffers are reused
+            playOutInto(steps_, run, *work_, d);
             at_ = 0;
             kept_ = true;
         }
@@ -302,7 +304,17 @@ public:
     /// The steps played out on a copy of `choice`.
     static std::vector<ChoiceStep> playOut(const Chains& run, ChainChoice<Chains> choice, int d)
     {
-        std::vector<ChoiceStep> steps{{0, d}};
+        std::vector<ChoiceStep> steps;
+        playOutInto(steps, run, choice, d);
+        return steps;
+    }
+
+    /// The steps played out on `choice` itself (which ends with every step fixed) into `steps`.
+    static void playOutInto(std::vector<ChoiceStep>& steps, const Chains& run, ChainChoice<Chains>& choice, int d)
+    {
+        steps.clear();
+        steps.reserve(std::size_t(run.it) + 1);
+        steps.push_back({0, d});
         choice.fix(d);
         for (int guard = 0; guard < run.it; ++guard) {
             int chosen = 0, next = 0;
@@ -310,10 +322,10 @@ public:
             steps.push_back({chosen, next});
             choice.fix(next);
         }
-        return steps;
     }
 
 private:
+    std::optional<ChainChoice<Chains>> work_;  ///< the copy the last order was played out on
     std::vector<ChoiceStep> steps_;
     std::size_t at_ = 0;  ///< the steps the calculation has fixed since they were played out
     bool kept_ = false;
