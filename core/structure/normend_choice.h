@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -33,7 +34,7 @@ template <class Chains>
 class ChainChoice {
 public:
     ChainChoice(const Chains& run, const std::vector<int>& open, const std::vector<char>& fixed)
-        : run_(run), it_(run.it), open_(open), fixed_(fixed), holdWaiting_(run.holdsWaiting())
+        : run_(&run), it_(run.it), open_(open), fixed_(fixed), holdWaiting_(run.holdsWaiting())
     {
         int most = 0;
         for (int ch = 1; ch <= it_; ++ch) most = std::max(most, open_[std::size_t(ch)]);
@@ -47,7 +48,7 @@ public:
         last_.assign(std::size_t(it_) + 1, -1);
         placed_.assign(std::size_t(it_) + 1, Placement{});
         for (int ch = 1; ch <= it_; ++ch) {
-            const auto m = run_.membersOf(ch);
+            const auto m = run_->membersOf(ch);
             int p = int(m.size()) - 1;
             while (p >= 0 && fixed_[std::size_t(m[std::size_t(p)])]) --p;
             last_[std::size_t(ch)] = p;
@@ -59,10 +60,10 @@ public:
     void fix(int d)
     {
         fixed_[std::size_t(d)] = 1;
-        for (int ch : run_.chainsOf(d)) {
+        for (int ch : run_->chainsOf(d)) {
             unplace(ch);
             --open_[std::size_t(ch)];
-            const auto m = run_.membersOf(ch);
+            const auto m = run_->membersOf(ch);
             int& p = last_[std::size_t(ch)];
             while (p >= 0 && fixed_[std::size_t(m[std::size_t(p)])]) --p;
             place(ch);
@@ -74,7 +75,7 @@ public:
     /// change, unless the holding back itself changed (then every chain is placed again).
     void startsWaiting(int d)
     {
-        const bool hold = run_.holdsWaiting();
+        const bool hold = run_->holdsWaiting();
         if (hold != holdWaiting_) {
             holdWaiting_ = hold;
             for (int ch = 1; ch <= it_; ++ch) {
@@ -83,7 +84,7 @@ public:
             }
             return;
         }
-        for (int ch : run_.chainsOf(d)) {
+        for (int ch : run_->chainsOf(d)) {
             unplace(ch);
             place(ch);
         }
@@ -116,7 +117,7 @@ public:
                     if (d == 0) continue;
                     chosen = ch;
                     jComp = d;
-                    if (run_.joinsOwnSurfaces(ch, d)) break;
+                    if (run_->joinsOwnSurfaces(ch, d)) break;
                 }
             } else {
                 chosen = size(kMatching, bestD) > 0 ? nextIn(kMatching, bestD, 0) : lastIn(kDrawing, bestD);
@@ -143,7 +144,7 @@ private:
     int lastOpen(int ch) const
     {
         const int p = last_[std::size_t(ch)];
-        return p < 0 ? 0 : run_.membersOf(ch)[std::size_t(p)];
+        return p < 0 ? 0 : run_->membersOf(ch)[std::size_t(p)];
     }
 
     void place(int ch)
@@ -153,18 +154,18 @@ private:
         const int n = open_[std::size_t(ch)];
         if (n <= 0) return;
         const int d = lastOpen(ch);
-        if (holdWaiting_ && d > 0 && run_.waits(d)) return;
+        if (holdWaiting_ && d > 0 && run_->waits(d)) return;
         pl.count = n;
-        if (run_.allowanceChain(ch)) {
+        if (run_->allowanceChain(ch)) {
             add(kAllowance, n, ch);
-            if (run_.laterCutChain(ch)) add(kLaterCut, n, ch);
+            if (run_->laterCutChain(ch)) add(kLaterCut, n, ch);
             return;
         }
         add(kDrawing, n, ch);
-        if (d == 0 || !run_.regularDrawing(ch)) {
+        if (d == 0 || !run_->regularDrawing(ch)) {
             pl.irregular = true;
             ++irregular_[std::size_t(n)];
-        } else if (run_.joinsOwnSurfaces(ch, d)) {
+        } else if (run_->joinsOwnSurfaces(ch, d)) {
             pl.matching = true;
             add(kMatching, n, ch);
         }
@@ -174,9 +175,9 @@ private:
     {
         const Placement pl = placed_[std::size_t(ch)];
         if (pl.count == 0) return;
-        if (run_.allowanceChain(ch)) {
+        if (run_->allowanceChain(ch)) {
             remove(kAllowance, pl.count, ch);
-            if (run_.laterCutChain(ch)) remove(kLaterCut, pl.count, ch);
+            if (run_->laterCutChain(ch)) remove(kLaterCut, pl.count, ch);
         } else {
             remove(kDrawing, pl.count, ch);
             if (pl.matching) remove(kMatching, pl.count, ch);
@@ -243,7 +244,7 @@ private:
         return 0;
     }
 
-    const Chains& run_;
+    const Chains* run_;  ///< a pointer, so that a kept copy can be assigned afresh
     int it_;
     std::vector<int> open_;
     std::vector<char> fixed_;
@@ -279,7 +280,8 @@ public:
     std::span<const ChoiceStep> from(const Chains& run, const ChainChoice<Chains>& choice, int d)
     {
         if (!kept_ || at_ >= steps_.size() || steps_[at_].d != d) {
-            steps_ = playOut(run, choice, d);
+            work_ = choice;  // assigned into the kept copy: its buffers are reused
+            playOutInto(steps_, run, *work_, d);
             at_ = 0;
             kept_ = true;
         }
@@ -302,7 +304,17 @@ public:
     /// The steps played out on a copy of `choice`.
     static std::vector<ChoiceStep> playOut(const Chains& run, ChainChoice<Chains> choice, int d)
     {
-        std::vector<ChoiceStep> steps{{0, d}};
+        std::vector<ChoiceStep> steps;
+        playOutInto(steps, run, choice, d);
+        return steps;
+    }
+
+    /// The steps played out on `choice` itself (which ends with every step fixed) into `steps`.
+    static void playOutInto(std::vector<ChoiceStep>& steps, const Chains& run, ChainChoice<Chains>& choice, int d)
+    {
+        steps.clear();
+        steps.reserve(std::size_t(run.it) + 1);
+        steps.push_back({0, d});
         choice.fix(d);
         for (int guard = 0; guard < run.it; ++guard) {
             int chosen = 0, next = 0;
@@ -310,10 +322,10 @@ public:
             steps.push_back({chosen, next});
             choice.fix(next);
         }
-        return steps;
     }
 
 private:
+    std::optional<ChainChoice<Chains>> work_;  ///< the copy the last order was played out on
     std::vector<ChoiceStep> steps_;
     std::size_t at_ = 0;  ///< the steps the calculation has fixed since they were played out
     bool kept_ = false;
@@ -340,14 +352,44 @@ struct FinalShift {
 template <class Chains>
 class FinalShifts {
 public:
-    FinalShift along(const Chains& run, std::span<const ChoiceStep> steps, const float* start)
+    /// The final shifts, held in this working space until the next call.
+    const FinalShift& along(const Chains& run, std::span<const ChoiceStep> steps, const float* start)
     {
         const auto n = std::size_t(run.it) + 1;
-        FinalShift f;
-        f.gain.assign(n, 0.0f);
-        f.base.assign(n, 0.0f);
-        std::copy(start, start + (n - 1), f.base.begin() + 1);
-        moved_.assign(n, 0);
+        FinalShift& f = f_;
+        // The working space is kept between calls; what keeps it valid: the gains are zero
+        // outside the moved chains of the last call (those are cleared here), the bases of a
+        // chain stand for this call only where its stamp is this call's (else start holds), and
+        // readAt_ is -1 outside the chains the last call read (cleared here).
+        if (f.gain.size() != n) {
+            f.gain.assign(n, 0.0f);
+            f.base.assign(n, 0.0f);
+            stamp_.assign(n, 0);
+            moved_.assign(n, 0);
+            readAt_.assign(n, -1);
+            position_.assign(n, -1);
+            call_ = 0;
+        } else {
+            for (int ch : f.moved) {
+                f.gain[std::size_t(ch)] = 0.0f;
+                moved_[std::size_t(ch)] = 0;
+            }
+            for (int ch : readChains_) readAt_[std::size_t(ch)] = -1;
+        }
+        f.moved.clear();
+        readChains_.clear();
+        if (++call_ == 0) {  // the stamps wrapped: none may pass for this call's
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            call_ = 1;
+        }
+        // The base of chain ch as summed so far in this call (start + every addition).
+        auto base = [&](std::size_t ch) -> float& {
+            if (stamp_[ch] != call_) {
+                stamp_[ch] = call_;
+                f.base[ch] = start[ch - 1];
+            }
+            return f.base[ch];
+        };
         if (steps.empty()) return f;
         // The sign of each step's dimension in its chain (the first step is chosen from none).
         auto sign = [&](const ChoiceStep& step) {
@@ -377,23 +419,23 @@ public:
         // The steps the bases of the moved chains take in, backwards: a chain read at step t
         // takes in every step before t that fixes one of its members, and each of those reads
         // its own chain at that step. Latest reads first, so each chain is gone through once,
-        // at its latest read.
-        position_.assign(n, -1);
+        // at its latest read. position_ is -1 outside this call's steps (cleared at the end).
         for (std::size_t k = 0; k < steps.size(); ++k) position_[std::size_t(steps[k].d)] = int(k);
-        readAt_.assign(n, -1);
         needed_.assign(steps.size(), 0);
-        std::vector<std::pair<int, int>> reads;  // (step, chain), a heap of the latest first
+        reads_.clear();  // (step, chain), a heap of the latest first
         auto read = [&](int ch, int at) {
-            if (at <= readAt_[std::size_t(ch)]) return;
-            readAt_[std::size_t(ch)] = at;
-            reads.push_back({at, ch});
-            std::push_heap(reads.begin(), reads.end());
+            int& r = readAt_[std::size_t(ch)];
+            if (at <= r) return;
+            if (r < 0) readChains_.push_back(ch);
+            r = at;
+            reads_.push_back({at, ch});
+            std::push_heap(reads_.begin(), reads_.end());
         };
         for (int ch : f.moved) read(ch, int(steps.size()));
-        while (!reads.empty()) {
-            std::pop_heap(reads.begin(), reads.end());
-            const auto [at, ch] = reads.back();
-            reads.pop_back();
+        while (!reads_.empty()) {
+            std::pop_heap(reads_.begin(), reads_.end());
+            const auto [at, ch] = reads_.back();
+            reads_.pop_back();
             if (at < readAt_[std::size_t(ch)]) continue;
             for (int d : run.membersOf(ch)) {
                 const int k = position_[std::size_t(d)];
@@ -402,22 +444,28 @@ public:
                 if (k > 0) read(steps[std::size_t(k)].chosen, k);
             }
         }
+        for (const ChoiceStep& step : steps) position_[std::size_t(step.d)] = -1;
         // The bases, forward over the steps they take in.
         for (std::size_t k = 0; k < steps.size(); ++k) {
             if (!needed_[k]) continue;
             const ChoiceStep& step = steps[k];
-            const float base = k == 0 ? 0.0f : -sign(step) * f.base[std::size_t(step.chosen)];
+            const float b = k == 0 ? 0.0f : -sign(step) * base(std::size_t(step.chosen));
             const auto chains = run.chainsOf(step.d);
             const auto coefficients = run.coefficientsOf(step.d);
             for (std::size_t i = 0; i < chains.size(); ++i)
-                f.base[std::size_t(chains[i])] += (coefficients[i] > 0 ? 1.0f : -1.0f) * base;
+                base(std::size_t(chains[i])) += (coefficients[i] > 0 ? 1.0f : -1.0f) * b;
         }
+        for (int ch : f.moved) base(std::size_t(ch));  // a moved chain nothing added to keeps its start
         return f;
     }
 
 private:
+    FinalShift f_;
     std::vector<char> moved_, needed_;
-    std::vector<int> position_, readAt_;
+    std::vector<int> position_, readAt_, readChains_;
+    std::vector<unsigned> stamp_;
+    unsigned call_ = 0;
+    std::vector<std::pair<int, int>> reads_;
 };
 
 }  // namespace core

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -499,7 +498,7 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 /// it takes up, unrounded, the shift of the chain it is chosen from (which moves its other
 /// chains in turn): base + gain x d per chain. A chain jComp closes alone keeps its shift and
 /// moves with jComp; a chain whose other members take up every move ends with no shift.
-FinalShift finalShifts(NormendRun& run, int jComp)
+const FinalShift& finalShifts(NormendRun& run, int jComp)
 {
     // The order of the choice as it stood when jComp was chosen (jComp still open), or as the
     // counts and the fixed dimensions stand now (jComp already marked fixed): fixing jComp leads
@@ -707,9 +706,9 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
     };
     // Where the chains end depends on the fixed dimensions and the open counts only, which stay
     // as they are while this component is settled: worked out once, on the first asking.
-    std::optional<FinalShift> shifts;
+    const FinalShift* shifts = nullptr;  // held in run.shifts, which nothing else uses meanwhile
     auto finalOf = [&]() -> const FinalShift& {
-        if (!shifts) shifts = finalShifts(run, jComp);
+        if (!shifts) shifts = &finalShifts(run, jComp);
         return *shifts;
     };
     int side = 2;  // not yet asked

@@ -376,6 +376,59 @@ TEST_P(FinalShiftsAgainstStepByStep, SameGainsAndBasesOfTheMovedChains)
     }
 }
 
+// The working space kept between calls on one system (the calculation's case): orders long and
+// short from many states, each with new shifts, must not see the gains, bases or reads of the
+// calls before them.
+TEST(FinalShiftsKeptSpace, ManyCallsOnOneSystemMatchStepByStep)
+{
+    std::mt19937 rng(4242u);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::uniform_real_distribution<float> shift(-0.5f, 0.5f);
+    const Shape shape{"kept", 80, 6, 0.1, 0.05, 1};
+    RandomChains f;
+    do f = randomChains(shape, rng);
+    while (f.it < 40);
+    const auto n = std::size_t(f.it) + 1;
+    core::FinalShifts<RandomChains> shifts;
+    long compared = 0, shortAfterLong = 0;
+    std::size_t lastSize = 0;
+    for (int call = 0; call < 300; ++call) {
+        std::vector<int> open(n, 0);
+        std::vector<char> fixed(n, 0);
+        for (int ch = 1; ch <= f.it; ++ch) open[std::size_t(ch)] = int(f.members[std::size_t(ch)].size());
+        const double share = u(rng);  // from nearly nothing fixed to nearly all
+        std::vector<int> openDimensions;
+        for (int d = 1; d <= f.it; ++d) {
+            if (u(rng) < share) {
+                fixed[std::size_t(d)] = 1;
+                for (int ch : f.chainsOf(d)) --open[std::size_t(ch)];
+            } else {
+                openDimensions.push_back(d);
+            }
+        }
+        if (openDimensions.empty()) continue;
+        const int d = openDimensions[rng() % openDimensions.size()];
+        const auto steps =
+            core::ChoiceOrder<RandomChains>::playOut(f, core::ChainChoice<RandomChains>(f, open, fixed), d);
+        std::vector<float> start(n, 0.0f);
+        for (std::size_t ch = 1; ch < n; ++ch) start[ch] = u(rng) < 0.1 ? -0.0f : shift(rng);
+        const core::FinalShift want = shiftsStepByStep(f, steps, start);
+        const core::FinalShift& got = shifts.along(f, steps, start.data() + 1);
+        const std::string where = "call " + std::to_string(call);
+        ASSERT_EQ(got.moved, want.moved) << where;
+        ASSERT_EQ(got.gain, want.gain) << where;
+        for (int ch : want.moved)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got.base[std::size_t(ch)]),
+                      std::bit_cast<std::uint32_t>(want.base[std::size_t(ch)]))
+                << where << " chain " << ch;
+        if (steps.size() + 5 < lastSize) ++shortAfterLong;
+        lastSize = steps.size();
+        ++compared;
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_GT(shortAfterLong, 20) << "few short orders after long ones";
+}
+
 const Shape kShapes[] = {
     {"small", 6, 4, 0.0, 0.0, 3000},
     {"smallWaiting", 8, 4, 0.3, 0.0, 3000},
