@@ -70,6 +70,8 @@ void listTGraph(StructureContext& ctx)
     // The label of line c and its entry in the extra lines, made again only when c changes.
     int labelOf = -1;
     std::string lineLabel, label;
+    int labelOnLine = -1;  // the label (by its line c) known to be on line labelLine
+    long labelLine = 0;
     for (int i = 1; i <= g.ngt; ++i) {
         const std::int32_t op = g.gnop[i], base = g.gth[i], surf = t.tk[g.gtk[i]];
         const bool isOwn = c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1];
@@ -106,13 +108,20 @@ void listTGraph(StructureContext& ctx)
             setText10(other[6], lineLabel);
             svc.reportValues(18, 17, other);
         }
-        // The label is written unless the current line already holds it.
-        if (addlist[line].find(label) == std::string::npos) {
-            addlist[line].replace(std::size_t(col - 1), label.size(), label);
-            col += 5;
-            if (col >= kLabelColumnLast) {
-                ++line;
-                col = kLabelColumnFirst;
+        // The label is written unless the current line already holds it. Rows of one line c
+        // share its label: once that label is found on or written to the line, the line keeps it
+        // (later labels are written past its four characters), so it is not looked for again
+        // until the label or the line changes.
+        if (labelOnLine != labelOf || labelLine != line) {
+            labelOnLine = labelOf;
+            labelLine = line;
+            if (addlist[line].find(label) == std::string::npos) {
+                addlist[line].replace(std::size_t(col - 1), label.size(), label);
+                col += 5;
+                if (col >= kLabelColumnLast) {
+                    ++line;
+                    col = kLabelColumnFirst;
+                }
             }
         }
     }
