@@ -34,11 +34,36 @@ bool RunStructureServices::debugOn() const { return run_.common.debug_prn != 0; 
 
 void RunStructureServices::debug(std::string_view line) { run_.units.write_record(run_.filesys.udbg, line); }
 
+std::string_view RunStructureServices::layout(int level, int number)
+{
+    const fout_table& formats = run_.formats;
+    if (std::size_t(formats.max_formats_loaded) != layoutsOfFormats_ || formats.all_fmt.size() != layoutsOfText_) {
+        layouts_.clear();
+        layoutsOfFormats_ = std::size_t(formats.max_formats_loaded);
+        layoutsOfText_ = formats.all_fmt.size();
+    }
+    const std::uint32_t key = fout_key(level, number);
+    auto hit = layouts_.find(key);
+    if (hit != layouts_.end()) return hit->second;
+    std::string text = fout(formats, level, number);
+    // A pair not loaded is asked for again each time (the run's handler of a missing format sees
+    // every request).
+    if (text.starts_with(kFoutErrorPrefix)) {
+        missing_ = std::move(text);
+        return missing_;
+    }
+    return layouts_.emplace(key, std::move(text)).first->second;
+}
+
 void RunStructureServices::report(int level, int number, std::vector<FmtValue> values)
 {
-    const FmtOutput out =
-        format_records(fout(run_.formats, level, number), std::span<const FmtValue>(values.data(), values.size()));
-    for (const std::string& r : out.records) run_.units.write_record(run_.filesys.uout, r);
+    reportValues(level, number, std::span<const FmtValue>(values.data(), values.size()));
+}
+
+void RunStructureServices::reportValues(int level, int number, std::span<const FmtValue> values)
+{
+    format_records_into(layout(level, number), values, records_);
+    for (std::size_t i = 0; i < records_.size(); ++i) run_.units.write_record(run_.filesys.uout, records_[i]);
 }
 
 NormResult RunStructureServices::finddop(int system, int q, float size, int kind)

@@ -5,6 +5,11 @@
 
 #include "core/structure/structure_services.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace core {
 
 struct RunContext;
@@ -21,6 +26,7 @@ public:
     bool debugOn() const override;
     void debug(std::string_view line) override;
     void report(int level, int number, std::vector<FmtValue> values) override;
+    void reportValues(int level, int number, std::span<const FmtValue> values) override;
     NormResult finddop(int system, int q, float size, int kind) override;
     NormResult findquell(int system, float size, float upper, float lower) override;
     void ztest(StructureContext& ctx) override;
@@ -42,6 +48,14 @@ private:
     RunContext& run_;
     finddbf_state& tables_;
     const tvl_preread* preread_ = nullptr;
+    /// The layouts of the report looked up once per (level, number), by fout_key. They are what
+    /// fout answers from the run's format table; the table is loaded before the calculation, and
+    /// a reload (a new count of formats or texts) empties the cache (see layout()).
+    std::unordered_map<std::uint32_t, std::string> layouts_;
+    std::size_t layoutsOfFormats_ = 0, layoutsOfText_ = 0;
+    std::string missing_;  ///< the layout of the last pair not loaded
+    FmtRecords records_;   ///< the records of the last report, reused
+    std::string_view layout(int level, int number);
 };
 
 }  // namespace core

@@ -11,6 +11,7 @@
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +29,24 @@ std::string rightAdjust(std::string_view s, std::size_t n)
     return std::string(n - r.size(), ' ') + r;
 }
 
+/// The value holds the text cut or blank-padded to 10 bytes; a value that already holds a text
+/// keeps its buffer.
+void setText10(FmtValue& v, std::string_view s)
+{
+    if (!std::holds_alternative<std::string>(v)) v = std::string();
+    std::string& out = std::get<std::string>(v);
+    out.assign(s.substr(0, 10));
+    out.resize(10, ' ');
+}
+
+/// The same for the real written by rformat, its blanks trimmed; `scratch` is reused.
+void setReal10(FmtValue& v, std::string& scratch, float x, std::string_view descriptor, bool plus, bool blank_zero)
+{
+    scratch.clear();
+    append_rformat(scratch, x, descriptor, plus, blank_zero);
+    setText10(v, trim(scratch));
+}
+
 // Step 2: the listing of the T-graph, and the labels of dimensions with alternatives in the
 // extra lines of the next coded message.
 void listTGraph(StructureContext& ctx)
@@ -37,41 +56,72 @@ void listTGraph(StructureContext& ctx)
     com_tmr& g = ctx.tmr;
     auto& addlist = ctx.run.err.addlist;
     svc.report(18, 2, {});
-    for (long i = 1; i <= kAddListMax; ++i) addlist[i] = std::string(kAddListLineLen, ' ');
+    for (long i = 1; i <= kAddListMax; ++i) addlist[i].assign(kAddListLineLen, ' ');
     long line = 1;
     int col = kLabelColumnFirst;
     int c = 0;
     const int iso = ctx.tvl.iso_oct;
-    auto text10 = [](std::string s) { return fit(s.substr(0, std::min<std::size_t>(s.size(), 10)), 10); };
+    const std::string nomFormat(trimr(ctx.params.fmt_nomout));
+    // The values of the two row formats, rewritten in place row by row: the surface numbers,
+    // then the texts of 10.
+    std::array<FmtValue, 10> own{};   // (18, 20): op, base, surf, z, wz, field, nominal, boz, hoz, label
+    std::array<FmtValue, 7> other{};  // (18, 17): op, base, surf, field, boz, hoz, label
+    std::string scratch, field;
+    // The label of line c and its entry in the extra lines, made again only when c changes.
+    int labelOf = -1;
+    std::string lineLabel, label;
+    int labelOnLine = -1;  // the label (by its line c) known to be on line labelLine
+    long labelLine = 0;
     for (int i = 1; i <= g.ngt; ++i) {
         const std::int32_t op = g.gnop[i], base = g.gth[i], surf = t.tk[g.gtk[i]];
-        const std::string boz = text10(std::string(trim(rformat(g.gboz[i], "F7.3 ", true, true))));
-        const std::string hoz = text10(std::string(trim(rformat(g.ghoz[i], "F7.3 ", true, true))));
-        const std::string prefix(trimr(ctx.qpost.cktarropt[i]));
-        const bool own = c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1];
-        if (own) ++c;
-        const std::string lineLabel = dimLabel(ctx, std::max(c, 1));  // the label of line c
-        if (own) {
-            const std::string field = text10(rightAdjust(prefix, 2) + cquell(iso, g.gkt[i]));
-            const std::string nom =
-                c <= 400 ? text10(std::string(trim(rformat(t.nomhard[c], trimr(ctx.params.fmt_nomout), false, true))))
-                         : std::string(10, ' ');
-            svc.report(18, 20,
-                       {op, base, surf, text10(std::string(trim(rformat(t.z[c], "F7.2 ", false, true)))),
-                        text10(std::string(trim(rformat(t.wz[c], "F7.2 ", true, true)))), field, nom, boz, hoz,
-                        text10(lineLabel)});
-        } else {
-            const std::string field = text10(fit(ctx.qpost.cktarropt[i], 2) + cquell(iso, g.gkt[i]));
-            svc.report(18, 17, {op, base, surf, field, boz, hoz, text10(lineLabel)});
+        const bool isOwn = c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1];
+        if (isOwn) ++c;
+        if (std::max(c, 1) != labelOf) {
+            labelOf = std::max(c, 1);
+            lineLabel = dimLabel(ctx, labelOf);
+            label = fit(lineLabel, 4) + std::string(6, ' ');
         }
-        // The label is written unless the current line already holds it.
-        const std::string label = fit(lineLabel, 4) + std::string(6, ' ');
-        if (addlist[line].find(label) == std::string::npos) {
-            addlist[line].replace(std::size_t(col - 1), label.size(), label);
-            col += 5;
-            if (col >= kLabelColumnLast) {
-                ++line;
-                col = kLabelColumnFirst;
+        if (isOwn) {
+            own[0] = op;
+            own[1] = base;
+            own[2] = surf;
+            setReal10(own[3], scratch, t.z[c], "F7.2 ", false, true);
+            setReal10(own[4], scratch, t.wz[c], "F7.2 ", true, true);
+            field = rightAdjust(trimr(ctx.qpost.cktarropt[i]), 2) + cquell(iso, g.gkt[i]);
+            setText10(own[5], field);
+            if (c <= 400)
+                setReal10(own[6], scratch, t.nomhard[c], nomFormat, false, true);
+            else
+                setText10(own[6], "");
+            setReal10(own[7], scratch, g.gboz[i], "F7.3 ", true, true);
+            setReal10(own[8], scratch, g.ghoz[i], "F7.3 ", true, true);
+            setText10(own[9], lineLabel);
+            svc.reportValues(18, 20, own);
+        } else {
+            other[0] = op;
+            other[1] = base;
+            other[2] = surf;
+            field = fit(ctx.qpost.cktarropt[i], 2) + cquell(iso, g.gkt[i]);
+            setText10(other[3], field);
+            setReal10(other[4], scratch, g.gboz[i], "F7.3 ", true, true);
+            setReal10(other[5], scratch, g.ghoz[i], "F7.3 ", true, true);
+            setText10(other[6], lineLabel);
+            svc.reportValues(18, 17, other);
+        }
+        // The label is written unless the current line already holds it. Rows of one line c
+        // share its label: once that label is found on or written to the line, the line keeps it
+        // (later labels are written past its four characters), so it is not looked for again
+        // until the label or the line changes.
+        if (labelOnLine != labelOf || labelLine != line) {
+            labelOnLine = labelOf;
+            labelLine = line;
+            if (addlist[line].find(label) == std::string::npos) {
+                addlist[line].replace(std::size_t(col - 1), label.size(), label);
+                col += 5;
+                if (col >= kLabelColumnLast) {
+                    ++line;
+                    col = kLabelColumnFirst;
+                }
             }
         }
     }

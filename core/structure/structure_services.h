@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
 
 namespace core {
@@ -59,6 +60,12 @@ public:
     virtual void debug(std::string_view /*line*/) {}
     /// Writes the values to the report with the numbered format (level, number).
     virtual void report(int /*level*/, int /*number*/, std::vector<FmtValue> /*values*/) {}
+    /// The same without a copy of the values per call (for the report's hot loops); by default
+    /// it hands a copy to report().
+    virtual void reportValues(int level, int number, std::span<const FmtValue> values)
+    {
+        report(level, number, std::vector<FmtValue>(values.begin(), values.end()));
+    }
 
     // --- norm tables and input tests --------------------------------------------------------
     /// Standard tolerance of quality q for a nominal size (table by `kind`); value 0 and a

@@ -70,5 +70,34 @@ TEST_F(RunServices, ReportLinesThroughTheNumberedFormats)
     EXPECT_EQ(rez.find("FOUT ERROR"), std::string::npos);
 }
 
+TEST_F(RunServices, ReportTakesTheLayoutOfTheFormatsNowLoaded)
+{
+    // The service keeps the layouts it has used; a new format table must replace them.
+    ASSERT_EQ(load_extekvo_fmt_text(run->formats, "@LEVEL 9\nF   1#\n(1x,'first ',I3)\n"), 0);
+    svc.report(9, 1, {std::int32_t(7)});
+    ASSERT_EQ(load_extekvo_fmt_text(run->formats, "@LEVEL 9\nF   1#\n(1x,'second layout ',I3)\n"), 0);
+    svc.report(9, 1, {std::int32_t(8)});
+    const std::string rez = report();
+    EXPECT_NE(rez.find(" first   7"), std::string::npos) << rez;
+    EXPECT_NE(rez.find(" second layout   8"), std::string::npos) << rez;
+}
+
+TEST_F(RunServices, ReportWithoutACopyWritesTheSameRecords)
+{
+    ASSERT_EQ(load_extekvo_fmt(run->formats, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0);
+    const std::vector<FmtValue> row{std::int32_t(2), std::int32_t(0),    std::int32_t(12), std::string("0.50"),
+                                    std::string(),   std::string(" H7"), std::string(),    std::string("+0.100"),
+                                    std::string(),   std::string("L3")};
+    for (int k = 0; k < 3; ++k) svc.reportValues(18, 20, row);
+    svc.report(18, 20, row);
+    const std::string rez = report();
+    const std::size_t first = rez.find("    2    0   12");
+    ASSERT_NE(first, std::string::npos);
+    const std::string record = rez.substr(first, rez.find('\n', first) - first);
+    std::size_t count = 0;
+    for (std::size_t at = rez.find(record); at != std::string::npos; at = rez.find(record, at + 1)) ++count;
+    EXPECT_EQ(count, 4u);
+}
+
 }  // namespace
 }  // namespace core
