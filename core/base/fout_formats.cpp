@@ -37,6 +37,7 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes)
     t.all_fmt.clear();
     t.fmt_errror_msg.clear();
     t.index.clear();
+    ++t.loads;
 
     int errors = 0;
     auto message = [&](const std::string& m) {

@@ -138,6 +138,9 @@ struct fout_table {
     /// takes a hit only where the arrays still hold the pair with text, and looks through the
     /// arrays on a miss.
     std::unordered_map<std::uint32_t, std::int16_t> index;
+    /// How many times the loader has filled the table: what keeps a caller's copies of its
+    /// layouts valid (they are stale once this changes).
+    std::uint32_t loads = 0;
     /// Called when a format is asked for that the table does not hold (a formats file cut
     /// short): the run sets it to stop with a coded message; unset, `fout` answers with the
     /// "FOUT ERROR" layout.

@@ -37,10 +37,9 @@ void RunStructureServices::debug(std::string_view line) { run_.units.write_recor
 std::string_view RunStructureServices::layout(int level, int number)
 {
     const fout_table& formats = run_.formats;
-    if (std::size_t(formats.max_formats_loaded) != layoutsOfFormats_ || formats.all_fmt.size() != layoutsOfText_) {
+    if (formats.loads != layoutsOfLoad_) {
         layouts_.clear();
-        layoutsOfFormats_ = std::size_t(formats.max_formats_loaded);
-        layoutsOfText_ = formats.all_fmt.size();
+        layoutsOfLoad_ = formats.loads;
     }
     const std::uint32_t key = fout_key(level, number);
     auto hit = layouts_.find(key);

@@ -50,9 +50,9 @@ private:
     const tvl_preread* preread_ = nullptr;
     /// The layouts of the report looked up once per (level, number), by fout_key. They are what
     /// fout answers from the run's format table; the table is loaded before the calculation, and
-    /// a reload (a new count of formats or texts) empties the cache (see layout()).
+    /// any reload of it (its count of loads) empties the cache (see layout()).
     std::unordered_map<std::uint32_t, std::string> layouts_;
-    std::size_t layoutsOfFormats_ = 0, layoutsOfText_ = 0;
+    std::uint32_t layoutsOfLoad_ = 0;
     std::string missing_;  ///< the layout of the last pair not loaded
     FmtRecords records_;   ///< the records of the last report, reused
     std::string_view layout(int level, int number);

@@ -77,9 +77,13 @@ TEST_F(RunServices, ReportTakesTheLayoutOfTheFormatsNowLoaded)
     svc.report(9, 1, {std::int32_t(7)});
     ASSERT_EQ(load_extekvo_fmt_text(run->formats, "@LEVEL 9\nF   1#\n(1x,'second layout ',I3)\n"), 0);
     svc.report(9, 1, {std::int32_t(8)});
+    // A table of the same count and length of text but another layout.
+    ASSERT_EQ(load_extekvo_fmt_text(run->formats, "@LEVEL 9\nF   1#\n(1x,'second LAYOUT ',I3)\n"), 0);
+    svc.report(9, 1, {std::int32_t(9)});
     const std::string rez = report();
     EXPECT_NE(rez.find(" first   7"), std::string::npos) << rez;
     EXPECT_NE(rez.find(" second layout   8"), std::string::npos) << rez;
+    EXPECT_NE(rez.find(" second LAYOUT   9"), std::string::npos) << rez;
 }
 
 TEST_F(RunServices, ReportWithoutACopyWritesTheSameRecords)
