@@ -393,11 +393,7 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
             ix.zoper[ix.izz] = t.nop[i];
             ix.zdotoper[ix.izz] = subop(t, i);
         }
-        l.clear();
-        l.append(2, ' ');
-        appendNodeName(l, t.th[i], rc.stages.the[i]);
-        l += " -> ";
-        appendNodeName(l, t.tk[i], rc.stages.tke[i]);
+        beginEdgeLine(l, t.th[i], rc.stages.the[i], t.tk[i], rc.stages.tke[i]);
         l += "[label=";
         const std::string label = dimLabel(rc.sc, int(i));
         l.append(std::string_view(label).substr(0, 4));
@@ -416,11 +412,7 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
         const long e = entries.find(t.zh[j], zhe);
         const std::int16_t op = e > 0 ? ix.zoper[e] : std::int16_t(-1);
         const std::int16_t sub = e > 0 ? ix.zdotoper[e] : std::int16_t(-1);
-        l.clear();
-        l.append(2, ' ');
-        appendNodeName(l, t.zh[j], zhe);
-        l += " -> ";
-        appendNodeName(l, t.zk[j], zke);
+        beginEdgeLine(l, t.zh[j], zhe, t.zk[j], zke);
         l += "[label=\"";
         l += pre;
         appendNumber(l, t.zh[j]);
@@ -440,11 +432,7 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
         std::int16_t op = 0, s1 = 0, s2 = 0;
         getoperforctrl(rc, b.thk[j], b.nopk[j], op, s1);
         getoperforctrl(rc, b.tkk[j], b.nopk[j], op, s2);
-        l.clear();
-        l.append(2, ' ');
-        appendNodeName(l, b.thk[j], s1);
-        l += " -> ";
-        appendNodeName(l, b.tkk[j], s2);
+        beginEdgeLine(l, b.thk[j], s1, b.tkk[j], s2);
         l += "[label=";
         appendKEdgeName(l, b.thk[j], b.tkk[j], "k");
         l += ", penwidth=2.0, color=\"red\", arrowhead=empty,fontcolor=\"red\"];";

@@ -39,6 +39,14 @@ void appendNodeName(std::string& out, std::int16_t surface, std::int16_t stage)
     out.append(buf, p);
 }
 
+void beginEdgeLine(std::string& out, std::int16_t from, std::int16_t fromStage, std::int16_t to, std::int16_t toStage)
+{
+    out.assign(2, ' ');
+    appendNodeName(out, from, fromStage);
+    out += " -> ";
+    appendNodeName(out, to, toStage);
+}
+
 std::string gettdimnodename(std::int16_t surface, std::int16_t stage)
 {
     std::string name;
@@ -78,11 +86,7 @@ void generatekh_kkportion(RunContext& ctx)
     const tvl_common& c = ctx.common;
     std::string l;  // one line at a time, its room kept
     for (long i = 1; i <= c.ik; ++i) {
-        l.clear();
-        l.append(2, ' ');
-        appendNodeName(l, c.kh[i], 0);
-        l += " -> ";
-        appendNodeName(l, c.kk[i], 0);
+        beginEdgeLine(l, c.kh[i], 0, c.kk[i], 0);
         l += "[label=";
         appendKEdgeName(l, c.kh[i], c.kk[i]);
         l += ", penwidth=2.0, color=\"blue\", arrowhead=empty,fontcolor=blue];";

@@ -20,6 +20,9 @@ inline constexpr std::size_t kDotNodeNameLen = 11;
 std::string gettdimnodename(std::int16_t surface, std::int16_t stage);
 /// The same node name appended to `out` (no text of its own is made).
 void appendNodeName(std::string& out, std::int16_t surface, std::int16_t stage);
+/// Starts the graph file's edge line in `out`, replacing what it held: two blanks and
+/// "<from> -> <to>" by their node names.
+void beginEdgeLine(std::string& out, std::int16_t from, std::int16_t fromStage, std::int16_t to, std::int16_t toStage);
 /// Label of a drawing or control-card dimension: a double quote, a blank, the prefix (trailing
 /// blanks removed), start "-" end, a double quote.
 std::string getkedgename(std::int16_t start, std::int16_t end, std::string_view prefix = "");
