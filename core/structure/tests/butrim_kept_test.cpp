@@ -14,6 +14,22 @@ namespace {
 
 using Edges = std::vector<std::pair<int, int>>;
 
+/// A random multigraph over the vertices 0..nv in which every vertex 1..nv has an edge in, some
+/// two; with `loops`, some vertices also an edge to themselves. The edges in random order.
+Edges randomEdges(std::mt19937& rng, int nv, bool loops)
+{
+    Edges edges;
+    for (int v = 1; v <= nv; ++v) {
+        int tail = int(rng() % (nv + 1));
+        if (tail == v) tail = (tail + 1) % (nv + 1);
+        edges.push_back({tail, v});
+        if (rng() % 3 == 0) edges.push_back({int(rng() % (nv + 1)), v});
+        if (loops && rng() % 7 == 0) edges.push_back({v, v});
+    }
+    std::shuffle(edges.begin(), edges.end(), rng);
+    return edges;
+}
+
 struct Found {
     ButrimResult r;
     std::vector<int> chains;  // put(1..L, 1..K), chain after chain
@@ -38,14 +54,7 @@ TEST(ButrimKept, SameChainsAndLabelsAsAFreshSearch)
     long compared = 0, kepts = 0;
     for (int round = 0; round < 150; ++round) {
         const int nv = 2 + int(rng() % 10);
-        Edges edges;
-        for (int v = 1; v <= nv; ++v) {
-            int tail = int(rng() % (nv + 1));
-            if (tail == v) tail = (tail + 1) % (nv + 1);
-            edges.push_back({tail, v});
-            if (rng() % 3 == 0) edges.push_back({int(rng() % (nv + 1)), v});
-        }
-        std::shuffle(edges.begin(), edges.end(), rng);
+        const Edges edges = randomEdges(rng, nv, false);
         test::setTGraph(*f.ctx, edges);
         ChainIncidence inc;
         inc.build(f.ctx->tmr, int(edges.size()));
@@ -83,15 +92,7 @@ TEST(ButrimSources, SameChainsAsAFreshSearchAndTheSameLabelsAtTheEnd)
     long compared = 0, again = 0;
     for (int round = 0; round < 200; ++round) {
         const int nv = 2 + int(rng() % 12);
-        Edges edges;
-        for (int v = 1; v <= nv; ++v) {
-            int tail = int(rng() % (nv + 1));
-            if (tail == v) tail = (tail + 1) % (nv + 1);
-            edges.push_back({tail, v});
-            if (rng() % 3 == 0) edges.push_back({int(rng() % (nv + 1)), v});
-            if (rng() % 7 == 0) edges.push_back({v, v});  // a loop
-        }
-        std::shuffle(edges.begin(), edges.end(), rng);
+        const Edges edges = randomEdges(rng, nv, true);
         test::setTGraph(ctx, edges);
         ChainIncidence inc;
         inc.build(ctx.tmr, int(edges.size()));

@@ -322,6 +322,17 @@ core::FinalShift shiftsStepByStep(const RandomChains& f, std::span<const core::C
     return r;
 }
 
+/// The moved chains, the gains and the bits of the moved chains' bases of `got` are those of `want`.
+void expectSameShift(const core::FinalShift& got, const core::FinalShift& want, const std::string& where)
+{
+    ASSERT_EQ(got.moved, want.moved) << where;
+    ASSERT_EQ(got.gain, want.gain) << where;
+    for (int ch : want.moved)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got.base[std::size_t(ch)]),
+                  std::bit_cast<std::uint32_t>(want.base[std::size_t(ch)]))
+            << where << " chain " << ch;
+}
+
 class FinalShiftsAgainstStepByStep : public ::testing::TestWithParam<Shape> {};
 
 // From random states of random chain systems, the order the choice plays out and random shifts
@@ -360,13 +371,7 @@ TEST_P(FinalShiftsAgainstStepByStep, SameGainsAndBasesOfTheMovedChains)
         }
         const core::FinalShift want = shiftsStepByStep(f, steps, start);
         const core::FinalShift got = shifts.along(f, steps, start.data() + 1);
-        const std::string where = "system " + std::to_string(system);
-        ASSERT_EQ(got.moved, want.moved) << where;
-        ASSERT_EQ(got.gain, want.gain) << where;
-        for (int ch : want.moved)
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(got.base[std::size_t(ch)]),
-                      std::bit_cast<std::uint32_t>(want.base[std::size_t(ch)]))
-                << where << " chain " << ch;
+        ASSERT_NO_FATAL_FAILURE(expectSameShift(got, want, "system " + std::to_string(system)));
         ++compared;
         if (steps.size() > 10) ++longOrders;
     }
@@ -414,13 +419,7 @@ TEST(FinalShiftsKeptSpace, ManyCallsOnOneSystemMatchStepByStep)
         for (std::size_t ch = 1; ch < n; ++ch) start[ch] = u(rng) < 0.1 ? -0.0f : shift(rng);
         const core::FinalShift want = shiftsStepByStep(f, steps, start);
         const core::FinalShift& got = shifts.along(f, steps, start.data() + 1);
-        const std::string where = "call " + std::to_string(call);
-        ASSERT_EQ(got.moved, want.moved) << where;
-        ASSERT_EQ(got.gain, want.gain) << where;
-        for (int ch : want.moved)
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(got.base[std::size_t(ch)]),
-                      std::bit_cast<std::uint32_t>(want.base[std::size_t(ch)]))
-                << where << " chain " << ch;
+        ASSERT_NO_FATAL_FAILURE(expectSameShift(got, want, "call " + std::to_string(call)));
         if (steps.size() + 5 < lastSize) ++shortAfterLong;
         lastSize = steps.size();
         ++compared;
