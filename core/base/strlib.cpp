@@ -270,7 +270,7 @@ std::string dostowin(std::string_view text)
                 r = 133;
             } else {
                 std::string utf = utf8_from_cp866(std::string(1, static_cast<char>(c)));
-                // CP1251 of that character, when it has one (iconv on the UTF-8 text).
+                // CP1251 of that character, when it has one (by the code page's table).
                 std::string w = cp1251_from_utf8(utf);
                 r = w.size() == 1 && w[0] != '?' ? static_cast<unsigned char>(w[0]) : 152;
             }

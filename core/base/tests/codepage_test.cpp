@@ -1,5 +1,6 @@
-// Tests of the conversion to code page 866: the same bytes as glibc iconv gives, with "?" for
-// what it cannot convert, for every character and every short byte sequence.
+// Tests of the conversions to and from code pages 866 and 1251: the same bytes as glibc iconv
+// gives, with "?" for what it cannot convert, for every character, every byte and every short
+// byte sequence.
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -15,11 +16,16 @@
 namespace {
 
 /// The conversion through iconv, one descriptor for the whole test: "?" for a byte sequence it
-/// does not convert, then on after as many bytes as the first one announces.
-class IconvCp866 {
+/// does not convert, then on after as many bytes as the first one announces when the text is
+/// UTF-8, after one byte otherwise.
+class Iconv {
 public:
-    IconvCp866() : cd_(iconv_open("CP866", "UTF-8")) {}
-    ~IconvCp866() { iconv_close(cd_); }
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)), from_utf8_(std::string_view(from) == "UTF-8")
+    {
+    }
+    ~Iconv() { iconv_close(cd_); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     std::string operator()(std::string_view in)
     {
@@ -36,7 +42,7 @@ public:
             if (rc == static_cast<std::size_t>(-1)) {
                 out.push_back('?');
                 const auto lead = static_cast<unsigned char>(*src);
-                std::size_t skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                std::size_t skip = !from_utf8_ ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
                 if (skip > left) skip = left;
                 src += skip;
                 left -= skip;
@@ -47,7 +53,17 @@ public:
 
 private:
     iconv_t cd_;
+    bool from_utf8_;
 };
+
+/// A code page of the core: its name for iconv and the core's two conversions.
+struct Page {
+    const char* name;
+    std::string (*from_utf8)(std::string_view);
+    std::string (*to_utf8)(std::string_view);
+};
+const Page kPages[] = {{"CP866", core::cp866, core::utf8_from_cp866},
+                       {"CP1251", core::cp1251_from_utf8, core::utf8_from_cp1251}};
 
 std::string utf8(char32_t c)
 {
@@ -83,69 +99,102 @@ TEST(Cp866, RussianTextAndSigns)
               "ab");  // a tag character leaves nothing
 }
 
-TEST(Cp866, EveryCharacterAsIconvGives)
+TEST(Cp1251, RussianTextAndSigns)
 {
-    IconvCp866 ref;
-    ASSERT_TRUE(ref.ok());
-    for (char32_t c = 0; c < 0x110000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF) continue;
-        const std::string in = utf8(c) + "A";
-        ASSERT_EQ(core::cp866(in), ref(in)) << std::hex << static_cast<unsigned>(c);
+    EXPECT_EQ(core::cp1251_from_utf8("Время: АЯаяЁё №°"), "\xC2\xF0\xE5\xEC\xFF: \xC0\xDF\xE0\xFF\xA8\xB8 \xB9\xB0");
+    EXPECT_EQ(core::cp1251_from_utf8("─"), "?");  // a box line has no form in CP1251
+    EXPECT_EQ(core::utf8_from_cp1251("\xC6\x98\x88"), "Ж?€");
+    EXPECT_EQ(core::utf8_from_cp866("\x86\xC4\xFC"), "Ж─№");
+}
+
+TEST(CodePages, EveryCharacterAsIconvGives)
+{
+    for (const Page& page : kPages) {
+        Iconv ref(page.name, "UTF-8");
+        ASSERT_TRUE(ref.ok()) << page.name;
+        for (char32_t c = 0; c < 0x110000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            const std::string in = utf8(c) + "A";
+            ASSERT_EQ(page.from_utf8(in), ref(in)) << page.name << " " << std::hex << static_cast<unsigned>(c);
+        }
     }
 }
 
-TEST(Cp866, EveryShortByteSequenceAsIconvGives)
+TEST(CodePages, EveryByteToUtf8AsIconvGives)
 {
-    IconvCp866 ref;
-    ASSERT_TRUE(ref.ok());
-    for (int a = 0; a < 256; ++a)
+    for (const Page& page : kPages) {
+        Iconv ref("UTF-8", page.name);
+        ASSERT_TRUE(ref.ok()) << page.name;
+        std::string all;
         for (int b = 0; b < 256; ++b) {
-            const std::string two{static_cast<char>(a), static_cast<char>(b)};
-            ASSERT_EQ(core::cp866(two), ref(two)) << a << " " << b;
+            const std::string one(1, static_cast<char>(b));
+            ASSERT_EQ(page.to_utf8(one), ref(one)) << page.name << " " << b;
+            all += one + "x";
         }
-    // Three bytes after each lead of a three-byte character (and its neighbours).
-    for (int a = 0xDF; a <= 0xF0; ++a)
-        for (int b = 0; b < 256; ++b)
-            for (int c = 0; c < 256; c += (a == 0xE2 || a == 0xD0 || a == 0xE0 || a == 0xED) ? 1 : 7) {
-                const std::string three{static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)};
-                ASSERT_EQ(core::cp866(three), ref(three)) << a << " " << b << " " << c;
-            }
+        EXPECT_EQ(page.to_utf8(all), ref(all)) << page.name;
+    }
 }
 
-TEST(Cp866, MixedTextsAsIconvGives)
+TEST(CodePages, EveryShortByteSequenceAsIconvGives)
 {
-    IconvCp866 ref;
-    ASSERT_TRUE(ref.ok());
-    std::mt19937 gen(866);
-    const std::string pieces[] = {"Ж",
-                                  "ё",
-                                  "№",
-                                  "─",
-                                  "■",
-                                  "€",
-                                  "\xD0",
-                                  "\xE2\x94",
-                                  "\xF0\x9F\x98\x80",
-                                  "a",
-                                  " ",
-                                  "\x80",
-                                  "\xFF",
-                                  "\xC1\xBF",
-                                  "\xED\xA0\x80",
-                                  "\xEF\xBB\xBF",
-                                  "\xF3\xA0\x80\x80",
-                                  "\xF3\xA0\x81",
-                                  "\xF3\xA0\x82\x80"};
-    for (int n = 0; n < 20000; ++n) {
-        std::string in;
-        const int len = static_cast<int>(gen() % 12);
-        for (int k = 0; k < len; ++k) {
-            if (gen() % 3 == 0)
-                in += static_cast<char>(gen() % 256);
-            else
-                in += pieces[gen() % std::size(pieces)];
+    for (const Page& page : kPages) {
+        Iconv ref(page.name, "UTF-8");
+        ASSERT_TRUE(ref.ok()) << page.name;
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) {
+                const std::string two{static_cast<char>(a), static_cast<char>(b)};
+                ASSERT_EQ(page.from_utf8(two), ref(two)) << page.name << " " << a << " " << b;
+            }
+        // Three bytes after each lead of a three-byte character (and its neighbours).
+        for (int a = 0xDF; a <= 0xF0; ++a)
+            for (int b = 0; b < 256; ++b)
+                for (int c = 0; c < 256; c += (a == 0xE2 || a == 0xD0 || a == 0xE0 || a == 0xED) ? 1 : 7) {
+                    const std::string three{static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)};
+                    ASSERT_EQ(page.from_utf8(three), ref(three)) << page.name << " " << a << " " << b << " " << c;
+                }
+    }
+}
+
+TEST(CodePages, MixedTextsAsIconvGives)
+{
+    for (const Page& page : kPages) {
+        Iconv ref(page.name, "UTF-8");
+        Iconv back("UTF-8", page.name);
+        ASSERT_TRUE(ref.ok() && back.ok()) << page.name;
+        std::mt19937 gen(866);
+        const std::string pieces[] = {"Ж",
+                                      "ё",
+                                      "№",
+                                      "─",
+                                      "■",
+                                      "€",
+                                      "\xD0",
+                                      "\xE2\x94",
+                                      "\xF0\x9F\x98\x80",
+                                      "a",
+                                      " ",
+                                      "\x80",
+                                      "\xFF",
+                                      "\xC1\xBF",
+                                      "\xED\xA0\x80",
+                                      "\xEF\xBB\xBF",
+                                      "\xF3\xA0\x80\x80",
+                                      "\xF3\xA0\x81",
+                                      "\xF3\xA0\x82\x80",
+                                      "\xE2\x80\x9C",
+                                      "Ў"};
+        for (int n = 0; n < 20000; ++n) {
+            std::string in;
+            const int len = static_cast<int>(gen() % 12);
+            for (int k = 0; k < len; ++k) {
+                if (gen() % 3 == 0)
+                    in += static_cast<char>(gen() % 256);
+                else
+                    in += pieces[gen() % std::size(pieces)];
+            }
+            ASSERT_EQ(page.from_utf8(in), ref(in)) << page.name << " " << n;
+            ASSERT_EQ(page.to_utf8(in), back(in)) << page.name << " " << n;
         }
-        ASSERT_EQ(core::cp866(in), ref(in)) << n;
     }
 }
 
