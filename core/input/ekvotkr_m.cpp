@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,8 +58,9 @@ struct TkrLine {
 void assign_fit(std::string& dst, std::string_view s, std::size_t n)
 {
     dst.resize(n);
-    const std::size_t k = s.copy(dst.data(), n);
-    std::fill(dst.begin() + static_cast<std::ptrdiff_t>(k), dst.end(), ' ');
+    const std::size_t k = std::min(s.size(), n);
+    if (k != 0) std::memcpy(dst.data(), s.data(), k);
+    if (k != n) std::memset(dst.data() + k, ' ', n - k);
 }
 
 std::string cut(std::string s, std::size_t n)

@@ -2,10 +2,15 @@
 #include "core/input/ekvottr_m.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "core/base/fixed_text.h"
 #include "core/base/codepage.h"
@@ -73,9 +78,43 @@ std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesy
 /// dst := fit(s, n), in dst's own buffer (s must not be dst).
 void assign_fit(std::string& dst, std::string_view s, std::size_t n)
 {
-    dst.assign(n, ' ');
-    s.copy(dst.data(), n);
+    dst.resize(n);
+    const std::size_t k = std::min(s.size(), n);
+    if (k != 0) std::memcpy(dst.data(), s.data(), k);
+    if (k != n) std::memset(dst.data() + k, ' ', n - k);
 }
+
+/// The last few texts a decoder of a table field was given, with what it gave (the allowance
+/// texts of the lines of a direction alternate between a few values). Only for decoders whose
+/// result depends on nothing but the text: an entry never goes stale, the oldest makes room.
+template <class Result, std::size_t N>
+class RecentDecoded {
+public:
+    template <class Decode>
+    const Result& get(std::string_view text, Decode decode)
+    {
+        for (std::size_t k = 0; k < held_; ++k)
+            if (entries_[k].text == text) return entries_[k].result;
+        Entry* e = nullptr;
+        if (held_ < N) {
+            e = &entries_[held_++];
+        } else {
+            e = &entries_[next_];
+            next_ = (next_ + 1) % N;
+        }
+        e->text.assign(text);
+        e->result = decode();
+        return e->result;
+    }
+
+private:
+    struct Entry {
+        std::string text;
+        Result result{};
+    };
+    std::array<Entry, N> entries_{};
+    std::size_t held_ = 0, next_ = 0;
+};
 
 /// State of one read, kept for the end of the read.
 struct ReadState {
@@ -219,7 +258,7 @@ struct TtrLoop {
         float coefficient = 1.0f, nominal = 0.0f;
     };
     LastDecoded<Operation> operation;
-    LastDecoded<Allowance> allowance;
+    RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
 };
 
@@ -428,7 +467,7 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
 /// 12. Minimum allowance.
 void take_min_allowance(TtrLoop& lp, TtrLineWork& w)
 {
-    const TtrLoop::Allowance& a = lp.allowance.get(w.l.rz, 0, [&w] {
+    const TtrLoop::Allowance& a = lp.allowance.get(w.l.rz, [&w] {
         TtrLoop::Allowance v;  // from 0 and 0
         v.ok = decod_z(w.l.rz, v.z, v.w);
         return v;
@@ -844,6 +883,26 @@ private:
     std::string text_;
 };
 
+/// The values of one listing line, kept for every line of the listing: each line sets every
+/// value anew, into the same texts (their buffers stay; a value's text is often longer than a
+/// short text's own room, and copying it into a new value at every line took a buffer each).
+class ListingValues {
+public:
+    /// `kinds`: 'i' a number, 't' a text, one per value.
+    explicit ListingValues(std::string_view kinds)
+    {
+        values_.reserve(kinds.size());
+        for (const char k : kinds) values_.push_back(k == 'i' ? FmtValue(std::int32_t{0}) : FmtValue(std::string()));
+    }
+    void number(std::size_t k, std::int32_t v) { std::get<std::int32_t>(values_[k]) = v; }
+    std::string& text(std::size_t k) { return std::get<std::string>(values_[k]); }
+    void text(std::size_t k, std::string_view v) { text(k).assign(v); }
+    std::span<const FmtValue> values() const { return values_; }
+
+private:
+    std::vector<FmtValue> values_;
+};
+
 /// The technological dimensions of the direction with the control-card dimensions between
 /// their lines.
 void printInputData(ReaderContext& rc, bool plan)
@@ -857,34 +916,59 @@ void printInputData(ReaderContext& rc, bool plan)
     std::string lineFormat, controlFormat;
     ListingColumn z("F7.2 "), wz("F7.2 "), nom(nomFormat), bo("F7.3 "), ho("F7.3 ");
     ListingColumn controlNom(nomFormat), controlBo("F7.3 "), controlHo("F7.3 ");
+    ListingValues line("iiittttttt");
+    ListingValues control("iiitttttt");
+    control.text(3, blanks(10));
+    control.text(4, blanks(10));
     for (long i = 1; i <= t.it; ++i) {
         if (plan && t.nop[i] != t.nop[1]) break;
         bool erased = false;
         for (long e = 1; e <= rc.pr.cone_cat_erased_surfsize; ++e) erased |= rc.pr.cone_cat_erased_surf[e] == t.tk[i];
         if (erased) continue;
-        std::string quality = blanks(4);
+        // The quality: the field letters right-aligned in two, then the grade in two.
+        std::string& quality = line.text(5);
         if (t.kt[i] != 0) {
-            const std::string letters(trimr(ctx.qualities.cktarr[i]));
-            quality = std::string(2 - std::min<std::size_t>(2, letters.size()), ' ') + letters.substr(0, 2) +
-                      fit(cquell(ctx.tvl.iso_oct, t.kt[i]), 2);
+            const std::string_view letters = trimr(ctx.qualities.cktarr[i]);
+            const std::size_t n = std::min<std::size_t>(2, letters.size());
+            quality.assign(2 - n, ' ');
+            quality.append(letters.substr(0, 2));
+            const std::string grade = cquell(ctx.tvl.iso_oct, t.kt[i]);
+            quality.append(std::string_view(grade).substr(0, 2));
+            if (grade.size() < 2) quality.append(2 - grade.size(), ' ');
+        } else {
+            quality.assign(4, ' ');
         }
         const float nomhard = i <= kTtrNominalMax ? t.nomhard[i] : 0.0f;
         if (lineFormat.empty()) lineFormat = fout(ctx.formats, 2, 20);
-        write_formatted(ctx, u, lineFormat,
-                        {std::int32_t{t.nop[i]}, std::int32_t{t.th[i]}, std::int32_t{t.tk[i]}, z(t.z[i]), wz(t.wz[i]),
-                         quality, nom(nomhard), bo(t.boz[i]), ho(t.hoz[i]), dimtype(ctx, static_cast<int>(i))});
+        line.number(0, t.nop[i]);
+        line.number(1, t.th[i]);
+        line.number(2, t.tk[i]);
+        line.text(3, z(t.z[i]));
+        line.text(4, wz(t.wz[i]));
+        line.text(6, nom(nomhard));
+        line.text(7, bo(t.boz[i]));
+        line.text(8, ho(t.hoz[i]));
+        line.text(9, dimtype(ctx, static_cast<int>(i)));
+        write_formatted(ctx, u, lineFormat, line.values());
         std::int16_t first = 0, last = 0;
         const std::int16_t upper = i < t.it ? t.ttr[i + 1] : std::int16_t{10000};
         ekvokk_get_source_data(rc, ctx.common.currentdirection, t.ttr[i], upper, first, last);
         for (long k = first; k <= last; ++k) {
             const Tdim_kk& d = rc.kk.dimkkseq[k];
             if (d.DR_KK != ctx.tvl.direction) continue;
-            const std::string q(trimr(d.CKT4_KK));
+            const std::string_view q = trimr(d.CKT4_KK);
             if (controlFormat.empty()) controlFormat = fout(ctx.formats, 2, 19);
-            write_formatted(ctx, u, controlFormat,
-                            {std::int32_t{d.NOP_KK}, std::int32_t{d.TH_KK}, std::int32_t{d.TK_KK}, blanks(10),
-                             blanks(10), std::string(4 - std::min<std::size_t>(4, q.size()), ' ') + q,
-                             controlNom(d.NOM_KK), controlBo(d.BO_KK), controlHo(d.HO_KK)});
+            control.number(0, d.NOP_KK);
+            control.number(1, d.TH_KK);
+            control.number(2, d.TK_KK);
+            // The quality notation right-aligned in four (a longer one whole).
+            std::string& cq = control.text(5);
+            cq.assign(4 - std::min<std::size_t>(4, q.size()), ' ');
+            cq.append(q);
+            control.text(6, controlNom(d.NOM_KK));
+            control.text(7, controlBo(d.BO_KK));
+            control.text(8, controlHo(d.HO_KK));
+            write_formatted(ctx, u, controlFormat, control.values());
         }
     }
 }
