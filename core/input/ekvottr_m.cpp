@@ -126,6 +126,37 @@ struct ReadState {
     std::int16_t lastRealNr = 0;
 };
 
+/// The deviation profile and the field letters of a field kind, as getnlprofileviaittype gives
+/// them at width 2.
+struct FieldLetters {
+    std::int16_t profile = 0;
+    std::string letters;
+};
+
+/// The profile and letters of a field kind. They depend on nothing but the kind (the letters
+/// come from the constant literals), so those of the kinds 0..7 are made once for the process;
+/// any other kind has them made at each call.
+FieldLetters fieldLettersOfKind(std::int16_t kind)
+{
+    FieldLetters f;
+    f.profile = getnlprofileviaittype(kind, f.letters, 2);
+    return f;
+}
+
+const FieldLetters& fieldLettersOf(std::int16_t kind)
+{
+    constexpr std::int16_t kKept = 8;
+    static const std::array<FieldLetters, kKept> kept = [] {
+        std::array<FieldLetters, kKept> t;
+        for (std::int16_t k = 0; k < kKept; ++k) t[static_cast<std::size_t>(k)] = fieldLettersOfKind(k);
+        return t;
+    }();
+    if (kind >= 0 && kind < kKept) return kept[static_cast<std::size_t>(kind)];
+    thread_local FieldLetters other;
+    other = fieldLettersOfKind(kind);
+    return other;
+}
+
 }  // namespace
 
 // ---- Quality of a technology line ------------------------------------------------------------
@@ -148,9 +179,9 @@ std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view 
     const std::int16_t blankQuality = ctx.tvl.freedop_zag_quality;
     const bool given = upper - lower > kGivenTolerance;
     auto fieldLetters = [&]() {
-        std::string letters;
-        profile = getnlprofileviaittype(kind, letters, 2);
-        if (index >= 1 && index <= kTtrListMax) ctx.qualities.cktarr[index] = fit(letters, 2);
+        const FieldLetters& f = fieldLettersOf(kind);
+        profile = f.profile;
+        if (index >= 1 && index <= kTtrListMax) assign_fit(ctx.qualities.cktarr[index], f.letters, 2);
     };
     switch (code) {
     case -4: fieldLetters(); return given ? std::int16_t{0} : value;
@@ -257,6 +288,7 @@ struct TtrLoop {
         bool ok = false;
         float coefficient = 1.0f, nominal = 0.0f;
     };
+    LastDecoded<bool> operationId;  ///< whether the operation notation names a heat treatment
     LastDecoded<Operation> operation;
     RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
@@ -351,7 +383,7 @@ LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
         l.rnop = lp.s.prevRnop;
     else
         lp.s.prevRnop = l.rnop;
-    if (isittooperationid(l.rnop)) return LineStep::next_line;
+    if (lp.operationId.get(l.rnop, 0, [&l] { return isittooperationid(l.rnop); })) return LineStep::next_line;
     if (is_blank(l.rnop))
         w.opText = lp.blankOp;
     else
@@ -814,6 +846,7 @@ void ekvottr_read_lines(ReaderContext& rc)
                runoutSetting(ctx),
                optimisationSetting(ctx),
                ctx.tvl.direction,
+               {},
                {},
                {},
                {},
