@@ -263,7 +263,7 @@ bool find_root_line(RunContext& ctx, TkrRead& rd)
         if (l.dir != rd.cur) continue;
         keep_nvx_surfaces(ctx, l, rd.row);
         std::int16_t kind = 0;
-        ffzls(ctx, l.type.substr(0, 4), l.kk, rd.row, kind, 3);
+        ffzls(ctx, std::string_view(l.type).substr(0, 4), l.kk, rd.row, kind, 3);
         if (kind < 1 || kind > 8) continue;
         rd.rootKh = l.kh;
         rd.rootKk = l.kk;
@@ -403,6 +403,7 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
     tvl_common& c = ctx.common;
     const bool debug = c.debug_prn != 0;
     TkrLine l;
+    std::string nomOut, runoutKind;  // what the runout test finds in a nominal (not used here)
     for (long i = 2; i <= kLastReadIndex; ++i) {
         if (readTkrLine(ctx, rd.rows, l) != 0) break;
         const std::int16_t row = ++rd.row;
@@ -412,11 +413,10 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
             ctx.units.write_record(ctx.filesys.udbg,
                                    free_record({std::string("TKR:"), std::int32_t{row}, std::int32_t{l.kh},
                                                 std::int32_t{l.kk}, l.type, std::int32_t{l.dir}, l.nom}));
-        std::string nomOut, runoutKind;
         if (l.dir != rd.cur || isitbien_sign_in_dim_nom(l.nom, nomOut, runoutKind)) continue;
         keep_nvx_surfaces(ctx, l, row);
         std::int16_t kind = 0;
-        ffzls(ctx, l.type.substr(0, 4), l.kk, row, kind, 3);
+        ffzls(ctx, std::string_view(l.type).substr(0, 4), l.kk, row, kind, 3);
         if (kind < 1 || kind > 8) continue;
 
         ++rd.k;

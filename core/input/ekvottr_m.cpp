@@ -316,10 +316,10 @@ void start_read(TtrLoop& lp)
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
 
-/// The fields of the current line with the layout (13, 45); false when a field cannot be read.
+/// The fields of the current line with the layout (13, 45) into a cleared line; false when a
+/// field cannot be read.
 bool decode_line(TtrLoop& lp, TtrLine& l)
 {
-    l.clear();
     return lp.rows->read({into(l.rnop, kTtrOperationLen), into(l.br), into(l.sbnom, 10), into(l.nr), into(l.kr),
                           into(l.rdr), into(l.snom, 12), into(l.rbo), into(l.rho), into(l.ckt4, 4), into(l.rz, 12),
                           into(l.handle, 10), into(l.tag, 10), into(l.dwg, kDwgNameLen)}) != ReadStatus::bad;
