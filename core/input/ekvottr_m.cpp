@@ -272,6 +272,7 @@ struct TtrLoop {
     bool optim;
     std::int16_t cur;
     TableRows* rows = nullptr;  ///< the walk through the table
+    bool cadInPlace = false;    ///< the CAD references are read into their rows' texts
     std::string blankOp;
     ReadState s;
     TtrLineWork work;  ///< the current line
@@ -316,13 +317,56 @@ void start_read(TtrLoop& lp)
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
 
-/// The fields of the current line with the layout (13, 45) into a cleared line; false when a
-/// field cannot be read.
-bool decode_line(TtrLoop& lp, TtrLine& l)
+/// The targets of a technology line read with the layout (13, 45): the fields of `l`, its CAD
+/// references into the given texts.
+std::array<FmtTarget, 14> lineTargets(TtrLine& l, std::string& handle, std::string& tag, std::string& dwg)
 {
-    return lp.rows->read({into(l.rnop, kTtrOperationLen), into(l.br), into(l.sbnom, 10), into(l.nr), into(l.kr),
-                          into(l.rdr), into(l.snom, 12), into(l.rbo), into(l.rho), into(l.ckt4, 4), into(l.rz, 12),
-                          into(l.handle, 10), into(l.tag, 10), into(l.dwg, kDwgNameLen)}) != ReadStatus::bad;
+    return {into(l.rnop, kTtrOperationLen),
+            into(l.br),
+            into(l.sbnom, 10),
+            into(l.nr),
+            into(l.kr),
+            into(l.rdr),
+            into(l.snom, 12),
+            into(l.rbo),
+            into(l.rho),
+            into(l.ckt4, 4),
+            into(l.rz, 12),
+            into(handle, 10),
+            into(tag, 10),
+            into(dwg, kDwgNameLen)};
+}
+
+/// Whether a line's CAD references can be read straight into their row's texts. They are the
+/// last three targets of a read, texts read from A fields at exactly their lengths, so a read
+/// that ends well gives the row what copying the line's texts there gives it. Only where a read
+/// that does not end well leaves the three untouched, as the copy that follows no such read
+/// does: where the layout takes every target from one line, each text from an A field (the
+/// walk of a layout does not depend on the line, and a blank line takes it through every
+/// field), a read can fail only at a number, and a number comes before the three.
+bool readsCadReferencesInPlace(std::string_view layout)
+{
+    TtrLine l;
+    std::string handle, tag, dwg;
+    const auto targets = lineTargets(l, handle, tag, dwg);
+    return text_field_widths(trimr(layout), targets).has_value();
+}
+
+/// The fields of the current line with the layout (13, 45) into a cleared line, its CAD
+/// references into the row `phys`'s texts where they are read in place (and into the line's
+/// own texts, copied to the row's, otherwise); false when a field cannot be read.
+bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
+{
+    com_dwg& dwg = lp.dwg;
+    if (lp.cadInPlace && phys <= kDwgTechLineMax)
+        return lp.rows->read(lineTargets(l, dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys])) != ReadStatus::bad;
+    if (lp.rows->read(lineTargets(l, l.handle, l.tag, l.dwg)) == ReadStatus::bad) return false;
+    if (phys <= kDwgTechLineMax) {
+        assign_fit(dwg.thandle[phys], l.handle, kHandleLen);
+        assign_fit(dwg.ttag[phys], l.tag, kHandleLen);
+        assign_fit(dwg.tdwg[phys], l.dwg, kDwgNameLen);
+    }
+    return true;
 }
 
 /// 1-2. The next line, and its CAD references kept by the line's row in the table (as the
@@ -339,21 +383,16 @@ LineStep read_next_line(TtrLoop& lp, TtrLineWork& w)
     }
     const int st = lp.rows->next();
     if (st == 1) return LineStep::end_read;
-    TtrLine& l = w.l;
-    if (st != 0 || !decode_line(lp, l)) {
-        report_unreadable(ctx);
-        return LineStep::end_read;
-    }
-    w.phys = s.S + s.L;
-    w.row = static_cast<std::int16_t>(w.phys);
     // The CAD references are kept by the line's row in the file (the row the coded messages and
     // the error files name), not by its count within the section, which names another line of
     // the file once the root lines or an earlier section come before it.
-    if (w.phys <= kDwgTechLineMax) {
-        assign_fit(lp.dwg.thandle[w.phys], l.handle, kHandleLen);
-        assign_fit(lp.dwg.ttag[w.phys], l.tag, kHandleLen);
-        assign_fit(lp.dwg.tdwg[w.phys], l.dwg, kDwgNameLen);
+    const long phys = s.S + s.L;
+    if (st != 0 || !decode_line(lp, w.l, phys)) {
+        report_unreadable(ctx);
+        return LineStep::end_read;
     }
+    w.phys = phys;
+    w.row = static_cast<std::int16_t>(w.phys);
     return LineStep::go_on;
 }
 
@@ -853,6 +892,7 @@ void ekvottr_read_lines(ReaderContext& rc)
                {},
                {},
                {},
+               {},
                {}};
     start_read(lp);
 
@@ -861,8 +901,10 @@ void ekvottr_read_lines(ReaderContext& rc)
         report_unreadable(ctx);
         return;
     }
-    TableRows rows(*table, fout(ctx.formats, 13, 45), kTtrShape);
+    const std::string layout = fout(ctx.formats, 13, 45);
+    TableRows rows(*table, layout, kTtrShape);
     lp.rows = &rows;
+    lp.cadInPlace = readsCadReferencesInPlace(layout);
     lp.blankOp = fit("\"" + cp866("Заг.") + "\"", 10);
     while (lp.s.J <= kRowsMax) {
         if (read_one_line(lp) == LineStep::end_read) break;

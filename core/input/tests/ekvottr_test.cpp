@@ -3,10 +3,16 @@
 // line and the control-card dimensions.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "core/base/tests/expect_stop.h"
 
 #include "core/base/codepage.h"
 #include "core/base/decod_m.h"
+#include "core/base/fixed_text.h"
+#include "core/base/fout_m.h"
 #include "core/input/ekvokk_m.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
@@ -260,6 +266,47 @@ TEST_F(Ekvottr, EveryLineTakesTheFieldLettersOfItsOwnQuality)
     EXPECT_EQ(errTrailer().code, "");
     ASSERT_EQ(ctx_->ttr.it, 7);
     for (long i = 1; i <= 7; ++i) EXPECT_EQ(ctx_->qualities.cktarr[i], letters[i - 1]) << i;
+}
+
+// A line's CAD references go to its row, read straight into the row's texts where the layout
+// allows. With a layout that ends before them (each read of a line ends early) the rows take
+// blanks, as the copy of the line's unread texts gives them, not what they held before.
+TEST_F(Ekvottr, CadReferencesOfEachRowAreThoseOfItsLine)
+{
+    struct Case {
+        const char* name;
+        bool shortLayout;
+    };
+    for (const Case& k : {Case{"whole", false}, Case{"short", true}}) {
+        SCOPED_TRACE(k.name);
+        if (k.shortLayout) {
+            std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT", std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string whole = "(A10,I4,A10,I4,I4,I2,A11,F7.4,F7.4,A4,A11,\r\n A10,A10,A50)";
+            const auto at = bytes.find(whole);
+            ASSERT_NE(at, std::string::npos);
+            bytes.replace(at, whole.size(), "(A10,I4,A10,I4,I4,I2,A11,F7.4,F7.4,A4,A11)");
+            ASSERT_EQ(core::load_extekvo_fmt_text(ctx_->formats, bytes), 0);
+        }
+        for (long row = 1; row <= 3; ++row) {
+            ctx_->dwg.thandle[row] = core::fit("OLD", 10);
+            ctx_->dwg.ttag[row] = core::fit("OLD", 10);
+            ctx_->dwg.tdwg[row] = core::fit("OLD.DWG", 100);
+        }
+        read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", "", "125.5", "T1", "PART.DWG"},
+              {"", "", "", "1", "3", "", "30", "0.2", "-0.2"},
+              {"10", "", "", "1", "3", "", "", "", "", "", "0.3", "7", "T3", "B.DWG"}});
+        ASSERT_EQ(ctx_->ttr.it, 3);
+        const char* handles[] = {"125.5", "", "7"};
+        const char* tags[] = {"T1", "", "T3"};
+        const char* drawings[] = {"PART.DWG", "", "B.DWG"};
+        for (long row = 1; row <= 3; ++row) {
+            const std::size_t i = static_cast<std::size_t>(row - 1);
+            EXPECT_EQ(ctx_->dwg.thandle[row], core::fit(k.shortLayout ? "" : handles[i], 10)) << row;
+            EXPECT_EQ(ctx_->dwg.ttag[row], core::fit(k.shortLayout ? "" : tags[i], 10)) << row;
+            EXPECT_EQ(ctx_->dwg.tdwg[row], core::fit(k.shortLayout ? "" : drawings[i], 100)) << row;
+        }
+    }
 }
 
 TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance)
