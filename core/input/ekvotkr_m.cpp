@@ -458,20 +458,35 @@ void finish_dimension_lines(RunContext& ctx, const TkrRead& rd)
 /// names, deviations and metrics of consecutive dimensions mostly repeat.
 struct DimLineTexts {
     LastDecoded<std::string> name, nom, bo, ho, metric;
+    std::string line;  ///< the last line made (its buffer serves every line)
+};
+
+/// The field pairs of a dimension-file line whose values never change, put together once.
+struct DimLineConstants {
+    std::string head, afterHo, afterTmar, afterMetrix;
+    DimLineConstants()
+    {
+        head = " (";
+        appendDimField(head, "NOP", "-1000");
+        appendDimField(afterHo, "SEQNO", "0");
+        appendDimField(afterTmar, "ZMIN", quoted(""));
+        appendDimField(afterMetrix, "ABSMETRIX", "-11111");
+        appendDimField(afterMetrix, "DIMPREFIXED", "1");
+        appendDimField(afterMetrix, "DWGNAME", quoted("A'TIRVELO-Q"));
+    }
 };
 
 /// The dimension-file record of drawing dimension j (read as number n): a blank, then the line.
-std::string dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std::int16_t cur, long j,
-                                const std::string& name, std::int16_t kr, std::int16_t dtype,
-                                const std::string& nomText, std::int16_t znak, const std::string& boText,
-                                const std::string& hoText, const std::string& metric, std::int16_t idttrraw)
+const std::string& dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std::int16_t cur, long j,
+                                       const std::string& name, std::int16_t kr, std::int16_t dtype,
+                                       const std::string& nomText, std::int16_t znak, const std::string& boText,
+                                       const std::string& hoText, const std::string& metric, std::int16_t idttrraw)
 {
     RunContext& ctx = rc.run;
     const tvl_common& c = ctx.common;
-    std::string l;
-    l.reserve(512);
-    l += " (";
-    appendDimField(l, "NOP", "-1000");
+    static const DimLineConstants kConstant;
+    std::string& l = memo.line;
+    l.assign(kConstant.head);
     auto quotedBy = [](LastDecoded<std::string>& m, const std::string& text) -> const std::string& {
         return m.get(text, 0, [&text] { return quoted(text); });
     };
@@ -484,17 +499,13 @@ std::string dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std::int1
     appendDimField(l, "ZNAK", long(znak));
     appendDimField(l, "BO", quotedBy(memo.bo, boText));
     appendDimField(l, "HO", quotedBy(memo.ho, hoText));
-    appendDimField(l, "SEQNO", "0");
+    l += kConstant.afterHo;
     appendDimField(l, "TMAR", long(rc.tkr.tmar));
-    static const std::string kNoText = quoted("");
-    static const std::string kDrawingName = quoted("A'TIRVELO-Q");
-    appendDimField(l, "ZMIN", kNoText);
+    l += kConstant.afterTmar;
     appendDimField(l, "METRIX", memo.metric.get(metric, 0, [&metric] {
         return std::string(trim(floattostr(checkmetrixvalue(metric), "F10.1")));
     }));
-    appendDimField(l, "ABSMETRIX", "-11111");
-    appendDimField(l, "DIMPREFIXED", "1");
-    appendDimField(l, "DWGNAME", kDrawingName);
+    l += kConstant.afterMetrix;
     appendDimField(l, "IDTTRRAW", long(idttrraw));
     appendDimField(l, "CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
     appendDimField(l, "MOD", "EKVOTKR");
