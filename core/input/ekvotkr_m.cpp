@@ -2,9 +2,13 @@
 #include "core/input/ekvotkr_m.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/fixed_text.h"
@@ -50,6 +54,15 @@ struct TkrLine {
     float bo = 0.0f, ho = 0.0f;
 };
 
+/// dst := fit(s, n), in dst's own buffer (s must not be dst).
+void assign_fit(std::string& dst, std::string_view s, std::size_t n)
+{
+    dst.resize(n);
+    const std::size_t k = std::min(s.size(), n);
+    if (k != 0) std::memcpy(dst.data(), s.data(), k);
+    if (k != n) std::memset(dst.data() + k, ' ', n - k);
+}
+
 std::string cut(std::string s, std::size_t n)
 {
     if (s.size() > n) s.resize(n);
@@ -80,7 +93,10 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
     const int st = rows.next();
     if (st == 1) return 1;
     if (st != 0) tkrUnreadable(ctx);
-    l = TkrLine{};
+    // The values of a new line; the texts keep their buffers.
+    l.kh = l.kk = l.dir = 0;
+    l.bo = l.ho = 0.0f;
+    for (std::string* t : {&l.type, &l.nom, &l.metric, &l.tag, &l.dwg}) t->clear();
     const ReadStatus rs =
         rows.read({into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo), into(l.ho),
                    into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
@@ -91,7 +107,8 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
 /// The deviation text of the source of a dimension: " ?откл: +0.100..-0.100".
 std::string deviationText(float bo, float ho)
 {
-    return cp866(" ?откл: ") + std::string(trim(rformat(bo, "F7.3", true, true))) + ".." +
+    static const std::string kHead = cp866(" ?откл: ");
+    return kHead + std::string(trim(rformat(bo, "F7.3", true, true))) + ".." +
            std::string(trim(rformat(ho, "F7.3", true, true)));
 }
 
@@ -139,15 +156,68 @@ void restore_coating_list(RunContext& ctx)
     }
 }
 
+/// Whether `item` (blanks around it left out) is one plain data field: I, F or A with a width.
+bool plainField(std::string_view item)
+{
+    item = trim(item);
+    if (item.size() < 2 || (item[0] != 'I' && item[0] != 'F' && item[0] != 'A')) return false;
+    std::size_t k = 1;
+    while (k < item.size() && item[k] >= '0' && item[k] <= '9') ++k;
+    if (k == 1) return false;
+    if (k < item.size() && item[k] == '.' && item[0] == 'F') {
+        const std::size_t d = ++k;
+        while (k < item.size() && item[k] >= '0' && item[k] <= '9') ++k;
+        if (k == d) return false;
+    }
+    return k == item.size();
+}
+
+/// The first `n` items of a layout, when each is a plain data field and the item after them is
+/// one too or the layout's end; otherwise none.
+std::optional<std::vector<std::string_view>> leadingPlainFields(std::string_view layout, std::size_t n)
+{
+    layout = trim(layout);
+    if (layout.size() < 2 || layout.front() != '(' || layout.back() != ')') return std::nullopt;
+    std::string_view rest = layout.substr(1, layout.size() - 2);
+    std::vector<std::string_view> items;
+    while (items.size() <= n) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        if (!plainField(item)) return std::nullopt;
+        items.push_back(trim(item));
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    if (items.size() < n) return std::nullopt;
+    items.resize(n);
+    return items;
+}
+
+/// The layout the first pass reads its seven fields with. The first pass has a layout of its
+/// own, (1, 7); where the whole-line layout (13, 7) begins with the same seven plain fields
+/// (and each goes on with a plain field or ends), a read of seven fields gives the same values
+/// and statuses with either, and reading with (13, 7) takes the decoding of the lines the run
+/// keeps for it (made by the pre-read) instead of decoding every line once more.
+std::string firstPassLayout(const RunContext& ctx)
+{
+    std::string own = fout(ctx.formats, 1, 7);
+    std::string whole = fout(ctx.formats, 13, 7);
+    constexpr std::size_t kFirstPassFields = 7;
+    const auto a = leadingPlainFields(own, kFirstPassFields);
+    const auto b = leadingPlainFields(whole, kFirstPassFields);
+    return a && b && *a == *b ? whole : own;
+}
+
 /// 2-3. First pass: the unchecked graph of the direction.
 void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
 {
     tvl_common& c = ctx.common;
-    TableRows rows(tkrTable(ctx), fout(ctx.formats, 1, 7), kTkrShape);
+    TableRows rows(tkrTable(ctx), firstPassLayout(ctx), kTkrShape);
     long n = 0;
+    // Read into the same texts at every line (each read sets them whole).
+    std::string type, nom;
     while (rows.next() == 0) {
         std::int16_t kh = 0, kk = 0, dir = 0;
-        std::string type, nom;
         float bo = 0, ho = 0;
         if (rows.read({into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo), into(ho)}) ==
             ReadStatus::bad)
@@ -168,9 +238,9 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
 /// message on a drawing line named another line's drawing.
 void keep_cad_references(RunContext& ctx, const TkrLine& l, std::int16_t row)
 {
-    ctx.dwg.khandle[row] = fit(l.metric, kHandleLen);
-    ctx.common.ktag[row] = fit(l.tag, 10);
-    ctx.dwg.kdwg[row] = fit(l.dwg, kDwgNameLen);
+    assign_fit(ctx.dwg.khandle[row], l.metric, kHandleLen);
+    assign_fit(ctx.common.ktag[row], l.tag, 10);
+    assign_fit(ctx.dwg.kdwg[row], l.dwg, kDwgNameLen);
 }
 
 void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row)
@@ -193,7 +263,7 @@ bool find_root_line(RunContext& ctx, TkrRead& rd)
         if (l.dir != rd.cur) continue;
         keep_nvx_surfaces(ctx, l, rd.row);
         std::int16_t kind = 0;
-        ffzls(ctx, l.type.substr(0, 4), l.kk, rd.row, kind, 3);
+        ffzls(ctx, std::string_view(l.type).substr(0, 4), l.kk, rd.row, kind, 3);
         if (kind < 1 || kind > 8) continue;
         rd.rootKh = l.kh;
         rd.rootKk = l.kk;
@@ -211,9 +281,24 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
 {
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
+    static const std::string kFromNominal = cp866("Из поля номинала  : ");
+    static const std::string kFromFree = cp866("Из неук.отклонений: ");
     std::string& source = rc.tkr.ssource[k];
-    const std::string nomNoDash(trim(removeallch(l.nom, '-')));
-    source = l.bo - l.ho > kOwnDeviations ? blanks(60) : fit(cut(cp866("Из поля номинала  : ") + nomNoDash, 60), 60);
+    // The source text: the head, then the nominal without its dashes and outer blanks, cut and
+    // padded to 60 (as removing the dashes, trimming, joining and fitting to 60 gives it).
+    auto fromNominal = [&source, &l] {
+        source.assign(kFromNominal);
+        std::string_view nom = trim(l.nom);
+        while (!nom.empty() && (nom.front() == '-' || nom.front() == ' ')) nom.remove_prefix(1);
+        while (!nom.empty() && (nom.back() == '-' || nom.back() == ' ')) nom.remove_suffix(1);
+        for (const char ch : nom)
+            if (ch != '-') source.push_back(ch);
+        source.resize(60, ' ');
+    };
+    if (l.bo - l.ho > kOwnDeviations)
+        assign_fit(source, {}, 60);
+    else
+        fromNominal();
     DimValues v;
     std::int16_t fieldKind = kUnsetField, quality = kUnsetField;
     v.bo = l.bo;
@@ -237,7 +322,7 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
         errout(ctx, "K201", {ErrArg::C(1, trim(l.nom)), ErrArg::I(2, l.kh), ErrArg::I(3, l.kk)}, row, c.kcol[5]);
     if (v.bo - v.ho < kOwnDeviations && quality == kNotGivenQuality) {
         std::string q = std::to_string(ctx.tvl.freedop_quality);
-        source = fit(cp866("Из неук.отклонений: ") + q, 60);
+        source = fit(kFromFree + q, 60);
     }
     if (fieldKind < 1) return v;
     std::string letters;
@@ -248,7 +333,7 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
     finddop(ctx, rc.st, err, ctx.tvl.iso_oct, quality, v.nominal, profile, tol);
     const bool own = v.bo - v.ho > kOwnDeviations;
     const std::string devText = deviationText(v.bo, v.ho);
-    source = fit(cut(cp866("Из поля номинала  : ") + nomNoDash, 60), 60);
+    fromNominal();
     float newBo = v.bo, newHo = v.ho, compared = 0, expected = 0;
     if (fieldKind == 1 || fieldKind == 6) {
         compared = v.ho, expected = -tol, newBo = 0, newHo = -tol;
@@ -318,6 +403,7 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
     tvl_common& c = ctx.common;
     const bool debug = c.debug_prn != 0;
     TkrLine l;
+    std::string nomOut, runoutKind;  // what the runout test finds in a nominal (not used here)
     for (long i = 2; i <= kLastReadIndex; ++i) {
         if (readTkrLine(ctx, rd.rows, l) != 0) break;
         const std::int16_t row = ++rd.row;
@@ -327,11 +413,10 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
             ctx.units.write_record(ctx.filesys.udbg,
                                    free_record({std::string("TKR:"), std::int32_t{row}, std::int32_t{l.kh},
                                                 std::int32_t{l.kk}, l.type, std::int32_t{l.dir}, l.nom}));
-        std::string nomOut, runoutKind;
         if (l.dir != rd.cur || isitbien_sign_in_dim_nom(l.nom, nomOut, runoutKind)) continue;
         keep_nvx_surfaces(ctx, l, row);
         std::int16_t kind = 0;
-        ffzls(ctx, l.type.substr(0, 4), l.kk, row, kind, 3);
+        ffzls(ctx, std::string_view(l.type).substr(0, 4), l.kk, row, kind, 3);
         if (kind < 1 || kind > 8) continue;
 
         ++rd.k;
@@ -369,23 +454,39 @@ void finish_dimension_lines(RunContext& ctx, const TkrRead& rd)
                                                               std::string(" QQQQQQQQIL="), std::int32_t{c.il}}));
 }
 
-/// The dimension-file line of drawing dimension j (read as number n).
 /// The quoted texts of the last dimension-file line with the texts they were made from: the
 /// names, deviations and metrics of consecutive dimensions mostly repeat.
 struct DimLineTexts {
     LastDecoded<std::string> name, nom, bo, ho, metric;
+    std::string line;  ///< the last line made (its buffer serves every line)
 };
 
-std::string dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std::int16_t cur, long j,
-                                const std::string& name, std::int16_t kr, std::int16_t dtype,
-                                const std::string& nomText, std::int16_t znak, const std::string& boText,
-                                const std::string& hoText, const std::string& metric, std::int16_t idttrraw)
+/// The field pairs of a dimension-file line whose values never change, put together once.
+struct DimLineConstants {
+    std::string head, afterHo, afterTmar, afterMetrix;
+    DimLineConstants()
+    {
+        head = " (";
+        appendDimField(head, "NOP", "-1000");
+        appendDimField(afterHo, "SEQNO", "0");
+        appendDimField(afterTmar, "ZMIN", quoted(""));
+        appendDimField(afterMetrix, "ABSMETRIX", "-11111");
+        appendDimField(afterMetrix, "DIMPREFIXED", "1");
+        appendDimField(afterMetrix, "DWGNAME", quoted("A'TIRVELO-Q"));
+    }
+};
+
+/// The dimension-file record of drawing dimension j (read as number n): a blank, then the line.
+const std::string& dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std::int16_t cur, long j,
+                                       const std::string& name, std::int16_t kr, std::int16_t dtype,
+                                       const std::string& nomText, std::int16_t znak, const std::string& boText,
+                                       const std::string& hoText, const std::string& metric, std::int16_t idttrraw)
 {
     RunContext& ctx = rc.run;
     const tvl_common& c = ctx.common;
-    std::string l = "(";
-    l.reserve(512);
-    appendDimField(l, "NOP", "-1000");
+    static const DimLineConstants kConstant;
+    std::string& l = memo.line;
+    l.assign(kConstant.head);
     auto quotedBy = [](LastDecoded<std::string>& m, const std::string& text) -> const std::string& {
         return m.get(text, 0, [&text] { return quoted(text); });
     };
@@ -398,23 +499,43 @@ std::string dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std::int1
     appendDimField(l, "ZNAK", long(znak));
     appendDimField(l, "BO", quotedBy(memo.bo, boText));
     appendDimField(l, "HO", quotedBy(memo.ho, hoText));
-    appendDimField(l, "SEQNO", "0");
+    l += kConstant.afterHo;
     appendDimField(l, "TMAR", long(rc.tkr.tmar));
-    static const std::string kNoText = quoted("");
-    static const std::string kDrawingName = quoted("A'TIRVELO-Q");
-    appendDimField(l, "ZMIN", kNoText);
+    l += kConstant.afterTmar;
     appendDimField(l, "METRIX", memo.metric.get(metric, 0, [&metric] {
         return std::string(trim(floattostr(checkmetrixvalue(metric), "F10.1")));
     }));
-    appendDimField(l, "ABSMETRIX", "-11111");
-    appendDimField(l, "DIMPREFIXED", "1");
-    appendDimField(l, "DWGNAME", kDrawingName);
+    l += kConstant.afterMetrix;
     appendDimField(l, "IDTTRRAW", long(idttrraw));
     appendDimField(l, "CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
     appendDimField(l, "MOD", "EKVOTKR");
     l += ')';
     return l;
 }
+
+/// A value's text in the dimension lines (at most 12 characters of its field), kept with the
+/// bits of the last value: consecutive dimensions mostly repeat their deviations.
+class ValueText {
+public:
+    ValueText(std::string_view descriptor, bool blankZero) : descriptor_(descriptor), blankZero_(blankZero) {}
+    const std::string& operator()(float v)
+    {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        if (!held_ || bits != bits_) {
+            text_ = rformat(v, descriptor_, true, blankZero_).substr(0, 12);
+            bits_ = bits;
+            held_ = true;
+        }
+        return text_;
+    }
+
+private:
+    std::string descriptor_;
+    bool blankZero_;
+    bool held_ = false;
+    std::uint32_t bits_ = 0;
+    std::string text_;
+};
 
 /// 25-26. The sketch items and the dimension-file lines of the dimensions in reading order.
 void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDim, bool printData)
@@ -432,16 +553,17 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
         if (const long n = myindex[q]; n >= 1 && n <= c.ik) atPlace[static_cast<std::size_t>(n)] = q;
     std::string itemFormat;  // looked up at its first use (a missing format stops the run there)
     DimLineTexts lineTexts;
+    ValueText nomTexts("F10.3", false), boTexts("F7.3", true), hoTexts("F7.3", true);
     for (long n = 1; n <= c.ik; ++n) {
         const long j = atPlace[static_cast<std::size_t>(n)];
         if (j == 0) continue;
         float nominal = c.p[j], bo = c.bo[j], ho = c.ho[j];
         ffrbok(nominal, bo, ho, t.tcoff[j]);
         std::string name = fit(std::string(1, preftype(t.tcoff[j], true)), 12);
-        const std::string nomText = rformat(nominal, "F10.3", true, false).substr(0, 12);
+        const std::string& nomText = nomTexts(nominal);
         const std::int16_t znak = nominal < 0 ? -1 : 1;
-        const std::string boText = rformat(inward_deviation(bo, true, 3), "F7.3", true, true).substr(0, 12);
-        const std::string hoText = rformat(inward_deviation(ho, false, 3), "F7.3", true, true).substr(0, 12);
+        const std::string& boText = boTexts(inward_deviation(bo, true, 3));
+        const std::string& hoText = hoTexts(inward_deviation(ho, false, 3));
         const std::int16_t line = c.tkrline[j];
         const std::string metric = dwg.khandle[line];
         if (printData) {
@@ -461,13 +583,15 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
         const std::int16_t kr = is_surf_xto_coating(c, c.kk[j]) != 0 ? c.kh[j] : c.kk[j];
         for (long e = 1; e <= rc.pr.cone_cat_erased_surfsize; ++e) {
             if (rc.pr.cone_cat_erased_surf[e] == kr) {
-                name = fit("*" + std::string(trimr(name)), 12);
+                std::string starred(1, '*');
+                starred += trimr(name);
+                name = fit(starred, 12);
                 break;
             }
         }
         if (dtype == kNoDimType) dtype = getdimtypecode(name[0]);
-        ctx.units.write_record(kUnitDimFile, " " + dimension_file_line(rc, lineTexts, cur, j, name, kr, dtype, nomText,
-                                                                       znak, boText, hoText, metric, idttrraw));
+        ctx.units.write_record(kUnitDimFile, dimension_file_line(rc, lineTexts, cur, j, name, kr, dtype, nomText, znak,
+                                                                 boText, hoText, metric, idttrraw));
     }
 }
 

@@ -2,10 +2,15 @@
 #include "core/input/ekvottr_m.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "core/base/fixed_text.h"
 #include "core/base/codepage.h"
@@ -73,9 +78,43 @@ std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesy
 /// dst := fit(s, n), in dst's own buffer (s must not be dst).
 void assign_fit(std::string& dst, std::string_view s, std::size_t n)
 {
-    dst.assign(n, ' ');
-    s.copy(dst.data(), n);
+    dst.resize(n);
+    const std::size_t k = std::min(s.size(), n);
+    if (k != 0) std::memcpy(dst.data(), s.data(), k);
+    if (k != n) std::memset(dst.data() + k, ' ', n - k);
 }
+
+/// The last few texts a decoder of a table field was given, with what it gave (the allowance
+/// texts of the lines of a direction alternate between a few values). Only for decoders whose
+/// result depends on nothing but the text: an entry never goes stale, the oldest makes room.
+template <class Result, std::size_t N>
+class RecentDecoded {
+public:
+    template <class Decode>
+    const Result& get(std::string_view text, Decode decode)
+    {
+        for (std::size_t k = 0; k < held_; ++k)
+            if (entries_[k].text == text) return entries_[k].result;
+        Entry* e = nullptr;
+        if (held_ < N) {
+            e = &entries_[held_++];
+        } else {
+            e = &entries_[next_];
+            next_ = (next_ + 1) % N;
+        }
+        e->text.assign(text);
+        e->result = decode();
+        return e->result;
+    }
+
+private:
+    struct Entry {
+        std::string text;
+        Result result{};
+    };
+    std::array<Entry, N> entries_{};
+    std::size_t held_ = 0, next_ = 0;
+};
 
 /// State of one read, kept for the end of the read.
 struct ReadState {
@@ -86,6 +125,37 @@ struct ReadState {
     std::int16_t rememberedBase = -1, rememberedOp = -1;
     std::int16_t lastRealNr = 0;
 };
+
+/// The deviation profile and the field letters of a field kind, as getnlprofileviaittype gives
+/// them at width 2.
+struct FieldLetters {
+    std::int16_t profile = 0;
+    std::string letters;
+};
+
+/// The profile and letters of a field kind. They depend on nothing but the kind (the letters
+/// come from the constant literals), so those of the kinds 0..7 are made once for the process;
+/// any other kind has them made at each call.
+FieldLetters fieldLettersOfKind(std::int16_t kind)
+{
+    FieldLetters f;
+    f.profile = getnlprofileviaittype(kind, f.letters, 2);
+    return f;
+}
+
+const FieldLetters& fieldLettersOf(std::int16_t kind)
+{
+    constexpr std::int16_t kKept = 8;
+    static const std::array<FieldLetters, kKept> kept = [] {
+        std::array<FieldLetters, kKept> t;
+        for (std::int16_t k = 0; k < kKept; ++k) t[static_cast<std::size_t>(k)] = fieldLettersOfKind(k);
+        return t;
+    }();
+    if (kind >= 0 && kind < kKept) return kept[static_cast<std::size_t>(kind)];
+    thread_local FieldLetters other;
+    other = fieldLettersOfKind(kind);
+    return other;
+}
 
 }  // namespace
 
@@ -109,9 +179,9 @@ std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view 
     const std::int16_t blankQuality = ctx.tvl.freedop_zag_quality;
     const bool given = upper - lower > kGivenTolerance;
     auto fieldLetters = [&]() {
-        std::string letters;
-        profile = getnlprofileviaittype(kind, letters, 2);
-        if (index >= 1 && index <= kTtrListMax) ctx.qualities.cktarr[index] = fit(letters, 2);
+        const FieldLetters& f = fieldLettersOf(kind);
+        profile = f.profile;
+        if (index >= 1 && index <= kTtrListMax) assign_fit(ctx.qualities.cktarr[index], f.letters, 2);
     };
     switch (code) {
     case -4: fieldLetters(); return given ? std::int16_t{0} : value;
@@ -202,6 +272,7 @@ struct TtrLoop {
     bool optim;
     std::int16_t cur;
     TableRows* rows = nullptr;  ///< the walk through the table
+    bool cadInPlace = false;    ///< the CAD references are read into their rows' texts
     std::string blankOp;
     ReadState s;
     TtrLineWork work;  ///< the current line
@@ -218,8 +289,9 @@ struct TtrLoop {
         bool ok = false;
         float coefficient = 1.0f, nominal = 0.0f;
     };
+    LastDecoded<bool> operationId;  ///< whether the operation notation names a heat treatment
     LastDecoded<Operation> operation;
-    LastDecoded<Allowance> allowance;
+    RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
 };
 
@@ -245,13 +317,56 @@ void start_read(TtrLoop& lp)
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
 
-/// The fields of the current line with the layout (13, 45); false when a field cannot be read.
-bool decode_line(TtrLoop& lp, TtrLine& l)
+/// The targets of a technology line read with the layout (13, 45): the fields of `l`, its CAD
+/// references into the given texts.
+std::array<FmtTarget, 14> lineTargets(TtrLine& l, std::string& handle, std::string& tag, std::string& dwg)
 {
-    l.clear();
-    return lp.rows->read({into(l.rnop, kTtrOperationLen), into(l.br), into(l.sbnom, 10), into(l.nr), into(l.kr),
-                          into(l.rdr), into(l.snom, 12), into(l.rbo), into(l.rho), into(l.ckt4, 4), into(l.rz, 12),
-                          into(l.handle, 10), into(l.tag, 10), into(l.dwg, kDwgNameLen)}) != ReadStatus::bad;
+    return {into(l.rnop, kTtrOperationLen),
+            into(l.br),
+            into(l.sbnom, 10),
+            into(l.nr),
+            into(l.kr),
+            into(l.rdr),
+            into(l.snom, 12),
+            into(l.rbo),
+            into(l.rho),
+            into(l.ckt4, 4),
+            into(l.rz, 12),
+            into(handle, 10),
+            into(tag, 10),
+            into(dwg, kDwgNameLen)};
+}
+
+/// Whether a line's CAD references can be read straight into their row's texts. They are the
+/// last three targets of a read, texts read from A fields at exactly their lengths, so a read
+/// that ends well gives the row what copying the line's texts there gives it. Only where a read
+/// that does not end well leaves the three untouched, as the copy that follows no such read
+/// does: where the layout takes every target from one line, each text from an A field (the
+/// walk of a layout does not depend on the line, and a blank line takes it through every
+/// field), a read can fail only at a number, and a number comes before the three.
+bool readsCadReferencesInPlace(std::string_view layout)
+{
+    TtrLine l;
+    std::string handle, tag, dwg;
+    const auto targets = lineTargets(l, handle, tag, dwg);
+    return text_field_widths(trimr(layout), targets).has_value();
+}
+
+/// The fields of the current line with the layout (13, 45) into a cleared line, its CAD
+/// references into the row `phys`'s texts where they are read in place (and into the line's
+/// own texts, copied to the row's, otherwise); false when a field cannot be read.
+bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
+{
+    com_dwg& dwg = lp.dwg;
+    if (lp.cadInPlace && phys <= kDwgTechLineMax)
+        return lp.rows->read(lineTargets(l, dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys])) != ReadStatus::bad;
+    if (lp.rows->read(lineTargets(l, l.handle, l.tag, l.dwg)) == ReadStatus::bad) return false;
+    if (phys <= kDwgTechLineMax) {
+        assign_fit(dwg.thandle[phys], l.handle, kHandleLen);
+        assign_fit(dwg.ttag[phys], l.tag, kHandleLen);
+        assign_fit(dwg.tdwg[phys], l.dwg, kDwgNameLen);
+    }
+    return true;
 }
 
 /// 1-2. The next line, and its CAD references kept by the line's row in the table (as the
@@ -268,21 +383,16 @@ LineStep read_next_line(TtrLoop& lp, TtrLineWork& w)
     }
     const int st = lp.rows->next();
     if (st == 1) return LineStep::end_read;
-    TtrLine& l = w.l;
-    if (st != 0 || !decode_line(lp, l)) {
-        report_unreadable(ctx);
-        return LineStep::end_read;
-    }
-    w.phys = s.S + s.L;
-    w.row = static_cast<std::int16_t>(w.phys);
     // The CAD references are kept by the line's row in the file (the row the coded messages and
     // the error files name), not by its count within the section, which names another line of
     // the file once the root lines or an earlier section come before it.
-    if (w.phys <= kDwgTechLineMax) {
-        assign_fit(lp.dwg.thandle[w.phys], l.handle, kHandleLen);
-        assign_fit(lp.dwg.ttag[w.phys], l.tag, kHandleLen);
-        assign_fit(lp.dwg.tdwg[w.phys], l.dwg, kDwgNameLen);
+    const long phys = s.S + s.L;
+    if (st != 0 || !decode_line(lp, w.l, phys)) {
+        report_unreadable(ctx);
+        return LineStep::end_read;
     }
+    w.phys = phys;
+    w.row = static_cast<std::int16_t>(w.phys);
     return LineStep::go_on;
 }
 
@@ -312,7 +422,7 @@ LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
         l.rnop = lp.s.prevRnop;
     else
         lp.s.prevRnop = l.rnop;
-    if (isittooperationid(l.rnop)) return LineStep::next_line;
+    if (lp.operationId.get(l.rnop, 0, [&l] { return isittooperationid(l.rnop); })) return LineStep::next_line;
     if (is_blank(l.rnop))
         w.opText = lp.blankOp;
     else
@@ -428,7 +538,7 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
 /// 12. Minimum allowance.
 void take_min_allowance(TtrLoop& lp, TtrLineWork& w)
 {
-    const TtrLoop::Allowance& a = lp.allowance.get(w.l.rz, 0, [&w] {
+    const TtrLoop::Allowance& a = lp.allowance.get(w.l.rz, [&w] {
         TtrLoop::Allowance v;  // from 0 and 0
         v.ok = decod_z(w.l.rz, v.z, v.w);
         return v;
@@ -781,6 +891,8 @@ void ekvottr_read_lines(ReaderContext& rc)
                {},
                {},
                {},
+               {},
+               {},
                {}};
     start_read(lp);
 
@@ -789,8 +901,10 @@ void ekvottr_read_lines(ReaderContext& rc)
         report_unreadable(ctx);
         return;
     }
-    TableRows rows(*table, fout(ctx.formats, 13, 45), kTtrShape);
+    const std::string layout = fout(ctx.formats, 13, 45);
+    TableRows rows(*table, layout, kTtrShape);
     lp.rows = &rows;
+    lp.cadInPlace = readsCadReferencesInPlace(layout);
     lp.blankOp = fit("\"" + cp866("Заг.") + "\"", 10);
     while (lp.s.J <= kRowsMax) {
         if (read_one_line(lp) == LineStep::end_read) break;
@@ -844,6 +958,26 @@ private:
     std::string text_;
 };
 
+/// The values of one listing line, kept for every line of the listing: each line sets every
+/// value anew, into the same texts (their buffers stay; a value's text is often longer than a
+/// short text's own room, and copying it into a new value at every line took a buffer each).
+class ListingValues {
+public:
+    /// `kinds`: 'i' a number, 't' a text, one per value.
+    explicit ListingValues(std::string_view kinds)
+    {
+        values_.reserve(kinds.size());
+        for (const char k : kinds) values_.push_back(k == 'i' ? FmtValue(std::int32_t{0}) : FmtValue(std::string()));
+    }
+    void number(std::size_t k, std::int32_t v) { std::get<std::int32_t>(values_[k]) = v; }
+    std::string& text(std::size_t k) { return std::get<std::string>(values_[k]); }
+    void text(std::size_t k, std::string_view v) { text(k).assign(v); }
+    std::span<const FmtValue> values() const { return values_; }
+
+private:
+    std::vector<FmtValue> values_;
+};
+
 /// The technological dimensions of the direction with the control-card dimensions between
 /// their lines.
 void printInputData(ReaderContext& rc, bool plan)
@@ -857,34 +991,59 @@ void printInputData(ReaderContext& rc, bool plan)
     std::string lineFormat, controlFormat;
     ListingColumn z("F7.2 "), wz("F7.2 "), nom(nomFormat), bo("F7.3 "), ho("F7.3 ");
     ListingColumn controlNom(nomFormat), controlBo("F7.3 "), controlHo("F7.3 ");
+    ListingValues line("iiittttttt");
+    ListingValues control("iiitttttt");
+    control.text(3, blanks(10));
+    control.text(4, blanks(10));
     for (long i = 1; i <= t.it; ++i) {
         if (plan && t.nop[i] != t.nop[1]) break;
         bool erased = false;
         for (long e = 1; e <= rc.pr.cone_cat_erased_surfsize; ++e) erased |= rc.pr.cone_cat_erased_surf[e] == t.tk[i];
         if (erased) continue;
-        std::string quality = blanks(4);
+        // The quality: the field letters right-aligned in two, then the grade in two.
+        std::string& quality = line.text(5);
         if (t.kt[i] != 0) {
-            const std::string letters(trimr(ctx.qualities.cktarr[i]));
-            quality = std::string(2 - std::min<std::size_t>(2, letters.size()), ' ') + letters.substr(0, 2) +
-                      fit(cquell(ctx.tvl.iso_oct, t.kt[i]), 2);
+            const std::string_view letters = trimr(ctx.qualities.cktarr[i]);
+            const std::size_t n = std::min<std::size_t>(2, letters.size());
+            quality.assign(2 - n, ' ');
+            quality.append(letters.substr(0, 2));
+            const std::string grade = cquell(ctx.tvl.iso_oct, t.kt[i]);
+            quality.append(std::string_view(grade).substr(0, 2));
+            if (grade.size() < 2) quality.append(2 - grade.size(), ' ');
+        } else {
+            quality.assign(4, ' ');
         }
         const float nomhard = i <= kTtrNominalMax ? t.nomhard[i] : 0.0f;
         if (lineFormat.empty()) lineFormat = fout(ctx.formats, 2, 20);
-        write_formatted(ctx, u, lineFormat,
-                        {std::int32_t{t.nop[i]}, std::int32_t{t.th[i]}, std::int32_t{t.tk[i]}, z(t.z[i]), wz(t.wz[i]),
-                         quality, nom(nomhard), bo(t.boz[i]), ho(t.hoz[i]), dimtype(ctx, static_cast<int>(i))});
+        line.number(0, t.nop[i]);
+        line.number(1, t.th[i]);
+        line.number(2, t.tk[i]);
+        line.text(3, z(t.z[i]));
+        line.text(4, wz(t.wz[i]));
+        line.text(6, nom(nomhard));
+        line.text(7, bo(t.boz[i]));
+        line.text(8, ho(t.hoz[i]));
+        line.text(9, dimtype(ctx, static_cast<int>(i)));
+        write_formatted(ctx, u, lineFormat, line.values());
         std::int16_t first = 0, last = 0;
         const std::int16_t upper = i < t.it ? t.ttr[i + 1] : std::int16_t{10000};
         ekvokk_get_source_data(rc, ctx.common.currentdirection, t.ttr[i], upper, first, last);
         for (long k = first; k <= last; ++k) {
             const Tdim_kk& d = rc.kk.dimkkseq[k];
             if (d.DR_KK != ctx.tvl.direction) continue;
-            const std::string q(trimr(d.CKT4_KK));
+            const std::string_view q = trimr(d.CKT4_KK);
             if (controlFormat.empty()) controlFormat = fout(ctx.formats, 2, 19);
-            write_formatted(ctx, u, controlFormat,
-                            {std::int32_t{d.NOP_KK}, std::int32_t{d.TH_KK}, std::int32_t{d.TK_KK}, blanks(10),
-                             blanks(10), std::string(4 - std::min<std::size_t>(4, q.size()), ' ') + q,
-                             controlNom(d.NOM_KK), controlBo(d.BO_KK), controlHo(d.HO_KK)});
+            control.number(0, d.NOP_KK);
+            control.number(1, d.TH_KK);
+            control.number(2, d.TK_KK);
+            // The quality notation right-aligned in four (a longer one whole).
+            std::string& cq = control.text(5);
+            cq.assign(4 - std::min<std::size_t>(4, q.size()), ' ');
+            cq.append(q);
+            control.text(6, controlNom(d.NOM_KK));
+            control.text(7, controlBo(d.BO_KK));
+            control.text(8, controlHo(d.HO_KK));
+            write_formatted(ctx, u, controlFormat, control.values());
         }
     }
 }

@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "core/base/codepage.h"
+#include "core/base/fout_m.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/tests/reader_fixture.h"
 
@@ -213,6 +216,52 @@ INSTANTIATE_TEST_SUITE_P(
                   2},
         FaultCase{"more_than_100_dimensions", manyDimensions(101), "K157", 102, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace reader_test
+
+namespace reader_test {
+namespace {
+
+using EkvotkrFirstPass = ReaderTest;
+
+/// The formats file of the source tree with the first pass's own layout (1, 7) given as `own`.
+std::string formatsWithFirstPassLayout(const std::string& own)
+{
+    std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string original = "(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10)";
+    const auto at = bytes.find(original);
+    if (at == std::string::npos || bytes.find(original, at + 1) != std::string::npos) return {};
+    return bytes.replace(at, original.size(), own);
+}
+
+// The first pass reads the unchecked graph with its own layout. It takes the run's decoding of
+// the whole-line layout (13, 7) only where both begin with the same seven plain fields; where
+// the own layout reads the surfaces at other columns, the unchecked graph shows what the own
+// layout reads. The lines have no known surface kind, so the direction has no root line and the
+// graph file keeps the unchecked graph.
+TEST_F(EkvotkrFirstPass, FirstPassReadsWithItsOwnLayoutWhereTheWholeLineLayoutDiffers)
+{
+    struct Case {
+        const char* own;
+        const char* edge;  ///< of the line (12 to 34) in the unchecked graph
+    };
+    for (const Case& k : {Case{"(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10)", "  12          -> 34         "},
+                          Case{"(I3,I5,A4,I2,A30,F7.4,F7.4,A10,A10)", "  1           -> 234        "},
+                          Case{"(I2,I6,A4,I2,A30,F7.4,F7.4,A10,A10)", "  0           -> 1234       "}}) {
+        SCOPED_TRACE(k.own);
+        const std::string formats = formatsWithFirstPassLayout(k.own);
+        ASSERT_FALSE(formats.empty());
+        ASSERT_EQ(core::load_extekvo_fmt_text(ctx_->formats, formats), 0);
+        errorsDoNotStop();
+        writeFolder({{"12", "34", "ZZ", "1", "20", "0.1", "-0.1"}}, {{1, "ZZ", 1}});
+        core::ekvotkr(*rc_, false);
+        const std::string gv = core::utf8_from_cp866(slurp("TIRVELO.GV1"));
+        EXPECT_NE(gv.find("Непроверенный Чертежный граф по направлению: 1"), std::string::npos) << gv;
+        EXPECT_NE(gv.find(k.edge), std::string::npos) << gv;
+    }
+}
 
 }  // namespace
 }  // namespace reader_test

@@ -3,10 +3,16 @@
 // line and the control-card dimensions.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "core/base/tests/expect_stop.h"
 
 #include "core/base/codepage.h"
 #include "core/base/decod_m.h"
+#include "core/base/fixed_text.h"
+#include "core/base/fout_m.h"
 #include "core/input/ekvokk_m.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
@@ -228,6 +234,81 @@ INSTANTIATE_TEST_SUITE_P(
                       QualityCase{"lower_above_upper", "h7", -0.1f, 0.1f, core::kDeviationsImplausible, 55, "  "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each line's allowance is its own text's, where the texts of a read come back after others in
+// between (more texts than the reader keeps decoded at a time, each coming back after others).
+TEST_F(Ekvottr, EveryLineTakesTheAllowanceOfItsOwnText)
+{
+    const std::vector<std::string> texts = {"0.3",  "0.2+0.1", "0.3",  "0.5",  "0.2+0.1", "0.11", "0.12",
+                                            "0.13", "0.14",    "0.15", "0.16", "0.17",    "0.3",  "0.18",
+                                            "0.5",  "0.3",     "",     "0.19", "0.2+0.1", "0.11"};
+    std::vector<TtrRow> rows;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        rows.push_back({"10", "", "", "1", std::to_string(2 + i % 5), "", "", "", "", "", texts[i]});
+    read(rows);
+    EXPECT_EQ(errTrailer().code, "");
+    ASSERT_EQ(ctx_->ttr.it, static_cast<std::int16_t>(texts.size()));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        float z = 0, w = 0;
+        ASSERT_TRUE(core::decod_z(texts[i], z, w));
+        EXPECT_FLOAT_EQ(ctx_->ttr.z[static_cast<long>(i) + 1], z) << i << " " << texts[i];
+        EXPECT_FLOAT_EQ(ctx_->ttr.wz[static_cast<long>(i) + 1], w) << i << " " << texts[i];
+    }
+}
+
+// Each line's field letters are its own quality's, whatever the line before had.
+TEST_F(Ekvottr, EveryLineTakesTheFieldLettersOfItsOwnQuality)
+{
+    const char* qualities[] = {"h7", "H7", "js7", "JS7", "", "h7", "js7"};
+    const char* letters[] = {"h ", "H ", "js", "JS", "  ", "h ", "js"};
+    std::vector<TtrRow> rows;
+    for (const char* q : qualities) rows.push_back({"10", "", "", "1", "2", "", "", "", "", q, "0.3"});
+    read(rows);
+    EXPECT_EQ(errTrailer().code, "");
+    ASSERT_EQ(ctx_->ttr.it, 7);
+    for (long i = 1; i <= 7; ++i) EXPECT_EQ(ctx_->qualities.cktarr[i], letters[i - 1]) << i;
+}
+
+// A line's CAD references go to its row, read straight into the row's texts where the layout
+// allows. With a layout that ends before them (each read of a line ends early) the rows take
+// blanks, as the copy of the line's unread texts gives them, not what they held before.
+TEST_F(Ekvottr, CadReferencesOfEachRowAreThoseOfItsLine)
+{
+    struct Case {
+        const char* name;
+        bool shortLayout;
+    };
+    for (const Case& k : {Case{"whole", false}, Case{"short", true}}) {
+        SCOPED_TRACE(k.name);
+        if (k.shortLayout) {
+            std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT", std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string whole = "(A10,I4,A10,I4,I4,I2,A11,F7.4,F7.4,A4,A11,\r\n A10,A10,A50)";
+            const auto at = bytes.find(whole);
+            ASSERT_NE(at, std::string::npos);
+            bytes.replace(at, whole.size(), "(A10,I4,A10,I4,I4,I2,A11,F7.4,F7.4,A4,A11)");
+            ASSERT_EQ(core::load_extekvo_fmt_text(ctx_->formats, bytes), 0);
+        }
+        for (long row = 1; row <= 3; ++row) {
+            ctx_->dwg.thandle[row] = core::fit("OLD", 10);
+            ctx_->dwg.ttag[row] = core::fit("OLD", 10);
+            ctx_->dwg.tdwg[row] = core::fit("OLD.DWG", 100);
+        }
+        read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", "", "125.5", "T1", "PART.DWG"},
+              {"", "", "", "1", "3", "", "30", "0.2", "-0.2"},
+              {"10", "", "", "1", "3", "", "", "", "", "", "0.3", "7", "T3", "B.DWG"}});
+        ASSERT_EQ(ctx_->ttr.it, 3);
+        const char* handles[] = {"125.5", "", "7"};
+        const char* tags[] = {"T1", "", "T3"};
+        const char* drawings[] = {"PART.DWG", "", "B.DWG"};
+        for (long row = 1; row <= 3; ++row) {
+            const std::size_t i = static_cast<std::size_t>(row - 1);
+            EXPECT_EQ(ctx_->dwg.thandle[row], core::fit(k.shortLayout ? "" : handles[i], 10)) << row;
+            EXPECT_EQ(ctx_->dwg.ttag[row], core::fit(k.shortLayout ? "" : tags[i], 10)) << row;
+            EXPECT_EQ(ctx_->dwg.tdwg[row], core::fit(k.shortLayout ? "" : drawings[i], 100)) << row;
+        }
+    }
+}
+
 TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance)
 {
     EXPECT_FLOAT_EQ(core::zvalueviazcheme(*rc_, 0.3f, -2.0f), 0.3f);
@@ -370,6 +451,31 @@ TEST_F(AfterOrdering, InputDataPrintListsEveryLineInOrder)
         ASSERT_NE(found, std::string::npos) << line + 1 << " after byte " << at << " in\n" << rez;
         at = found + 1;
     }
+}
+
+// Each printed line shows its own values: a line without quality (its deviations given) or
+// allowance after one with them prints blanks there, not the values of the line before.
+TEST_F(AfterOrdering, EveryPrintedLineShowsOnlyItsOwnValues)
+{
+    errorsDoNotStop();  // the listing is printed whatever the checks find
+    readBoth({{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+              {"", "", "", "1", "3", "", "30", "0.2", "-0.2"},
+              {"10", "", "", "1", "3", "", "", "", "", "h12", "0.3"},
+              {"10", "", "", "1", "2", "", "", "0.1", "-0.1", "", ""}});
+    core::ekvottr_after_ordering(*rc_);
+    const std::string rez = report();
+    auto lineOf = [&rez](const std::string& head) {
+        const auto at = rez.find("\n" + head);
+        if (at == std::string::npos) return std::string();
+        return rez.substr(at + 1, rez.find('\n', at + 1) - at - 1);
+    };
+    const std::string withQuality = lineOf("    10    1    3"), without = lineOf("    10    1    2");
+    ASSERT_FALSE(withQuality.empty()) << rez;
+    ASSERT_FALSE(without.empty()) << rez;
+    EXPECT_NE(withQuality.find(" h12"), std::string::npos) << withQuality;
+    EXPECT_NE(withQuality.find("0.30"), std::string::npos) << withQuality;
+    EXPECT_EQ(without.find('h'), std::string::npos) << without;
+    EXPECT_EQ(without.find("0.30"), std::string::npos) << without;
 }
 
 TEST_F(AfterOrdering, UnbalancedDirectionReportsT159WithErrorsOff)
