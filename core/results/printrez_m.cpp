@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -160,13 +161,22 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
 /// alone), kept once made: the metrics of a pass repeat.
 std::string metricText(float metric, int decimals)
 {
-    constexpr std::size_t kKept = 4096;
-    thread_local std::unordered_map<std::uint64_t, std::string> kept;
-    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(metric)) | std::uint64_t(decimals & 0xff)
-                                                                                        << 32;
-    if (const auto at = kept.find(key); at != kept.end()) return at->second;
-    if (kept.size() >= kKept) kept.clear();
-    return kept.emplace(key, fixed_field(double(metric), 10, decimals)).first->second;
+    // A direct-mapped store as text13's: a slot holds the whole key it was made for.
+    constexpr std::size_t kSlotBits = 10;
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(metric)) |
+                              std::uint64_t(decimals & 0xff) << 32 | std::uint64_t(1) << 63;
+    struct Slot {
+        std::uint64_t key;
+        std::string text;
+    };
+    thread_local std::vector<Slot> slots;
+    if (slots.empty()) slots.resize(std::size_t(1) << kSlotBits, Slot{0, {}});
+    Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+    if (s.key != key) {
+        s.text = fixed_field(double(metric), 10, decimals);
+        s.key = key;
+    }
+    return s.text;
 }
 
 /// getnop_dotnopstr, kept once made: a pass has few operations.
@@ -252,6 +262,8 @@ struct Pass {
     /// The layout of the generated technology lines, fetched at the pass's first line: the
     /// numbered formats are loaded before the run and do not change in it.
     std::string ttpLayout;
+    /// ttpLayout without its trailing blanks (a view into it, set with it).
+    std::string_view ttpLayoutTrimmed;
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
     std::optional<std::unordered_map<std::int16_t, int>> laterCuts;
@@ -270,11 +282,37 @@ struct Pass {
     GradeTexts grades;
 };
 
-/// The text `s` cut or blank-padded to n bytes into `t`, whose capacity is kept.
+/// True when the view lies in the text (a text written from a part of itself).
+bool within(const std::string& t, std::string_view s)
+{
+    const std::less_equal<const char*> le;
+    return !s.empty() && le(t.data(), s.data()) && le(s.data(), t.data() + t.size());
+}
+
+/// The text `s` cut or blank-padded to n bytes into `t`, whose capacity is kept: the bytes are
+/// copied over the text's own (a text already n bytes long is not resized).
 void assignFit(std::string& t, std::string_view s, std::size_t n)
 {
-    t.assign(s.substr(0, n));
-    t.resize(n, ' ');
+    if (within(t, s)) {
+        t.assign(s.substr(0, n));
+        t.resize(n, ' ');
+        return;
+    }
+    const std::size_t k = std::min(s.size(), n);
+    t.resize(n);
+    if (k != 0) std::memcpy(t.data(), s.data(), k);
+    std::memset(t.data() + k, ' ', n - k);
+}
+
+/// The text `s` as it is into `t`, whose capacity is kept.
+void assignText(std::string& t, std::string_view s)
+{
+    if (within(t, s)) {
+        t.assign(s);
+        return;
+    }
+    t.resize(s.size());
+    if (!s.empty()) std::memcpy(t.data(), s.data(), s.size());
 }
 
 /// The value set to the text `s` cut or blank-padded to n bytes (n 0: as it is), writing into
@@ -284,7 +322,7 @@ void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
     std::string* t = std::get_if<std::string>(&v);
     if (t == nullptr) t = &v.emplace<std::string>();
     if (n == 0)
-        t->assign(s);
+        assignText(*t, s);
     else
         assignFit(*t, s, n);
 }
@@ -721,6 +759,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         // A format not loaded is asked for again at every line (its handler is told each time).
         std::string layout = fout(run.formats, 13, 4545);
         (layout.starts_with(kFoutErrorPrefix) ? missing : pass.ttpLayout) = std::move(layout);
+        // The layout without its padding, trimmed once (the writer would trim it at every line).
+        pass.ttpLayoutTrimmed = trimr(pass.ttpLayout);
     }
     std::vector<FmtValue>& v = pass.ttpValues;
     v.resize(14);
@@ -738,14 +778,11 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     setText(v[11], handle);
     setText(v[12], name);
     setText(v[13], run.dwg.tdwg[m], 100);
-    format_records_into(missing.empty() ? pass.ttpLayout : missing, v, pass.ttpOut);
+    format_records_into(missing.empty() ? pass.ttpLayoutTrimmed : std::string_view(missing), v, pass.ttpOut);
     // The line is written over the text the table holds (its capacity kept).
     std::string& ttpLine = run.bien.arrttpstrings[m];
-    if (pass.ttpOut.size() == 0)
-        ttpLine.clear();
-    else
-        ttpLine.assign(pass.ttpOut[0]);
-    ttpLine.resize(save_bien_for_import::kTtrLineLen, ' ');
+    assignFit(ttpLine, pass.ttpOut.size() == 0 ? std::string_view() : std::string_view(pass.ttpOut[0]),
+              save_bien_for_import::kTtrLineLen);
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
     // 5. The item of the sketches.
