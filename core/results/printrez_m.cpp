@@ -44,18 +44,17 @@ void forEachMember(const StructureContext& sc, int k, int it, F&& f)
     const int n = std::min<int>(it, int(ChainRow::row_length));
     const std::int16_t* row = n >= 1 ? sc.tmr03.tmr.row(k) : nullptr;
     constexpr int kBlock = 16;
-    for (int j = 1; j <= n;) {
-        if (j + kBlock - 1 <= n) {
-            std::uint64_t w[kBlock / 4];
-            std::memcpy(w, row + (j - 1), sizeof w);
-            if ((w[0] | w[1] | w[2] | w[3]) == 0) {
-                j += kBlock;
-                continue;
-            }
-        }
-        if (row[j - 1] != 0) f(j, row[j - 1]);
-        ++j;
+    const int whole = std::max(n, 0) / kBlock;
+    for (int b = 0; b < whole; ++b) {
+        const std::int16_t* p = row + b * kBlock;
+        std::uint64_t w[kBlock / 4];
+        std::memcpy(w, p, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
+        for (int e = 0; e < kBlock; ++e)
+            if (p[e] != 0) f(b * kBlock + e + 1, p[e]);
     }
+    for (int j = whole * kBlock + 1; j <= n; ++j)
+        if (row[j - 1] != 0) f(j, row[j - 1]);
     for (int j = std::max(n + 1, 1); j <= it; ++j)
         if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
 }
@@ -123,19 +122,20 @@ void fatalStop(ResultsContext& rc, std::string_view text)
 /// made are kept in a direct-mapped store, one slot per hash of the value's bits, the
 /// descriptor and the two switches. A slot holds the whole key it was made for, so a text is
 /// only taken for the same arguments; a new key overwrites the slot it maps to.
-std::string text13(float v, std::string_view d, bool plus, bool blankZero)
+/// The text is a view into the store, valid until the next call.
+std::string_view text13View(float v, std::string_view d, bool plus, bool blankZero)
 {
     constexpr std::size_t kSlotBits = 12;
+    // A text is made in one scratch text (no text of its own for the 20 characters).
+    thread_local std::string scratch;
+    auto made = [&] {
+        scratch.clear();
+        append_rformat(scratch, v, d, plus, blankZero);
+        return std::string_view(scratch).substr(0, 13);
+    };
     // A plain fixed descriptor "Fw.d " is keyed by its two digits; another is not kept.
     const bool keyed = d.size() == 5 && d[0] == 'F' && d[2] == '.' && d[4] == ' ' && d[1] >= '0' && d[1] <= '9' &&
                        d[3] >= '0' && d[3] <= '9';
-    auto made = [&] {
-        // A text is made in one scratch text (no text of its own for the 20 characters).
-        thread_local std::string scratch;
-        scratch.clear();
-        append_rformat(scratch, v, d, plus, blankZero);
-        return scratch.substr(0, 13);
-    };
     if (!keyed) return made();
     // Bit 63 marks a filled slot (a store not yet used holds zeros).
     const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(d[1] - '0') << 32 |
@@ -150,11 +150,16 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
     if (slots.empty()) slots.resize(std::size_t(1) << kSlotBits, Slot{0, {}, 0});
     Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
     if (s.key != key) {
-        const std::string t = made();
+        const std::string_view t = made();
         s.key = key;
         s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
     }
-    return std::string(s.text, s.size);
+    return std::string_view(s.text, s.size);
+}
+
+std::string text13(float v, std::string_view d, bool plus, bool blankZero)
+{
+    return std::string(text13View(v, d, plus, blankZero));
 }
 
 /// The metric in ten columns with one or two decimals (fixed_field, a function of its arguments
@@ -362,10 +367,10 @@ namespace {
 void rowCommon(ResultsContext& rc, Row& r)
 {
     r.optext = operationText(r.nop, r.sub);
-    r.nomtext = text13(r.nom, nominal_format(r.nom), false, false);
+    assignText(r.nomtext, text13View(r.nom, nominal_format(r.nom), false, false));
     // Deviations are printed to three places, cut toward the inside of the field.
-    r.uptext = text13(inward_deviation(r.up, true, 3), "F7.3 ", true, true);
-    r.lotext = text13(inward_deviation(r.lo, false, 3), "F7.3 ", true, true);
+    assignText(r.uptext, text13View(inward_deviation(r.up, true, 3), "F7.3 ", true, true));
+    assignText(r.lotext, text13View(inward_deviation(r.lo, false, 3), "F7.3 ", true, true));
     // The type's letter, the direction's digit, a point and the type's next seven characters
     // (the type text has its ten).
     r.name.assign(std::string_view(r.typetext).substr(0, 1));
@@ -419,10 +424,10 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
         r.zmin = sc.area.worknom[i];
         r.v = std::fabs(sc.ttr01.a7[i]);
         if (sc.ttr01.a7[i] < 0.0f) r.wz = "  wZ";
-        r.zmin6 = text13(r.zmin, "F6.2 ", false, true);
-        r.v6 = text13(r.v, "F6.2 ", true, true);
-        r.zmin7 = text13(r.zmin, "F7.2 ", false, true);
-        r.v7 = text13(r.v, "F7.2 ", true, true);
+        assignText(r.zmin6, text13View(r.zmin, "F6.2 ", false, true));
+        assignText(r.v6, text13View(r.v, "F6.2 ", true, true));
+        assignText(r.zmin7, text13View(r.zmin, "F7.2 ", false, true));
+        assignText(r.v7, text13View(r.v, "F7.2 ", true, true));
     }
 }
 
@@ -1175,11 +1180,17 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::strin
     // The required limits keep the decimals the drawing (or the allowance) gives them; the
     // computed ones at least as many, more when they carry more.
     const int required = std::max(carried_decimals((cc.a + cc.b) * kc), carried_decimals((cc.a + cc.c) * kc));
+    // A view valid until the next text (each is copied at once).
     auto fmt = [required](float v) {
         const int d = std::max(required, carried_decimals(v, kSumSlack));
-        return text13(v, decimals_format(v, d), false, false);
+        return text13View(v, decimals_format(v, d), false, false);
     };
-    if (cc.gauss) interval = fit(trimboth(fmt(kc * cc.lower - hw - wb)) + ".." + fmt(kc * cc.upper + hw + wb), 40);
+    if (cc.gauss) {
+        interval.assign(trim(fmt(kc * cc.lower - hw - wb)));
+        interval.append("..");
+        interval.append(fmt(kc * cc.upper + hw + wb));
+        interval.resize(40, ' ');
+    }
     if (printing) {
         // The values are written over those of the chain before (reportChain's caller keeps
         // them): each chain sets every value it hands over.
