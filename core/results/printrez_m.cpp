@@ -822,6 +822,13 @@ void issueW543(ResultsContext& rc, Pass& pass)
 
 }  // namespace
 
+std::string rformat13(float v, std::string_view descriptor, bool plus, bool blank_zero)
+{
+    return text13(v, descriptor, plus, blank_zero);
+}
+
+std::string metric_field(float metric, int decimals) { return metricText(metric, decimals); }
+
 std::string dimField(std::string_view key, std::string_view value)
 {
     std::string line;
