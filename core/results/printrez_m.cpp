@@ -107,6 +107,39 @@ private:
     std::vector<Link> first_;
 };
 
+/// getktype over an index of the drawing dimensions' end surfaces, made once per pass over the
+/// chains (in which the drawing dimensions do not change): the first dimension that ends at a
+/// surface gives its kind, a surface that ends none the kind after the list, as getktype does.
+/// A list longer than its room is left to getktype itself.
+class SurfaceKinds {
+public:
+    explicit SurfaceKinds(const StructureContext& sc) : sc_(sc)
+    {
+        const tvl_common& c = sc.common;
+        if (c.ik < 0 || c.ik > kDrawingLineMax) return;
+        std::int16_t top = 0;
+        for (long i = 1; i <= c.ik; ++i) top = std::max(top, c.kk[i]);
+        first_.assign(std::size_t(top) + 1, 0);
+        // From the last to the first: the first dimension of a surface is written last.
+        for (long i = c.ik; i >= 1; --i)
+            if (c.kk[i] >= 0) first_[std::size_t(c.kk[i])] = std::int16_t(i);
+        indexed_ = true;
+    }
+    int get(int s) const
+    {
+        if (!indexed_) return getktype(sc_, s);
+        const tvl_common& c = sc_.common;
+        if (s >= 0 && std::size_t(s) < first_.size() && first_[std::size_t(s)] != 0)
+            return c.mzls[first_[std::size_t(s)]];
+        return c.mzls[c.ik + 1];
+    }
+
+private:
+    const StructureContext& sc_;
+    bool indexed_ = false;
+    std::vector<std::int16_t> first_;  ///< per surface, its first dimension (0: none)
+};
+
 bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
 char dirDigit(const ResultsContext& rc) { return char('0' + (rc.sc.tvl.direction % 10 + 10) % 10); }
@@ -356,8 +389,17 @@ const char* decimals_format(float v, int decimals)
 {
     const double a = std::fabs(double(v));
     int d = decimals;
-    // The field keeps its nine characters: sign, integer digits, point and decimals.
-    const int intDigits = a < 1.0 ? 1 : int(std::floor(std::log10(a))) + 1;
+    // The field keeps its nine characters: sign, integer digits, point and decimals. Below
+    // 10^5 (where the digits decide) they are counted against the powers of ten, which the
+    // logarithm of a single-precision value gives alike; above, and for a value not finite, as
+    // the logarithm gives them.
+    int intDigits = 1;
+    if (a < 1.0)
+        intDigits = 1;
+    else if (a < 1e5)
+        intDigits = a < 10.0 ? 1 : a < 100.0 ? 2 : a < 1000.0 ? 3 : a < 10000.0 ? 4 : 5;
+    else
+        intDigits = int(std::floor(std::log10(a))) + 1;
     d = std::max(2, std::min(d, 9 - 2 - intDigits));
     return d == 2 ? "F9.2 " : d == 3 ? "F9.3 " : "F9.4 ";
 }
@@ -913,6 +955,7 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
     Pass pass;
     pass.w543 = w543;
     ClosingLinks links(sc.run);
+    const SurfaceKinds kinds(sc);
     for (int a = 1; a <= t.it; ++a) {
         std::int16_t kind = 0;
         const int r = links.get(std::int16_t(a), kind);
@@ -932,7 +975,7 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
         if (members == 0) continue;
         q.a7[m] = members < sc.tvl.lgauss ? upper - lower : q.a11[r];
         sc.area.worknom[m] = mean - q.a7[m] / 2.0f;
-        if (!holeOrShaft(getktype(sc, t.tk[m]))) continue;
+        if (!holeOrShaft(kinds.get(t.tk[m]))) continue;
         for (long j = 1; j <= sc.bin.wz_count; ++j) {
             if (sc.bin.wzadr[j] != t.ttr[m]) continue;
             const float w = sc.bin.wzbien[j];
