@@ -154,6 +154,50 @@ TEST(AllowanceLimits, ClosingLinkIsTheFirstPairAndFollowsTheLists)
     EXPECT_FLOAT_EQ(sc.ttr01.a7[2], 0.7f);
 }
 
+// A hole's or shaft's allowance takes its largest runout in: the kind of the surface is the
+// first drawing dimension's that ends there, else the kind after the list; the dimensions are
+// taken again at each call.
+TEST(AllowanceLimits, SurfaceKindOfTheFirstDrawingDimensionFollowsTheList)
+{
+    struct Case {
+        std::int16_t kk1, kk2;
+        std::int16_t mzls1, mzls2, after;
+        bool runout;
+    };
+    const Case cases[] = {
+        {2, 2, 2, 1, 1, true},   // the first of two dimensions at the surface: a hole
+        {9, 2, 2, 1, 1, false},  // the only one there: a face
+        {9, 8, 1, 1, 3, true},   // none there: the kind after the list, a shaft
+    };
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    core::StructureContext& sc = *f.sc;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 5;
+    core::com_ttr& t = r.ttr;
+    t.it = 1;
+    t.nop[1] = 10, t.th[1] = 1, t.tk[1] = 2, t.ttr[1] = 1, t.tcoff[1] = 1.0f;
+    sc.tmr03.tmr(1, 1) = 1;
+    sc.area.texnommid[1] = 5.0f;
+    sc.ttr01.a11[1] = 0.1f, sc.ttr01.a12[1] = -0.1f;
+    // Two drawing dimensions whose chains are not in the test; chain 1 closes over allowance 1.
+    r.common.ik = 2;
+    t.iv[1] = 7, t.iv[2] = 3, t.iv[3] = 8, t.iv[4] = 4;
+    t.iz = 1;
+    t.vd[1] = 1, t.vd[2] = 4;
+    r.bin.wz_count = 1;
+    r.bin.wzadr[1] = 1, r.bin.wzbien[1] = 0.2f;
+    for (const Case& c : cases) {
+        r.common.kk[1] = c.kk1, r.common.kk[2] = c.kk2;
+        r.common.mzls[1] = c.mzls1, r.common.mzls[2] = c.mzls2, r.common.mzls[3] = c.after;
+        bool wz = false;
+        long w543 = 0;
+        core::printrez_allowance_limits(*f.rc, wz, w543);
+        EXPECT_EQ(wz, c.runout) << c.kk1 << " " << c.kk2;
+        EXPECT_NEAR(sc.ttr01.a7[1], c.runout ? -0.4f : 0.2f, 1e-5f) << c.kk1 << " " << c.kk2;
+    }
+}
+
 TEST(RowOrder, ControlCardFirstOnEqualLineOtherDirectionsLeftOut)
 {
     ResultsRun f;
