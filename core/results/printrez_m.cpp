@@ -732,8 +732,11 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         assignFit(ttpGrade, pass.grades.field(sc.tvl.iso_oct, r.grade, sc.ttr.nl[r.idx]), 13);
     else
         ttpGrade.assign(r.gradetext);
+    // The line's texts in the tables, looked up once.
+    const std::string& cadText = run.dwg.tdwg[m];
+    const std::string& handleText = run.dwg.thandle[m];
     std::string& handle = pass.handle;
-    assignFit(handle, run.dwg.thandle[m], 10);
+    assignFit(handle, handleText, 10);
     // The kind's letter: the first of the type without its blanks and the direction's digit
     // after a point (the point when the type is blank).
     const std::string_view typeTrimmed = trim(r.typetext);
@@ -824,7 +827,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     setText(v[10], ttpZmin, 11);
     setText(v[11], handle);
     setText(v[12], name);
-    setText(v[13], run.dwg.tdwg[m], 100);
+    setText(v[13], cadText, 100);
     format_records_into(missing.empty() ? pass.ttpLayoutTrimmed : std::string_view(missing), v, pass.ttpOut);
     // The line is written over the text the table holds (its capacity kept).
     std::string& ttpLine = run.bien.arrttpstrings[m];
@@ -847,8 +850,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.dho = r.lotext;
     item.dit.assign(ttpGrade, 0, 2);
     item.szmin = r.zmin6;
-    assignFit(item.dwg, run.dwg.tdwg[m], 100);
-    assignFit(item.handle, run.dwg.thandle[m], 10);
+    assignFit(item.dwg, cadText, 100);
+    assignFit(item.handle, handleText, 10);
     item.seqno = seqno;
     item.line = m;
     rc.nb.savetechnologicaldata_i(rc, item);
