@@ -78,6 +78,14 @@ TEST(NominalText, KeepsItsDecimalsInTheSameWidth)
     // Wide values give up decimals before the field overflows.
     EXPECT_STREQ(core::nominal_format(1234.5678f), "F9.3 ");
     EXPECT_STREQ(core::nominal_format(12345.678f), "F9.2 ");
+    // The integer digits change at the powers of ten, and not before them.
+    EXPECT_STREQ(core::decimals_format(std::nextafter(1000.0f, 0.0f), 4), "F9.4 ");
+    EXPECT_STREQ(core::decimals_format(1000.0f, 4), "F9.3 ");
+    EXPECT_STREQ(core::decimals_format(-1000.0f, 4), "F9.3 ");
+    EXPECT_STREQ(core::decimals_format(std::nextafter(10000.0f, 0.0f), 4), "F9.3 ");
+    EXPECT_STREQ(core::decimals_format(10000.0f, 4), "F9.2 ");
+    EXPECT_STREQ(core::decimals_format(std::nextafter(10.0f, 0.0f), 4), "F9.4 ");
+    EXPECT_STREQ(core::decimals_format(123456.0f, 4), "F9.2 ");
 }
 
 // The kept texts are those the formatter makes, whatever the store held before: many values
