@@ -3,10 +3,12 @@
 #include "core/results/printrez_m.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -42,27 +44,27 @@ void forEachMember(const StructureContext& sc, int k, int it, F&& f)
     const int n = std::min<int>(it, int(ChainRow::row_length));
     const std::int16_t* row = n >= 1 ? sc.tmr03.tmr.row(k) : nullptr;
     constexpr int kBlock = 16;
-    for (int j = 1; j <= n;) {
-        if (j + kBlock - 1 <= n) {
-            std::uint64_t w[kBlock / 4];
-            std::memcpy(w, row + (j - 1), sizeof w);
-            if ((w[0] | w[1] | w[2] | w[3]) == 0) {
-                j += kBlock;
-                continue;
-            }
-        }
-        if (row[j - 1] != 0) f(j, row[j - 1]);
-        ++j;
+    const int whole = std::max(n, 0) / kBlock;
+    for (int b = 0; b < whole; ++b) {
+        const std::int16_t* p = row + b * kBlock;
+        std::uint64_t w[kBlock / 4];
+        std::memcpy(w, p, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
+        for (int e = 0; e < kBlock; ++e)
+            if (p[e] != 0) f(b * kBlock + e + 1, p[e]);
     }
+    for (int j = whole * kBlock + 1; j <= n; ++j)
+        if (row[j - 1] != 0) f(j, row[j - 1]);
     for (int j = std::max(n + 1, 1); j <= it; ++j)
         if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
 }
 
 /// The closing links of the chains as gettmri gives them (the equation entry, and the kind: 0 a
 /// drawing dimension, 1 an allowance), indexed by one pass over the two pair lists instead of a
-/// scan of them per chain. It lives for one pass over the chains, in which the lists do not
-/// change. A chain the lists do not hold, or lists longer than their room, are left to gettmri
-/// itself (which reports them).
+/// scan of them per chain: a table by chain number (the first pair of a chain wins). It lives
+/// for one pass over the chains, in which the lists do not change. A chain the table does not
+/// hold (no pair, or a number below 1), or lists longer than their room, are left to gettmri
+/// itself (which finds the same pair or reports the chain).
 class ClosingLinks {
 public:
     explicit ClosingLinks(RunContext& run) : run_(run)
@@ -72,17 +74,25 @@ public:
         static_assert(decltype(com_ttr::vd)::size() / 2 == kPairs);
         indexed_ = run.common.ik <= kPairs && t.iz <= kPairs;
         if (!indexed_) return;
-        first_.reserve(std::size_t(std::max<long>(0, run.common.ik) + std::max<long>(0, t.iz)));
+        std::int16_t top = 0;
+        for (long k = 1; k <= run.common.ik; ++k) top = std::max(top, t.iv[2 * k - 1]);
+        for (long k = 1; k <= t.iz; ++k) top = std::max(top, t.vd[2 * k - 1]);
+        first_.assign(std::size_t(top) + 1, Link{});
+        auto add = [&](std::int16_t edge, std::int16_t entry, std::int16_t kind) {
+            if (edge < 1) return;
+            Link& l = first_[std::size_t(edge)];
+            if (!l.given) l = Link{entry, kind, true};
+        };
         // The drawing dimensions' list first: its pair wins over one of the allowances.
-        for (long k = 1; k <= run.common.ik; ++k) first_.try_emplace(t.iv[2 * k - 1], Link{t.iv[2 * k], 0});
-        for (long k = 1; k <= t.iz; ++k) first_.try_emplace(t.vd[2 * k - 1], Link{t.vd[2 * k], 1});
+        for (long k = 1; k <= run.common.ik; ++k) add(t.iv[2 * k - 1], t.iv[2 * k], 0);
+        for (long k = 1; k <= t.iz; ++k) add(t.vd[2 * k - 1], t.vd[2 * k], 1);
     }
     std::int16_t get(std::int16_t edge, std::int16_t& kind)
     {
-        if (indexed_)
-            if (const auto at = first_.find(edge); at != first_.end()) {
-                kind = at->second.kind;
-                return at->second.entry;
+        if (indexed_ && edge >= 1 && std::size_t(edge) < first_.size())
+            if (const Link& l = first_[std::size_t(edge)]; l.given) {
+                kind = l.kind;
+                return l.entry;
             }
         return gettmri(run_, edge, kind);
     }
@@ -90,10 +100,44 @@ public:
 private:
     struct Link {
         std::int16_t entry = 0, kind = 0;
+        bool given = false;
     };
     RunContext& run_;
     bool indexed_ = false;
-    std::unordered_map<std::int16_t, Link> first_;
+    std::vector<Link> first_;
+};
+
+/// getktype over an index of the drawing dimensions' end surfaces, made once per pass over the
+/// chains (in which the drawing dimensions do not change): the first dimension that ends at a
+/// surface gives its kind, a surface that ends none the kind after the list, as getktype does.
+/// A list longer than its room is left to getktype itself.
+class SurfaceKinds {
+public:
+    explicit SurfaceKinds(const StructureContext& sc) : sc_(sc)
+    {
+        const tvl_common& c = sc.common;
+        if (c.ik < 0 || c.ik > kDrawingLineMax) return;
+        std::int16_t top = 0;
+        for (long i = 1; i <= c.ik; ++i) top = std::max(top, c.kk[i]);
+        first_.assign(std::size_t(top) + 1, 0);
+        // From the last to the first: the first dimension of a surface is written last.
+        for (long i = c.ik; i >= 1; --i)
+            if (c.kk[i] >= 0) first_[std::size_t(c.kk[i])] = std::int16_t(i);
+        indexed_ = true;
+    }
+    int get(int s) const
+    {
+        if (!indexed_) return getktype(sc_, s);
+        const tvl_common& c = sc_.common;
+        if (s >= 0 && std::size_t(s) < first_.size() && first_[std::size_t(s)] != 0)
+            return c.mzls[first_[std::size_t(s)]];
+        return c.mzls[c.ik + 1];
+    }
+
+private:
+    const StructureContext& sc_;
+    bool indexed_ = false;
+    std::vector<std::int16_t> first_;  ///< per surface, its first dimension (0: none)
 };
 
 bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
@@ -108,41 +152,69 @@ void fatalStop(ResultsContext& rc, std::string_view text)
 
 /// The first 13 characters of rformat. rformat is a function of its arguments alone, and the
 /// rows and chains of a run repeat their values (deviations, allowances, nominals): the texts
-/// made are kept, keyed by the value's bits, the descriptor and the two switches (at most
-/// kText13Kept of them; a full store starts again).
-std::string text13(float v, std::string_view d, bool plus, bool blankZero)
+/// made are kept in a direct-mapped store, one slot per hash of the value's bits, the
+/// descriptor and the two switches. A slot holds the whole key it was made for, so a text is
+/// only taken for the same arguments; a new key overwrites the slot it maps to.
+/// The text is a view into the store, valid until the next call.
+std::string_view text13View(float v, std::string_view d, bool plus, bool blankZero)
 {
-    static constexpr std::string_view kDescriptors[] = {"F9.2 ", "F9.3 ", "F9.4 ", "F7.3 ", "F6.2 ", "F7.2 "};
-    constexpr std::size_t kText13Kept = 4096;
-    std::uint64_t id = 0;
-    while (id < std::size(kDescriptors) && kDescriptors[id] != d) ++id;
+    constexpr std::size_t kSlotBits = 12;
     // A text is made in one scratch text (no text of its own for the 20 characters).
     thread_local std::string scratch;
     auto made = [&] {
         scratch.clear();
         append_rformat(scratch, v, d, plus, blankZero);
-        return scratch.substr(0, 13);
+        return std::string_view(scratch).substr(0, 13);
     };
-    if (id == std::size(kDescriptors)) return made();
-    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | id << 32 | std::uint64_t(plus) << 40 |
-                              std::uint64_t(blankZero) << 41;
-    thread_local std::unordered_map<std::uint64_t, std::string> kept;
-    if (const auto at = kept.find(key); at != kept.end()) return at->second;
-    if (kept.size() >= kText13Kept) kept.clear();
-    return kept.emplace(key, made()).first->second;
+    // A plain fixed descriptor "Fw.d " is keyed by its two digits; another is not kept.
+    const bool keyed = d.size() == 5 && d[0] == 'F' && d[2] == '.' && d[4] == ' ' && d[1] >= '0' && d[1] <= '9' &&
+                       d[3] >= '0' && d[3] <= '9';
+    if (!keyed) return made();
+    // Bit 63 marks a filled slot (a store not yet used holds zeros).
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(d[1] - '0') << 32 |
+                              std::uint64_t(d[3] - '0') << 36 | std::uint64_t(plus) << 40 |
+                              std::uint64_t(blankZero) << 41 | std::uint64_t(1) << 63;
+    struct Slot {
+        std::uint64_t key;
+        char text[13];
+        std::uint8_t size;
+    };
+    thread_local std::vector<Slot> slots;
+    if (slots.empty()) slots.resize(std::size_t(1) << kSlotBits, Slot{0, {}, 0});
+    Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+    if (s.key != key) {
+        const std::string_view t = made();
+        s.key = key;
+        s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
+    }
+    return std::string_view(s.text, s.size);
+}
+
+std::string text13(float v, std::string_view d, bool plus, bool blankZero)
+{
+    return std::string(text13View(v, d, plus, blankZero));
 }
 
 /// The metric in ten columns with one or two decimals (fixed_field, a function of its arguments
 /// alone), kept once made: the metrics of a pass repeat.
 std::string metricText(float metric, int decimals)
 {
-    constexpr std::size_t kKept = 4096;
-    thread_local std::unordered_map<std::uint64_t, std::string> kept;
-    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(metric)) | std::uint64_t(decimals & 0xff)
-                                                                                        << 32;
-    if (const auto at = kept.find(key); at != kept.end()) return at->second;
-    if (kept.size() >= kKept) kept.clear();
-    return kept.emplace(key, fixed_field(double(metric), 10, decimals)).first->second;
+    // A direct-mapped store as text13's: a slot holds the whole key it was made for.
+    constexpr std::size_t kSlotBits = 10;
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(metric)) |
+                              std::uint64_t(decimals & 0xff) << 32 | std::uint64_t(1) << 63;
+    struct Slot {
+        std::uint64_t key;
+        std::string text;
+    };
+    thread_local std::vector<Slot> slots;
+    if (slots.empty()) slots.resize(std::size_t(1) << kSlotBits, Slot{0, {}});
+    Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+    if (s.key != key) {
+        s.text = fixed_field(double(metric), 10, decimals);
+        s.key = key;
+    }
+    return s.text;
 }
 
 /// getnop_dotnopstr, kept once made: a pass has few operations.
@@ -155,6 +227,49 @@ std::string operationText(std::int16_t nop, std::int16_t sub)
     if (kept.size() >= kKept) kept.clear();
     return kept.emplace(key, getnop_dotnopstr(nop, sub)).first->second;
 }
+
+/// The grade designations of a pass, kept once made: cquell and getstrit_octprefandvalue are
+/// functions of their arguments alone, and a pass has few grades. The texts are kept for one
+/// system of fits; another system empties them first. A grade out of the kept range is made
+/// each time (and cquell reports a grade it does not know, as before).
+class GradeTexts {
+public:
+    /// cquell(system, q).
+    const std::string& quality(std::int16_t system, std::int16_t q)
+    {
+        keep(system);
+        if (q < 0 || q >= kGrades) return direct_ = cquell(system, q);
+        auto& t = quality_[std::size_t(q)];
+        if (!t) t = cquell(system, q);
+        return *t;
+    }
+    /// getstrit_octprefandvalue(system, q, profile) after a blank designation.
+    const std::string& field(std::int16_t system, std::int16_t q, std::int16_t profile)
+    {
+        keep(system);
+        if (q < 0 || q >= kGrades || profile < -1 || profile > 1)
+            return direct_ = getstrit_octprefandvalue(system, q, profile);
+        auto& t = field_[std::size_t(profile + 1) * kGrades + std::size_t(q)];
+        if (!t) t = getstrit_octprefandvalue(system, q, profile);
+        return *t;
+    }
+
+private:
+    static constexpr int kGrades = 64;
+    void keep(std::int16_t system)
+    {
+        if (given_ && system == system_) return;
+        given_ = true;
+        system_ = system;
+        for (auto& t : quality_) t.reset();
+        for (auto& t : field_) t.reset();
+    }
+    bool given_ = false;
+    std::int16_t system_ = 0;
+    std::array<std::optional<std::string>, kGrades> quality_;
+    std::array<std::optional<std::string>, 3 * kGrades> field_;
+    std::string direct_;
+};
 
 /// The values of one result row.
 struct Row {
@@ -185,6 +300,8 @@ struct Pass {
     /// The layout of the generated technology lines, fetched at the pass's first line: the
     /// numbered formats are loaded before the run and do not change in it.
     std::string ttpLayout;
+    /// ttpLayout without its trailing blanks (a view into it, set with it).
+    std::string_view ttpLayoutTrimmed;
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
     std::optional<std::unordered_map<std::int16_t, int>> laterCuts;
@@ -195,13 +312,45 @@ struct Pass {
     /// The item handed to the sketches, reused from row to row (its texts keep their capacity):
     /// each row sets every field of it.
     TechDimItem item;
+    /// The values of a row's report line, reused from row to row (reportRow sets each one).
+    std::vector<FmtValue> reportValues;
+    /// The texts of a generated technology line and of the sketch item that rowRecords derives,
+    /// reused from row to row (each row sets them).
+    std::string ttpNom, ttpGrade, handle;
+    GradeTexts grades;
 };
 
-/// The text `s` cut or blank-padded to n bytes into `t`, whose capacity is kept.
+/// True when the view lies in the text (a text written from a part of itself).
+bool within(const std::string& t, std::string_view s)
+{
+    const std::less_equal<const char*> le;
+    return !s.empty() && le(t.data(), s.data()) && le(s.data(), t.data() + t.size());
+}
+
+/// The text `s` cut or blank-padded to n bytes into `t`, whose capacity is kept: the bytes are
+/// copied over the text's own (a text already n bytes long is not resized).
 void assignFit(std::string& t, std::string_view s, std::size_t n)
 {
-    t.assign(s.substr(0, n));
-    t.resize(n, ' ');
+    if (within(t, s)) {
+        t.assign(s.substr(0, n));
+        t.resize(n, ' ');
+        return;
+    }
+    const std::size_t k = std::min(s.size(), n);
+    t.resize(n);
+    if (k != 0) std::memcpy(t.data(), s.data(), k);
+    std::memset(t.data() + k, ' ', n - k);
+}
+
+/// The text `s` as it is into `t`, whose capacity is kept.
+void assignText(std::string& t, std::string_view s)
+{
+    if (within(t, s)) {
+        t.assign(s);
+        return;
+    }
+    t.resize(s.size());
+    if (!s.empty()) std::memcpy(t.data(), s.data(), s.size());
 }
 
 /// The value set to the text `s` cut or blank-padded to n bytes (n 0: as it is), writing into
@@ -211,7 +360,7 @@ void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
     std::string* t = std::get_if<std::string>(&v);
     if (t == nullptr) t = &v.emplace<std::string>();
     if (n == 0)
-        t->assign(s);
+        assignText(*t, s);
     else
         assignFit(*t, s, n);
 }
@@ -240,8 +389,17 @@ const char* decimals_format(float v, int decimals)
 {
     const double a = std::fabs(double(v));
     int d = decimals;
-    // The field keeps its nine characters: sign, integer digits, point and decimals.
-    const int intDigits = a < 1.0 ? 1 : int(std::floor(std::log10(a))) + 1;
+    // The field keeps its nine characters: sign, integer digits, point and decimals. Below
+    // 10^5 (where the digits decide) they are counted against the powers of ten, which the
+    // logarithm of a single-precision value gives alike; above, and for a value not finite, as
+    // the logarithm gives them.
+    int intDigits = 1;
+    if (a < 1.0)
+        intDigits = 1;
+    else if (a < 1e5)
+        intDigits = a < 10.0 ? 1 : a < 100.0 ? 2 : a < 1000.0 ? 3 : a < 10000.0 ? 4 : 5;
+    else
+        intDigits = int(std::floor(std::log10(a))) + 1;
     d = std::max(2, std::min(d, 9 - 2 - intDigits));
     return d == 2 ? "F9.2 " : d == 3 ? "F9.3 " : "F9.4 ";
 }
@@ -251,15 +409,21 @@ namespace {
 void rowCommon(ResultsContext& rc, Row& r)
 {
     r.optext = operationText(r.nop, r.sub);
-    r.nomtext = text13(r.nom, nominal_format(r.nom), false, false);
+    assignText(r.nomtext, text13View(r.nom, nominal_format(r.nom), false, false));
     // Deviations are printed to three places, cut toward the inside of the field.
-    r.uptext = text13(inward_deviation(r.up, true, 3), "F7.3 ", true, true);
-    r.lotext = text13(inward_deviation(r.lo, false, 3), "F7.3 ", true, true);
-    r.name = fit(std::string(1, r.typetext[0]) + dirDigit(rc) + "." + r.typetext.substr(1, 7), 10);
+    assignText(r.uptext, text13View(inward_deviation(r.up, true, 3), "F7.3 ", true, true));
+    assignText(r.lotext, text13View(inward_deviation(r.lo, false, 3), "F7.3 ", true, true));
+    // The type's letter, the direction's digit, a point and the type's next seven characters
+    // (the type text has its ten).
+    r.name.assign(std::string_view(r.typetext).substr(0, 1));
+    r.name.push_back(dirDigit(rc));
+    r.name.push_back('.');
+    r.name.append(std::string_view(r.typetext).substr(1, 7));
+    r.name.resize(10, ' ');
     r.seg = rc.sc.ttr.tmar_dimvianopsegments[r.line];
 }
 
-void techRow(ResultsContext& rc, Row& r)
+void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
 {
     StructureContext& sc = rc.sc;
     const com_ttr& t = sc.ttr;
@@ -281,7 +445,7 @@ void techRow(ResultsContext& rc, Row& r)
     const NormResult q = sc.svc->findquell(sc.tvl.iso_oct, r.nom, r.up, r.lo);
     r.grade = std::int16_t(q.value);
     const NormResult d = sc.svc->finddop(sc.tvl.iso_oct, r.grade, r.nom, 0);
-    std::string sign;
+    std::string_view sign;
     if (r.up - r.lo >= d.value + kGradeToleranceSlack)
         sign = "+";
     else if (r.up - r.lo <= d.value - kGradeToleranceSlack)
@@ -291,8 +455,10 @@ void techRow(ResultsContext& rc, Row& r)
                        t.ttr[i], 0);
         r.grade = 7;
     }
-    r.gradetext = fit(sign + std::string(trimr(cquell(sc.tvl.iso_oct, r.grade))), 13);
-    r.given = fit(trimboth(cquell(sc.tvl.iso_oct, t.kt[i])), 13);
+    r.gradetext.assign(sign);
+    r.gradetext.append(trimr(grades.quality(sc.tvl.iso_oct, r.grade)));
+    r.gradetext.resize(13, ' ');
+    assignFit(r.given, trim(grades.quality(sc.tvl.iso_oct, t.kt[i])), 13);
     if (r.grade <= 4) r.fine = "??";
 
     r.allowance = !eqreal(t.z[i], kBlankRowAllowance) && rc.nb.issurfturningbeforeorexistinzag(rc, i, r.tk) != 0;
@@ -300,10 +466,10 @@ void techRow(ResultsContext& rc, Row& r)
         r.zmin = sc.area.worknom[i];
         r.v = std::fabs(sc.ttr01.a7[i]);
         if (sc.ttr01.a7[i] < 0.0f) r.wz = "  wZ";
-        r.zmin6 = text13(r.zmin, "F6.2 ", false, true);
-        r.v6 = text13(r.v, "F6.2 ", true, true);
-        r.zmin7 = text13(r.zmin, "F7.2 ", false, true);
-        r.v7 = text13(r.v, "F7.2 ", true, true);
+        assignText(r.zmin6, text13View(r.zmin, "F6.2 ", false, true));
+        assignText(r.v6, text13View(r.v, "F6.2 ", true, true));
+        assignText(r.zmin7, text13View(r.zmin, "F7.2 ", false, true));
+        assignText(r.v7, text13View(r.v, "F7.2 ", true, true));
     }
 }
 
@@ -337,42 +503,61 @@ void controlRow(ResultsContext& rc, Row& r)
 /// The operation text with "K" after its last non-blank character.
 std::string withK(std::string_view optext) { return fit(std::string(trimr(optext)) + "K", 10); }
 
-void reportRow(ResultsContext& rc, const Row& r)
+/// The value set to the whole number x.
+void setInt(FmtValue& v, std::int32_t x) { v = x; }
+
+/// The value set to the text `head` followed by `tail`, cut or blank-padded to n bytes.
+void setJoined(FmtValue& v, std::string_view head, std::string_view tail, std::size_t n)
+{
+    setText(v, head);
+    std::string& t = std::get<std::string>(v);
+    t.append(tail);
+    t.resize(n, ' ');
+}
+
+void reportRow(ResultsContext& rc, const Row& r, std::vector<FmtValue>& v)
 {
     StructureServices& svc = *rc.sc.svc;
     if (rc.sc.common.prinrez == 0) return;
+    // The values are written over those of the row before (their texts keep their capacity):
+    // each row sets every value it hands over.
     if (r.kind == 1) {
-        svc.report(
-            5, 93,
-            {withK(r.optext), std::int32_t(r.th), std::int32_t(r.tk), r.gradetext, r.nomtext, r.uptext, r.lotext});
+        v.resize(7);
+        setJoined(v[0], trimr(r.optext), "K", 10);
+        setInt(v[1], r.th);
+        setInt(v[2], r.tk);
+        setText(v[3], r.gradetext);
+        setText(v[4], r.nomtext);
+        setText(v[5], r.uptext);
+        setText(v[6], r.lotext);
+        svc.reportValues(5, 93, v);
         return;
     }
     if (isConeCatErased(rc, r.tk)) return;
-    const std::string g = trimboth(r.gradetext.substr(0, 3));
-    std::string grade3 = std::string(3 - std::min<std::size_t>(3, g.size()), ' ') + g;
-    std::string given2 = r.given.substr(0, 2);
-    // The values are put in place one by one (a list of them would be copied once more).
-    std::vector<FmtValue> v;
-    v.reserve(13);
-    v.emplace_back(r.optext);
-    v.emplace_back(std::int32_t(r.th));
-    v.emplace_back(std::int32_t(r.tk));
-    if (r.allowance && r.nom + r.lo < 0.0f)
-        v.emplace_back(fit("?-" + r.typetext, 10));
-    else
-        v.emplace_back(r.typetext);
-    v.emplace_back(r.nomtext);
-    v.emplace_back(r.uptext);
-    v.emplace_back(r.lotext);
-    v.emplace_back(std::move(grade3));
-    v.emplace_back(std::move(given2));
-    if (r.allowance) {
-        v.emplace_back(r.zmin7);
-        v.emplace_back(r.v7);
-        v.emplace_back(r.wz);
+    v.resize(r.allowance ? 13 : 10);
+    setText(v[0], r.optext);
+    setInt(v[1], r.th);
+    setInt(v[2], r.tk);
+    if (r.allowance && r.nom + r.lo < 0.0f) {
+        setJoined(v[3], "?-", r.typetext, 10);
+    } else {
+        setText(v[3], r.typetext);
     }
-    v.emplace_back(r.fine);
-    svc.report(5, r.allowance ? 91 : 92, std::move(v));
+    setText(v[4], r.nomtext);
+    setText(v[5], r.uptext);
+    setText(v[6], r.lotext);
+    // The grade's first three characters without their blanks, right-aligned in three.
+    const std::string_view g = trim(std::string_view(r.gradetext).substr(0, 3));
+    setJoined(v[7], std::string_view("   ").substr(0, 3 - g.size()), g, 3);
+    setText(v[8], std::string_view(r.given).substr(0, 2));
+    std::size_t n = 9;
+    if (r.allowance) {
+        setText(v[n++], r.zmin7);
+        setText(v[n++], r.v7);
+        setText(v[n++], r.wz);
+    }
+    setText(v[n], r.fine);
+    svc.reportValues(5, r.allowance ? 91 : 92, v);
 }
 
 void allowanceWarnings(ResultsContext& rc, const Row& r, Pass& pass)
@@ -456,12 +641,13 @@ void writeRtr(ResultsContext& rc, const Row& r)
 
 /// A dimension-file line written into its columns: "(", the field pairs ("KEY" . value), ")",
 /// blank-padded to the line's length (what runs past it is cut). The line is written over the
-/// text given (its capacity kept: a later pass writes the same lines again).
+/// text given (its capacity kept: a later pass writes the same lines again); finish() blanks
+/// what the fields leave of it.
 class DimLine {
 public:
     explicit DimLine(std::string& s) : s_(s)
     {
-        s_.assign(save_bien_for_import::kDimLineLen, ' ');
+        s_.resize(save_bien_for_import::kDimLineLen);
         put("(");
     }
     // The writers are inlined at the line's fields: the keys and the pieces between are then
@@ -482,7 +668,11 @@ public:
         while (i < text.size() && text[i] == ' ') ++i;
         pair(key, "\" . \"", trimr(text.substr(i)).substr(0, 98), "\")");
     }
-    void finish() { put(")"); }
+    void finish()
+    {
+        put(")");
+        std::memset(s_.data() + n_, ' ', s_.size() - n_);
+    }
 
 private:
     /// ("key<mid>value<end>: written at once where the line has room for the whole of it.
@@ -531,16 +721,26 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     RunContext& run = rc.run;
     const std::int16_t m = r.line;
 
-    // 1. Derived texts.
-    const std::string ttpZmin = fit(trimboth(r.zmin6), 11);
-    std::string ttpNom = r.nomtext;
+    // 1. Derived texts (written into the pass's texts, whose capacity is kept).
+    const std::string_view ttpZmin = trim(r.zmin6);
+    std::string& ttpNom = pass.ttpNom;
+    ttpNom.assign(r.nomtext);
     if (r.typetext[0] == 'D') ttpNom[0] = 'D';
     if (r.typetext[0] == 'T') ttpNom[0] = '=';
-    std::string ttpGrade = r.gradetext;
+    std::string& ttpGrade = pass.ttpGrade;
     if (r.kind == 0 && !is_blank(r.gradetext))
-        ttpGrade = fit(getstrit_octprefandvalue(sc.tvl.iso_oct, r.grade, sc.ttr.nl[r.idx]), 13);
-    std::string handle = fit(run.dwg.thandle[m], 10);
-    const std::string kindText = fit(trimboth(r.typetext) + "." + dirDigit(rc), 10);
+        assignFit(ttpGrade, pass.grades.field(sc.tvl.iso_oct, r.grade, sc.ttr.nl[r.idx]), 13);
+    else
+        ttpGrade.assign(r.gradetext);
+    // The line's texts in the tables, looked up once.
+    const std::string& cadText = run.dwg.tdwg[m];
+    const std::string& handleText = run.dwg.thandle[m];
+    std::string& handle = pass.handle;
+    assignFit(handle, handleText, 10);
+    // The kind's letter: the first of the type without its blanks and the direction's digit
+    // after a point (the point when the type is blank).
+    const std::string_view typeTrimmed = trim(r.typetext);
+    const char kindLetter = typeTrimmed.empty() ? '.' : typeTrimmed[0];
     const std::int16_t seqno = r.sub != 0 ? r.sub : r.seg;
 
     // 2. Parallel repeat.
@@ -558,8 +758,9 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
         if (!pass.metrix) pass.metrix.emplace(rc.nb.drawingDimItems(rc), rc.nb.detailSurfaces(rc));
         metric = generatetdimmetrix_no_coord(rc.metrix, *pass.metrix, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
-        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle)) handle = fit(metricText(metric, 2), 10);
-        const std::int16_t dtype = getdimtypecode(kindText[0]);
+        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle))
+            assignFit(handle, metricText(metric, 2), 10);
+        const std::int16_t dtype = getdimtypecode(kindLetter);
         const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
         const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
         const std::int16_t kr = std::int16_t(r.tk - is_surf_xto_coating(sc.common, r.tk));
@@ -569,7 +770,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         float value = run.bien.arrttpbien_value[m];
         if (base == kNoRunoutBase) value = 0.0f;
         // The nine columns of the field lie within the 13 kept.
-        const std::string valueText = trimboth(text13(value, "F9.3 ", false, false));
+        const std::string value13 = text13(value, "F9.3 ", false, false);
+        const std::string_view valueText = trim(value13);
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             DimLine l(run.bien.arrdimstrings[m]);
             l.field("NOP", long(fileOp));
@@ -588,7 +790,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             l.field("TMAR", long(r.seg));
             l.field("TMAR", long(r.seg));
             l.quoted("ZMIN", r.zmin6);
-            l.field("METRIX", trimboth(metricText(metric, 1)));
+            const std::string metric10 = metricText(metric, 1);
+            l.field("METRIX", trim(metric10));
             l.field("ABSMETRIX", "-11111");
             l.field("DIMPREFIXED", "1");
             l.field("DWGNAME", "\"A'TIRVELO-Q\"");
@@ -606,6 +809,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         // A format not loaded is asked for again at every line (its handler is told each time).
         std::string layout = fout(run.formats, 13, 4545);
         (layout.starts_with(kFoutErrorPrefix) ? missing : pass.ttpLayout) = std::move(layout);
+        // The layout without its padding, trimmed once (the writer would trim it at every line).
+        pass.ttpLayoutTrimmed = trimr(pass.ttpLayout);
     }
     std::vector<FmtValue>& v = pass.ttpValues;
     v.resize(14);
@@ -619,25 +824,22 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     setText(v[7], r.uptext);
     setText(v[8], r.lotext);
     setText(v[9], ttpGrade);
-    setText(v[10], ttpZmin);
+    setText(v[10], ttpZmin, 11);
     setText(v[11], handle);
     setText(v[12], name);
-    setText(v[13], run.dwg.tdwg[m], 100);
-    format_records_into(missing.empty() ? pass.ttpLayout : missing, v, pass.ttpOut);
+    setText(v[13], cadText, 100);
+    format_records_into(missing.empty() ? pass.ttpLayoutTrimmed : std::string_view(missing), v, pass.ttpOut);
     // The line is written over the text the table holds (its capacity kept).
     std::string& ttpLine = run.bien.arrttpstrings[m];
-    if (pass.ttpOut.size() == 0)
-        ttpLine.clear();
-    else
-        ttpLine.assign(pass.ttpOut[0]);
-    ttpLine.resize(save_bien_for_import::kTtrLineLen, ' ');
+    assignFit(ttpLine, pass.ttpOut.size() == 0 ? std::string_view() : std::string_view(pass.ttpOut[0]),
+              save_bien_for_import::kTtrLineLen);
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
     // 5. The item of the sketches.
     TechDimItem& item = pass.item;
     item.control = r.kind == 1;
     item.operation = std::int16_t(std::abs(r.nop));
-    item.c1type = kindText[0];
+    item.c1type = kindLetter;
     item.direction = sc.tvl.direction;
     item.dname = name;
     item.nr = r.th;
@@ -648,8 +850,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.dho = r.lotext;
     item.dit.assign(ttpGrade, 0, 2);
     item.szmin = r.zmin6;
-    assignFit(item.dwg, run.dwg.tdwg[m], 100);
-    assignFit(item.handle, run.dwg.thandle[m], 10);
+    assignFit(item.dwg, cadText, 100);
+    assignFit(item.handle, handleText, 10);
     item.seqno = seqno;
     item.line = m;
     rc.nb.savetechnologicaldata_i(rc, item);
@@ -664,6 +866,13 @@ void issueW543(ResultsContext& rc, Pass& pass)
 }
 
 }  // namespace
+
+std::string rformat13(float v, std::string_view descriptor, bool plus, bool blank_zero)
+{
+    return text13(v, descriptor, plus, blank_zero);
+}
+
+std::string metric_field(float metric, int decimals) { return metricText(metric, decimals); }
 
 std::string dimField(std::string_view key, std::string_view value)
 {
@@ -749,6 +958,7 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
     Pass pass;
     pass.w543 = w543;
     ClosingLinks links(sc.run);
+    const SurfaceKinds kinds(sc);
     for (int a = 1; a <= t.it; ++a) {
         std::int16_t kind = 0;
         const int r = links.get(std::int16_t(a), kind);
@@ -768,7 +978,7 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
         if (members == 0) continue;
         q.a7[m] = members < sc.tvl.lgauss ? upper - lower : q.a11[r];
         sc.area.worknom[m] = mean - q.a7[m] / 2.0f;
-        if (!holeOrShaft(getktype(sc, t.tk[m]))) continue;
+        if (!holeOrShaft(kinds.get(t.tk[m]))) continue;
         for (long j = 1; j <= sc.bin.wz_count; ++j) {
             if (sc.bin.wzadr[j] != t.ttr[m]) continue;
             const float w = sc.bin.wzbien[j];
@@ -824,8 +1034,8 @@ void printrez(ResultsContext& rc)
         r.idx = idx;
         bool repeat = false;
         if (kind == 0) {
-            techRow(rc, r);
-            reportRow(rc, r);
+            techRow(rc, r, pass.grades);
+            reportRow(rc, r, pass.reportValues);
             allowanceWarnings(rc, r, pass);
             if (const auto stage = rc.nb.planStage(rc, r.line);
                 stage.stage != 0 && (r.grade < stage.finest || r.grade > stage.coarsest))
@@ -833,7 +1043,7 @@ void printrez(ResultsContext& rc)
             parallelTest(rc, r, repeat);
         } else {
             controlRow(rc, r);
-            reportRow(rc, r);
+            reportRow(rc, r, pass.reportValues);
         }
         writeRtr(rc, r);
         rowRecords(rc, r, repeat, pass);
@@ -1015,49 +1225,62 @@ std::string closingName(StructureContext& sc, int k, const ChainCheck& cc)
 }
 
 /// The chain's report line (when printing) and the max-min interval of a probabilistic chain.
-void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
+void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing,
+                     std::vector<FmtValue>& v)
 {
     StructureContext& sc = rc.sc;
     const float kc = cc.kc, hw = cc.hw, wb = cc.wb;
     // The required limits keep the decimals the drawing (or the allowance) gives them; the
     // computed ones at least as many, more when they carry more.
     const int required = std::max(carried_decimals((cc.a + cc.b) * kc), carried_decimals((cc.a + cc.c) * kc));
+    // A view valid until the next text (each is copied at once).
     auto fmt = [required](float v) {
         const int d = std::max(required, carried_decimals(v, kSumSlack));
-        return text13(v, decimals_format(v, d), false, false);
+        return text13View(v, decimals_format(v, d), false, false);
     };
-    if (cc.gauss) interval = fit(trimboth(fmt(kc * cc.lower - hw - wb)) + ".." + fmt(kc * cc.upper + hw + wb), 40);
+    if (cc.gauss) {
+        interval.assign(trim(fmt(kc * cc.lower - hw - wb)));
+        interval.append("..");
+        interval.append(fmt(kc * cc.upper + hw + wb));
+        interval.resize(40, ' ');
+    }
     if (printing) {
-        std::vector<FmtValue> v;
-        v.reserve(8);
-        v.emplace_back(fit(closingName(sc, k, cc), 13) + "   ");
+        // The values are written over those of the chain before (reportChain's caller keeps
+        // them): each chain sets every value it hands over.
+        v.resize(cc.drawing ? 8 : 6);
+        setJoined(v[0], closingName(sc, k, cc), "", 13);
+        std::get<std::string>(v[0]).append("   ");
         if (cc.gauss && cc.drawing) {
-            v.emplace_back(fmt(cc.probLo - wb));
-            v.emplace_back(fmt(cc.probUp + wb));
+            setText(v[1], fmt(cc.probLo - wb));
+            setText(v[2], fmt(cc.probUp + wb));
         } else {
-            v.emplace_back(fmt(kc * cc.lower - hw - wb));
-            v.emplace_back(fmt(kc * cc.upper + hw + wb));
+            setText(v[1], fmt(kc * cc.lower - hw - wb));
+            setText(v[2], fmt(kc * cc.upper + hw + wb));
         }
-        v.emplace_back(fmt((cc.a + cc.b) * kc));
-        v.emplace_back((!cc.drawing && !cc.spreadGiven) ? blanks(13) : fmt((cc.a + cc.c) * kc));
-        v.emplace_back(cc.markText);
+        setText(v[3], fmt((cc.a + cc.b) * kc));
+        if (!cc.drawing && !cc.spreadGiven)
+            setText(v[4], "", 13);
+        else
+            setText(v[4], fmt((cc.a + cc.c) * kc));
+        setText(v[5], cc.markText);
         if (cc.drawing) {
-            v.emplace_back(std::int32_t(std::lround(100.0f * std::max(cc.q1, cc.q2))));
-            v.emplace_back(std::int32_t(std::lround(100.0f * cc.q1)));
+            setInt(v[6], std::int32_t(std::lround(100.0f * std::max(cc.q1, cc.q2))));
+            setInt(v[7], std::int32_t(std::lround(100.0f * cc.q1)));
         }
-        sc.svc->report(5, 101, std::move(v));
+        sc.svc->reportValues(5, 101, v);
     }
 }
 
 /// The chain's report line and, for a drawing dimension, its guarantee values; the max-min
 /// interval of a probabilistic chain is kept for W000. False when the run stopped.
-bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing)
+bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing,
+                 std::vector<FmtValue>& values)
 {
     StructureContext& sc = rc.sc;
     const tvl_common& cm = sc.common;
     // The texts are formed only where they are written: the report line, and the max-min
     // interval of a probabilistic chain (kept for W000 whatever the report switches).
-    if (printing || cc.gauss) writeChainTexts(rc, k, cc, interval, printing);
+    if (printing || cc.gauss) writeChainTexts(rc, k, cc, interval, printing, values);
     if (!cc.drawing) return true;
     Tarrgaranty& gl = rc.iarrgaranty;
     if (gl.count >= kGarantyMax) {
@@ -1105,6 +1328,8 @@ void printrez_chain_check(ResultsContext& rc)
     std::vector<std::string> interval(std::size_t(it) + 1);
     bool w540 = false;
     ClosingLinks links(sc.run);
+    // The values of a chain's report line, reused from chain to chain.
+    std::vector<FmtValue> values;
 
     for (int k = 1; k <= it; ++k) {
         ChainCheck cc;
@@ -1126,7 +1351,7 @@ void printrez_chain_check(ResultsContext& rc)
         takeRequirement(rc, cc);
         markChain(rc, k, cc, w540);
         if (sc.svc->debugOn()) debugDrawingLists(rc, cc.kc);
-        if (!reportChain(rc, k, cc, interval[std::size_t(k)], printing)) return;
+        if (!reportChain(rc, k, cc, interval[std::size_t(k)], printing, values)) return;
     }
 
     if (cm.prinrez != 0) rc.run.units.write_record(sc.files.uout, " ");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/base/dim_fields.h"
 #include "core/results/results_blocks.h"
@@ -65,6 +66,13 @@ void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc);
 
 /// The chain check and its closing steps.
 void printrez_chain_check(ResultsContext& rc);
+
+/// The first 13 characters of rformat(v, descriptor, plus, blank_zero), as the result rows and
+/// the chain lines write them (kept once made: the values of a run repeat).
+std::string rformat13(float v, std::string_view descriptor, bool plus, bool blank_zero);
+
+/// fixed_field(metric, 10, decimals), as the dimension-file lines write it (kept once made).
+std::string metric_field(float metric, int decimals);
 
 /// One field pair of a dimension-file line: ("KEY" . value).
 std::string dimField(std::string_view key, std::string_view value);

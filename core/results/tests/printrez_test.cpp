@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 
 #include <regex>
 
+#include "core/base/fout_m.h"
+#include "core/base/strlib.h"
 #include "core/results/printrez_m.h"
 #include "core/results/tests/results_fixture.h"
 
@@ -74,6 +78,132 @@ TEST(NominalText, KeepsItsDecimalsInTheSameWidth)
     // Wide values give up decimals before the field overflows.
     EXPECT_STREQ(core::nominal_format(1234.5678f), "F9.3 ");
     EXPECT_STREQ(core::nominal_format(12345.678f), "F9.2 ");
+    // The integer digits change at the powers of ten, and not before them.
+    EXPECT_STREQ(core::decimals_format(std::nextafter(1000.0f, 0.0f), 4), "F9.4 ");
+    EXPECT_STREQ(core::decimals_format(1000.0f, 4), "F9.3 ");
+    EXPECT_STREQ(core::decimals_format(-1000.0f, 4), "F9.3 ");
+    EXPECT_STREQ(core::decimals_format(std::nextafter(10000.0f, 0.0f), 4), "F9.3 ");
+    EXPECT_STREQ(core::decimals_format(10000.0f, 4), "F9.2 ");
+    EXPECT_STREQ(core::decimals_format(std::nextafter(10.0f, 0.0f), 4), "F9.4 ");
+    EXPECT_STREQ(core::decimals_format(123456.0f, 4), "F9.2 ");
+}
+
+// The kept texts are those the formatter makes, whatever the store held before: many values
+// (more than the store has room for, so that texts of different arguments share a place) over
+// every descriptor and switch, asked twice in turn, and values one bit apart, of both signs of
+// zero, at the blank-zero limit, rounding at .5 and overflowing the field.
+TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
+{
+    const char* const descriptors[] = {"F9.2 ", "F9.3 ", "F9.4 ", "F7.3 ", "F6.2 ", "F7.2 ", "F10.4"};
+    std::vector<float> values = {0.0f,   -0.0f,   4e-7f,  -4e-7f,     4.0001e-7f, 0.005f,   -0.005f,  0.0005f,
+                                 0.125f, -0.125f, 2.675f, 1.005f,     999.995f,   9999.99f, 99999.9f, -99999.9f,
+                                 1e10f,  -1e10f,  1e-10f, 12345.678f, 19.975f,    490.275f};
+    // Deterministic spread: nominals with two to four decimals, deviations, neighbours in bits.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int k = 0; k < 3000; ++k) {
+        const float nominal = float(next() % 2000000) / 1000.0f;
+        values.push_back(nominal);
+        values.push_back(-float(next() % 5000) / 10000.0f);
+        values.push_back(std::nextafter(nominal, 1e30f));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const float v : values)
+            for (const char* d : descriptors)
+                for (const bool plus : {false, true})
+                    for (const bool blank : {false, true}) {
+                        const std::string expected = core::rformat(v, d, plus, blank).substr(0, 13);
+                        ASSERT_EQ(core::rformat13(v, d, plus, blank), expected)
+                            << v << " " << d << " " << plus << blank << " round " << round;
+                    }
+    for (const float v : values)
+        for (const int decimals : {1, 2})
+            ASSERT_EQ(core::metric_field(v, decimals), core::fixed_field(double(v), 10, decimals)) << v;
+}
+
+// The closing link of a chain is the first pair that names it, the drawing dimensions' list
+// before the allowances'; the lists are taken again at each call (a list changed between two
+// calls is followed).
+TEST(AllowanceLimits, ClosingLinkIsTheFirstPairAndFollowsTheLists)
+{
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    core::StructureContext& sc = *f.sc;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 1;  // the limit is the closing link's tolerance: it shows the entry taken
+    core::com_ttr& t = r.ttr;
+    t.it = 2;
+    for (int i = 1; i <= 2; ++i) {
+        t.nop[i] = 10, t.th[i] = 1, t.tk[i] = 2, t.ttr[i] = std::int16_t(i), t.tcoff[i] = 1.0f;
+        sc.tmr03.tmr(i, i) = 1;
+        sc.area.texnommid[i] = 5.0f;
+    }
+    // Chain 2 closes over a drawing dimension, and is named among the allowances too.
+    r.common.ik = 1;
+    t.iv[1] = 2, t.iv[2] = 3;
+    // Chain 1 is named twice among the allowances: entries 5, then 6.
+    t.iz = 3;
+    t.vd[1] = 1, t.vd[2] = 5;
+    t.vd[3] = 1, t.vd[4] = 6;
+    t.vd[5] = 2, t.vd[6] = 7;
+    sc.ttr01.a11[5] = 0.5f, sc.ttr01.a11[6] = 0.6f, sc.ttr01.a11[7] = 0.7f;
+    bool wz = false;
+    long w543 = 0;
+    core::printrez_allowance_limits(*f.rc, wz, w543);
+    EXPECT_FLOAT_EQ(sc.ttr01.a7[1], 0.5f);
+    EXPECT_FLOAT_EQ(sc.ttr01.a7[2], 0.0f);  // a drawing dimension's chain: no allowance limits
+
+    // The pairs of chain 1 exchanged, and chain 2 no longer a drawing dimension's.
+    t.vd[2] = 6, t.vd[4] = 5;
+    r.common.ik = 0;
+    sc.ttr01.a7.fill(0.0f);
+    core::printrez_allowance_limits(*f.rc, wz, w543);
+    EXPECT_FLOAT_EQ(sc.ttr01.a7[1], 0.6f);
+    EXPECT_FLOAT_EQ(sc.ttr01.a7[2], 0.7f);
+}
+
+// A hole's or shaft's allowance takes its largest runout in: the kind of the surface is the
+// first drawing dimension's that ends there, else the kind after the list; the dimensions are
+// taken again at each call.
+TEST(AllowanceLimits, SurfaceKindOfTheFirstDrawingDimensionFollowsTheList)
+{
+    struct Case {
+        std::int16_t kk1, kk2;
+        std::int16_t mzls1, mzls2, after;
+        bool runout;
+    };
+    const Case cases[] = {
+        {2, 2, 2, 1, 1, true},   // the first of two dimensions at the surface: a hole
+        {9, 2, 2, 1, 1, false},  // the only one there: a face
+        {9, 8, 1, 1, 3, true},   // none there: the kind after the list, a shaft
+    };
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    core::StructureContext& sc = *f.sc;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 5;
+    core::com_ttr& t = r.ttr;
+    t.it = 1;
+    t.nop[1] = 10, t.th[1] = 1, t.tk[1] = 2, t.ttr[1] = 1, t.tcoff[1] = 1.0f;
+    sc.tmr03.tmr(1, 1) = 1;
+    sc.area.texnommid[1] = 5.0f;
+    sc.ttr01.a11[1] = 0.1f, sc.ttr01.a12[1] = -0.1f;
+    // Two drawing dimensions whose chains are not in the test; chain 1 closes over allowance 1.
+    r.common.ik = 2;
+    t.iv[1] = 7, t.iv[2] = 3, t.iv[3] = 8, t.iv[4] = 4;
+    t.iz = 1;
+    t.vd[1] = 1, t.vd[2] = 4;
+    r.bin.wz_count = 1;
+    r.bin.wzadr[1] = 1, r.bin.wzbien[1] = 0.2f;
+    for (const Case& c : cases) {
+        r.common.kk[1] = c.kk1, r.common.kk[2] = c.kk2;
+        r.common.mzls[1] = c.mzls1, r.common.mzls[2] = c.mzls2, r.common.mzls[3] = c.after;
+        bool wz = false;
+        long w543 = 0;
+        core::printrez_allowance_limits(*f.rc, wz, w543);
+        EXPECT_EQ(wz, c.runout) << c.kk1 << " " << c.kk2;
+        EXPECT_NEAR(sc.ttr01.a7[1], c.runout ? -0.4f : 0.2f, 1e-5f) << c.kk1 << " " << c.kk2;
+    }
 }
 
 TEST(RowOrder, ControlCardFirstOnEqualLineOtherDirectionsLeftOut)
