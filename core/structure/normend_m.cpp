@@ -503,17 +503,12 @@ const FinalShift& finalShifts(NormendRun& run, int jComp)
     // The order of the choice as it stood when jComp was chosen (jComp still open), or as the
     // counts and the fixed dimensions stand now (jComp already marked fixed): fixing jComp leads
     // both to the same state. The live choice's order is kept from the last component on while
-    // the calculation follows it.
-    std::vector<ChoiceStep> played;
-    std::span<const ChoiceStep> steps;
-    if (run.live) {
-        steps = run.order.from(run, *run.live, jComp);
-    } else {
-        played =
-            ChoiceOrder<NormendRun>::playOut(run, ChainChoice<NormendRun>(run, run.open, run.fixedDimensions()), jComp);
-        steps = played;
-    }
-    return run.shifts.along(run, steps, run.ctx.area.totalpogr.data());
+    // the calculation follows it, and played only as far as the shifts need it.
+    const float* start = run.ctx.area.totalpogr.data();
+    if (run.live) return run.shifts.along(run, run.order.follow(run, *run.live, jComp), start);
+    ChoiceOrder<NormendRun> once;
+    return run.shifts.along(run, once.follow(run, ChainChoice<NormendRun>(run, run.open, run.fixedDimensions()), jComp),
+                            start);
 }
 
 /// Bounds of the move of a component's middle value from its solved one: those its chain
