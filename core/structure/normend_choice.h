@@ -47,6 +47,11 @@ public:
         nonEmpty_.assign(2 * countWords_, 0);
         last_.assign(std::size_t(it_) + 1, -1);
         placed_.assign(std::size_t(it_) + 1, Placement{});
+        kind_.assign(std::size_t(it_) + 1, 0);
+        for (int ch = 1; ch <= it_; ++ch)
+            kind_[std::size_t(ch)] = std::uint8_t((run_->allowanceChain(ch) ? kAllowanceKind : 0) |
+                                                  (run_->laterCutChain(ch) ? kLaterCutKind : 0) |
+                                                  (run_->regularDrawing(ch) ? kRegularKind : 0));
         for (int ch = 1; ch <= it_; ++ch) {
             const auto m = run_->membersOf(ch);
             int p = int(m.size()) - 1;
@@ -139,6 +144,10 @@ private:
     /// the drawing dimension's surfaces, allowance chains, those of them of a later cut.
     enum Set : std::size_t { kDrawing = 0, kMatching = 1, kAllowance = 2, kLaterCut = 3, kSets = 4 };
 
+    /// The kind of each chain, which stays as it is: bits of an allowance, a later cut's
+    /// allowance and a drawing chain whose drawing dimension lies in the tables.
+    enum Kind : std::uint8_t { kAllowanceKind = 1, kLaterCutKind = 2, kRegularKind = 4 };
+
     struct Placement {
         int count = 0;  ///< the bucket, 0 when the chain is in none
         bool matching = false, irregular = false;
@@ -159,13 +168,14 @@ private:
         const int d = lastOpen(ch);
         if (holdWaiting_ && d > 0 && run_->waits(d)) return;
         pl.count = n;
-        if (run_->allowanceChain(ch)) {
+        const std::uint8_t kind = kind_[std::size_t(ch)];
+        if (kind & kAllowanceKind) {
             add(kAllowance, n, ch);
-            if (run_->laterCutChain(ch)) add(kLaterCut, n, ch);
+            if (kind & kLaterCutKind) add(kLaterCut, n, ch);
             return;
         }
         add(kDrawing, n, ch);
-        if (d == 0 || !run_->regularDrawing(ch)) {
+        if (d == 0 || !(kind & kRegularKind)) {
             pl.irregular = true;
             ++irregular_[std::size_t(n)];
         } else if (run_->joinsOwnSurfaces(ch, d)) {
@@ -178,9 +188,10 @@ private:
     {
         const Placement pl = placed_[std::size_t(ch)];
         if (pl.count == 0) return;
-        if (run_->allowanceChain(ch)) {
+        const std::uint8_t kind = kind_[std::size_t(ch)];
+        if (kind & kAllowanceKind) {
             remove(kAllowance, pl.count, ch);
-            if (run_->laterCutChain(ch)) remove(kLaterCut, pl.count, ch);
+            if (kind & kLaterCutKind) remove(kLaterCut, pl.count, ch);
         } else {
             remove(kDrawing, pl.count, ch);
             if (pl.matching) remove(kMatching, pl.count, ch);
@@ -258,6 +269,7 @@ private:
     std::vector<std::uint64_t> nonEmpty_;
     std::vector<int> last_;  ///< position of each chain's last open member in its list, -1 none
     std::vector<Placement> placed_;
+    std::vector<std::uint8_t> kind_;  ///< by chain, its Kind bits
 };
 
 /// One step of the choice: the dimension fixed and the chain it was chosen from (0 for the

@@ -10,6 +10,7 @@
 #include "core/base/tvl_literals.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/normend_choice.h"
+#include "core/structure/row_scan.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
@@ -332,17 +333,10 @@ void prepareChains(NormendRun& run)
             run.members.push_back(d);
             ++perDimension[std::size_t(d)];
         };
-        // Four coefficients at a time where the row is sparse.
-        int d = 1;
-        for (; d + 3 <= inRow; d += 4) {
-            std::uint64_t four = 0;
-            std::memcpy(&four, row + (d - 1), sizeof four);
-            if (four == 0) continue;
-            for (int k = d; k < d + 4; ++k)
-                if (row[k - 1] != 0) member(k);
-        }
-        for (; d <= it; ++d)
-            if ((d <= Tmr::row_length ? row[d - 1] : ctx.tmr03.tmr(ch, d)) != 0) member(d);
+        // Sixteen, then four coefficients at a time where the row is sparse.
+        forEachNonZero(row, inRow, [&](int d, int) { member(d); });
+        for (int d = inRow + 1; d <= it; ++d)
+            if (ctx.tmr03.tmr(ch, d) != 0) member(d);
         run.open[std::size_t(ch)] = int(run.members.size()) - run.memberStart[std::size_t(ch)];
         run.setCount(ch);
     }
