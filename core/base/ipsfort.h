@@ -107,6 +107,9 @@ public:
     /// the table is in no slot. An answer remembered from a table stays that table's answer while
     /// this number stays the same (a loaded table is never changed).
     std::uint64_t loadOf(std::string_view table) const;
+    /// The number of the latest load of any table (0 before the first): while it stays the
+    /// same, no slot has taken another table, so every loadOf answer stays as it was.
+    std::uint64_t lastLoad() const { return lastLoad_; }
 
     const std::string& folder() const { return folder_; }
     /// The slot filled last (0 before the first read), and a slot's table (1..3).
