@@ -128,6 +128,10 @@ struct finddbf_state {
         std::array<float, 10> values{};
     };
     std::array<std::unordered_map<std::uint64_t, NormalRow>, 3> normalRows;
+    /// The load of the table of normal sizes (Ipsfort::loadOf) as last asked, and the engine's
+    /// latest load then: it is asked again only once another table has been loaded since.
+    std::uint64_t normalTableLoad = 0;
+    std::uint64_t normalTableAskedAt = ~std::uint64_t{0};
 };
 
 /// Sets the folder of the norm tables (the EXT folder beside the core) and sends the query

@@ -5,6 +5,7 @@
 #include "core/base/tvl_filesys.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -299,74 +300,6 @@ bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTab
     return true;
 }
 
-std::size_t Ipsfort::keyOf(const Query& q, std::array<std::uint64_t, 2 * kDbfMaxKeys>& words)
-{
-    for (int k = 0; k < q.nkeys; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        words[2 * i] = static_cast<std::uint64_t>(q.indchm[i]) << 8 | static_cast<std::uint64_t>(q.relat[i]);
-        words[2 * i + 1] = bits8(q.value[i].bytes.data());
-    }
-    return 2 * static_cast<std::size_t>(q.nkeys);
-}
-
-namespace {
-
-std::uint64_t hashOf(std::span<const std::uint64_t> key)
-{
-    std::uint64_t h = key.size();
-    for (std::uint64_t w : key) {
-        h ^= w;
-        h *= 0x9E3779B97F4A7C15ULL;
-        h ^= h >> 29;
-    }
-    return h;
-}
-
-}  // namespace
-
-const std::int32_t* Ipsfort::Memo::find(std::span<const std::uint64_t> key, std::uint64_t hash) const
-{
-    if (entries_.empty()) return nullptr;
-    const std::size_t mask = entries_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Entry& e = entries_[i];
-        if (e.length == 0) return nullptr;
-        if (e.hash == hash && e.length == key.size() &&
-            std::equal(key.begin(), key.end(), pool_.begin() + static_cast<std::ptrdiff_t>(e.at)))
-            return &e.record;
-    }
-}
-
-void Ipsfort::Memo::place(const Entry& e)
-{
-    const std::size_t mask = entries_.size() - 1;
-    std::size_t i = e.hash & mask;
-    while (entries_[i].length != 0) i = (i + 1) & mask;
-    entries_[i] = e;
-}
-
-void Ipsfort::Memo::insert(std::span<const std::uint64_t> key, std::uint64_t hash, std::int32_t record)
-{
-    // At most half full, so that a probe meets an empty entry soon.
-    if (2 * (used_ + 1) > entries_.size()) {
-        std::vector<Entry> old(std::max<std::size_t>(64, 2 * entries_.size()));
-        old.swap(entries_);
-        for (const Entry& e : old)
-            if (e.length != 0) place(e);
-    }
-    const Entry e{hash, static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint16_t>(key.size()), record};
-    pool_.insert(pool_.end(), key.begin(), key.end());
-    place(e);
-    ++used_;
-}
-
-void Ipsfort::Memo::clear()
-{
-    entries_.clear();
-    pool_.clear();
-    used_ = 0;
-}
-
 int Ipsfort::slotOf(std::string_view table) const
 {
     const std::string_view name = slotName(table);
@@ -383,26 +316,100 @@ std::uint64_t Ipsfort::loadOf(std::string_view table) const
     return slot < 0 ? 0 : loads_[static_cast<std::size_t>(slot)];
 }
 
+void Ipsfort::buildIndex(std::size_t slot)
+{
+    const DbfTable& t = slots_[slot];
+    RecordIndex& x = index_[slot];
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(t.numrcr, 0));
+    const auto fields = static_cast<std::size_t>(t.colchm);
+    x.words = records / 64 + 1;
+    x.ordered.assign(fields, 1);
+    x.falls.assign(fields * x.words, 0);
+    for (std::size_t f = 0; f < fields; ++f) {
+        std::uint64_t* falls = &x.falls[f * x.words];
+        double before = 0.0;
+        for (std::size_t r = 0; r < records; ++r) {
+            const double c = t.dannai[r * fields + f].asReal();
+            if (std::isnan(c)) x.ordered[f] = 0;
+            if (r > 0 && c < before) falls[r / 64] |= std::uint64_t{1} << (r % 64);
+            before = c;
+        }
+    }
+    x.load = loads_[slot];
+}
+
 long Ipsfort::selected(std::size_t slot, const Query& q)
 {
-    std::array<std::uint64_t, 2 * kDbfMaxKeys> words;
-    const std::span<const std::uint64_t> key(words.data(), keyOf(q, words));
-    const std::uint64_t hash = hashOf(key);
-    if (const std::int32_t* r = found_[slot].find(key, hash)) return *r;
-    // The cells are records x fields, every position of the query within them.
+    if (index_[slot].load != loads_[slot]) buildIndex(slot);
+    const RecordIndex& x = index_[slot];
     const DbfTable& t = slots_[slot];
-    const DbfCell* row = t.dannai.data();
-    std::int32_t record = 0;
-    for (long r = 1; r <= t.numrcr && record == 0; ++r, row += t.colchm) {
-        bool all = true;
-        for (int k = 0; k < q.nkeys && all; ++k) {
-            const auto i = static_cast<std::size_t>(k);
-            all = compare(row[q.indchm[i] - 1], q.relat[i], q.value[i]);
-        }
-        if (all) record = static_cast<std::int32_t>(r);
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(t.numrcr, 0));
+    const auto fields = static_cast<std::size_t>(t.colchm);
+    // The conditions that narrow a run (an order relation on a field of numbers), and where the
+    // runs of records start: after a fall of any of their fields.
+    std::array<std::size_t, kDbfMaxKeys> narrowing{};
+    std::size_t narrow = 0;
+    constexpr std::size_t kMostWords = static_cast<std::size_t>(kDbfMaxCells) / 64 + 1;
+    std::array<std::uint64_t, kMostWords> starts{};
+    for (int k = 0; k < q.nkeys; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const auto f = static_cast<std::size_t>(q.indchm[i] - 1);
+        if (q.relat[i] == kEQ || !x.ordered[f]) continue;
+        narrowing[narrow++] = i;
+        for (std::size_t w = 0; w < x.words; ++w) starts[w] |= x.falls[f * x.words + w];
     }
-    found_[slot].insert(key, hash, record);
-    return record;
+    auto cell = [&](std::size_t r, std::size_t i) {
+        return t.dannai[r * fields + static_cast<std::size_t>(q.indchm[i] - 1)].asReal();
+    };
+    // The first record of [lo, hi) where the predicate turns from true to false.
+    auto split = [&](std::size_t lo, std::size_t hi, auto&& pred) {
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (pred(mid))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    std::size_t begin = 0;
+    while (begin < records) {
+        // The run [begin, end): the next start after begin, or the end of the table.
+        std::size_t end = records;
+        for (std::size_t w = (begin + 1) / 64; w < x.words; ++w) {
+            std::uint64_t bits = starts[w];
+            if (w == (begin + 1) / 64) bits &= ~std::uint64_t{0} << ((begin + 1) % 64);
+            if (bits != 0) {
+                end = std::min(records, w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+                break;
+            }
+        }
+        // Within the run every narrowing field is non-decreasing, so each condition holds on a
+        // stretch at its start (.LT., .LE.) or at its end (.GE., .GN.).
+        std::size_t lo = begin, hi = end;
+        for (std::size_t n = 0; n < narrow && lo < hi; ++n) {
+            const std::size_t i = narrowing[n];
+            const double v = q.value[i].asReal();
+            switch (q.relat[i]) {
+            case kLT: hi = split(lo, hi, [&](std::size_t r) { return cell(r, i) < v; }); break;
+            case kLE: hi = split(lo, hi, [&](std::size_t r) { return cell(r, i) <= v; }); break;
+            case kGE: lo = split(lo, hi, [&](std::size_t r) { return !(cell(r, i) >= v); }); break;
+            case kGN: lo = split(lo, hi, [&](std::size_t r) { return !(cell(r, i) > v); }); break;
+            default: break;
+            }
+        }
+        for (std::size_t r = lo; r < hi; ++r) {
+            const DbfCell* row = t.dannai.data() + r * fields;
+            bool all = true;
+            for (int k = 0; k < q.nkeys && all; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                all = compare(row[q.indchm[i] - 1], q.relat[i], q.value[i]);
+            }
+            if (all) return static_cast<long>(r) + 1;
+        }
+        begin = end;
+    }
+    return 0;
 }
 
 bool Ipsfort::choiziLoaded(std::string_view table, std::int32_t first, std::int32_t count, std::span<float> results,
@@ -465,7 +472,6 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
         lastSlot_ = lastSlot_ % kDbfSlots + 1;
         found = lastSlot_ - 1;
         if (!rdbf(ios, slots_[static_cast<std::size_t>(found)], fitText(table, kDbfTableNameLength))) return;
-        found_[static_cast<std::size_t>(found)].clear();
         names_[static_cast<std::size_t>(found)] = std::string(slotName(table));
         loads_[static_cast<std::size_t>(found)] = ++lastLoad_;
     }

@@ -107,6 +107,9 @@ public:
     /// the table is in no slot. An answer remembered from a table stays that table's answer while
     /// this number stays the same (a loaded table is never changed).
     std::uint64_t loadOf(std::string_view table) const;
+    /// The number of the latest load of any table (0 before the first): while it stays the
+    /// same, no slot has taken another table, so every loadOf answer stays as it was.
+    std::uint64_t lastLoad() const { return lastLoad_; }
 
     const std::string& folder() const { return folder_; }
     /// The slot filled last (0 before the first read), and a slot's table (1..3).
@@ -122,36 +125,25 @@ private:
         std::array<int, kDbfMaxKeys> relat{};
         std::array<DbfCell, kDbfMaxKeys> value{};
     };
-    /// The record each query asked of one slot's table selects (0: none): open addressing over
-    /// the queries' hashes, each query kept as two words per condition (field and relation,
-    /// value bytes) in one pool.
-    class Memo {
-    public:
-        /// The record remembered for the query of these words, or nullptr.
-        const std::int32_t* find(std::span<const std::uint64_t> key, std::uint64_t hash) const;
-        void insert(std::span<const std::uint64_t> key, std::uint64_t hash, std::int32_t record);
-        void clear();
-
-    private:
-        struct Entry {
-            std::uint64_t hash = 0;
-            std::uint32_t at = 0;      ///< the key's first word in the pool
-            std::uint16_t length = 0;  ///< its words; 0 an empty entry
-            std::int32_t record = 0;
-        };
-        void place(const Entry& e);
-        std::vector<Entry> entries_;
-        std::vector<std::uint64_t> pool_;
-        std::size_t used_ = 0;
+    /// An index of one slot's table for the record scan: for each field whether every cell is
+    /// a number (no NaN), and the records whose cell is below the one before them, as bits. Over
+    /// a run of records without such a fall in any field a query compares with .LT., .LE., .GE.
+    /// or .GN., the records each of those conditions lets through are one stretch, found by
+    /// halving; only that stretch is checked against every condition.
+    struct RecordIndex {
+        std::uint64_t load = 0;            ///< the load of the table it was built from (0: none)
+        std::size_t words = 0;             ///< words of `falls` per field
+        std::vector<char> ordered;         ///< by field (0-based): every cell a number
+        std::vector<std::uint64_t> falls;  ///< by field: bit r when cell r (0-based) < cell r-1
     };
-    /// The query as the words its memo keeps: two per condition.
-    static std::size_t keyOf(const Query& q, std::array<std::uint64_t, 2 * kDbfMaxKeys>& words);
+    void buildIndex(std::size_t slot);
 
     bool rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName);
     void fail(std::int16_t& ios, std::int16_t code, std::string_view message);
     /// The slot (0-based) holding the table, or -1.
     int slotOf(std::string_view table) const;
-    /// The record (1-based, 0 none) the query selects in the slot's table, remembered per slot.
+    /// The record (1-based, 0 none) the query selects in the slot's table: the first that
+    /// satisfies every condition, found through the slot's index.
     long selected(std::size_t slot, const Query& q);
 
     std::string folder_;
@@ -162,11 +154,10 @@ private:
     /// Per slot, the number of the load that filled it (see loadOf), and the last one given.
     std::array<std::uint64_t, kDbfSlots> loads_{};
     std::uint64_t lastLoad_ = 0;
-    /// Per slot, the record each set of conditions asked so far selects (0: none), so that a
-    /// query repeated with other result fields, or for the same nominal again, does not scan
-    /// the table again. Valid while the slot holds the table it was filled from: a loaded table
-    /// is never changed, and the memo is emptied when the slot takes another table.
-    std::array<Memo, kDbfSlots> found_{};
+    /// Per slot, the index of its table. What keeps it valid: it holds the load number of the
+    /// table it was built from, and a query builds it again whenever the slot's load number
+    /// differs (a loaded table is never changed; every load gets a new number).
+    std::array<RecordIndex, kDbfSlots> index_{};
     int lastSlot_ = 0;
     std::string errdbf_msg_ = std::string(kDbfMessageLength, ' ');
     DebugSink debug_;

@@ -77,9 +77,16 @@ void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
     ctx.tvl.ios = 0;
     // A row asked before is taken again while its table's slot still holds the load it came
     // from: the query would find the same record of the same cells.
+    auto tableLoad = [&st] {
+        if (st.normalTableAskedAt != st.dbf.lastLoad()) {
+            st.normalTableLoad = st.dbf.loadOf(kTable);
+            st.normalTableAskedAt = st.dbf.lastLoad();
+        }
+        return st.normalTableLoad;
+    };
     auto& rows = st.normalRows[kind];
     const auto known = rows.find(qnBits);
-    if (known != rows.end() && known->second.load != 0 && known->second.load == st.dbf.loadOf(kTable)) {
+    if (known != rows.end() && known->second.load != 0 && known->second.load == tableLoad()) {
         normlist = known->second.values;
     } else {
         const DbfCondition cond[] = {{"VIDPOV", ".EQ.", DbfCell::text(kKinds[kind])},
@@ -91,7 +98,7 @@ void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
             errout(ctx, "E431", {ErrArg::R(1, nominal), ErrArg::C(2, trimr(st.dbf.geterrdbf()))});
             return;
         }
-        rows[qnBits] = {st.dbf.loadOf(kTable), normlist};
+        rows[qnBits] = {tableLoad(), normlist};
     }
     const float base = std::trunc(nominal);
     lower = -1;

@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 namespace core {
 
-void gsim(std::int16_t* a, float* b, int n, int& ks)
+namespace {
+
+/// The elimination of gsim; `wrote(k)` is told every element a[k] it writes.
+template <class Wrote>
+void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote)
 {
     // a(i, j) of the column-major matrix, 1-based.
     auto at = [&](int i, int j) -> std::int16_t& {
@@ -72,6 +75,8 @@ void gsim(std::int16_t* a, float* b, int n, int& ks)
         // pivot of 1 in its own row changes nothing.
         const bool rowChanges = pivotRow != j || pivot != 1;
         auto exchangeAndDivide = [&](int l) {
+            wrote(std::size_t(l - 1) * size + std::size_t(pivotRow - 1));
+            wrote(std::size_t(l - 1) * size + std::size_t(j - 1));
             const std::int16_t save = at(pivotRow, l);
             at(pivotRow, l) = at(j, l);
             at(j, l) = save == 0 ? std::int16_t(0) : std::int16_t(std::trunc(float(double(save) / double(pivot))));
@@ -115,6 +120,7 @@ void gsim(std::int16_t* a, float* b, int n, int& ks)
                 upper.push_back({l, std::int16_t(pivotRowValue)});
                 std::int16_t* colL = &at(1, l);
                 for (int i : rows) {
+                    wrote(std::size_t(l - 1) * size + std::size_t(i));
                     colL[i] = std::int16_t(colL[i] - colJ[i] * pivotRowValue);
                     mark(i + 1, l, colL[i] != 0);
                 }
@@ -157,19 +163,39 @@ void gsim(std::int16_t* a, float* b, int n, int& ks)
     }
 }
 
+}  // namespace
+
+void gsim(std::int16_t* a, float* b, int n, int& ks)
+{
+    eliminate(a, b, n, ks, [](std::size_t) {});
+}
+
 void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b)
 {
     if (n <= 0) return;
     if (n > kMaxChainLinks) bounds_failure("equations of the nominal calculation", n, 0, kMaxChainLinks);
     auto& tmk = ctx.tmr03.tmk;
     // tmk(r, s) = tmr(r, s), column after column: zeros, then the few coefficients of each row
-    // of the chain matrix (n is at most 400, so both fit their arrays).
+    // of the chain matrix (n is at most 400, so both fit their arrays). The matrix is the
+    // solver's scratch, which nothing else reads or writes: it is all zeros outside this call
+    // (as it starts), since every element put here or written by the elimination is set back to
+    // zero before the call returns, so only the coefficients are put in.
     std::int16_t* a = tmk.data();
-    std::memset(a, 0, std::size_t(n) * std::size_t(n) * sizeof *a);
+    std::vector<std::size_t> written;
     for (int r = 1; r <= n; ++r)
         forEachNonZero(ctx.tmr03.tmr.row(r), n, [&](int s, int c) {
-            a[std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1)] = std::int16_t(c);
+            const std::size_t k = std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1);
+            a[k] = std::int16_t(c);
+            written.push_back(k);
         });
+    struct Zeroed {  // on every way out of the call
+        std::int16_t* a;
+        const std::vector<std::size_t>& written;
+        ~Zeroed()
+        {
+            for (std::size_t k : written) a[k] = 0;
+        }
+    } zeroed{a, written};
     for (int i = 1; i <= n; ++i) x[i] = b[i];
     const bool debug = ctx.svc->debugOn();
     auto list = [&](const char* head) {
@@ -181,7 +207,7 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     };
     list("0DataSimq     (SimqNom(i),i=1,IT)");
     int ks = 0;
-    gsim(tmk.data(), x.data(), n, ks);
+    eliminate(tmk.data(), x.data(), n, ks, [&](std::size_t k) { written.push_back(k); });
     if (ks != 0) {
         ctx.svc->errout("E001");
         return;

@@ -47,6 +47,11 @@ public:
         nonEmpty_.assign(2 * countWords_, 0);
         last_.assign(std::size_t(it_) + 1, -1);
         placed_.assign(std::size_t(it_) + 1, Placement{});
+        kind_.assign(std::size_t(it_) + 1, 0);
+        for (int ch = 1; ch <= it_; ++ch)
+            kind_[std::size_t(ch)] = std::uint8_t((run_->allowanceChain(ch) ? kAllowanceKind : 0) |
+                                                  (run_->laterCutChain(ch) ? kLaterCutKind : 0) |
+                                                  (run_->regularDrawing(ch) ? kRegularKind : 0));
         for (int ch = 1; ch <= it_; ++ch) {
             const auto m = run_->membersOf(ch);
             int p = int(m.size()) - 1;
@@ -89,6 +94,9 @@ public:
             place(ch);
         }
     }
+
+    /// The open members of chain ch as the choice stands.
+    int openOf(int ch) const { return open_[std::size_t(ch)]; }
 
     /// 1 found, 0 no chain left (or the single-dimension stop), -1 no component found. The
     /// drawing candidates go to `candidates` when it is given.
@@ -136,6 +144,10 @@ private:
     /// the drawing dimension's surfaces, allowance chains, those of them of a later cut.
     enum Set : std::size_t { kDrawing = 0, kMatching = 1, kAllowance = 2, kLaterCut = 3, kSets = 4 };
 
+    /// The kind of each chain, which stays as it is: bits of an allowance, a later cut's
+    /// allowance and a drawing chain whose drawing dimension lies in the tables.
+    enum Kind : std::uint8_t { kAllowanceKind = 1, kLaterCutKind = 2, kRegularKind = 4 };
+
     struct Placement {
         int count = 0;  ///< the bucket, 0 when the chain is in none
         bool matching = false, irregular = false;
@@ -156,13 +168,14 @@ private:
         const int d = lastOpen(ch);
         if (holdWaiting_ && d > 0 && run_->waits(d)) return;
         pl.count = n;
-        if (run_->allowanceChain(ch)) {
+        const std::uint8_t kind = kind_[std::size_t(ch)];
+        if (kind & kAllowanceKind) {
             add(kAllowance, n, ch);
-            if (run_->laterCutChain(ch)) add(kLaterCut, n, ch);
+            if (kind & kLaterCutKind) add(kLaterCut, n, ch);
             return;
         }
         add(kDrawing, n, ch);
-        if (d == 0 || !run_->regularDrawing(ch)) {
+        if (d == 0 || !(kind & kRegularKind)) {
             pl.irregular = true;
             ++irregular_[std::size_t(n)];
         } else if (run_->joinsOwnSurfaces(ch, d)) {
@@ -175,9 +188,10 @@ private:
     {
         const Placement pl = placed_[std::size_t(ch)];
         if (pl.count == 0) return;
-        if (run_->allowanceChain(ch)) {
+        const std::uint8_t kind = kind_[std::size_t(ch)];
+        if (kind & kAllowanceKind) {
             remove(kAllowance, pl.count, ch);
-            if (run_->laterCutChain(ch)) remove(kLaterCut, pl.count, ch);
+            if (kind & kLaterCutKind) remove(kLaterCut, pl.count, ch);
         } else {
             remove(kDrawing, pl.count, ch);
             if (pl.matching) remove(kMatching, pl.count, ch);
@@ -255,6 +269,7 @@ private:
     std::vector<std::uint64_t> nonEmpty_;
     std::vector<int> last_;  ///< position of each chain's last open member in its list, -1 none
     std::vector<Placement> placed_;
+    std::vector<std::uint8_t> kind_;  ///< by chain, its Kind bits
 };
 
 /// One step of the choice: the dimension fixed and the chain it was chosen from (0 for the
@@ -269,30 +284,70 @@ struct ChoiceStep {
 /// choice picks next, the order from there is the rest of the kept one (the choice depends on
 /// the fixed dimensions alone), so it is followed on instead of being played out again.
 ///
-/// The calculation reports each dimension it fixes in the choice it follows (`fixed`) and a
-/// choice made afresh (`reset`); the order is played out again whenever the state asked about
-/// is not the one the kept order reached.
+/// The order is played out only as far as it is asked for (`size`, `close`, and the steps the
+/// calculation fixes): its copy of the choice stands after the last step played, and goes on
+/// from there when more is asked. What keeps it valid: the calculation reports each dimension it
+/// fixes in the choice it follows (`fixed`) and a choice made afresh or a component that starts
+/// waiting (`reset`); the order is played out again whenever the state asked about is not the
+/// one the kept order reached.
 template <class Chains>
 class ChoiceOrder {
 public:
-    /// The steps from `choice` (the choice the calculation follows, d still open there) once d
-    /// is fixed: d first, then each dimension the choice picks, with its chain, to the end.
+    /// The order from `choice` (the choice the calculation follows, d still open there) once d
+    /// is fixed: d first, then each dimension the choice picks, with its chain, played as far as
+    /// it is asked for. The view stays valid until the order is next asked to follow or reset.
+    ChoiceOrder& follow(const Chains& run, const ChainChoice<Chains>& choice, int d)
+    {
+        run_ = &run;
+        if (!kept_ || !known(0) || steps_[at_].d != d) restart(choice, d);
+        steps_[at_].chosen = 0;  // the component settled, not a pick
+        return *this;
+    }
+
+    /// The whole order from `choice` once d is fixed (see follow).
     std::span<const ChoiceStep> from(const Chains& run, const ChainChoice<Chains>& choice, int d)
     {
-        if (!kept_ || at_ >= steps_.size() || steps_[at_].d != d) {
-            work_ = choice;  // assigned into the kept copy: its buffers are reused
-            playOutInto(steps_, run, *work_, d);
-            at_ = 0;
-            kept_ = true;
+        follow(run, choice, d);
+        while (more()) {
         }
-        steps_[at_].chosen = 0;  // the component settled, not a pick
         return std::span<const ChoiceStep>(steps_).subspan(at_);
+    }
+
+    /// The steps played so far from the one followed, and step k of them.
+    std::size_t size() const { return steps_.size() - at_; }
+    const ChoiceStep& operator[](std::size_t k) const { return steps_[at_ + k]; }
+    /// The step (of those played, from the one followed) that fixes d; -1 when none does.
+    int position(int d) const
+    {
+        const int p = position_[std::size_t(d)];
+        return p >= int(at_) ? p - int(at_) : -1;
+    }
+    /// The first step (of those played, from the one after the followed one) chosen from chain
+    /// ch, and the next one chosen from the chain of step k; -1 when none.
+    int firstFrom(int ch) const
+    {
+        int p = first_[std::size_t(ch)];
+        while (p >= 0 && p <= int(at_)) p = next_[std::size_t(p)];
+        return p < 0 ? -1 : p - int(at_);
+    }
+    int nextFrom(std::size_t k) const
+    {
+        const int p = next_[at_ + k];
+        return p < 0 ? -1 : p - int(at_);
+    }
+    /// Plays on until no member of chain ch is left open, or the order ends: every step that
+    /// fixes a member of ch, and every step chosen from ch (a chain is chosen for an open
+    /// member), is then among those played.
+    void close(int ch)
+    {
+        while (work_->openOf(ch) > 0 && more()) {
+        }
     }
 
     /// The calculation fixed d in the choice it follows.
     void fixed(int d)
     {
-        if (kept_ && at_ < steps_.size() && steps_[at_].d == d)
+        if (kept_ && known(0) && steps_[at_].d == d)
             ++at_;
         else
             kept_ = false;
@@ -325,10 +380,97 @@ public:
     }
 
 private:
-    std::optional<ChainChoice<Chains>> work_;  ///< the copy the last order was played out on
+    /// A new order from `choice` once d is fixed: its first step only.
+    void restart(const ChainChoice<Chains>& choice, int d)
+    {
+        const auto n = std::size_t(run_->it) + 1;
+        if (position_.size() != n) position_.assign(n, -1);
+        for (const ChoiceStep& step : steps_) position_[std::size_t(step.d)] = -1;
+        // Every chain's list anew (a followed step's chain is no longer in its step).
+        first_.assign(n, -1);
+        last_.assign(n, -1);
+        steps_.clear();
+        next_.clear();
+        work_ = choice;  // assigned into the kept copy: its buffers are reused
+        append({0, d});
+        picks_ = 0;
+        ended_ = false;
+        at_ = 0;
+        kept_ = true;
+    }
+
+    void append(ChoiceStep step)
+    {
+        const int p = int(steps_.size());
+        position_[std::size_t(step.d)] = p;
+        int& last = last_[std::size_t(step.chosen)];
+        (last < 0 ? first_[std::size_t(step.chosen)] : next_[std::size_t(last)]) = p;
+        last = p;
+        next_.push_back(-1);
+        steps_.push_back(step);
+        work_->fix(step.d);
+    }
+
+    /// One step more (as many picks as there are dimensions at most); false when the order ends.
+    bool more()
+    {
+        if (ended_) return false;
+        int chosen = 0, next = 0;
+        if (picks_ == run_->it || work_->pick(nullptr, chosen, next) <= 0) {
+            ended_ = true;
+            return false;
+        }
+        ++picks_;
+        append({chosen, next});
+        return true;
+    }
+
+    /// Whether step k from the one followed is played (playing on to it as needed).
+    bool known(std::size_t k)
+    {
+        while (at_ + k >= steps_.size())
+            if (!more()) return false;
+        return true;
+    }
+
+    const Chains* run_ = nullptr;
+    std::optional<ChainChoice<Chains>> work_;  ///< the copy the order is played on, after its last step
     std::vector<ChoiceStep> steps_;
+    std::vector<int> position_;  ///< by dimension, its step in steps_; -1 outside them
+    /// The steps chosen from each chain, as a list through next_ (by step) from first_ to last_
+    /// (by chain; -1 none), in the order played. The first step of an order is in chain 0's.
+    std::vector<int> first_, last_, next_;
     std::size_t at_ = 0;  ///< the steps the calculation has fixed since they were played out
+    int picks_ = 0;       ///< the picks played since the first step
+    bool ended_ = false;  ///< the choice picks no more
     bool kept_ = false;
+};
+
+/// A whole order given as its steps, with the step of each dimension: what FinalShifts walks
+/// over when no kept order is at hand.
+class StepList {
+public:
+    StepList(int it, std::span<const ChoiceStep> steps)
+        : steps_(steps), position_(std::size_t(it) + 1, -1), first_(std::size_t(it) + 1, -1), next_(steps.size(), -1)
+    {
+        for (std::size_t k = steps.size(); k-- > 0;) {
+            position_[std::size_t(steps[k].d)] = int(k);
+            if (k == 0) break;  // the first step is chosen from none
+            int& first = first_[std::size_t(steps[k].chosen)];
+            next_[k] = first;
+            first = int(k);
+        }
+    }
+    std::size_t size() const { return steps_.size(); }
+    const ChoiceStep& operator[](std::size_t k) const { return steps_[k]; }
+    int position(int d) const { return position_[std::size_t(d)]; }
+    int firstFrom(int ch) const { return first_[std::size_t(ch)]; }
+    int nextFrom(std::size_t k) const { return next_[k]; }
+    void close(int) const {}
+
+private:
+    std::span<const ChoiceStep> steps_;
+    std::vector<int> position_, first_, next_;
 };
 
 /// Where each chain's closing link ends when the first step's dimension moves by x and every
@@ -349,25 +491,46 @@ struct FinalShift {
 /// read, found backwards from the moved chains (a step's shift is the base of its chain at that
 /// step). `Chains`: `it`, `membersOf(ch)`, `chainsOf(d)` and `coefficientsOf(d)` (the sign of d
 /// in each of its chains).
+///
+/// Only the steps up to the last that fixes a member of a moved chain are gone through: a later
+/// step is chosen from a chain with no open member left among the moved ones (a chain is chosen
+/// for an open member), so its chain's gain is zero and it adds nothing; a kept order is played
+/// only that far (`ChoiceOrder::close`).
 template <class Chains>
 class FinalShifts {
 public:
-    /// The final shifts, held in this working space until the next call.
+    /// The final shifts along a whole order, held in this working space until the next call.
     const FinalShift& along(const Chains& run, std::span<const ChoiceStep> steps, const float* start)
+    {
+        StepList list(run.it, steps);
+        return walk(run, list, start);
+    }
+    /// The same along the order a ChoiceOrder follows, played as far as it is needed.
+    const FinalShift& along(const Chains& run, ChoiceOrder<Chains>& order, const float* start)
+    {
+        return walk(run, order, start);
+    }
+
+private:
+    /// `Steps`: `size()` and `operator[]` (the steps known), `position(d)` (the step that fixes
+    /// d, -1 none known) and `close(ch)` (every step that fixes a member of ch made known).
+    template <class Steps>
+    const FinalShift& walk(const Chains& run, Steps& steps, const float* start)
     {
         const auto n = std::size_t(run.it) + 1;
         FinalShift& f = f_;
         // The working space is kept between calls; what keeps it valid: the gains are zero
         // outside the moved chains of the last call (those are cleared here), the bases of a
         // chain stand for this call only where its stamp is this call's (else start holds), and
-        // readAt_ is -1 outside the chains the last call read (cleared here).
+        // readAt_ is -1 outside the chains the last call read (cleared here); a dimension's step
+        // is needed in this call only where its stamp is this call's.
         if (f.gain.size() != n) {
             f.gain.assign(n, 0.0f);
             f.base.assign(n, 0.0f);
             stamp_.assign(n, 0);
+            needed_.assign(n, 0);
             moved_.assign(n, 0);
             readAt_.assign(n, -1);
-            position_.assign(n, -1);
             call_ = 0;
         } else {
             for (int ch : f.moved) {
@@ -380,6 +543,7 @@ public:
         readChains_.clear();
         if (++call_ == 0) {  // the stamps wrapped: none may pass for this call's
             std::fill(stamp_.begin(), stamp_.end(), 0);
+            std::fill(needed_.begin(), needed_.end(), 0);
             call_ = 1;
         }
         // The base of chain ch as summed so far in this call (start + every addition).
@@ -390,7 +554,7 @@ public:
             }
             return f.base[ch];
         };
-        if (steps.empty()) return f;
+        if (steps.size() == 0) return f;
         // The sign of each step's dimension in its chain (the first step is chosen from none).
         auto sign = [&](const ChoiceStep& step) {
             const auto chains = run.chainsOf(step.d);
@@ -399,29 +563,43 @@ public:
                 if (chains[i] == step.chosen) return coefficients[i] < 0 ? -1.0f : 1.0f;
             return 1.0f;
         };
-        // The gains, forward.
-        for (std::size_t k = 0; k < steps.size(); ++k) {
-            const ChoiceStep& step = steps[k];
-            if (k > 0 && f.gain[std::size_t(step.chosen)] == 0.0f) continue;
-            const float gain = k == 0 ? 1.0f : -sign(step) * f.gain[std::size_t(step.chosen)];
+        // The gains, forward over the steps chosen from a moved chain, latest first: a chain's
+        // gain is zero until it is moved, so a step chosen from it before then adds nothing.
+        // Every addition to a chain comes from a step before the one read, so the steps are
+        // taken in their order, each once (it is chosen from one chain).
+        auto add = [&](const ChoiceStep step, std::size_t k, float gain) {  // a copy: close() may play on
             const auto chains = run.chainsOf(step.d);
             const auto coefficients = run.coefficientsOf(step.d);
             for (std::size_t i = 0; i < chains.size(); ++i) {
                 const auto ch = std::size_t(chains[i]);
                 f.gain[ch] += (coefficients[i] > 0 ? 1.0f : -1.0f) * gain;
-                if (!moved_[ch]) {
-                    moved_[ch] = 1;
-                    f.moved.push_back(chains[i]);
-                }
+                if (moved_[ch]) continue;
+                moved_[ch] = 1;
+                f.moved.push_back(chains[i]);
+                steps.close(chains[i]);
+                for (int p = steps.firstFrom(chains[i]); p >= 0; p = steps.nextFrom(std::size_t(p)))
+                    if (std::size_t(p) > k) {
+                        later_.push_back(-p);  // a heap of the earliest first
+                        std::push_heap(later_.begin(), later_.end());
+                    }
             }
+        };
+        later_.clear();
+        add(steps[0], 0, 1.0f);
+        while (!later_.empty()) {
+            std::pop_heap(later_.begin(), later_.end());
+            const auto k = std::size_t(-later_.back());
+            later_.pop_back();
+            const ChoiceStep step = steps[k];
+            if (f.gain[std::size_t(step.chosen)] == 0.0f) continue;
+            add(step, k, -sign(step) * f.gain[std::size_t(step.chosen)]);
         }
         std::sort(f.moved.begin(), f.moved.end());
         // The steps the bases of the moved chains take in, backwards: a chain read at step t
         // takes in every step before t that fixes one of its members, and each of those reads
         // its own chain at that step. Latest reads first, so each chain is gone through once,
-        // at its latest read. position_ is -1 outside this call's steps (cleared at the end).
-        for (std::size_t k = 0; k < steps.size(); ++k) position_[std::size_t(steps[k].d)] = int(k);
-        needed_.assign(steps.size(), 0);
+        // at its latest read.
+        neededSteps_.clear();
         reads_.clear();  // (step, chain), a heap of the latest first
         auto read = [&](int ch, int at) {
             int& r = readAt_[std::size_t(ch)];
@@ -438,17 +616,17 @@ public:
             reads_.pop_back();
             if (at < readAt_[std::size_t(ch)]) continue;
             for (int d : run.membersOf(ch)) {
-                const int k = position_[std::size_t(d)];
-                if (k < 0 || k >= at || needed_[std::size_t(k)]) continue;
-                needed_[std::size_t(k)] = 1;
+                const int k = steps.position(d);
+                if (k < 0 || k >= at || needed_[std::size_t(d)] == call_) continue;
+                needed_[std::size_t(d)] = call_;
+                neededSteps_.push_back(k);
                 if (k > 0) read(steps[std::size_t(k)].chosen, k);
             }
         }
-        for (const ChoiceStep& step : steps) position_[std::size_t(step.d)] = -1;
         // The bases, forward over the steps they take in.
-        for (std::size_t k = 0; k < steps.size(); ++k) {
-            if (!needed_[k]) continue;
-            const ChoiceStep& step = steps[k];
+        std::sort(neededSteps_.begin(), neededSteps_.end());
+        for (int k : neededSteps_) {
+            const ChoiceStep& step = steps[std::size_t(k)];
             const float b = k == 0 ? 0.0f : -sign(step) * base(std::size_t(step.chosen));
             const auto chains = run.chainsOf(step.d);
             const auto coefficients = run.coefficientsOf(step.d);
@@ -459,11 +637,10 @@ public:
         return f;
     }
 
-private:
     FinalShift f_;
-    std::vector<char> moved_, needed_;
-    std::vector<int> position_, readAt_, readChains_;
-    std::vector<unsigned> stamp_;
+    std::vector<char> moved_;
+    std::vector<int> readAt_, readChains_, neededSteps_, later_;
+    std::vector<unsigned> stamp_, needed_;
     unsigned call_ = 0;
     std::vector<std::pair<int, int>> reads_;
 };

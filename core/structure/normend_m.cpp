@@ -10,12 +10,12 @@
 #include "core/base/tvl_literals.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/normend_choice.h"
+#include "core/structure/row_scan.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <cmath>
@@ -332,17 +332,10 @@ void prepareChains(NormendRun& run)
             run.members.push_back(d);
             ++perDimension[std::size_t(d)];
         };
-        // Four coefficients at a time where the row is sparse.
-        int d = 1;
-        for (; d + 3 <= inRow; d += 4) {
-            std::uint64_t four = 0;
-            std::memcpy(&four, row + (d - 1), sizeof four);
-            if (four == 0) continue;
-            for (int k = d; k < d + 4; ++k)
-                if (row[k - 1] != 0) member(k);
-        }
-        for (; d <= it; ++d)
-            if ((d <= Tmr::row_length ? row[d - 1] : ctx.tmr03.tmr(ch, d)) != 0) member(d);
+        // Sixteen, then four coefficients at a time where the row is sparse.
+        forEachNonZero(row, inRow, [&](int d, int) { member(d); });
+        for (int d = inRow + 1; d <= it; ++d)
+            if (ctx.tmr03.tmr(ch, d) != 0) member(d);
         run.open[std::size_t(ch)] = int(run.members.size()) - run.memberStart[std::size_t(ch)];
         run.setCount(ch);
     }
@@ -503,17 +496,12 @@ const FinalShift& finalShifts(NormendRun& run, int jComp)
     // The order of the choice as it stood when jComp was chosen (jComp still open), or as the
     // counts and the fixed dimensions stand now (jComp already marked fixed): fixing jComp leads
     // both to the same state. The live choice's order is kept from the last component on while
-    // the calculation follows it.
-    std::vector<ChoiceStep> played;
-    std::span<const ChoiceStep> steps;
-    if (run.live) {
-        steps = run.order.from(run, *run.live, jComp);
-    } else {
-        played =
-            ChoiceOrder<NormendRun>::playOut(run, ChainChoice<NormendRun>(run, run.open, run.fixedDimensions()), jComp);
-        steps = played;
-    }
-    return run.shifts.along(run, steps, run.ctx.area.totalpogr.data());
+    // the calculation follows it, and played only as far as the shifts need it.
+    const float* start = run.ctx.area.totalpogr.data();
+    if (run.live) return run.shifts.along(run, run.order.follow(run, *run.live, jComp), start);
+    ChoiceOrder<NormendRun> once;
+    return run.shifts.along(run, once.follow(run, ChainChoice<NormendRun>(run, run.open, run.fixedDimensions()), jComp),
+                            start);
 }
 
 /// Bounds of the move of a component's middle value from its solved one: those its chain

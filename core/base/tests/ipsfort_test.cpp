@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -394,4 +397,105 @@ TEST_F(IpsfortTest, LoadNumberChangesOnlyWhenTheTableIsReadAgain)
     ASSERT_NE(c, 0u);
     EXPECT_EQ(sizeQuery("NONE.DBF", 1, out), core::kDbfNotFound);
     EXPECT_EQ(engine_.loadOf("C.DBF"), c);
+}
+
+namespace {
+
+/// One condition of the reference scan: field (0-based), relation code 1..5, value.
+struct PlainCondition {
+    int field;
+    int relation;
+    core::DbfCell value;
+};
+
+/// The first record (1-based, 0 none) satisfying every condition, record by record.
+int plainScan(const std::vector<std::vector<core::DbfCell>>& cells, const std::vector<PlainCondition>& conditions)
+{
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        bool all = true;
+        for (const PlainCondition& c : conditions) {
+            const core::DbfCell& cell = cells[r][std::size_t(c.field)];
+            const double x = cell.asReal(), v = c.value.asReal();
+            switch (c.relation) {
+            case 1: all = all && x < v; break;
+            case 2: all = all && x <= v; break;
+            case 3: all = all && (cell.bytes == c.value.bytes || std::fabs(x - v) <= DBL_MIN); break;
+            case 4: all = all && x >= v; break;
+            default: all = all && x > v; break;
+            }
+        }
+        if (all) return int(r) + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Random tables (runs in order and out of it, equal neighbours, a text field whose bytes read as
+// NaN now and then) under random queries of one to three conditions: the record found is the
+// first of a plain scan. The table is written anew and read again between rounds, after three
+// other tables have taken the slots, so every round queries a slot whose earlier table was
+// indexed: an index not built again for the new load answers from the old table's order.
+TEST_F(IpsfortTest, IndexedQueriesFindTheFirstRecordOfAPlainScan)
+{
+    std::mt19937 rng(2026u);
+    const std::vector<FieldSpec> fields = {
+        {"KEY", 'C', 8, 0}, {"NOMMIN", 'N', 7, 2}, {"NOMMAX", 'N', 7, 2}, {"VALUE", 'N', 7, 3}};
+    const char* relations[] = {".LT.", ".LE.", ".EQ.", ".GE.", ".GN."};
+    const std::string keys[] = {"END", "SHAFT", "HOLE", std::string("\xF0\xF0\xF0\xF0\xF0\xF0\xF8\xFF", 8)};
+    for (const char* n : {"X.DBF", "Y.DBF", "Z.DBF"}) writeSizes(n, threeRows());
+    long found = 0, missed = 0;
+    for (int round = 0; round < 40; ++round) {
+        const int records = std::uniform_int_distribution<int>(0, 40)(rng);
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::vector<core::DbfCell>> cells;
+        const bool runs = round % 3 != 0;  // else every cell at random
+        double lo = 0.0;
+        for (int r = 0; r < records; ++r) {
+            if (!runs || rng() % 5 == 0) lo = double(rng() % 20);  // a run starts again lower, now and then
+            lo += double(rng() % 3);                               // equal neighbours among them
+            const double hi = lo + double(rng() % 4);
+            char a[16], b[16], v[16];
+            std::snprintf(a, sizeof a, "%7.2f", lo);
+            std::snprintf(b, sizeof b, "%7.2f", hi);
+            std::snprintf(v, sizeof v, "%7.3f", double(r) / 1000.0);
+            const std::string& key = keys[rng() % 4];
+            rows.push_back({key, a, b, v});
+            cells.push_back({core::DbfCell::text(key), core::DbfCell::number(core::dbfNumber(a, 2)),
+                             core::DbfCell::number(core::dbfNumber(b, 2)),
+                             core::DbfCell::number(core::dbfNumber(v, 3))});
+        }
+        write("T.DBF", dbf(fields, rows));
+        for (int query = 0; query < 200; ++query) {
+            const int count = std::uniform_int_distribution<int>(1, 3)(rng);
+            std::vector<core::DbfCondition> conditions;
+            std::vector<PlainCondition> plain;
+            for (int k = 0; k < count; ++k) {
+                const int field = int(rng() % 4), relation = int(rng() % 5) + 1;
+                core::DbfCell value = field == 0 ? core::DbfCell::text(keys[rng() % 4])
+                                                 : core::DbfCell::number(double(rng() % 90) / 4.0 - 0.5);
+                if (field == 3 && rng() % 2 == 0) value = core::DbfCell::number(-0.0);
+                conditions.push_back({fields[std::size_t(field)].name, relations[relation - 1], value});
+                plain.push_back({field, relation, value});
+            }
+            std::int16_t ios = 0;
+            float out[1] = {-1.0f};
+            engine_.choizi(ios, "T.DBF", 4, 1, out, count, conditions);
+            const int want = plainScan(cells, plain);
+            const std::string where = "round " + std::to_string(round) + " query " + std::to_string(query);
+            if (want == 0) {
+                ASSERT_EQ(ios, core::kDbfNoRecord) << where;
+                ++missed;
+            } else {
+                ASSERT_EQ(ios, 0) << where;
+                ASSERT_EQ(out[0], float(cells[std::size_t(want - 1)][3].asReal())) << where << " record " << want;
+                ++found;
+            }
+        }
+        // The other tables take every slot; T is read again in the next round.
+        float two[2] = {};
+        for (const char* n : {"X.DBF", "Y.DBF", "Z.DBF"}) ASSERT_EQ(sizeQuery(n, 1, two), 0) << n;
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(missed, 1000);
 }

@@ -267,6 +267,53 @@ TEST(Datasimq, OneEquationAndNone)
     EXPECT_TRUE(f.svc.messages.empty());
 }
 
+// One context solves system after system (sizes up and down, fill-in, singular ones): each
+// answer has the bits of the solver on a fresh matrix, and the solver's scratch matrix is all
+// zeros after every call, so that the next call needs to put in only its coefficients.
+TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
+{
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(777u);
+    int solved = 0, singular = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int n = 1 + int(rng() % 40);
+        const auto size = std::size_t(n);
+        std::vector<std::int16_t> a(size * size, 0);
+        std::vector<float> want(size);
+        FixedArray<r32, 1, 400> b{"b"};
+        for (int r = 1; r <= n; ++r) {
+            for (int s = 1; s <= n; ++s) {
+                // Mostly a diagonal of ones of either sign, so that most systems are regular.
+                const int c = r == s && rng() % 6 != 0 ? 1 - 2 * int(rng() % 2)
+                              : rng() % 4 == 0         ? int(rng() % 5) - 2
+                                                       : 0;
+                ctx.tmr03.tmr(r, s) = i16(c);
+                a[std::size_t(s - 1) * size + std::size_t(r - 1)] = std::int16_t(c);
+            }
+            b[r] = float(int(rng() % 2001) - 1000) / 100.0f;
+            want[std::size_t(r - 1)] = b[r];
+        }
+        int ks = 0;
+        gsim(a.data(), want.data(), n, ks);
+        const std::size_t before = f.svc.codes().size();
+        datasimq(ctx, n, ctx.simq.simqnom, b);
+        if (ks != 0) {
+            EXPECT_EQ(f.svc.codes().size(), before + 1) << "round " << round;
+            ++singular;
+        } else {
+            ++solved;
+            for (int i = 1; i <= n; ++i)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(ctx.simq.simqnom[i]),
+                          std::bit_cast<std::uint32_t>(want[std::size_t(i - 1)]))
+                    << "round " << round << " x" << i;
+        }
+        for (long k = 1; k <= long(size * size); ++k) ASSERT_EQ(ctx.tmr03.tmk[k], 0) << "round " << round << " " << k;
+    }
+    EXPECT_GT(solved, 50);
+    EXPECT_GT(singular, 10);
+}
+
 // ---- gennomerr --------------------------------------------------------------------------------
 
 struct NomErr {

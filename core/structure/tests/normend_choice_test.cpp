@@ -428,6 +428,80 @@ TEST(FinalShiftsKeptSpace, ManyCallsOnOneSystemMatchStepByStep)
     EXPECT_GT(shortAfterLong, 20) << "few short orders after long ones";
 }
 
+class LazyOrderShiftsAgainstStepByStep : public ::testing::TestWithParam<Shape> {};
+
+// The calculation's case: the order kept and played only as far as the final shifts need it,
+// followed on as the calculation fixes what the choice picks, now and then fixing another open
+// dimension first, letting a component wait (the order is then played afresh) or making its
+// choice afresh. At every settled component the shifts along the kept order are those of
+// summing every step of the order played out whole from the state as it stands.
+TEST_P(LazyOrderShiftsAgainstStepByStep, SameShiftsAsTheWholeOrder)
+{
+    const Shape& s = GetParam();
+    std::mt19937 rng(8590u + unsigned(s.it));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::uniform_real_distribution<float> shift(-0.5f, 0.5f);
+    core::FinalShifts<RandomChains> shifts;  // kept across systems and calls, as a run keeps it
+    long compared = 0, waited = 0, followedOn = 0;
+    for (int system = 0; system < s.systems; ++system) {
+        RandomChains f = randomChains(s, rng);
+        f.waiting.assign(f.waiting.size(), 0);
+        f.hold = false;
+        const auto n = std::size_t(f.it) + 1;
+        std::vector<int> open(n, 0);
+        std::vector<char> fixed(n, 0);
+        for (int ch = 1; ch <= f.it; ++ch) open[std::size_t(ch)] = int(f.members[std::size_t(ch)].size());
+        auto live = std::make_unique<core::ChainChoice<RandomChains>>(f, open, fixed);
+        core::ChoiceOrder<RandomChains> order;
+        bool lastFollowed = false;
+        for (int step = 0; step <= 2 * f.it; ++step) {
+            const std::string where = "system " + std::to_string(system) + " step " + std::to_string(step);
+            int chosen = 0, d = 0;
+            if (live->pick(nullptr, chosen, d) <= 0) break;
+            if (u(rng) < 0.1) {
+                std::vector<int> others;
+                for (int k = 1; k <= f.it; ++k)
+                    if (!fixed[std::size_t(k)] && k != d) others.push_back(k);
+                if (!others.empty()) d = others[rng() % others.size()];
+            } else if (u(rng) < 0.8) {
+                std::vector<float> start(n, 0.0f);
+                for (std::size_t ch = 1; ch < n; ++ch) start[ch] = u(rng) < 0.1 ? -0.0f : shift(rng);
+                const auto whole = core::ChoiceOrder<RandomChains>::playOut(f, *live, d);
+                const core::FinalShift want = shiftsStepByStep(f, whole, start);
+                const core::FinalShift got = shifts.along(f, order.follow(f, *live, d), start.data() + 1);
+                ASSERT_NO_FATAL_FAILURE(expectSameShift(got, want, where));
+                ++compared;
+                if (lastFollowed) ++followedOn;
+                lastFollowed = true;
+                if (u(rng) < 0.25 && !f.waiting[std::size_t(d)]) {
+                    // The component waits instead of being fixed.
+                    f.waiting[std::size_t(d)] = 1;
+                    f.hold = true;
+                    live->startsWaiting(d);
+                    order.reset();
+                    lastFollowed = false;
+                    ++waited;
+                    continue;
+                }
+            }
+            fixed[std::size_t(d)] = 1;
+            for (int ch : f.chainsOf(d)) --open[std::size_t(ch)];
+            live->fix(d);
+            order.fixed(d);
+            if (u(rng) < 0.05) {
+                live = std::make_unique<core::ChainChoice<RandomChains>>(f, open, fixed);
+                order.reset();
+                lastFollowed = false;
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+    if (s.it > 20) {
+        EXPECT_GT(waited, 0);
+        EXPECT_GT(followedOn, compared / 4) << "the kept order is seldom followed on";
+    }
+}
+
 const Shape kShapes[] = {
     {"small", 6, 4, 0.0, 0.0, 3000},
     {"smallWaiting", 8, 4, 0.3, 0.0, 3000},
@@ -441,6 +515,8 @@ INSTANTIATE_TEST_SUITE_P(Normend, ChainChoiceAgainstScan, ::testing::ValuesIn(kS
 INSTANTIATE_TEST_SUITE_P(Normend, ChoiceOrderAgainstFresh, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Normend, FinalShiftsAgainstStepByStep, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Normend, LazyOrderShiftsAgainstStepByStep, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Normend, StartsWaitingAgainstFresh, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
