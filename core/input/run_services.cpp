@@ -8,6 +8,7 @@
 #include "core/base/prints.h"
 #include "core/base/run_context.h"
 #include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
 #include "core/input/test_k_t.h"
 #include "core/structure/structure_blocks.h"
 
@@ -51,6 +52,9 @@ std::string_view RunStructureServices::layout(int level, int number)
         missing_ = std::move(text);
         return missing_;
     }
+    // The layout is kept without the blanks fout pads it with: the writer trims them anyway, and
+    // a short text is matched against its recent layouts at the cost of its own bytes.
+    text.resize(trimr(text).size());
     return layouts_.emplace(key, std::move(text)).first->second;
 }
 

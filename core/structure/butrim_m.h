@@ -53,11 +53,17 @@ private:
 /// target is reached and has a chain exactly when it lies in the start's component; each
 /// component holds at most one cycle, so the shortest chains number at most two. Build once per
 /// graph, then set each start with from() and ask for its targets.
+///
+/// The components are found once, at build(). A target in a component of at most
+/// kMaxPutPositions + 1 vertices lies at most kMaxPutPositions edges from the start, so only in a
+/// larger component are the breadth-first levels from the start needed; they are made at the
+/// first such question after from(s), for that start. What keeps it valid: the graph and its
+/// incidence lists do not change after build().
 class ChainReach {
 public:
     /// False when the graph of `inc` is outside that class: then every answer is unknown.
     bool build(com_tmr& graph, const ChainIncidence& inc, int nv);
-    /// Breadth-first levels from the start s.
+    /// Sets the start s of the next questions.
     void from(int s);
     /// The error word of the search from the current start to t (0 or kChainTargetUnreached),
     /// or -1 when only the search can tell: the start itself, or a chain longer than the path
@@ -65,12 +71,16 @@ public:
     int ierr(int t) const;
 
 private:
+    void levelsFromStart() const;
     com_tmr* graph_ = nullptr;
     const ChainIncidence* inc_ = nullptr;
     bool usable_ = false;
     int start_ = -1;
-    std::vector<int> level_;  ///< per vertex 0..nv: edges from the start, -1 unreached
-    std::vector<int> queue_;
+    std::vector<int> component_;        ///< per vertex 0..nv: its component
+    std::vector<int> componentSize_;    ///< per component: its vertices
+    mutable bool levelsKnown_ = false;  ///< level_ holds the levels from start_
+    mutable std::vector<int> level_;    ///< per vertex 0..nv: edges from the start, -1 unreached
+    mutable std::vector<int> queue_;
 };
 
 /// Result of one search.
@@ -119,10 +129,14 @@ private:
     struct Start {
         std::vector<int> level;  ///< per vertex slot: its level once listed within nv, else kUncounted
         // The list as the search makes it:
-        std::vector<char> listed;
-        std::vector<int> list;  ///< the vertex list, as slots (the start outside the slots: -1)
-        std::size_t size = 0;   ///< entries of the list
-        std::size_t next = 0;   ///< the first entry not processed yet
+        std::vector<char> listed;  ///< per vertex slot: listed (not kept where byLevels_)
+        std::vector<int> list;     ///< the vertex list, as slots (the start outside the slots: -1)
+        std::size_t size = 0;      ///< entries of the list
+        std::size_t next = 0;      ///< the first entry not processed yet
+        /// The rest of the turn of the last entry taken, when it stopped at its target: its
+        /// neighbours [cursor, cursorEnd) of the neighbour (or incidence) list; its level.
+        std::size_t cursor = 0, cursorEnd = 0;
+        int cursorLevel = 0;
     };
     Start& start(int s);
     /// Processes entries up to the level of slot *t (t null: all of them).
@@ -136,6 +150,10 @@ private:
     /// (neighbours_[neighbourBegin_[v] .. neighbourBegin_[v + 1])), not once per edge.
     bool byLevels_;
     std::vector<int> neighbourBegin_, neighbours_;
+    /// Per slot, its incidences (positions in the incidence lists) by the slot of their other
+    /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)).
+    std::vector<int> byOther_;
+    std::vector<int> picked_;  ///< the incidences a chain step takes at one vertex (scratch)
     std::unordered_map<int, Start> starts_;
 };
 
