@@ -400,6 +400,12 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
       whole_(inc.vertexLimit() + 1 >= 4002),
       byLevels_(!whole_ && nv >= 1 && inc.vertexLimit() <= nv)
 {
+    const auto slotCount = std::size_t(std::max(inc.vertexLimit(), 0));
+    startOfSlot_.assign(slotCount, 0);
+    // Room for a start at every slot where that is not much (a reservation only, the pages
+    // untouched until used), so the pool is seldom moved.
+    constexpr std::size_t kPoolRoom = std::size_t(1) << 22;
+    if ((slotCount + 1) * (2 * slotCount + 1) <= kPoolRoom) pool_.reserve((slotCount + 1) * (2 * slotCount + 1));
     // Each slot's incidences by the slot of their other end, then in their own order.
     const int* ends = inc.otherSlots();
     byOther_.resize(std::size_t(2 * std::max(inc.edgeCount(), 0)));
@@ -428,21 +434,25 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
 
 ButrimSources::Start& ButrimSources::start(int s)
 {
-    const auto found = starts_.find(s);
-    if (found != starts_.end()) return found->second;
-    Start& st = starts_[s];
     const auto slots = std::size_t(inc_.vertexLimit());
-    st.level.assign(slots, kUncounted);
     const int i = s - inc_.minVertex();
     const int slot = i >= 0 && i < int(slots) ? i : -1;
-    // (Where only the levels matter, a level says the vertex is listed: no marks are kept.)
+    int& known = slot >= 0 ? startOfSlot_[std::size_t(slot)] : startOutside_[s];
+    if (known > 0) return starts_[std::size_t(known - 1)];
+    starts_.emplace_back();
+    known = int(starts_.size());
+    Start& st = starts_.back();
+    // The levels and the list of the start at the end of the pool (see pool_).
+    st.at = pool_.size();
+    pool_.resize(st.at + 2 * slots + 1, kUncounted);
+    int* level = pool_.data() + st.at;
+    int* list = level + slots;  // every slot once, and a start outside them
     if (!byLevels_) st.listed.assign(slots, 0);
-    st.list.resize(slots + 1);  // every slot once, and a start outside them
-    st.list[0] = slot;
+    list[0] = slot;
     st.size = 1;
     if (slot >= 0) {
         if (!byLevels_) st.listed[std::size_t(slot)] = 1;
-        if (nv_ >= 1) st.level[std::size_t(slot)] = 0;
+        if (nv_ >= 1) level[std::size_t(slot)] = 0;
     }
     // A list that could outgrow its 4002 entries is made whole at once, as the search makes it,
     // so that the stop comes where the search would stop.
@@ -463,9 +473,9 @@ void ButrimSources::advance(Start& st, const int* t)
     // incidence in the order of the search.
     // A vertex's turn may end part way, as soon as it lists the target; the next call goes on
     // from there, so the list is made in the same order as in one go.
-    int* level = st.level.data();
+    int* level = levelOf(st);
     char* listed = st.listed.data();
-    int* list = st.list.data();
+    int* list = listOf(st);
     const int* other = byLevels_ ? neighbours_.data() : inc_.otherSlots();
     const int* begin = byLevels_ ? neighbourBegin_.data() : nullptr;
     const std::size_t limit = std::size_t(std::max(nv_, 0));
@@ -536,7 +546,7 @@ ButrimResult ButrimSources::search(int s, int t)
     const int i = t - inc_.minVertex();
     const int slot = i >= 0 && i < inc_.vertexLimit() ? i : -1;
     advance(st, &slot);
-    const int* level = st.level.data();
+    const int* level = levelOf(st);
     const int base = inc_.minVertex();
     // The label of an incidence at vertex v from the levels of its two ends.
     auto labelAt = [&](const std::pair<int, int>* p, int v) {
@@ -549,7 +559,7 @@ ButrimResult ButrimSources::search(int s, int t)
     // lab - 1 does. Those ends are an unbroken run of the list (its levels never fall along it),
     // and their incidences at v are found in byOther_; when the run is short beside the
     // incidences of v, only theirs are taken.
-    const int* list = st.list.data();
+    const int* list = listOf(st);
     const int* ends = inc_.otherSlots();
     auto candidates = [&](int v, int lab, auto&& f) {
         const int vs = v - base;
@@ -585,7 +595,7 @@ void ButrimSources::finishLabels(int s)
 {
     Start& st = start(s);
     advance(st, nullptr);
-    const int* level = st.level.data();
+    const int* level = levelOf(st);
     const int base = inc_.minVertex();
     i16* label = ctx_.ttr01.gvesbut.data();
     const i16* th = ctx_.tmr.gth.data();

@@ -7,6 +7,7 @@
 
 #include "core/structure/structure_blocks.h"
 
+#include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -127,10 +128,11 @@ private:
     /// 1 + the smaller level of its ends among the entries processed, 0 with neither (an entry
     /// beyond the limit nv is never processed).
     struct Start {
-        std::vector<int> level;  ///< per vertex slot: its level once listed within nv, else kUncounted
-        // The list as the search makes it:
+        /// Where its arrays begin in pool_: per vertex slot its level once listed within nv, else
+        /// kUncounted; then the vertex list as the search makes it, as slots (the start outside
+        /// the slots: -1).
+        std::size_t at = 0;
         std::vector<char> listed;  ///< per vertex slot: listed (not kept where byLevels_)
-        std::vector<int> list;     ///< the vertex list, as slots (the start outside the slots: -1)
         std::size_t size = 0;      ///< entries of the list
         std::size_t next = 0;      ///< the first entry not processed yet
         /// The rest of the turn of the last entry taken, when it stopped at its target: its
@@ -139,6 +141,8 @@ private:
         int cursorLevel = 0;
     };
     Start& start(int s);
+    int* levelOf(const Start& st) { return pool_.data() + st.at; }
+    int* listOf(const Start& st) { return pool_.data() + st.at + std::size_t(inc_.vertexLimit()); }
     /// Processes entries up to the level of slot *t (t null: all of them).
     void advance(Start& st, const int* t);
     StructureContext& ctx_;
@@ -154,7 +158,14 @@ private:
     /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)).
     std::vector<int> byOther_;
     std::vector<int> picked_;  ///< the incidences a chain step takes at one vertex (scratch)
-    std::unordered_map<int, Start> starts_;
+    /// The starts labelled so far, found by their slot (or their number, outside the slots):
+    /// their place in starts_ + 1, 0 for none.
+    std::deque<Start> starts_;
+    std::vector<int> startOfSlot_;
+    std::unordered_map<int, int> startOutside_;
+    /// The levels and lists of every start, one after another (2 * slots + 1 numbers a start).
+    /// It grows with each new start, so a pointer into it holds only until the next start().
+    std::vector<int> pool_;
 };
 
 /// Searches the shortest chains from s to t over edges 1..ne, processing at most nv entries of
