@@ -506,6 +506,14 @@ void ButrimSources::advance(Start& st, const int* t)
             lv = level[slot];
             q = other + begin[slot];
             qe = other + begin[slot + 1];
+            // Only the levels matter here, not the order of the list within a level: a target
+            // next to this vertex is listed at once, and the vertex's turn waits for the next call
+            // (a hub need not list all its neighbours for one of them).
+            if (target >= 0 && adjacent(slot, target)) {
+                level[target] = lv + 1;
+                list[size++] = target;
+                goto stop;
+            }
         }
         goto stop;
     }
@@ -538,6 +546,15 @@ stop:
     st.cursorLevel = lv;
     st.next = next;
     st.size = size;
+}
+
+bool ButrimSources::adjacent(int v, int u) const
+{
+    const int* ends = inc_.otherSlots();
+    const int* b = byOther_.data() + inc_.slotBegin(v);
+    const int* e = byOther_.data() + inc_.slotBegin(v + 1);
+    const int* r = std::lower_bound(b, e, u, [ends](int q, int x) { return ends[q] < x; });
+    return r != e && ends[*r] == u;
 }
 
 ButrimResult ButrimSources::search(int s, int t)

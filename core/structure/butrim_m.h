@@ -145,6 +145,8 @@ private:
     int* listOf(const Start& st) { return pool_.data() + st.at + std::size_t(inc_.vertexLimit()); }
     /// Processes entries up to the level of slot *t (t null: all of them).
     void advance(Start& st, const int* t);
+    /// Whether an edge joins slots v and u (through byOther_).
+    bool adjacent(int v, int u) const;
     StructureContext& ctx_;
     const ChainIncidence& inc_;
     int nv_;
