@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -25,11 +26,50 @@ constexpr int kAddListLineLen = 255;
 constexpr int kLabelColumnFirst = 6;
 constexpr int kLabelColumnLast = 133;  // a label starting here moves to the next line
 
-std::string rightAdjust(std::string_view s, std::size_t n)
+/// The field of a row: its tolerance kind in two columns (right-adjusted for a row's own edge,
+/// left for an alternative), then the two columns of the quality's designation.
+struct FieldText {
+    char text[4];
+    std::string_view view() const { return {text, 4}; }
+};
+
+FieldText fieldText(std::string_view kind, bool rightAdjusted, std::string_view quality)
 {
-    std::string r(s.substr(0, n));
-    return std::string(n - r.size(), ' ') + r;
+    FieldText f;
+    std::memset(f.text, ' ', sizeof f.text);
+    if (rightAdjusted) {
+        const std::string_view k = trimr(kind).substr(0, 2);
+        std::memcpy(f.text + 2 - k.size(), k.data(), k.size());
+    } else {
+        const std::string_view k = kind.substr(0, 2);
+        std::memcpy(f.text, k.data(), k.size());
+    }
+    const std::string_view q = quality.substr(0, 2);
+    std::memcpy(f.text + 2, q.data(), q.size());
+    return f;
 }
+
+/// The designations of the qualities met in the listing, each asked of cquell once (it depends
+/// on the system and the quality alone, and the system is fixed for the listing).
+class QualityTexts {
+public:
+    explicit QualityTexts(int system) : system_(system) {}
+    const std::string& of(int quality)
+    {
+        if (quality >= 0 && quality < int(known_.size())) {
+            auto& k = known_[std::size_t(quality)];
+            if (!k) k = cquell(i16(system_), i16(quality));
+            return *k;
+        }
+        other_ = cquell(i16(system_), i16(quality));
+        return other_;
+    }
+
+private:
+    int system_;
+    std::array<std::optional<std::string>, 64> known_{};
+    std::string other_;
+};
 
 /// The value holds the text cut or blank-padded to 10 bytes; a value that already holds a text
 /// keeps its buffer.
@@ -104,7 +144,7 @@ void listTGraph(StructureContext& ctx)
     // then the texts of 10.
     std::array<FmtValue, 10> own{};   // (18, 20): op, base, surf, z, wz, field, nominal, boz, hoz, label
     std::array<FmtValue, 7> other{};  // (18, 17): op, base, surf, field, boz, hoz, label
-    std::string field;
+    QualityTexts qualities(iso);
     // The label of line c and its entry in the extra lines, made again only when c changes.
     int labelOf = -1;
     std::string lineLabel, label;
@@ -125,8 +165,7 @@ void listTGraph(StructureContext& ctx)
             own[2] = surf;
             setText10(own[3], reals.of(t.z[c], kF72, false));
             setText10(own[4], reals.of(t.wz[c], kF72, true));
-            field = rightAdjust(trimr(ctx.qpost.cktarropt[i]), 2) + cquell(iso, g.gkt[i]);
-            setText10(own[5], field);
+            setText10(own[5], fieldText(ctx.qpost.cktarropt[i], true, qualities.of(g.gkt[i])).view());
             if (c <= 400)
                 setText10(own[6], reals.of(t.nomhard[c], kNominal, false));
             else
@@ -139,8 +178,7 @@ void listTGraph(StructureContext& ctx)
             other[0] = op;
             other[1] = base;
             other[2] = surf;
-            field = fit(ctx.qpost.cktarropt[i], 2) + cquell(iso, g.gkt[i]);
-            setText10(other[3], field);
+            setText10(other[3], fieldText(ctx.qpost.cktarropt[i], false, qualities.of(g.gkt[i])).view());
             setText10(other[4], reals.of(g.gboz[i], kF73, true));
             setText10(other[5], reals.of(g.ghoz[i], kF73, true));
             setText10(other[6], lineLabel);
