@@ -118,18 +118,6 @@ void ChainReach::levelsFromStart() const
     }
 }
 
-int ChainReach::ierr(int t) const
-{
-    if (!usable_ || start_ < 0 || t == start_) return -1;
-    if (start_ >= int(level_.size())) return kChainTargetUnreached;  // a start no edge touches
-    if (t < 0 || t >= int(level_.size())) return kChainTargetUnreached;
-    const int c = component_[std::size_t(start_)];
-    if (component_[std::size_t(t)] != c) return kChainTargetUnreached;
-    if (componentSize_[std::size_t(c)] <= kMaxPutPositions + 1) return 0;
-    if (!levelsKnown_) levelsFromStart();
-    return level_[std::size_t(t)] <= kMaxPutPositions ? 0 : -1;
-}
-
 i16 getput(const StructureContext& ctx, int p, int c) { return ctx.tmk.put(p, c); }
 
 int setput(StructureContext& ctx, int p, int c, int e)
@@ -406,14 +394,21 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
     // untouched until used), so the pool is seldom moved.
     constexpr std::size_t kPoolRoom = std::size_t(1) << 22;
     if ((slotCount + 1) * (2 * slotCount + 1) <= kPoolRoom) pool_.reserve((slotCount + 1) * (2 * slotCount + 1));
-    // Each slot's incidences by the slot of their other end, then in their own order.
+    // Each slot's incidences by the slot of their other end, then in their own order: the
+    // incidences counted out by their other end (in their own order within each), then dealt to
+    // their slots in that order.
     const int* ends = inc.otherSlots();
-    byOther_.resize(std::size_t(2 * std::max(inc.edgeCount(), 0)));
-    for (int v = 0; v < inc.vertexLimit(); ++v) {
-        int* b = byOther_.data() + inc.slotBegin(v);
-        int* e = byOther_.data() + inc.slotBegin(v + 1);
-        for (int q = inc.slotBegin(v); q < inc.slotBegin(v + 1); ++q) b[q - inc.slotBegin(v)] = q;
-        std::sort(b, e, [ends](int x, int y) { return ends[x] < ends[y] || (ends[x] == ends[y] && x < y); });
+    const auto incidences = std::size_t(2 * std::max(inc.edgeCount(), 0));
+    byOther_.resize(incidences);
+    {
+        std::vector<int> owner(incidences), byEnd(incidences), at(slotCount + 1, 0);
+        for (int v = 0; v < int(slotCount); ++v)
+            for (int q = inc.slotBegin(v); q < inc.slotBegin(v + 1); ++q) owner[std::size_t(q)] = v;
+        for (std::size_t q = 0; q < incidences; ++q) ++at[std::size_t(ends[q]) + 1];
+        for (std::size_t o = 1; o <= slotCount; ++o) at[o] += at[o - 1];
+        for (std::size_t q = 0; q < incidences; ++q) byEnd[std::size_t(at[std::size_t(ends[q])]++)] = int(q);
+        for (std::size_t v = 0; v < slotCount; ++v) at[v] = inc.slotBegin(int(v));
+        for (const int q : byEnd) byOther_[std::size_t(at[std::size_t(owner[std::size_t(q)])]++)] = q;
     }
     if (!byLevels_) return;
     const int slots = inc.vertexLimit();

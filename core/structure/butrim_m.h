@@ -69,7 +69,17 @@ public:
     /// The error word of the search from the current start to t (0 or kChainTargetUnreached),
     /// or -1 when only the search can tell: the start itself, or a chain longer than the path
     /// store holds (the search reports that as an internal error).
-    int ierr(int t) const;
+    int ierr(int t) const
+    {
+        if (!usable_ || start_ < 0 || t == start_) return -1;
+        if (start_ >= int(level_.size())) return kChainTargetUnreached;  // a start no edge touches
+        if (t < 0 || t >= int(level_.size())) return kChainTargetUnreached;
+        const int c = component_[std::size_t(start_)];
+        if (component_[std::size_t(t)] != c) return kChainTargetUnreached;
+        if (componentSize_[std::size_t(c)] <= kMaxPutPositions + 1) return 0;
+        if (!levelsKnown_) levelsFromStart();
+        return level_[std::size_t(t)] <= kMaxPutPositions ? 0 : -1;
+    }
 
 private:
     void levelsFromStart() const;
