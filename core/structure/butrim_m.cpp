@@ -439,8 +439,9 @@ ButrimSources::Start& ButrimSources::start(int s)
     Start& st = starts_.back();
     // The levels and the list of the start at the end of the pool (see pool_).
     st.at = pool_.size();
-    pool_.resize(st.at + 2 * slots + 1, kUncounted);
+    pool_.resize(st.at + 2 * slots + 1);  // the list is written before it is read
     int* level = pool_.data() + st.at;
+    std::fill_n(level, slots, kUncounted);
     int* list = level + slots;  // every slot once, and a start outside them
     if (!byLevels_) st.listed.assign(slots, 0);
     list[0] = slot;

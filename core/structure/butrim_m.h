@@ -8,6 +8,8 @@
 #include "core/structure/structure_blocks.h"
 
 #include <deque>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -119,6 +121,31 @@ struct ButrimLabels {
     bool holds(int s) const { return starts.count(s) != 0; }
 };
 
+/// An allocator whose containers leave new elements of a plain type unset when they grow
+/// (resize without a value): for buffers filled by their users.
+template <class T>
+struct UninitialisedOnGrowth : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedOnGrowth<U>;
+    };
+    UninitialisedOnGrowth() = default;
+    template <class U>
+    UninitialisedOnGrowth(const UninitialisedOnGrowth<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 /// Shortest-chain searches over one graph from many starts, to many targets each (the chains of
 /// every edge of the KZ-graph): each start is labelled once, and only as far as its targets so
 /// far need (until every vertex up to the target's level is listed: the labels of the chains
@@ -177,7 +204,7 @@ private:
     std::unordered_map<int, int> startOutside_;
     /// The levels and lists of every start, one after another (2 * slots + 1 numbers a start).
     /// It grows with each new start, so a pointer into it holds only until the next start().
-    std::vector<int> pool_;
+    std::vector<int, UninitialisedOnGrowth<int>> pool_;
 };
 
 /// Searches the shortest chains from s to t over edges 1..ne, processing at most nv entries of
