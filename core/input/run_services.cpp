@@ -8,6 +8,7 @@
 #include "core/base/prints.h"
 #include "core/base/run_context.h"
 #include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
 #include "core/input/test_k_t.h"
 #include "core/structure/structure_blocks.h"
 
@@ -39,11 +40,19 @@ std::string_view RunStructureServices::layout(int level, int number)
     const fout_table& formats = run_.formats;
     if (formats.loads != layoutsOfLoad_) {
         layouts_.clear();
+        recent_ = {};
         layoutsOfLoad_ = formats.loads;
     }
     const std::uint32_t key = fout_key(level, number);
+    // A listing alternates between a few layouts: the last two found are looked at first.
+    for (const Recent& r : recent_)
+        if (r.key == key && r.text) return *r.text;
     auto hit = layouts_.find(key);
-    if (hit != layouts_.end()) return hit->second;
+    if (hit != layouts_.end()) {
+        recent_[1] = recent_[0];
+        recent_[0] = {key, &hit->second};
+        return hit->second;
+    }
     std::string text = fout(formats, level, number);
     // A pair not loaded is asked for again each time (the run's handler of a missing format sees
     // every request).
@@ -51,6 +60,9 @@ std::string_view RunStructureServices::layout(int level, int number)
         missing_ = std::move(text);
         return missing_;
     }
+    // The layout is kept without the blanks fout pads it with: the writer trims them anyway, and
+    // a short text is matched against its recent layouts at the cost of its own bytes.
+    text.resize(trimr(text).size());
     return layouts_.emplace(key, std::move(text)).first->second;
 }
 

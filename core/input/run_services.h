@@ -5,6 +5,7 @@
 
 #include "core/structure/structure_services.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +54,13 @@ private:
     /// any reload of it (its count of loads) empties the cache (see layout()).
     std::unordered_map<std::uint32_t, std::string> layouts_;
     std::uint32_t layoutsOfLoad_ = 0;
+    /// The last two layouts found in layouts_ (its nodes stay where they are while it grows;
+    /// emptied with it).
+    struct Recent {
+        std::uint32_t key = 0;
+        const std::string* text = nullptr;
+    };
+    std::array<Recent, 2> recent_{};
     std::string missing_;  ///< the layout of the last pair not loaded
     FmtRecords records_;   ///< the records of the last report, reused
     std::string_view layout(int level, int number);

@@ -55,6 +55,7 @@ bool ChainReach::build(com_tmr& graph, const ChainIncidence& inc, int nv)
     inc_ = &inc;
     start_ = -1;
     usable_ = false;
+    levelsKnown_ = false;
     // The vertex list of the search holds at most 4002 entries (and nv + 1 vertices fit in it).
     if (nv < 0 || nv + 1 > 4002) return false;
     std::vector<char> head(std::size_t(nv) + 1, 0);
@@ -66,6 +67,26 @@ bool ChainReach::build(com_tmr& graph, const ChainIncidence& inc, int nv)
     }
     level_.assign(std::size_t(nv) + 1, -1);
     queue_.reserve(std::size_t(nv) + 1);
+    // The components, one breadth-first pass over each.
+    component_.assign(std::size_t(nv) + 1, -1);
+    componentSize_.clear();
+    for (int v0 = 0; v0 <= nv; ++v0) {
+        if (component_[std::size_t(v0)] >= 0) continue;
+        const int c = int(componentSize_.size());
+        queue_.clear();
+        queue_.push_back(v0);
+        component_[std::size_t(v0)] = c;
+        for (std::size_t i = 0; i < queue_.size(); ++i) {
+            auto [b, e] = inc.at(queue_[i]);
+            for (auto p = b; p != e; ++p) {
+                const int other = graph.g(p->first, endver(p->second));
+                if (component_[std::size_t(other)] >= 0) continue;
+                component_[std::size_t(other)] = c;
+                queue_.push_back(other);
+            }
+        }
+        componentSize_.push_back(int(queue_.size()));
+    }
     usable_ = true;
     return true;
 }
@@ -74,8 +95,14 @@ void ChainReach::from(int s)
 {
     if (!usable_) return;
     start_ = s;
+    levelsKnown_ = false;
+}
+
+void ChainReach::levelsFromStart() const
+{
+    levelsKnown_ = true;
     std::fill(level_.begin(), level_.end(), -1);
-    if (s < 0 || s >= int(level_.size())) return;
+    const int s = start_;
     queue_.clear();
     queue_.push_back(s);
     level_[std::size_t(s)] = 0;
@@ -89,16 +116,6 @@ void ChainReach::from(int s)
             queue_.push_back(other);
         }
     }
-}
-
-int ChainReach::ierr(int t) const
-{
-    if (!usable_ || start_ < 0 || t == start_) return -1;
-    if (start_ >= int(level_.size())) return kChainTargetUnreached;  // a start no edge touches
-    if (t < 0 || t >= int(level_.size())) return kChainTargetUnreached;
-    const int d = level_[std::size_t(t)];
-    if (d < 0) return kChainTargetUnreached;
-    return d <= kMaxPutPositions ? 0 : -1;
 }
 
 i16 getput(const StructureContext& ctx, int p, int c) { return ctx.tmk.put(p, c); }
@@ -205,8 +222,11 @@ namespace {
 /// Steps 3-4 of the search from the labels (labelAt(p, v): the label of the edge of incidence p
 /// at vertex v),
 /// lmax the deepest level the labelling reached.
-template <class LabelAt>
-ButrimResult chainsTo(StructureContext& ctx, const ChainIncidence& inc, LabelAt labelAt, int lmax, int t)
+/// `candidates(v, lab, f)` calls f for the incidences at v, in the order of at(v), that may carry
+/// label lab: all of them, or fewer where the others are known not to.
+template <class LabelAt, class Candidates>
+ButrimResult chainsTo(StructureContext& ctx, const ChainIncidence& inc, LabelAt labelAt, Candidates candidates,
+                      int lmax, int t)
 {
     com_tmr& gr = ctx.tmr;
     const i16* th = gr.gth.data();
@@ -272,11 +292,12 @@ ButrimResult chainsTo(StructureContext& ctx, const ChainIncidence& inc, LabelAt 
                 const int hl = tk[last - 1];
                 bool extended = false;
                 int prevEdge = 0;
-                auto [b, e] = inc.at(v);
-                for (auto p = b; p != e; ++p) {
+                // An incidence left out by candidates() would not have been taken, so it would
+                // not have changed prevEdge either.
+                candidates(v, lab, [&](const std::pair<int, int>* p) {
                     const int edge = p->first;
-                    if (edge == prevEdge) continue;  // a loop edge counts once
-                    if (tk[edge - 1] == hl || labelAt(p, v) != lab) continue;
+                    if (edge == prevEdge) return;  // a loop edge counts once
+                    if (tk[edge - 1] == hl || labelAt(p, v) != lab) return;
                     prevEdge = edge;
                     if (!extended) {
                         nodes.push_back({edge, c.node});
@@ -286,12 +307,12 @@ ButrimResult chainsTo(StructureContext& ctx, const ChainIncidence& inc, LabelAt 
                         if (alive + int(branches.size()) + 1 > kMaxPutChains) {
                             ctx.svc->fatalmsg1(kPutsText);
                             ctx.svc->errout("E999");
-                            continue;
+                            return;
                         }
                         nodes.push_back({edge, c.node});
                         branches.push_back({int(nodes.size()) - 1, endver(p->second)});
                     }
-                }
+                });
                 if (!extended) --alive;
             }
             chains.swap(next);
@@ -352,8 +373,12 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
             kept->held += edges;
         }
     }
+    auto every = [&inc](int v, int, auto&& f) {
+        auto [b, e] = inc.at(v);
+        for (auto p = b; p != e; ++p) f(p);
+    };
     return chainsTo(
-        ctx, inc, [label](const std::pair<int, int>* p, int) { return int(label[p->first - 1]); }, lmax, t);
+        ctx, inc, [label](const std::pair<int, int>* p, int) { return int(label[p->first - 1]); }, every, lmax, t);
 }
 
 ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, int nv)
@@ -363,6 +388,28 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
       whole_(inc.vertexLimit() + 1 >= 4002),
       byLevels_(!whole_ && nv >= 1 && inc.vertexLimit() <= nv)
 {
+    const auto slotCount = std::size_t(std::max(inc.vertexLimit(), 0));
+    startOfSlot_.assign(slotCount, 0);
+    // Room for a start at every slot where that is not much (a reservation only, the pages
+    // untouched until used), so the pool is seldom moved.
+    constexpr std::size_t kPoolRoom = std::size_t(1) << 22;
+    if ((slotCount + 1) * (2 * slotCount + 1) <= kPoolRoom) pool_.reserve((slotCount + 1) * (2 * slotCount + 1));
+    // Each slot's incidences by the slot of their other end, then in their own order: the
+    // incidences counted out by their other end (in their own order within each), then dealt to
+    // their slots in that order.
+    const int* ends = inc.otherSlots();
+    const auto incidences = std::size_t(2 * std::max(inc.edgeCount(), 0));
+    byOther_.resize(incidences);
+    {
+        std::vector<int> owner(incidences), byEnd(incidences), at(slotCount + 1, 0);
+        for (int v = 0; v < int(slotCount); ++v)
+            for (int q = inc.slotBegin(v); q < inc.slotBegin(v + 1); ++q) owner[std::size_t(q)] = v;
+        for (std::size_t q = 0; q < incidences; ++q) ++at[std::size_t(ends[q]) + 1];
+        for (std::size_t o = 1; o <= slotCount; ++o) at[o] += at[o - 1];
+        for (std::size_t q = 0; q < incidences; ++q) byEnd[std::size_t(at[std::size_t(ends[q])]++)] = int(q);
+        for (std::size_t v = 0; v < slotCount; ++v) at[v] = inc.slotBegin(int(v));
+        for (const int q : byEnd) byOther_[std::size_t(at[std::size_t(owner[std::size_t(q)])]++)] = q;
+    }
     if (!byLevels_) return;
     const int slots = inc.vertexLimit();
     const int* other = inc.otherSlots();
@@ -382,20 +429,26 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
 
 ButrimSources::Start& ButrimSources::start(int s)
 {
-    const auto found = starts_.find(s);
-    if (found != starts_.end()) return found->second;
-    Start& st = starts_[s];
     const auto slots = std::size_t(inc_.vertexLimit());
-    st.level.assign(slots, kUncounted);
     const int i = s - inc_.minVertex();
     const int slot = i >= 0 && i < int(slots) ? i : -1;
-    st.listed.assign(slots, 0);
-    st.list.assign(slots + 1, -1);  // every slot once, and a start outside them
-    st.list[0] = slot;
+    int& known = slot >= 0 ? startOfSlot_[std::size_t(slot)] : startOutside_[s];
+    if (known > 0) return starts_[std::size_t(known - 1)];
+    starts_.emplace_back();
+    known = int(starts_.size());
+    Start& st = starts_.back();
+    // The levels and the list of the start at the end of the pool (see pool_).
+    st.at = pool_.size();
+    pool_.resize(st.at + 2 * slots + 1);  // the list is written before it is read
+    int* level = pool_.data() + st.at;
+    std::fill_n(level, slots, kUncounted);
+    int* list = level + slots;  // every slot once, and a start outside them
+    if (!byLevels_) st.listed.assign(slots, 0);
+    list[0] = slot;
     st.size = 1;
     if (slot >= 0) {
-        st.listed[std::size_t(slot)] = 1;
-        if (nv_ >= 1) st.level[std::size_t(slot)] = 0;
+        if (!byLevels_) st.listed[std::size_t(slot)] = 1;
+        if (nv_ >= 1) level[std::size_t(slot)] = 0;
     }
     // A list that could outgrow its 4002 entries is made whole at once, as the search makes it,
     // so that the stop comes where the search would stop.
@@ -414,22 +467,54 @@ void ButrimSources::advance(Start& st, const int* t)
     // target's level or deeper, so the other end decides). Once nv entries are listed, no level
     // is left to give. Where only the levels matter, each neighbour is met once; else every
     // incidence in the order of the search.
-    int* level = st.level.data();
+    // A vertex's turn may end part way, as soon as it lists the target; the next call goes on
+    // from there, so the list is made in the same order as in one go.
+    int* level = levelOf(st);
     char* listed = st.listed.data();
-    int* list = st.list.data();
+    int* list = listOf(st);
     const int* other = byLevels_ ? neighbours_.data() : inc_.otherSlots();
     const int* begin = byLevels_ ? neighbourBegin_.data() : nullptr;
     const std::size_t limit = std::size_t(std::max(nv_, 0));
     std::size_t next = st.next, size = st.size;
     const int target = t ? *t : -1;
-    while (next < size && next < limit) {
-        // (A list that could outgrow its 4002 entries is made as the search makes it, to the end.)
-        if (!whole_ && (size >= limit || (target >= 0 && listed[target]))) break;
-        const int slot = list[next++];
-        if (slot < 0) continue;  // a start that no edge touches
-        const int lv = level[slot];
-        const int* q = other + (begin ? begin[slot] : inc_.slotBegin(slot));
-        const int* qe = other + (begin ? begin[slot + 1] : inc_.slotBegin(slot + 1));
+    const bool toTarget = !whole_ && target >= 0;
+    const int* q = other + st.cursor;
+    const int* qe = other + st.cursorEnd;
+    int lv = st.cursorLevel;
+    if (byLevels_) {
+        // Every slot fits in the list and within the limit (see byLevels_): a vertex is listed
+        // exactly when it has a level, and the list never reaches 4002 entries.
+        if (target >= 0 && level[target] != kUncounted) return;
+        for (;;) {
+            for (; q != qe; ++q) {
+                const int o = *q;
+                if (level[o] != kUncounted) continue;
+                level[o] = lv + 1;
+                list[size++] = o;
+                if (o == target) {
+                    ++q;
+                    goto stop;
+                }
+            }
+            if (next >= size) break;
+            const int slot = list[next++];
+            if (slot < 0) continue;  // a start that no edge touches
+            lv = level[slot];
+            q = other + begin[slot];
+            qe = other + begin[slot + 1];
+            // Only the levels matter here, not the order of the list within a level: a target
+            // next to this vertex is listed at once, and the vertex's turn waits for the next call
+            // (a hub need not list all its neighbours for one of them).
+            if (target >= 0 && adjacent(slot, target)) {
+                level[target] = lv + 1;
+                list[size++] = target;
+                goto stop;
+            }
+        }
+        goto stop;
+    }
+    if (toTarget && listed[target]) return;
+    for (;;) {
         for (; q != qe; ++q) {
             const int o = *q;
             if (listed[o]) continue;
@@ -437,10 +522,35 @@ void ButrimSources::advance(Start& st, const int* t)
             listed[o] = 1;
             if (size < limit) level[o] = lv + 1;  // processed in its turn
             list[size++] = o;
+            if (toTarget && o == target) {
+                ++q;
+                goto stop;
+            }
         }
+        if (!(next < size && next < limit)) break;
+        // (A list that could outgrow its 4002 entries is made as the search makes it, to the end.)
+        if (!whole_ && size >= limit) break;
+        const int slot = list[next++];
+        if (slot < 0) continue;  // a start that no edge touches
+        lv = level[slot];
+        q = other + (begin ? begin[slot] : inc_.slotBegin(slot));
+        qe = other + (begin ? begin[slot + 1] : inc_.slotBegin(slot + 1));
     }
+stop:
+    st.cursor = std::size_t(q - other);
+    st.cursorEnd = std::size_t(qe - other);
+    st.cursorLevel = lv;
     st.next = next;
     st.size = size;
+}
+
+bool ButrimSources::adjacent(int v, int u) const
+{
+    const int* ends = inc_.otherSlots();
+    const int* b = byOther_.data() + inc_.slotBegin(v);
+    const int* e = byOther_.data() + inc_.slotBegin(v + 1);
+    const int* r = std::lower_bound(b, e, u, [ends](int q, int x) { return ends[q] < x; });
+    return r != e && ends[*r] == u;
 }
 
 ButrimResult ButrimSources::search(int s, int t)
@@ -449,23 +559,56 @@ ButrimResult ButrimSources::search(int s, int t)
     const int i = t - inc_.minVertex();
     const int slot = i >= 0 && i < inc_.vertexLimit() ? i : -1;
     advance(st, &slot);
-    const int* level = st.level.data();
+    const int* level = levelOf(st);
     const int base = inc_.minVertex();
     // The label of an incidence at vertex v from the levels of its two ends.
     auto labelAt = [&](const std::pair<int, int>* p, int v) {
         const int m = std::min(level[v - base], level[inc_.otherSlot(p)]);
         return m >= kUncounted ? 0 : m + 1;
     };
+    // The incidences at v that may carry label lab. A label is 1 + the smaller level of the two
+    // ends, so with v at level lab - 1 every end at that level or deeper (or not counted) gives
+    // it, with v shallower none does, and with v deeper (or not counted) only an end at level
+    // lab - 1 does. Those ends are an unbroken run of the list (its levels never fall along it),
+    // and their incidences at v are found in byOther_; when the run is short beside the
+    // incidences of v, only theirs are taken.
+    const int* list = listOf(st);
+    const int* ends = inc_.otherSlots();
+    auto candidates = [&](int v, int lab, auto&& f) {
+        const int vs = v - base;
+        const int b = inc_.slotBegin(vs), e = inc_.slotBegin(vs + 1);
+        const std::pair<int, int>* at = inc_.at(v).first;
+        const int lv = level[vs];
+        if (lv < lab - 1) return;
+        if (lv > lab - 1 && list[0] >= 0) {
+            const int want = lab - 1;
+            const int* first = std::partition_point(list, list + st.size, [&](int u) { return level[u] < want; });
+            const int* last = std::partition_point(first, list + st.size, [&](int u) { return level[u] <= want; });
+            if ((last - first) * 8 < e - b) {
+                picked_.clear();
+                const int* ob = byOther_.data() + b;
+                const int* oe = byOther_.data() + e;
+                for (const int* u = first; u != last; ++u) {
+                    const int* r = std::lower_bound(ob, oe, *u, [ends](int q, int x) { return ends[q] < x; });
+                    for (; r != oe && ends[*r] == *u; ++r) picked_.push_back(*r);
+                }
+                if (last - first > 1) std::sort(picked_.begin(), picked_.end());
+                for (const int q : picked_) f(at + (q - b));
+                return;
+            }
+        }
+        for (int q = b; q < e; ++q) f(at + (q - b));
+    };
     // Every label at t is at most the level of the deepest entry processed + 1, so the bound
     // below never decides the shortest length.
-    return chainsTo(ctx_, inc_, labelAt, std::numeric_limits<int>::max() / 2, t);
+    return chainsTo(ctx_, inc_, labelAt, candidates, std::numeric_limits<int>::max() / 2, t);
 }
 
 void ButrimSources::finishLabels(int s)
 {
     Start& st = start(s);
     advance(st, nullptr);
-    const int* level = st.level.data();
+    const int* level = levelOf(st);
     const int base = inc_.minVertex();
     i16* label = ctx_.ttr01.gvesbut.data();
     const i16* th = ctx_.tmr.gth.data();

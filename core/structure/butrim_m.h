@@ -7,6 +7,9 @@
 
 #include "core/structure/structure_blocks.h"
 
+#include <deque>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,24 +56,44 @@ private:
 /// target is reached and has a chain exactly when it lies in the start's component; each
 /// component holds at most one cycle, so the shortest chains number at most two. Build once per
 /// graph, then set each start with from() and ask for its targets.
+///
+/// The components are found once, at build(). A target in a component of at most
+/// kMaxPutPositions + 1 vertices lies at most kMaxPutPositions edges from the start, so only in a
+/// larger component are the breadth-first levels from the start needed; they are made at the
+/// first such question after from(s), for that start. What keeps it valid: the graph and its
+/// incidence lists do not change after build().
 class ChainReach {
 public:
     /// False when the graph of `inc` is outside that class: then every answer is unknown.
     bool build(com_tmr& graph, const ChainIncidence& inc, int nv);
-    /// Breadth-first levels from the start s.
+    /// Sets the start s of the next questions.
     void from(int s);
     /// The error word of the search from the current start to t (0 or kChainTargetUnreached),
     /// or -1 when only the search can tell: the start itself, or a chain longer than the path
     /// store holds (the search reports that as an internal error).
-    int ierr(int t) const;
+    int ierr(int t) const
+    {
+        if (!usable_ || start_ < 0 || t == start_) return -1;
+        if (start_ >= int(level_.size())) return kChainTargetUnreached;  // a start no edge touches
+        if (t < 0 || t >= int(level_.size())) return kChainTargetUnreached;
+        const int c = component_[std::size_t(start_)];
+        if (component_[std::size_t(t)] != c) return kChainTargetUnreached;
+        if (componentSize_[std::size_t(c)] <= kMaxPutPositions + 1) return 0;
+        if (!levelsKnown_) levelsFromStart();
+        return level_[std::size_t(t)] <= kMaxPutPositions ? 0 : -1;
+    }
 
 private:
+    void levelsFromStart() const;
     com_tmr* graph_ = nullptr;
     const ChainIncidence* inc_ = nullptr;
     bool usable_ = false;
     int start_ = -1;
-    std::vector<int> level_;  ///< per vertex 0..nv: edges from the start, -1 unreached
-    std::vector<int> queue_;
+    std::vector<int> component_;        ///< per vertex 0..nv: its component
+    std::vector<int> componentSize_;    ///< per component: its vertices
+    mutable bool levelsKnown_ = false;  ///< level_ holds the levels from start_
+    mutable std::vector<int> level_;    ///< per vertex 0..nv: edges from the start, -1 unreached
+    mutable std::vector<int> queue_;
 };
 
 /// Result of one search.
@@ -98,6 +121,31 @@ struct ButrimLabels {
     bool holds(int s) const { return starts.count(s) != 0; }
 };
 
+/// An allocator whose containers leave new elements of a plain type unset when they grow
+/// (resize without a value): for buffers filled by their users.
+template <class T>
+struct UninitialisedOnGrowth : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedOnGrowth<U>;
+    };
+    UninitialisedOnGrowth() = default;
+    template <class U>
+    UninitialisedOnGrowth(const UninitialisedOnGrowth<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 /// Shortest-chain searches over one graph from many starts, to many targets each (the chains of
 /// every edge of the KZ-graph): each start is labelled once, and only as far as its targets so
 /// far need (until every vertex up to the target's level is listed: the labels of the chains
@@ -117,16 +165,25 @@ private:
     /// 1 + the smaller level of its ends among the entries processed, 0 with neither (an entry
     /// beyond the limit nv is never processed).
     struct Start {
-        std::vector<int> level;  ///< per vertex slot: its level once listed within nv, else kUncounted
-        // The list as the search makes it:
-        std::vector<char> listed;
-        std::vector<int> list;  ///< the vertex list, as slots (the start outside the slots: -1)
-        std::size_t size = 0;   ///< entries of the list
-        std::size_t next = 0;   ///< the first entry not processed yet
+        /// Where its arrays begin in pool_: per vertex slot its level once listed within nv, else
+        /// kUncounted; then the vertex list as the search makes it, as slots (the start outside
+        /// the slots: -1).
+        std::size_t at = 0;
+        std::vector<char> listed;  ///< per vertex slot: listed (not kept where byLevels_)
+        std::size_t size = 0;      ///< entries of the list
+        std::size_t next = 0;      ///< the first entry not processed yet
+        /// The rest of the turn of the last entry taken, when it stopped at its target: its
+        /// neighbours [cursor, cursorEnd) of the neighbour (or incidence) list; its level.
+        std::size_t cursor = 0, cursorEnd = 0;
+        int cursorLevel = 0;
     };
     Start& start(int s);
+    int* levelOf(const Start& st) { return pool_.data() + st.at; }
+    int* listOf(const Start& st) { return pool_.data() + st.at + std::size_t(inc_.vertexLimit()); }
     /// Processes entries up to the level of slot *t (t null: all of them).
     void advance(Start& st, const int* t);
+    /// Whether an edge joins slots v and u (through byOther_).
+    bool adjacent(int v, int u) const;
     StructureContext& ctx_;
     const ChainIncidence& inc_;
     int nv_;
@@ -136,7 +193,18 @@ private:
     /// (neighbours_[neighbourBegin_[v] .. neighbourBegin_[v + 1])), not once per edge.
     bool byLevels_;
     std::vector<int> neighbourBegin_, neighbours_;
-    std::unordered_map<int, Start> starts_;
+    /// Per slot, its incidences (positions in the incidence lists) by the slot of their other
+    /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)).
+    std::vector<int> byOther_;
+    std::vector<int> picked_;  ///< the incidences a chain step takes at one vertex (scratch)
+    /// The starts labelled so far, found by their slot (or their number, outside the slots):
+    /// their place in starts_ + 1, 0 for none.
+    std::deque<Start> starts_;
+    std::vector<int> startOfSlot_;
+    std::unordered_map<int, int> startOutside_;
+    /// The levels and lists of every start, one after another (2 * slots + 1 numbers a start).
+    /// It grows with each new start, so a pointer into it holds only until the next start().
+    std::vector<int, UninitialisedOnGrowth<int>> pool_;
 };
 
 /// Searches the shortest chains from s to t over edges 1..ne, processing at most nv entries of

@@ -16,7 +16,13 @@ constexpr int kChainStoreLimit = kMaxChainEntries;
 bool flagOn(int flag) { return (flag & 4) != 0; }
 
 /// Steps 2-4 of addcep: the chains a search found, weighed, into the chain store.
-void storeChains(StructureContext& ctx, const ButrimResult& r, int kves, int h, int k, int lead, float& gscale);
+/// The highest entries of the chain store written since it was last cleared whole.
+struct StoreReach {
+    int cep = 0, chains = 0;
+};
+
+void storeChains(StructureContext& ctx, const ButrimResult& r, int kves, int h, int k, int lead, float& gscale,
+                 StoreReach* reach = nullptr);
 
 /// The seven flag states, four characters each: "+1  " for a flag that is on, "-3  " off.
 std::vector<FmtValue> optflStates(const com_tvl& tvl)
@@ -31,13 +37,23 @@ std::vector<FmtValue> optflStates(const com_tvl& tvl)
     return v;
 }
 
-void clearStore(com_wrk_1_3_2015& st)
+/// Empties the chain store: whole, or (with `reach`) as far as it was written since it was last
+/// emptied whole, the rest being still zero; `reach` then starts again.
+void clearStore(com_wrk_1_3_2015& st, StoreReach* reach = nullptr)
 {
     st.icep = 0;
     st.ikcep = 0;
-    st.cep.fill(0);
-    st.vcep.fill(0);
-    st.kcep.fill(0);
+    if (reach == nullptr) {
+        st.cep.fill(0);
+        st.vcep.fill(0);
+        st.kcep.fill(0);
+        return;
+    }
+    // (The entries written lie within the store: each was checked before it was written.)
+    std::fill_n(st.cep.data(), reach->cep, i16(0));
+    std::fill_n(st.vcep.data(), reach->chains, i16(0));
+    std::fill_n(st.kcep.data(), reach->chains, i16(0));
+    *reach = {};
 }
 
 }  // namespace
@@ -65,7 +81,8 @@ void addcep(StructureContext& ctx, ButrimSources& sources, int kves, int h, int 
 
 namespace {
 
-void storeChains(StructureContext& ctx, const ButrimResult& r, int kves, int h, int k, int /*lead*/, float& gscale)
+void storeChains(StructureContext& ctx, const ButrimResult& r, int kves, int h, int k, int /*lead*/, float& gscale,
+                 StoreReach* reach)
 {
     StructureServices& svc = *ctx.svc;
     ctx.tvl.ios = i16(r.ierr);
@@ -90,6 +107,7 @@ void storeChains(StructureContext& ctx, const ButrimResult& r, int kves, int h, 
             return;
         }
         ++st.ikcep;
+        if (reach) reach->chains = std::max<int>(reach->chains, st.ikcep);
         st.kcep[st.ikcep] = i16(r.length);
         st.vcep[st.ikcep] = 0;
         float ts = 0.0f;
@@ -104,6 +122,7 @@ void storeChains(StructureContext& ctx, const ButrimResult& r, int kves, int h, 
                 return;
             }
             ++st.icep;
+            if (reach) reach->cep = std::max<int>(reach->cep, st.icep);
             const int e = getput(ctx, j, c);
             st.cep[st.icep] = i16(e);
             ts = ffts(ts, ctx.ttr01.gves[e], nn);
@@ -158,11 +177,14 @@ void grafco(StructureContext& ctx)
     ButrimSources sources(ctx, inc, it + 1);
     int lastStart = -1;
     bool searched = false;
+    // The store is emptied whole before the first pass; before the second only as far as the
+    // first wrote (its chains and their compaction write nothing beyond the entries it stored).
+    StoreReach reach;
     for (int pass = 0; pass <= 1; ++pass) {
-        clearStore(ctx.wrk13);
+        clearStore(ctx.wrk13, pass == 0 ? nullptr : &reach);
         for (int i = 1; i <= it; ++i)
             if (g.gkp[i] == pass) {
-                addcep(ctx, sources, g.gkves[i], g.gkh[i], g.gkk[i], 0, gscale);
+                storeChains(ctx, sources.search(g.gkh[i], g.gkk[i]), g.gkves[i], g.gkh[i], g.gkk[i], 0, gscale, &reach);
                 lastStart = g.gkh[i];
                 searched = true;
             }

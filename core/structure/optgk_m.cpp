@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -23,29 +26,103 @@ constexpr int kAddListLineLen = 255;
 constexpr int kLabelColumnFirst = 6;
 constexpr int kLabelColumnLast = 133;  // a label starting here moves to the next line
 
-std::string rightAdjust(std::string_view s, std::size_t n)
+/// The field of a row: its tolerance kind in two columns (right-adjusted for a row's own edge,
+/// left for an alternative), then the two columns of the quality's designation.
+struct FieldText {
+    char text[4];
+    std::string_view view() const { return {text, 4}; }
+};
+
+FieldText fieldText(std::string_view kind, bool rightAdjusted, std::string_view quality)
 {
-    std::string r(s.substr(0, n));
-    return std::string(n - r.size(), ' ') + r;
+    FieldText f;
+    std::memset(f.text, ' ', sizeof f.text);
+    if (rightAdjusted) {
+        const std::string_view k = trimr(kind).substr(0, 2);
+        std::memcpy(f.text + 2 - k.size(), k.data(), k.size());
+    } else {
+        const std::string_view k = kind.substr(0, 2);
+        std::memcpy(f.text, k.data(), k.size());
+    }
+    const std::string_view q = quality.substr(0, 2);
+    std::memcpy(f.text + 2, q.data(), q.size());
+    return f;
 }
+
+/// The designations of the qualities met in the listing, each asked of cquell once (it depends
+/// on the system and the quality alone, and the system is fixed for the listing).
+class QualityTexts {
+public:
+    explicit QualityTexts(int system) : system_(system) {}
+    const std::string& of(int quality)
+    {
+        if (quality >= 0 && quality < int(known_.size())) {
+            auto& k = known_[std::size_t(quality)];
+            if (!k) k = cquell(i16(system_), i16(quality));
+            return *k;
+        }
+        other_ = cquell(i16(system_), i16(quality));
+        return other_;
+    }
+
+private:
+    int system_;
+    std::array<std::optional<std::string>, 64> known_{};
+    std::string other_;
+};
 
 /// The value holds the text cut or blank-padded to 10 bytes; a value that already holds a text
 /// keeps its buffer.
 void setText10(FmtValue& v, std::string_view s)
 {
-    if (!std::holds_alternative<std::string>(v)) v = std::string();
-    std::string& out = std::get<std::string>(v);
-    out.assign(s.substr(0, 10));
-    out.resize(10, ' ');
+    std::string* out = std::get_if<std::string>(&v);
+    if (out == nullptr) out = &v.emplace<std::string>();
+    out->resize(10);
+    const std::size_t n = std::min<std::size_t>(s.size(), 10);
+    std::memmove(out->data(), s.data(), n);
+    std::memset(out->data() + n, ' ', 10 - n);
 }
 
-/// The same for the real written by rformat, its blanks trimmed; `scratch` is reused.
-void setReal10(FmtValue& v, std::string& scratch, float x, std::string_view descriptor, bool plus, bool blank_zero)
-{
-    scratch.clear();
-    append_rformat(scratch, x, descriptor, plus, blank_zero);
-    setText10(v, trim(scratch));
-}
+/// The texts of the reals of the listing: what rformat writes with one of a few descriptors,
+/// blank zero, its blanks trimmed, cut to 10. The listing writes the same tolerances and
+/// allowances row after row, so the texts are kept by value (the bits of the real, the
+/// descriptor, the sign flag) in a small table each place of which holds the last value that
+/// fell on it. rformat depends on nothing else, so a text kept stays right for the whole
+/// listing (the descriptors are fixed for it).
+class Real10Texts {
+public:
+    explicit Real10Texts(std::vector<std::string> descriptors) : descriptors_(std::move(descriptors)) {}
+    /// The text of x with descriptor d (an index into the descriptors).
+    std::string_view of(float x, std::size_t d, bool plus)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &x, sizeof bits);
+        const std::uint64_t key = (std::uint64_t(bits) << 8) | (std::uint64_t(d) << 1) | (plus ? 1u : 0u);
+        Entry& e = entries_[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kBits))];
+        if (!e.used || e.key != key) {
+            scratch_.clear();
+            append_rformat(scratch_, x, descriptors_[d], plus, true);
+            const std::string_view t = trim(scratch_).substr(0, 10);
+            e.used = true;
+            e.key = key;
+            e.len = std::uint8_t(t.size());
+            std::memcpy(e.text.data(), t.data(), t.size());
+        }
+        return {e.text.data(), e.len};
+    }
+
+private:
+    static constexpr int kBits = 9;
+    struct Entry {
+        bool used = false;
+        std::uint8_t len = 0;
+        std::uint64_t key = 0;
+        std::array<char, 10> text{};
+    };
+    std::vector<std::string> descriptors_;
+    std::array<Entry, std::size_t(1) << kBits> entries_{};
+    std::string scratch_;
+};
 
 // Step 2: the listing of the T-graph, and the labels of dimensions with alternatives in the
 // extra lines of the next coded message.
@@ -61,12 +138,13 @@ void listTGraph(StructureContext& ctx)
     int col = kLabelColumnFirst;
     int c = 0;
     const int iso = ctx.tvl.iso_oct;
-    const std::string nomFormat(trimr(ctx.params.fmt_nomout));
+    enum : std::size_t { kF72, kF73, kNominal };
+    Real10Texts reals({"F7.2 ", "F7.3 ", std::string(trimr(ctx.params.fmt_nomout))});
     // The values of the two row formats, rewritten in place row by row: the surface numbers,
     // then the texts of 10.
     std::array<FmtValue, 10> own{};   // (18, 20): op, base, surf, z, wz, field, nominal, boz, hoz, label
     std::array<FmtValue, 7> other{};  // (18, 17): op, base, surf, field, boz, hoz, label
-    std::string scratch, field;
+    QualityTexts qualities(iso);
     // The label of line c and its entry in the extra lines, made again only when c changes.
     int labelOf = -1;
     std::string lineLabel, label;
@@ -85,26 +163,24 @@ void listTGraph(StructureContext& ctx)
             own[0] = op;
             own[1] = base;
             own[2] = surf;
-            setReal10(own[3], scratch, t.z[c], "F7.2 ", false, true);
-            setReal10(own[4], scratch, t.wz[c], "F7.2 ", true, true);
-            field = rightAdjust(trimr(ctx.qpost.cktarropt[i]), 2) + cquell(iso, g.gkt[i]);
-            setText10(own[5], field);
+            setText10(own[3], reals.of(t.z[c], kF72, false));
+            setText10(own[4], reals.of(t.wz[c], kF72, true));
+            setText10(own[5], fieldText(ctx.qpost.cktarropt[i], true, qualities.of(g.gkt[i])).view());
             if (c <= 400)
-                setReal10(own[6], scratch, t.nomhard[c], nomFormat, false, true);
+                setText10(own[6], reals.of(t.nomhard[c], kNominal, false));
             else
                 setText10(own[6], "");
-            setReal10(own[7], scratch, g.gboz[i], "F7.3 ", true, true);
-            setReal10(own[8], scratch, g.ghoz[i], "F7.3 ", true, true);
+            setText10(own[7], reals.of(g.gboz[i], kF73, true));
+            setText10(own[8], reals.of(g.ghoz[i], kF73, true));
             setText10(own[9], lineLabel);
             svc.reportValues(18, 20, own);
         } else {
             other[0] = op;
             other[1] = base;
             other[2] = surf;
-            field = fit(ctx.qpost.cktarropt[i], 2) + cquell(iso, g.gkt[i]);
-            setText10(other[3], field);
-            setReal10(other[4], scratch, g.gboz[i], "F7.3 ", true, true);
-            setReal10(other[5], scratch, g.ghoz[i], "F7.3 ", true, true);
+            setText10(other[3], fieldText(ctx.qpost.cktarropt[i], false, qualities.of(g.gkt[i])).view());
+            setText10(other[4], reals.of(g.gboz[i], kF73, true));
+            setText10(other[5], reals.of(g.ghoz[i], kF73, true));
             setText10(other[6], lineLabel);
             svc.reportValues(18, 17, other);
         }

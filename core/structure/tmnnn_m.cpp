@@ -410,13 +410,20 @@ void biensharing(StructureContext& ctx, int i)
     }
 }
 
-void tdnn05(StructureContext& ctx)
+void tdnn05(StructureContext& ctx, const ChainLinks* links)
 {
     auto& ar = ctx.area;
     const auto& w = ctx.wrk2105;
     const int it = ctx.ttr.it;
     std::string text;
     text.reserve(2 * kLinkText);
+    // The links' names, each made once for the call.
+    std::vector<std::string> names(std::size_t(std::max(it, 0)) + 1);
+    auto nameOf = [&](int j) -> const std::string& {
+        std::string& n = names[std::size_t(j)];
+        if (n.empty()) n = getbienname(j);
+        return n;
+    };
     for (int k = 1; k <= it; ++k) {
         ar.zamdop[k] = std::fabs(ar.zamdop[k]);
         std::int16_t kind = 0;
@@ -427,7 +434,7 @@ void tdnn05(StructureContext& ctx)
         // The names joined by "+", cut to 33 characters: what trimming, appending and fitting the
         // text at every link leaves (fit pads with the blanks the next trim takes off again).
         text.clear();
-        forEachInRow(ctx.tmr03.tmr, k, it, [&](int j, int c) {
+        auto link = [&](int j, int c) {
             const float t = std::fabs(float(c) * ar.texdop[j]);
             s += (t * w.lami[j]) * (t * w.lami[j]);
             a += t;
@@ -437,15 +444,24 @@ void tdnn05(StructureContext& ctx)
             }
             text.resize(trimr(text).size());
             text += '+';
-            text += getbienname(j);
+            text += nameOf(j);
             if (text.size() > kLinkText) text.resize(kLinkText);
-        });
+        };
+        if (links) {
+            const auto js = links->ofChain[std::size_t(k)];
+            const auto cs = links->ofChain.coefs(std::size_t(k));
+            for (std::size_t m = 0; m < js.size(); ++m) link(js[m], cs[m]);
+        } else {
+            forEachInRow(ctx.tmr03.tmr, k, it, link);
+        }
         text.resize(trimr(text).size());
         if (!text.empty()) text[0] = '<';
         text += '>';
         if (text.size() > kLinkText) text.resize(kLinkText);
         text.insert(text.begin(), ':');
-        ctx.common.a11_wz[k] = fit(text, 40);
+        std::string& wz = ctx.common.a11_wz[k];
+        wz.assign(text, 0, 40);
+        wz.resize(40, ' ');
         if (eqreal(w.lams[k], kMaxMinChain) || jmax == 0) {
             ar.zamdop[k] = a;
             continue;
@@ -496,7 +512,7 @@ void tmnnn(StructureContext& ctx)
     if (it > kMaxChainLinks) bounds_failure("chains of the tolerance calculation", it, 0, kMaxChainLinks);
 
     // 3. Set-up.
-    for (int k = 1; k <= 400; ++k) ctx.common.a11_wz[k] = blanks(40);
+    for (int k = 1; k <= 400; ++k) ctx.common.a11_wz[k].assign(40, ' ');
     if (o.pogr < 0.1f) o.pogr = 0.1f;
     if (o.zkpr < 1.0f) o.zkpr = 1.0f;
     mod.ngauss = 0;
@@ -592,8 +608,8 @@ void tmnnn(StructureContext& ctx)
         }
     }
 
-    // 9. Allowance tolerances and link lists.
-    tdnn05(ctx);
+    // 9. Allowance tolerances and link lists (the matrix is still the one listed above).
+    tdnn05(ctx, &links);
 
     // 10. Report and debug.
     if (ctx.common.prinrez != 0) {

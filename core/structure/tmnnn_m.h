@@ -93,8 +93,9 @@ int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links = nullptr);
 void tdnn03(StructureContext& ctx, int kmin, int inmin);
 /// Spreads the tolerance of runout i over the runouts of its operation and base.
 void biensharing(StructureContext& ctx, int i);
-/// Closing tolerances of the allowance chains and their link lists.
-void tdnn05(StructureContext& ctx);
+/// Closing tolerances of the allowance chains and their link lists. `links` (of the current
+/// chain matrix) spares the scan of each chain's row.
+void tdnn05(StructureContext& ctx, const ChainLinks* links = nullptr);
 /// The chain check: pass 0 before the distribution (given links only), 999 after it.
 int tdnn06(StructureContext& ctx, int pass);
 /// 1 - POGR/100 and 1 + POGR/100.

@@ -72,8 +72,11 @@ TEST_F(RunServices, ReportLinesThroughTheNumberedFormats)
 
 TEST_F(RunServices, ReportTakesTheLayoutOfTheFormatsNowLoaded)
 {
-    // The service keeps the layouts it has used; a new format table must replace them.
+    // The service keeps the layouts it has used, and the last ones at hand (the second report
+    // of a layout takes it from there); a new format table must replace them.
     ASSERT_EQ(load_extekvo_fmt_text(run->formats, "@LEVEL 9\nF   1#\n(1x,'first ',I3)\n"), 0);
+    svc.report(9, 1, {std::int32_t(6)});
+    svc.report(9, 1, {std::int32_t(7)});
     svc.report(9, 1, {std::int32_t(7)});
     ASSERT_EQ(load_extekvo_fmt_text(run->formats, "@LEVEL 9\nF   1#\n(1x,'second layout ',I3)\n"), 0);
     svc.report(9, 1, {std::int32_t(8)});

@@ -130,6 +130,72 @@ TEST(ButrimSources, SameChainsAsAFreshSearchAndTheSameLabelsAtTheEnd)
     EXPECT_GT(again, 2000);
 }
 
+/// A graph as a turned part's operations make it: most lines based on a few hub surfaces (the
+/// blank, a datum face), others anywhere; some vertices with a second line in, some lines twice
+/// between the same pair, a loop now and then. The edges in random order.
+Edges hubEdges(std::mt19937& rng, int nv)
+{
+    Edges edges;
+    const int hubs = 1 + int(rng() % 3);
+    for (int v = 1; v <= nv; ++v) {
+        int tail = rng() % 10 < 7 ? int(rng() % hubs) : int(rng() % (nv + 1));
+        if (tail == v) tail = (tail + 1) % (nv + 1);
+        edges.push_back({tail, v});
+        if (rng() % 4 == 0) edges.push_back({rng() % 2 ? int(rng() % hubs) : int(rng() % (nv + 1)), v});
+        if (rng() % 9 == 0) edges.push_back(edges.back());
+        if (rng() % 15 == 0) edges.push_back({v, v});
+    }
+    std::shuffle(edges.begin(), edges.end(), rng);
+    return edges;
+}
+
+// Where a chain passes a hub, a step takes only the hub's incidences toward the level it needs
+// (looked up by their other end) rather than scanning all of them; and a start's list stops as
+// soon as it lists the target, part way through a hub's neighbours, and goes on from there. The
+// chains, their order, and the labels at the end are still a fresh search's, with a vertex list
+// long enough for the whole graph and one that stops short of it.
+TEST(ButrimSources, ChainsThroughHubsAsAFreshSearch)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(6161);
+    long compared = 0, chained = 0;
+    for (int round = 0; round < 60; ++round) {
+        const int nv = 30 + int(rng() % 50);
+        const Edges edges = hubEdges(rng, nv);
+        test::setTGraph(ctx, edges);
+        ChainIncidence inc;
+        inc.build(ctx.tmr, int(edges.size()));
+        const int limit = round % 3 == 0 ? nv : nv + 1;
+        ButrimSources sources(ctx, inc, limit);
+        int last = 0;
+        for (int n = 0; n < 2 * nv; ++n) {
+            const int s = n % 4 == 3 ? int(rng() % (nv + 1)) : int(rng() % 6);
+            const int t = int(rng() % (nv + 1));
+            const ButrimResult r = sources.search(s, t);
+            std::vector<int> chains;
+            if (r.ierr == 0)
+                for (int c = 1; c <= r.count; ++c)
+                    for (int p = 1; p <= r.length; ++p) chains.push_back(getput(ctx, p, c));
+            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
+            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
+            ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
+            ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
+            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            if (r.ierr == 0 && r.length >= 2) ++chained;
+            last = s;
+            ++compared;
+        }
+        const Found fresh = searchOnce(ctx, inc, limit, last, 0, nullptr);
+        std::fill(ctx.ttr01.gvesbut.data(), ctx.ttr01.gvesbut.data() + edges.size(), i16(-5));
+        sources.finishLabels(last);
+        for (std::size_t e = 0; e < edges.size(); ++e)
+            ASSERT_EQ(ctx.ttr01.gvesbut[long(e) + 1], fresh.labels[e]) << round << " edge " << e + 1;
+    }
+    EXPECT_GT(compared, 5000);
+    EXPECT_GT(chained, 2000);
+}
+
 // Labels kept for one graph must not serve another: a search with another edge count forgets
 // them, and a caller with a new graph starts from a fresh set.
 TEST(ButrimKept, AnotherEdgeCountForgetsTheKeptStarts)

@@ -98,6 +98,29 @@ TEST(Grafco, ChainOfWeightlessEdgesAddsNothing)
     EXPECT_EQ(f.ctx->ttr01.gves[1], 1);
 }
 
+// The chain store holds only the allowance pass at the end, whatever the drawing pass before it
+// and the previous direction left there: every entry past the allowances' chains is empty.
+TEST(Grafco, StoreHoldsOnlyTheLastPass)
+{
+    test::Fixture f;
+    workedGraph(*f.ctx);
+    auto& st = f.ctx->wrk13;
+    st.cep.fill(7);
+    st.vcep.fill(7);
+    st.kcep.fill(7);
+    grafco(*f.ctx);
+    // The drawing pass stored 3 chains in 5 entries; the allowance pass 1 in 1.
+    ASSERT_EQ(st.icep, 1);
+    ASSERT_EQ(st.ikcep, 1);
+    EXPECT_EQ(st.cep[1], 2);
+    EXPECT_EQ(st.kcep[1], 1);
+    for (long j = 2; j <= kMaxChainEntries; ++j) {
+        ASSERT_EQ(st.cep[j], 0) << j;
+        ASSERT_EQ(st.vcep[j], 0) << j;
+        ASSERT_EQ(st.kcep[j], 0) << j;
+    }
+}
+
 TEST(Grafco, ListingFlagsAfterW012)
 {
     test::Fixture f;

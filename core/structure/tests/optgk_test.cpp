@@ -3,7 +3,14 @@
 #include "core/structure/optgk_m.h"
 #include "test_support.h"
 
+#include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
+#include "core/base/strlib.h"
+
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
 
 namespace core {
 namespace {
@@ -231,6 +238,99 @@ TEST(Optgk, ListingPutsLabelsOfAlternativesInExtraLines)
     EXPECT_EQ(addlist[1].substr(15, 4), "L3  ");
     EXPECT_EQ(addlist[1].substr(20, 4), "    ");  // the alternative repeats the last label
     EXPECT_EQ(addlist[2].substr(0, 3), "@@@");
+}
+
+// The listing writes each real as rformat writes it, blank zero, trimmed, in 10 columns: with its
+// own descriptor and sign (the same value as allowance, tolerance and deviation), repeated values
+// among hundreds of others (more than the listing keeps at once), zeros, tiny and large values;
+// and each row's tolerance kind and quality, however the qualities repeat.
+TEST(Optgk, ListingWritesEachRealKindAndQualityAsEditedAlone)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    auto& t = ctx.ttr;
+    const int n = 200;
+    t.it = i16(n);
+    t.tk[0] = 0;
+    std::mt19937 rng(1818);
+    const float pool[] = {0.5f, 0.25f, 1.0f / 3.0f, -0.0f, 1e-8f, 12345.678f, 0.1f, -0.1f, 0.0005f, -0.0005f};
+    const int qualities[] = {0, 7, 9, 11, 14};
+    const char* kinds[] = {"  ", "1 ", " 1", "12", "x"};
+    auto value = [&](int i) {
+        return rng() % 2 ? pool[rng() % std::size(pool)] : 0.0007f * float(i) + 0.001f * float(rng() % 5);
+    };
+    std::vector<TEdge> edges;
+    for (int i = 1; i <= n; ++i) {
+        t.tk[i] = i16(i);
+        t.nop[i] = i16(i);
+        t.ttr[i] = i16(i);
+        t.tcoff[i] = 1.0f;
+        t.kt[i] = 7;
+        t.z[i] = value(i);
+        t.wz[i] = value(i);
+        t.nomhard[i] = 10.0f * value(i);
+        edges.push_back({i, i - 1, i, i, value(i), -value(i), qualities[rng() % std::size(qualities)]});
+        if (i % 3 == 0) edges.push_back({i, 0, i, i, value(i), value(i), qualities[rng() % std::size(qualities)]});
+    }
+    for (std::size_t k = 0; k < edges.size(); ++k) ctx.qpost.cktarropt[long(k) + 1] = kinds[rng() % std::size(kinds)];
+    ctx.tmr.ngt = i16(edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const long e = long(k) + 1;
+        ctx.tmr.gnop[e] = i16(edges[k].op);
+        ctx.tmr.gth[e] = i16(edges[k].baseSurface);
+        ctx.tmr.gtk[e] = i16(edges[k].vertex);
+        ctx.tmr.gttr[e] = i16(edges[k].row);
+        ctx.tmr.gboz[e] = edges[k].boz;
+        ctx.tmr.ghoz[e] = edges[k].hoz;
+        ctx.tmr.gkt[e] = i16(edges[k].kt);
+    }
+    for (int k = 1; k <= 7; ++k) ctx.tvl.optfl[k] = 3;
+    ctx.tvl.prindan = 1;
+    ctx.tvl.iso_oct = 1;
+    ctx.params.fmt_nomout = "F9.3 ";
+    optgk(ctx);
+    auto text10 = [](float x, const char* descriptor, bool plus) {
+        return fit(trim(rformat(x, descriptor, plus, true)).substr(0, 10), 10);
+    };
+    // The tolerance kind in two columns (right-adjusted for a row's own edge), the quality's
+    // designation in two.
+    auto field = [&](std::size_t e, bool own) {
+        const std::string kind(ctx.qpost.cktarropt[long(e) + 1]);
+        std::string k = own ? std::string(trimr(kind)).substr(0, 2) : fit(kind, 2);
+        if (own) k = std::string(2 - k.size(), ' ') + k;
+        return fit(k + cquell(1, i16(edges[e].kt)), 10);
+    };
+    // A row's record ends with its texts of 10: (18, 20) z, wz, field, nominal, boz, hoz, label;
+    // (18, 17) field, boz, hoz, label.
+    auto texts = [](const std::string& record, int count) {
+        std::vector<std::string> r;
+        for (int k = 0; k < count; ++k) r.push_back(record.substr(record.size() - std::size_t(10 * (count - k)), 10));
+        return r;
+    };
+    std::size_t e = 0;
+    int c = 0, checked = 0;
+    for (const auto& [code, record] : f.svc.reports) {
+        if (code != 18020 && code != 18017) continue;
+        ASSERT_LT(e, edges.size());
+        const TEdge& edge = edges[e++];
+        if (code == 18020) {
+            c = edge.row;
+            const auto v = texts(record, 7);
+            EXPECT_EQ(v[2], field(e - 1, true)) << c;
+            EXPECT_EQ(v[0], text10(t.z[c], "F7.2 ", false)) << c;
+            EXPECT_EQ(v[1], text10(t.wz[c], "F7.2 ", true)) << c;
+            EXPECT_EQ(v[3], text10(t.nomhard[c], "F9.3", false)) << c;
+            EXPECT_EQ(v[4], text10(edge.boz, "F7.3 ", true)) << c;
+            EXPECT_EQ(v[5], text10(edge.hoz, "F7.3 ", true)) << c;
+        } else {
+            const auto v = texts(record, 4);
+            EXPECT_EQ(v[0], field(e - 1, false)) << c;
+            EXPECT_EQ(v[1], text10(edge.boz, "F7.3 ", true)) << c;
+            EXPECT_EQ(v[2], text10(edge.hoz, "F7.3 ", true)) << c;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(edges.size()));
 }
 
 }  // namespace

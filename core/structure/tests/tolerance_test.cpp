@@ -279,6 +279,66 @@ TEST(Tmnnn, AllowanceChainGetsItsToleranceAndLinkList)
     EXPECT_EQ(ctx.common.a11_wz[1], blanks(40));
 }
 
+// The allowance chains summed over the links listed once for the calculation give what a scan
+// of each chain's row gives: the closing tolerances and the link texts (names cut at 33
+// characters, a name used by several chains), over texts a previous direction left. Links
+// listed before the matrix changed would not.
+TEST(Tdnn05, ListedLinksGiveWhatTheRowsGive)
+{
+    auto bits = [](float x) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &x, sizeof u);
+        return u;
+    };
+    std::mt19937 rng(505);
+    for (int round = 0; round < 40; ++round) {
+        const int it = 3 + int(rng() % 30);
+        std::vector<ChainRow> rows(static_cast<std::size_t>(it));
+        for (auto& r : rows) {
+            r.allowance = rng() % 3 != 0;
+            r.coef.resize(std::size_t(it));
+            for (auto& c : r.coef) c = rng() % 4 == 0 ? (rng() % 2 ? 1 : -1) : 0;
+        }
+        auto state = [&](Fixture2& f) {
+            auto& ctx = *f.ctx;
+            defaults(ctx);
+            setChains(ctx, rows);
+            std::mt19937 values(static_cast<unsigned>(round));
+            for (int j = 1; j <= it; ++j) {
+                ctx.area.texdop[j] = 0.01f * float(1 + values() % 50);
+                ctx.area.zamdop[j] = -0.3f;
+                ctx.wrk2105.lami[j] = 0.2f + 0.01f * float(values() % 30);
+                ctx.wrk2105.lams[j] = values() % 3 == 0 ? kMaxMinChain : 0.4f;
+                ctx.common.a11_wz[j] = std::string(60, 'x');
+            }
+        };
+        Fixture2 scanned, listed;
+        state(scanned);
+        state(listed);
+        tdnn05(*scanned.ctx);
+        const ChainLinks links = chainLinks(*listed.ctx);
+        tdnn05(*listed.ctx, &links);
+        for (int k = 1; k <= it; ++k) {
+            ASSERT_EQ(bits(listed.ctx->area.zamdop[k]), bits(scanned.ctx->area.zamdop[k])) << round << " " << k;
+            ASSERT_EQ(listed.ctx->common.a11_wz[k], scanned.ctx->common.a11_wz[k]) << round << " " << k;
+        }
+        // A link dropped from the matrix after the listing: the listing no longer describes it.
+        Fixture2 changed;
+        state(changed);
+        const ChainLinks before = chainLinks(*changed.ctx);
+        int k = 1;
+        while (k <= it && before.ofChain[std::size_t(k)].empty()) ++k;
+        if (k > it || !rows[std::size_t(k - 1)].allowance) continue;
+        changed.ctx->tmr03.tmr(k, before.ofChain[std::size_t(k)][0]) = 0;
+        Fixture2 fresh;
+        state(fresh);
+        fresh.ctx->tmr03.tmr(k, before.ofChain[std::size_t(k)][0]) = 0;
+        tdnn05(*fresh.ctx);
+        tdnn05(*changed.ctx, &before);
+        EXPECT_NE(changed.ctx->common.a11_wz[k], fresh.ctx->common.a11_wz[k]) << round;
+    }
+}
+
 TEST(Tdnn06, GivenLinksBreakingAChainAreWarnedOnce)
 {
     Fixture2 f;
