@@ -10,6 +10,7 @@
 // Filled and read through core/input/table_rows.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,11 +19,10 @@
 
 namespace core {
 
-/// One field of a decoded line: the value of its kind, a text at its field's own width.
-struct decoded_field {
+/// The number of one field of a decoded line (a text field's bytes are in the decoding's texts).
+struct decoded_number {
     std::int32_t i = 0;
     double r = 0.0;
-    std::string text;
 };
 
 /// One line decoded with one layout.
@@ -31,17 +31,44 @@ struct decoded_line {
     /// reader then reads the line with its own targets.
     enum class State : std::uint8_t { not_yet, ok, not_whole };
     State state = State::not_yet;
-    std::vector<decoded_field> fields;
 };
 
+/// Where one value of a layout of plain fields (Iw, Fw.d, Aw, nX) lies in a line, from 0.
+struct field_plan {
+    enum class Item : std::uint8_t { I, F, A };
+    Item item = Item::A;
+    std::size_t pos = 0;
+    std::size_t width = 0;
+    int decimals = 0;  ///< of an F field
+};
+
+/// `table_decoding::served_by` of a decoding that keeps its own lines.
+inline constexpr std::size_t kOwnLines = static_cast<std::size_t>(-1);
+
 /// The lines of a table decoded with one layout into fields of the given kinds.
+///
+/// A decoded line i keeps its numbers at numbers[i * kinds.size() + k] and the bytes of its
+/// text fields, each at its field's width, at texts[i * text_stride + text_at[k]]: every line's
+/// fields have the same widths, so the decoding of a table holds three blocks, not a text and a
+/// vector per line.
 struct table_decoding {
     std::string layout;                  ///< right-trimmed
     std::vector<FmtTarget::Kind> shape;  ///< kinds of the fields of a whole line, as asked for
     std::vector<FmtTarget::Kind> kinds;  ///< the leading kinds of `shape` one line of the layout fills
     std::vector<std::size_t> widths;     ///< width of each text field (0 for a number)
     bool by_field = false;               ///< every text field of the layout has its own width
-    std::vector<decoded_line> lines;     ///< by line, from 0
+    /// Where each field of `kinds` lies, when the layout holds plain fields only and the plan
+    /// reads a probe line as the formatted reader does (empty: each line is decoded by it).
+    std::vector<field_plan> plan;
+    /// Another decoding of the same table whose plan begins with this one's fields (same kinds,
+    /// places, widths and decimals): its lines serve this layout's reads, so a line is decoded
+    /// once for both. kOwnLines when this decoding keeps its own lines.
+    std::size_t served_by = kOwnLines;
+    std::vector<std::size_t> text_at;  ///< offset of each text field in a line's texts
+    std::size_t text_stride = 0;       ///< the bytes of a line's text fields
+    std::vector<decoded_line> lines;   ///< by line, from 0
+    std::vector<decoded_number> numbers;
+    std::string texts;
 };
 
 /// One table file as reading it gave it.

@@ -175,7 +175,9 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
 
 namespace {
 
-/// The fields of a technology line as the pre-read takes them (the operation text 12 characters).
+/// The fields of a technology line as the pre-read reads them (the operation text 12
+/// characters). It takes the operation only: the others are read for the read's status, and
+/// written only where the line is read on its own.
 struct PrereadFields {
     std::string op, t2, t3, t4, t5, t6, t7, t8;
     std::int16_t i1 = 0, i2 = 0, i3 = 0, i4 = 0;
@@ -184,7 +186,8 @@ struct PrereadFields {
     ReadStatus read(TableRows& rows)
     {
         return rows.read({into(op, 12), into(i1), into(t2, 12), into(i2), into(i3), into(i4), into(t3, 12), into(r1),
-                          into(r2), into(t4, 12), into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)});
+                          into(r2), into(t4, 12), into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)},
+                         1);
     }
 };
 
@@ -206,12 +209,14 @@ void prereadttrfortmargenerate(RunContext& ctx)
     std::int16_t current = 0;
     std::int16_t count = 0;
     LastDecoded<PrereadOperation> lastOperation;
+    // One set of fields for every line: a read writes each of them (or is bad, which ends the
+    // numbering), and its texts keep their lengths, so they are written over in place.
+    PrereadFields f;
     // The numbers are kept for 4000 lines, the size of the technology lists.
     for (long line = 1; line <= std::min(kTechnologyLinesRead, kTtrTextLines); ++line) {
         const int st = rows.next();
         ctx.filesys.ioresult = st;
         if (st != 0) break;
-        PrereadFields f;
         if (f.read(rows) == ReadStatus::bad) break;
         const PrereadOperation& op = lastOperation.get(f.op, 0, [&f] {
             PrereadOperation o;  // from 0, 0, 0
