@@ -60,6 +60,7 @@ struct table_decoding {
     /// Where each field of `kinds` lies, when the layout holds plain fields only and the plan
     /// reads a probe line as the formatted reader does (empty: each line is decoded by it).
     std::vector<field_plan> plan;
+    std::vector<std::size_t> numeric;  ///< the fields of the plan that hold numbers
     /// Another decoding of the same table whose plan begins with this one's fields (same kinds,
     /// places, widths and decimals): its lines serve this layout's reads, so a line is decoded
     /// once for both. kOwnLines when this decoding keeps its own lines.

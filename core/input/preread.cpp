@@ -74,15 +74,26 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
     table_lines* table = read_table(ctx, "TIRVELO.TKR", kUnitTkr);
     if (table == nullptr) tkrUnreadable(ctx);
     TableRows rows(*table, fout(ctx.formats, 13, 7), kTkrShape);
+    // One set of fields for every line: a whole read writes each of them, in place.
+    std::int16_t nr = 0, kr = 0, lineDir = 0;
+    float bo = 0, ho = 0;
+    std::string kindText, nominal, eighth, ninth;
+    auto read = [&] {
+        return rows.read({into(nr), into(kr), into(kindText, 20), into(lineDir), into(nominal, 40), into(bo), into(ho),
+                          into(eighth, 100), into(ninth, 20)});
+    };
     for (long line = 1;; ++line) {
         const int st = rows.next();
         if (st == 1) break;
         if (st != 0) tkrUnreadable(ctx);
-        std::int16_t nr = 0, kr = 0, dir = 0;
-        float bo = 0, ho = 0;
-        std::string kindText, nominal, eighth, ninth;
-        const ReadStatus rs = rows.read({into(nr), into(kr), into(kindText, 20), into(dir), into(nominal, 40), into(bo),
-                                         into(ho), into(eighth, 100), into(ninth, 20)});
+        ReadStatus rs = read();
+        if (rs == ReadStatus::end) {
+            // A read that stopped short: the fields it did not reach are those of a new line.
+            nr = kr = lineDir = 0;
+            bo = ho = 0;
+            for (std::string* t : {&kindText, &nominal, &eighth, &ninth}) t->clear();
+            rs = read();
+        }
         if (rs == ReadStatus::bad) tkrUnreadable(ctx);
         if (line <= kDwgDrawingLineMax) ctx.dwg.kdwg[line] = fit(eighth, kDwgNameLen);
         if (ctx.dwg.norlithmode != 0 && line <= kNvxDrawingMax) {
@@ -103,7 +114,7 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
         c.lk[surfaceLines] = kr;
         c.vl[surfaceLines] = getsurf_axe_rotate_flat_type(kind);
         c.all_detail_surfs_num = static_cast<std::int16_t>(surfaceLines);
-        if (isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, dir)) continue;
+        if (isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, lineDir)) continue;
         if (ctx.tvl.prinbien == 1) {
             pr.detailsurfit_surf[pr.detailsurfitsize] = kr;
             pr.detailsurfit_kind[pr.detailsurfitsize] = kind;
@@ -112,15 +123,15 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
         if (ctx.params.norlith_vx_cmd != 0) load_tkrbases(pr, nr, kr);
         ++pr.savedsurflistcurrdirsize;
         pr.savedsurflistcurrdir(pr.savedsurflistcurrdirsize, 1) = kr;
-        pr.savedsurflistcurrdir(pr.savedsurflistcurrdirsize, 2) = dir;
-        if (!inDirs(pr.allprereaddirs, dir)) {
+        pr.savedsurflistcurrdir(pr.savedsurflistcurrdirsize, 2) = lineDir;
+        if (!inDirs(pr.allprereaddirs, lineDir)) {
             ++found;
             if (found > kDirections) {
                 errout(ctx, "K009");
                 halt(ctx);  // more directions than the run can hold
             }
             ++pr.allprereaddirssize;
-            pr.allprereaddirs[found] = dir;
+            pr.allprereaddirs[found] = lineDir;
         }
         if (nr == std::abs(kr - 400)) c.coatinglist[++c.coatinglistsize] = nr;
         if (std::abs(nr - kr) == 200) {

@@ -217,30 +217,31 @@ bool plainReal(std::string_view field, int d, double& v)
     return true;
 }
 
-/// Decodes a line by the plan: false when a field needs the formatted reader.
-bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers, char* texts)
+/// The bytes of field `p` that `line` holds: a line ending inside the field reads as if padded
+/// with blanks up to its width.
+std::string_view bytesOf(const field_plan& p, std::string_view line)
 {
-    for (std::size_t k = 0; k < d.plan.size(); ++k) {
+    return p.pos < line.size() ? line.substr(p.pos, p.width) : std::string_view();
+}
+
+/// Decodes the numbers of a line by the plan: false when a field needs the formatted reader.
+/// Its texts are the line's own bytes at the plan's places (see bytesOf), not copied.
+bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers)
+{
+    for (const std::size_t k : d.numeric) {
         const field_plan& p = d.plan[k];
-        // A line ending inside a field reads as if padded with blanks.
-        const std::string_view field = p.pos < line.size() ? line.substr(p.pos, p.width) : std::string_view();
         switch (p.item) {
-        case Item::A: {
-            char* out = texts + d.text_at[k];
-            std::memcpy(out, field.data(), field.size());
-            if (field.size() < p.width) std::memset(out + field.size(), ' ', p.width - field.size());
-            break;
-        }
+        case Item::A: break;
         case Item::I: {
             long long v = 0;
-            if (!plainInt(field, v)) return false;
+            if (!plainInt(bytesOf(p, line), v)) return false;
             if (d.kinds[k] == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
             numbers[k].i = static_cast<std::int32_t>(v);
             break;
         }
         case Item::F: {
             double v = 0.0;
-            if (!plainReal(field, p.decimals, v)) return false;
+            if (!plainReal(bytesOf(p, line), p.decimals, v)) return false;
             numbers[k].r = d.kinds[k] == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
             break;
         }
@@ -250,7 +251,8 @@ bool decodePlain(const table_decoding& d, std::string_view line, decoded_number*
 }
 
 /// Decodes a line with the formatted reader into the receivers `targets` point at: false when
-/// it does not decode whole.
+/// it does not decode whole. The texts go to `texts` (none: a decoding by a plan, whose texts
+/// are the line's bytes).
 bool decodeFormatted(const table_decoding& d, std::string_view line, std::span<const FmtTarget> targets,
                      std::vector<TableRows::Receiver>& receivers, decoded_number* numbers, char* texts)
 {
@@ -263,34 +265,17 @@ bool decodeFormatted(const table_decoding& d, std::string_view line, std::span<c
         case Kind::r32: numbers[k].r = r.r32; break;
         case Kind::r64: numbers[k].r = r.r64; break;
         // The reader gives a text of the receiving length, the field's width.
-        case Kind::text: r.text.copy(texts + d.text_at[k], d.widths[k]); break;
+        case Kind::text:
+            if (texts != nullptr) r.text.copy(texts + d.text_at[k], d.widths[k]);
+            break;
         }
     }
     return true;
 }
 
-bool sameValues(const table_decoding& d, const std::vector<decoded_number>& a, const std::string& at,
-                const std::vector<decoded_number>& b, const std::string& bt)
-{
-    for (std::size_t k = 0; k < d.kinds.size(); ++k) {
-        switch (d.kinds[k]) {
-        case Kind::i16:
-        case Kind::i32:
-            if (a[k].i != b[k].i) return false;
-            break;
-        case Kind::r32:
-        case Kind::r64:
-            if (std::memcmp(&a[k].r, &b[k].r, sizeof(double)) != 0) return false;
-            break;
-        case Kind::text: break;
-        }
-    }
-    return at == bt;
-}
-
 /// Whether the plan reads what the formatted reader reads from probe lines that give each field
 /// a content of its own (digits in a number field, the letters of its columns in a text field),
-/// whole and cut in the middle.
+/// whole and cut in the middle: the same numbers, and each text the line's bytes at its place.
 bool planAgrees(const table_decoding& d)
 {
     std::size_t end = 0;
@@ -309,10 +294,26 @@ bool planAgrees(const table_decoding& d)
     const std::vector<FmtTarget> targets = targetsFor(d.kinds, d.widths, receivers);
     for (const std::string_view line : {std::string_view(probe), std::string_view(probe).substr(0, end / 2)}) {
         std::vector<decoded_number> plain(d.kinds.size()), formatted(d.kinds.size());
-        std::string plainTexts(d.text_stride, '?'), formattedTexts(d.text_stride, '?');
-        if (!decodePlain(d, line, plain.data(), plainTexts.data())) return false;
-        if (!decodeFormatted(d, line, targets, receivers, formatted.data(), formattedTexts.data())) return false;
-        if (!sameValues(d, plain, plainTexts, formatted, formattedTexts)) return false;
+        if (!decodePlain(d, line, plain.data())) return false;
+        if (!decodeFormatted(d, line, targets, receivers, formatted.data(), nullptr)) return false;
+        for (std::size_t k = 0; k < d.kinds.size(); ++k) {
+            switch (d.kinds[k]) {
+            case Kind::i16:
+            case Kind::i32:
+                if (plain[k].i != formatted[k].i) return false;
+                break;
+            case Kind::r32:
+            case Kind::r64:
+                if (std::memcmp(&plain[k].r, &formatted[k].r, sizeof(double)) != 0) return false;
+                break;
+            case Kind::text: {
+                std::string field(bytesOf(d.plan[k], line));
+                field.resize(d.plan[k].width, ' ');
+                if (receivers[k].text != field) return false;
+                break;
+            }
+            }
+        }
     }
     return true;
 }
@@ -335,6 +336,9 @@ void planOf(table_decoding& d)
         if (!fits) return;
     }
     d.plan = std::move(*fields);
+    d.numeric.clear();
+    for (std::size_t k = 0; k < d.plan.size(); ++k)
+        if (d.plan[k].item != Item::A) d.numeric.push_back(k);
     if (!planAgrees(d)) d.plan.clear();
 }
 
@@ -360,13 +364,14 @@ void describe(table_decoding& d)
         }
         break;
     }
+    planOf(d);
+    // A decoding by a plan takes its texts from the lines: it keeps none.
     d.text_at.assign(d.kinds.size(), 0);
     d.text_stride = 0;
-    for (std::size_t k = 0; k < d.kinds.size(); ++k) {
+    for (std::size_t k = 0; k < d.kinds.size() && d.plan.empty(); ++k) {
         d.text_at[k] = d.text_stride;
         d.text_stride += d.widths[k];
     }
-    planOf(d);
 }
 
 /// Whether the lines of `b` serve the reads of `a`: both read by plans, a's fields the first of
@@ -499,9 +504,9 @@ void TableRows::decode(std::size_t row)
 {
     table_decoding& d = t_.decodings[store_];
     decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
-    char* texts = d.texts.data() + row * d.text_stride;
+    char* texts = d.plan.empty() ? d.texts.data() + row * d.text_stride : nullptr;
     const std::string_view text = t_.lines[row];
-    bool whole = !d.plan.empty() && decodePlain(d, text, numbers, texts);
+    bool whole = !d.plan.empty() && decodePlain(d, text, numbers);
     if (!whole) {
         if (decodeTargets_.empty()) decodeTargets_ = targetsFor(d.kinds, d.widths, receivers_);
         whole = decodeFormatted(d, text, decodeTargets_, receivers_, numbers, texts);
@@ -543,24 +548,25 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
         case Kind::r32: *static_cast<float*>(t.p) = static_cast<float>(numbers[k].r); break;
         case Kind::r64: *static_cast<double*>(t.p) = numbers[k].r; break;
         case Kind::text: {
-            // The field's last t.len bytes, or the field blank-padded to t.len; a receiving text
-            // of that length already is written over in place.
+            // The field's last t.len bytes, or the field blank-padded to t.len, of a field of
+            // width w whose first bytes are `bytes` (blanks after them); a receiving text of
+            // that length already is written over in place.
             auto* s = static_cast<std::string*>(t.p);
             const std::size_t w = d.widths[k];
-            const char* field = texts + d.text_at[k];
+            const std::string_view bytes =
+                d.plan.empty() ? std::string_view(texts + d.text_at[k], w) : bytesOf(d.plan[k], text);
+            const std::size_t from = t.len < w ? w - t.len : 0;
+            const std::size_t n = bytes.size() > from ? std::min(bytes.size() - from, t.len) : 0;
+            const char* first = n > 0 ? bytes.data() + from : "";
             if (s->size() == t.len) {
                 char* out = s->data();
-                if (t.len <= w) {
-                    std::memcpy(out, field + (w - t.len), t.len);
-                } else {
-                    std::memcpy(out, field, w);
-                    std::memset(out + w, ' ', t.len - w);
-                }
-            } else if (t.len <= w) {
-                s->assign(field + (w - t.len), t.len);
+                if (n > 0) std::memcpy(out, first, n);
+                if (n < t.len) std::memset(out + n, ' ', t.len - n);
+            } else if (n < t.len) {
+                s->assign(t.len, ' ');
+                if (n > 0) std::memcpy(s->data(), first, n);
             } else {
-                s->assign(field, w);
-                s->append(t.len - w, ' ');
+                s->assign(first, n);
             }
             break;
         }
