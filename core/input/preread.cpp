@@ -74,26 +74,18 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
     table_lines* table = read_table(ctx, "TIRVELO.TKR", kUnitTkr);
     if (table == nullptr) tkrUnreadable(ctx);
     TableRows rows(*table, fout(ctx.formats, 13, 7), kTkrShape);
-    // One set of fields for every line: a whole read writes each of them, in place.
+    // One set of fields for every line, written over in place: a read that is not bad writes
+    // the same targets on every line (all of them, or those before the layout's end), so no
+    // field holds what an earlier line gave it.
     std::int16_t nr = 0, kr = 0, lineDir = 0;
     float bo = 0, ho = 0;
     std::string kindText, nominal, eighth, ninth;
-    auto read = [&] {
-        return rows.read({into(nr), into(kr), into(kindText, 20), into(lineDir), into(nominal, 40), into(bo), into(ho),
-                          into(eighth, 100), into(ninth, 20)});
-    };
     for (long line = 1;; ++line) {
         const int st = rows.next();
         if (st == 1) break;
         if (st != 0) tkrUnreadable(ctx);
-        ReadStatus rs = read();
-        if (rs == ReadStatus::end) {
-            // A read that stopped short: the fields it did not reach are those of a new line.
-            nr = kr = lineDir = 0;
-            bo = ho = 0;
-            for (std::string* t : {&kindText, &nominal, &eighth, &ninth}) t->clear();
-            rs = read();
-        }
+        const ReadStatus rs = rows.read({into(nr), into(kr), into(kindText, 20), into(lineDir), into(nominal, 40),
+                                         into(bo), into(ho), into(eighth, 100), into(ninth, 20)});
         if (rs == ReadStatus::bad) tkrUnreadable(ctx);
         if (line <= kDwgDrawingLineMax) ctx.dwg.kdwg[line] = fit(eighth, kDwgNameLen);
         if (ctx.dwg.norlithmode != 0 && line <= kNvxDrawingMax) {
