@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/fout_m.h"
@@ -72,11 +73,31 @@ struct table_decoding {
     std::string texts;
 };
 
+/// The lines of a table file, each without its line end, one after the other in one text (a
+/// table is read without a text per line).
+struct table_text {
+    std::string bytes;
+    std::vector<std::size_t> ends;  ///< where each line ends in `bytes`
+
+    std::size_t size() const { return ends.size(); }
+    bool empty() const { return ends.empty(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(bytes).substr(begin, ends[i] - begin);
+    }
+    void push_back(std::string_view line)
+    {
+        bytes.append(line);
+        ends.push_back(bytes.size());
+    }
+};
+
 /// One table file as reading it gave it.
 struct table_lines {
-    std::string name;                ///< the file's name in the work folder
-    bool filled = false;             ///< read (the file could be opened)
-    std::vector<std::string> lines;  ///< the lines read, each without its line end
+    std::string name;     ///< the file's name in the work folder
+    bool filled = false;  ///< read (the file could be opened)
+    table_text lines;     ///< the lines read
     /// The status of the first read after the last line, and the one every later read gives
     /// (1 end of the file, 2 a read error; a last line without its line end gives 2, then 1).
     int end_status = 1;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -419,7 +420,7 @@ void sizeFor(table_decoding& d, std::size_t lines)
 
 /// The new lines of a table read again; the decodings of the lines that did not change stay,
 /// every other line waits to be decoded anew.
-void takeLines(table_lines& t, std::vector<std::string> fresh)
+void takeLines(table_lines& t, table_text fresh)
 {
     for (table_decoding& d : t.decodings) {
         if (d.served_by != kOwnLines) continue;
@@ -451,16 +452,17 @@ table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
     if (isInputTable(name) && t.filled) return &t;
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + std::string(name);
     if (ctx.units.open(unit, path, Units::Mode::read_records) != 0) return nullptr;
-    std::vector<std::string> lines;
-    lines.reserve(t.name == name ? t.lines.size() + 1 : 0);
+    table_text lines;
+    // Room for the whole file (its size is only a hint: the lines are what reading gives).
+    std::error_code sizeUnknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeUnknown);
+    if (!sizeUnknown && bytes < (std::uintmax_t{1} << 30)) lines.bytes.reserve(static_cast<std::size_t>(bytes));
+    if (t.name == name) lines.ends.reserve(t.lines.size());
+    // Each line through one buffer into the table's one text.
+    std::string line;
     int status = 0;
-    // Each line is read into its own place in the table (not through a buffer copied out).
-    for (;;) {
-        std::string& line = lines.emplace_back();
-        if ((status = ctx.units.read_line(unit, line)) != 0) break;
-    }
-    const int after = ctx.units.read_line(unit, lines.back());
-    lines.pop_back();
+    while ((status = ctx.units.read_line(unit, line)) == 0) lines.push_back(line);
+    const int after = ctx.units.read_line(unit, line);
     ctx.units.close(unit);
     if (t.name != name) {
         t = table_lines{};

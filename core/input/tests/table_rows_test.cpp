@@ -409,7 +409,8 @@ TEST_F(TableRowsKept, ATableThatCannotBeOpenedIsTriedAgain)
     tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTR", "5\r\n");
     core::table_lines* t = core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->lines, (std::vector<std::string>{"5"}));
+    ASSERT_EQ(t->lines.size(), 1u);
+    EXPECT_EQ(t->lines[0], "5");
 }
 
 TEST_F(TableRowsKept, ATableTheRunWritesIsReadAtEveryRead)
