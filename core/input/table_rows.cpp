@@ -542,7 +542,9 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
     if (d.lines[row].state != decoded_line::State::ok) return read_record(own.layout, text, targets);
     const decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
     const char* texts = d.texts.data() + row * d.text_stride;
-    for (std::size_t k = 0; k < targets.size() && k < written; ++k) {
+    const field_plan* plan = d.plan.empty() ? nullptr : d.plan.data();
+    const std::size_t count = std::min(targets.size(), written);
+    for (std::size_t k = 0; k < count; ++k) {
         const FmtTarget& t = targets[k];
         switch (t.kind) {
         case Kind::i16: *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(numbers[k].i); break;
@@ -550,25 +552,36 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
         case Kind::r32: *static_cast<float*>(t.p) = static_cast<float>(numbers[k].r); break;
         case Kind::r64: *static_cast<double*>(t.p) = numbers[k].r; break;
         case Kind::text: {
-            // The field's last t.len bytes, or the field blank-padded to t.len, of a field of
-            // width w whose first bytes are `bytes` (blanks after them); a receiving text of
-            // that length already is written over in place.
-            auto* s = static_cast<std::string*>(t.p);
+            // The field of width w holds `have` bytes at `field` (blanks after them: a line
+            // ending inside it); the target takes its last t.len bytes, or the field
+            // blank-padded to t.len. A receiving text of that length already is written over in
+            // place.
             const std::size_t w = d.widths[k];
-            const std::string_view bytes =
-                d.plan.empty() ? std::string_view(texts + d.text_at[k], w) : bytesOf(d.plan[k], text);
-            const std::size_t from = t.len < w ? w - t.len : 0;
-            const std::size_t n = bytes.size() > from ? std::min(bytes.size() - from, t.len) : 0;
-            const char* first = n > 0 ? bytes.data() + from : "";
+            const char* field = texts + d.text_at[k];
+            std::size_t have = w;
+            if (plan != nullptr) {
+                const std::size_t pos = plan[k].pos;
+                field = text.data() + std::min(pos, text.size());
+                have = pos < text.size() ? std::min(w, text.size() - pos) : 0;
+            }
+            std::size_t n = have;
+            if (t.len < w) {
+                const std::size_t skip = w - t.len;
+                n = have > skip ? have - skip : 0;
+                field += skip;
+            }
+            auto* s = static_cast<std::string*>(t.p);
             if (s->size() == t.len) {
                 char* out = s->data();
-                if (n > 0) std::memcpy(out, first, n);
+                if (n > 0) std::memcpy(out, field, n);
                 if (n < t.len) std::memset(out + n, ' ', t.len - n);
             } else if (n < t.len) {
                 s->assign(t.len, ' ');
-                if (n > 0) std::memcpy(s->data(), first, n);
+                if (n > 0) std::memcpy(s->data(), field, n);
+            } else if (s->empty()) {
+                s->append(field, n);
             } else {
-                s->assign(first, n);
+                s->assign(field, n);
             }
             break;
         }
