@@ -20,7 +20,7 @@
 
 namespace core {
 
-/// The number of one field of a decoded line (a text field's bytes are in the decoding's texts).
+/// The number of one field of a decoded line.
 struct decoded_number {
     std::int32_t i = 0;
     double r = 0.0;
@@ -48,10 +48,12 @@ inline constexpr std::size_t kOwnLines = static_cast<std::size_t>(-1);
 
 /// The lines of a table decoded with one layout into fields of the given kinds.
 ///
-/// A decoded line i keeps its numbers at numbers[i * kinds.size() + k] and the bytes of its
-/// text fields, each at its field's width, at texts[i * text_stride + text_at[k]]: every line's
-/// fields have the same widths, so the decoding of a table holds three blocks, not a text and a
-/// vector per line.
+/// A decoded line i keeps its numbers at numbers[i * kinds.size() + k]. The texts of a decoding
+/// by a plan are the line's own bytes at the plan's places; any other decoding keeps the bytes
+/// of each text field, at its field's width, at texts[i * text_stride + text_at[k]]: every
+/// line's fields have the same widths, so a decoding holds a few blocks, not a text and a vector
+/// per line. What keeps the blocks valid: the lines never change once read, but for a table read
+/// again, whose changed lines wait to be decoded anew (read_table).
 struct table_decoding {
     std::string layout;                  ///< right-trimmed
     std::vector<FmtTarget::Kind> shape;  ///< kinds of the fields of a whole line, as asked for
