@@ -10,19 +10,20 @@
 // Filled and read through core/input/table_rows.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/fout_m.h"
 
 namespace core {
 
-/// One field of a decoded line: the value of its kind, a text at its field's own width.
-struct decoded_field {
+/// The number of one field of a decoded line.
+struct decoded_number {
     std::int32_t i = 0;
     double r = 0.0;
-    std::string text;
 };
 
 /// One line decoded with one layout.
@@ -31,24 +32,74 @@ struct decoded_line {
     /// reader then reads the line with its own targets.
     enum class State : std::uint8_t { not_yet, ok, not_whole };
     State state = State::not_yet;
-    std::vector<decoded_field> fields;
 };
 
+/// Where one value of a layout of plain fields (Iw, Fw.d, Aw, nX) lies in a line, from 0.
+struct field_plan {
+    enum class Item : std::uint8_t { I, F, A };
+    Item item = Item::A;
+    std::size_t pos = 0;
+    std::size_t width = 0;
+    int decimals = 0;  ///< of an F field
+};
+
+/// `table_decoding::served_by` of a decoding that keeps its own lines.
+inline constexpr std::size_t kOwnLines = static_cast<std::size_t>(-1);
+
 /// The lines of a table decoded with one layout into fields of the given kinds.
+///
+/// A decoded line i keeps its numbers at numbers[i * kinds.size() + k]. The texts of a decoding
+/// by a plan are the line's own bytes at the plan's places; any other decoding keeps the bytes
+/// of each text field, at its field's width, at texts[i * text_stride + text_at[k]]: every
+/// line's fields have the same widths, so a decoding holds a few blocks, not a text and a vector
+/// per line. What keeps the blocks valid: the lines never change once read, but for a table read
+/// again, whose changed lines wait to be decoded anew (read_table).
 struct table_decoding {
     std::string layout;                  ///< right-trimmed
     std::vector<FmtTarget::Kind> shape;  ///< kinds of the fields of a whole line, as asked for
     std::vector<FmtTarget::Kind> kinds;  ///< the leading kinds of `shape` one line of the layout fills
     std::vector<std::size_t> widths;     ///< width of each text field (0 for a number)
     bool by_field = false;               ///< every text field of the layout has its own width
-    std::vector<decoded_line> lines;     ///< by line, from 0
+    /// Where each field of `kinds` lies, when the layout holds plain fields only and the plan
+    /// reads a probe line as the formatted reader does (empty: each line is decoded by it).
+    std::vector<field_plan> plan;
+    std::vector<std::size_t> numeric;  ///< the fields of the plan that hold numbers
+    /// Another decoding of the same table whose plan begins with this one's fields (same kinds,
+    /// places, widths and decimals): its lines serve this layout's reads, so a line is decoded
+    /// once for both. kOwnLines when this decoding keeps its own lines.
+    std::size_t served_by = kOwnLines;
+    std::vector<std::size_t> text_at;  ///< offset of each text field in a line's texts
+    std::size_t text_stride = 0;       ///< the bytes of a line's text fields
+    std::vector<decoded_line> lines;   ///< by line, from 0
+    std::vector<decoded_number> numbers;
+    std::string texts;
+};
+
+/// The lines of a table file, each without its line end, one after the other in one text (a
+/// table is read without a text per line).
+struct table_text {
+    std::string bytes;
+    std::vector<std::size_t> ends;  ///< where each line ends in `bytes`
+
+    std::size_t size() const { return ends.size(); }
+    bool empty() const { return ends.empty(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(bytes).substr(begin, ends[i] - begin);
+    }
+    void push_back(std::string_view line)
+    {
+        bytes.append(line);
+        ends.push_back(bytes.size());
+    }
 };
 
 /// One table file as reading it gave it.
 struct table_lines {
-    std::string name;                ///< the file's name in the work folder
-    bool filled = false;             ///< read (the file could be opened)
-    std::vector<std::string> lines;  ///< the lines read, each without its line end
+    std::string name;     ///< the file's name in the work folder
+    bool filled = false;  ///< read (the file could be opened)
+    table_text lines;     ///< the lines read
     /// The status of the first read after the last line, and the one every later read gives
     /// (1 end of the file, 2 a read error; a last line without its line end gives 2, then 1).
     int end_status = 1;

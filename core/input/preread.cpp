@@ -74,15 +74,18 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
     table_lines* table = read_table(ctx, "TIRVELO.TKR", kUnitTkr);
     if (table == nullptr) tkrUnreadable(ctx);
     TableRows rows(*table, fout(ctx.formats, 13, 7), kTkrShape);
+    // One set of fields for every line, written over in place: a read that is not bad writes
+    // the same targets on every line (all of them, or those before the layout's end), so no
+    // field holds what an earlier line gave it.
+    std::int16_t nr = 0, kr = 0, lineDir = 0;
+    float bo = 0, ho = 0;
+    std::string kindText, nominal, eighth, ninth;
     for (long line = 1;; ++line) {
         const int st = rows.next();
         if (st == 1) break;
         if (st != 0) tkrUnreadable(ctx);
-        std::int16_t nr = 0, kr = 0, dir = 0;
-        float bo = 0, ho = 0;
-        std::string kindText, nominal, eighth, ninth;
-        const ReadStatus rs = rows.read({into(nr), into(kr), into(kindText, 20), into(dir), into(nominal, 40), into(bo),
-                                         into(ho), into(eighth, 100), into(ninth, 20)});
+        const ReadStatus rs = rows.read({into(nr), into(kr), into(kindText, 20), into(lineDir), into(nominal, 40),
+                                         into(bo), into(ho), into(eighth, 100), into(ninth, 20)});
         if (rs == ReadStatus::bad) tkrUnreadable(ctx);
         if (line <= kDwgDrawingLineMax) ctx.dwg.kdwg[line] = fit(eighth, kDwgNameLen);
         if (ctx.dwg.norlithmode != 0 && line <= kNvxDrawingMax) {
@@ -103,7 +106,7 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
         c.lk[surfaceLines] = kr;
         c.vl[surfaceLines] = getsurf_axe_rotate_flat_type(kind);
         c.all_detail_surfs_num = static_cast<std::int16_t>(surfaceLines);
-        if (isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, dir)) continue;
+        if (isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, lineDir)) continue;
         if (ctx.tvl.prinbien == 1) {
             pr.detailsurfit_surf[pr.detailsurfitsize] = kr;
             pr.detailsurfit_kind[pr.detailsurfitsize] = kind;
@@ -112,15 +115,15 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
         if (ctx.params.norlith_vx_cmd != 0) load_tkrbases(pr, nr, kr);
         ++pr.savedsurflistcurrdirsize;
         pr.savedsurflistcurrdir(pr.savedsurflistcurrdirsize, 1) = kr;
-        pr.savedsurflistcurrdir(pr.savedsurflistcurrdirsize, 2) = dir;
-        if (!inDirs(pr.allprereaddirs, dir)) {
+        pr.savedsurflistcurrdir(pr.savedsurflistcurrdirsize, 2) = lineDir;
+        if (!inDirs(pr.allprereaddirs, lineDir)) {
             ++found;
             if (found > kDirections) {
                 errout(ctx, "K009");
                 halt(ctx);  // more directions than the run can hold
             }
             ++pr.allprereaddirssize;
-            pr.allprereaddirs[found] = dir;
+            pr.allprereaddirs[found] = lineDir;
         }
         if (nr == std::abs(kr - 400)) c.coatinglist[++c.coatinglistsize] = nr;
         if (std::abs(nr - kr) == 200) {
@@ -175,7 +178,9 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
 
 namespace {
 
-/// The fields of a technology line as the pre-read takes them (the operation text 12 characters).
+/// The fields of a technology line as the pre-read reads them (the operation text 12
+/// characters). It takes the operation only: the others are read for the read's status, and
+/// written only where the line is read on its own.
 struct PrereadFields {
     std::string op, t2, t3, t4, t5, t6, t7, t8;
     std::int16_t i1 = 0, i2 = 0, i3 = 0, i4 = 0;
@@ -184,7 +189,8 @@ struct PrereadFields {
     ReadStatus read(TableRows& rows)
     {
         return rows.read({into(op, 12), into(i1), into(t2, 12), into(i2), into(i3), into(i4), into(t3, 12), into(r1),
-                          into(r2), into(t4, 12), into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)});
+                          into(r2), into(t4, 12), into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)},
+                         1);
     }
 };
 
@@ -206,12 +212,14 @@ void prereadttrfortmargenerate(RunContext& ctx)
     std::int16_t current = 0;
     std::int16_t count = 0;
     LastDecoded<PrereadOperation> lastOperation;
+    // One set of fields for every line: a read writes each of them (or is bad, which ends the
+    // numbering), and its texts keep their lengths, so they are written over in place.
+    PrereadFields f;
     // The numbers are kept for 4000 lines, the size of the technology lists.
     for (long line = 1; line <= std::min(kTechnologyLinesRead, kTtrTextLines); ++line) {
         const int st = rows.next();
         ctx.filesys.ioresult = st;
         if (st != 0) break;
-        PrereadFields f;
         if (f.read(rows) == ReadStatus::bad) break;
         const PrereadOperation& op = lastOperation.get(f.op, 0, [&f] {
             PrereadOperation o;  // from 0, 0, 0

@@ -11,9 +11,20 @@
 // fewer targets stops before the items after them, which it never reaches. A line that does not
 // decode whole (a bad field, or a layout that wants more than one line holds) is read by each
 // reader with its own targets, since how far such a read gets depends on the targets.
+//
+// A layout of plain fields (Iw, Fw.d, Aw and nX, with repeat counts) is decoded here, field by
+// field at the places the formatted reader takes them from, with its rules for the numbers:
+// the cost of a line is then that of its bytes, not of a walk through the layout's items. A
+// field these rules do not cover in a few steps (an exponent, more than 15 significant digits,
+// a bad field) sends its line to the formatted reader. For the same reason two layouts whose
+// leading fields are the same (the drawing table's graph check and its readers) share one
+// decoding of each line.
 #include "core/input/table_rows.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,8 +34,11 @@
 namespace core {
 namespace {
 
+using Kind = FmtTarget::Kind;
+using Item = field_plan::Item;
+
 /// Targets of the given kinds; texts of the given widths (none given: 0).
-std::vector<FmtTarget> targetsFor(std::span<const FmtTarget::Kind> kinds, std::span<const std::size_t> widths,
+std::vector<FmtTarget> targetsFor(std::span<const Kind> kinds, std::span<const std::size_t> widths,
                                   std::vector<TableRows::Receiver>& r)
 {
     r.assign(kinds.size(), TableRows::Receiver{});
@@ -32,23 +46,310 @@ std::vector<FmtTarget> targetsFor(std::span<const FmtTarget::Kind> kinds, std::s
     t.reserve(kinds.size());
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         switch (kinds[k]) {
-        case FmtTarget::Kind::i16: t.push_back(into(r[k].i16)); break;
-        case FmtTarget::Kind::i32: t.push_back(into(r[k].i32)); break;
-        case FmtTarget::Kind::r32: t.push_back(into(r[k].r32)); break;
-        case FmtTarget::Kind::r64: t.push_back(into(r[k].r64)); break;
-        case FmtTarget::Kind::text: t.push_back(into(r[k].text, k < widths.size() ? widths[k] : 0)); break;
+        case Kind::i16: t.push_back(into(r[k].i16)); break;
+        case Kind::i32: t.push_back(into(r[k].i32)); break;
+        case Kind::r32: t.push_back(into(r[k].r32)); break;
+        case Kind::r64: t.push_back(into(r[k].r64)); break;
+        case Kind::text: t.push_back(into(r[k].text, k < widths.size() ? widths[k] : 0)); break;
         }
     }
     return t;
 }
 
+// ---- Plain fields, read as the formatted reader reads them ------------------------------------
+
+constexpr int kMaxWidth = 1320;           ///< the widest field the formatted reader takes
+constexpr std::size_t kMaxFields = 4096;  ///< a longer plan is left to the formatted reader
+
+/// The value fields of a layout made of Iw, Fw.d, Aw and nX items only (each with an optional
+/// repeat count; commas, blanks and tabs between them), parsed as the formatted reader parses
+/// them. None for any other layout (groups, literals, "/", E and D fields, Iw.m, an A without a
+/// width): the formatted reader decodes its lines.
+std::optional<std::vector<field_plan>> plainFields(std::string_view s)
+{
+    std::size_t at = 0;
+    auto skip = [&] {
+        while (at < s.size() && (s[at] == ' ' || s[at] == '\t')) ++at;
+    };
+    auto number = [&](int& v) {
+        skip();
+        const std::size_t start = at;
+        long n = 0;
+        while (at < s.size() && s[at] >= '0' && s[at] <= '9') {
+            n = n * 10 + (s[at] - '0');
+            if (n > 100000) return false;
+            ++at;
+        }
+        if (at == start) return false;
+        v = static_cast<int>(n);
+        return true;
+    };
+    skip();
+    if (at >= s.size() || s[at] != '(') return std::nullopt;
+    ++at;
+    std::vector<field_plan> out;
+    std::size_t pos = 0;
+    for (;;) {
+        skip();
+        if (at >= s.size()) return std::nullopt;
+        if (s[at] == ')') {
+            ++at;
+            skip();
+            if (at != s.size()) return std::nullopt;
+            return out;
+        }
+        if (s[at] == ',') {
+            ++at;
+            continue;
+        }
+        int n = -1;
+        const bool hasRepeat = number(n);
+        skip();
+        if (at >= s.size()) return std::nullopt;
+        const char c = s[at];
+        const char u = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        if (hasRepeat && n == 0 && u != 'X') return std::nullopt;
+        ++at;
+        if (u == 'X') {
+            pos += static_cast<std::size_t>(hasRepeat ? n : 1);
+            continue;
+        }
+        field_plan f;
+        if (u == 'I')
+            f.item = Item::I;
+        else if (u == 'F')
+            f.item = Item::F;
+        else if (u == 'A')
+            f.item = Item::A;
+        else
+            return std::nullopt;
+        int w = -1;
+        if (!number(w) || w <= 0 || w > kMaxWidth) return std::nullopt;
+        skip();
+        const bool point = at < s.size() && s[at] == '.';
+        if (f.item == Item::F) {
+            if (!point) return std::nullopt;
+            ++at;
+            if (!number(f.decimals) || f.decimals > 100) return std::nullopt;
+        } else if (point) {
+            return std::nullopt;
+        }
+        f.width = static_cast<std::size_t>(w);
+        for (int r = 0; r < (hasRepeat ? n : 1); ++r) {
+            if (out.size() >= kMaxFields) return std::nullopt;
+            f.pos = pos;
+            out.push_back(f);
+            pos += f.width;
+        }
+    }
+}
+
+bool isFieldBlank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+
+/// An I field as the formatted reader reads it: blanks anywhere ignored, an optional sign,
+/// digits; all blank: 0. False for a bad field.
+bool plainInt(std::string_view field, long long& v)
+{
+    bool any = false, digits = false, negative = false;
+    long long n = 0;
+    for (const char c : field) {
+        if (isFieldBlank(c)) continue;
+        if (!any) {
+            any = true;
+            if (c == '+' || c == '-') {
+                negative = c == '-';
+                continue;
+            }
+        }
+        if (c < '0' || c > '9') return false;
+        digits = true;
+        n = n * 10 + (c - '0');
+        if (n > 4000000000LL) return false;
+    }
+    if (any && !digits) return false;
+    v = negative ? -n : n;
+    return true;
+}
+
+/// An F field with `d` implied decimals as the formatted reader reads it, for a field of an
+/// optional sign, digits and one optional point (blanks anywhere ignored) with at most 15
+/// significant digits and at most 22 decimals: that many digits and a power of ten up to 22 are
+/// exact doubles, and the formatted reader divides the one by the other. False for every other
+/// field (an exponent, more digits, a bad field): the formatted reader reads its line.
+bool plainReal(std::string_view field, int d, double& v)
+{
+    static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool any = false, negative = false, point = false;
+    int digits = 0, frac = 0, significant = 0;
+    std::uint64_t mantissa = 0;
+    for (const char c : field) {
+        if (isFieldBlank(c)) continue;
+        if (!any) {
+            any = true;
+            if (c == '+' || c == '-') {
+                negative = c == '-';
+                continue;
+            }
+        }
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            if (point) ++frac;
+            if (significant > 0 || c != '0') {
+                if (++significant > 15) return false;
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any) {
+        v = 0.0;
+        return true;
+    }
+    if (digits == 0) return false;
+    if (!point) frac = d > 0 ? d : 0;
+    if (frac > 22) return false;
+    const double m = static_cast<double>(mantissa);
+    const double a = frac > 0 ? m / kPow10[frac] : m;
+    v = negative ? -a : a;
+    return true;
+}
+
+/// The bytes of field `p` that `line` holds: a line ending inside the field reads as if padded
+/// with blanks up to its width.
+std::string_view bytesOf(const field_plan& p, std::string_view line)
+{
+    return p.pos < line.size() ? line.substr(p.pos, p.width) : std::string_view();
+}
+
+/// Decodes the numbers of a line by the plan: false when a field needs the formatted reader.
+/// Its texts are the line's own bytes at the plan's places (see bytesOf), not copied.
+bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers)
+{
+    for (const std::size_t k : d.numeric) {
+        const field_plan& p = d.plan[k];
+        switch (p.item) {
+        case Item::A: break;
+        case Item::I: {
+            long long v = 0;
+            if (!plainInt(bytesOf(p, line), v)) return false;
+            if (d.kinds[k] == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
+            numbers[k].i = static_cast<std::int32_t>(v);
+            break;
+        }
+        case Item::F: {
+            double v = 0.0;
+            if (!plainReal(bytesOf(p, line), p.decimals, v)) return false;
+            numbers[k].r = d.kinds[k] == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+/// Decodes a line with the formatted reader into the receivers `targets` point at: false when
+/// it does not decode whole. The texts go to `texts` (none: a decoding by a plan, whose texts
+/// are the line's bytes).
+bool decodeFormatted(const table_decoding& d, std::string_view line, std::span<const FmtTarget> targets,
+                     std::vector<TableRows::Receiver>& receivers, decoded_number* numbers, char* texts)
+{
+    if (read_record(d.layout, line, targets) != ReadStatus::ok) return false;
+    for (std::size_t k = 0; k < d.kinds.size(); ++k) {
+        TableRows::Receiver& r = receivers[k];
+        switch (d.kinds[k]) {
+        case Kind::i16: numbers[k].i = r.i16; break;
+        case Kind::i32: numbers[k].i = r.i32; break;
+        case Kind::r32: numbers[k].r = r.r32; break;
+        case Kind::r64: numbers[k].r = r.r64; break;
+        // The reader gives a text of the receiving length, the field's width.
+        case Kind::text:
+            if (texts != nullptr) r.text.copy(texts + d.text_at[k], d.widths[k]);
+            break;
+        }
+    }
+    return true;
+}
+
+/// Whether the plan reads what the formatted reader reads from probe lines that give each field
+/// a content of its own (digits in a number field, the letters of its columns in a text field),
+/// whole and cut in the middle: the same numbers, and each text the line's bytes at its place.
+bool planAgrees(const table_decoding& d)
+{
+    std::size_t end = 0;
+    for (const field_plan& p : d.plan) end = std::max(end, p.pos + p.width);
+    std::string probe(end, ' ');
+    for (std::size_t k = 0; k < d.plan.size(); ++k) {
+        const field_plan& p = d.plan[k];
+        if (p.item == Item::A) {
+            for (std::size_t c = p.pos; c < p.pos + p.width; ++c) probe[c] = static_cast<char>('A' + c % 26);
+        } else {
+            const std::size_t n = std::min<std::size_t>(p.width, 4);
+            for (std::size_t j = 0; j < n; ++j) probe[p.pos + p.width - n + j] = static_cast<char>('1' + (k + j) % 9);
+        }
+    }
+    std::vector<TableRows::Receiver> receivers;
+    const std::vector<FmtTarget> targets = targetsFor(d.kinds, d.widths, receivers);
+    for (const std::string_view line : {std::string_view(probe), std::string_view(probe).substr(0, end / 2)}) {
+        std::vector<decoded_number> plain(d.kinds.size()), formatted(d.kinds.size());
+        if (!decodePlain(d, line, plain.data())) return false;
+        if (!decodeFormatted(d, line, targets, receivers, formatted.data(), nullptr)) return false;
+        for (std::size_t k = 0; k < d.kinds.size(); ++k) {
+            switch (d.kinds[k]) {
+            case Kind::i16:
+            case Kind::i32:
+                if (plain[k].i != formatted[k].i) return false;
+                break;
+            case Kind::r32:
+            case Kind::r64:
+                if (std::memcmp(&plain[k].r, &formatted[k].r, sizeof(double)) != 0) return false;
+                break;
+            case Kind::text: {
+                std::string field(bytesOf(d.plan[k], line));
+                field.resize(d.plan[k].width, ' ');
+                if (receivers[k].text != field) return false;
+                break;
+            }
+            }
+        }
+    }
+    return true;
+}
+
+/// The plan of the decoding's fields, kept when the layout holds plain fields only and the plan
+/// reads as the formatted reader does.
+void planOf(table_decoding& d)
+{
+    d.plan.clear();
+    if (!d.by_field || d.kinds.empty()) return;
+    std::optional<std::vector<field_plan>> fields = plainFields(d.layout);
+    if (!fields || fields->size() < d.kinds.size()) return;
+    fields->resize(d.kinds.size());
+    for (std::size_t k = 0; k < d.kinds.size(); ++k) {
+        const field_plan& p = (*fields)[k];
+        const Kind kind = d.kinds[k];
+        const bool fits = p.item == Item::A   ? kind == Kind::text && p.width == d.widths[k]
+                          : p.item == Item::I ? kind == Kind::i16 || kind == Kind::i32
+                                              : kind == Kind::r32 || kind == Kind::r64;
+        if (!fits) return;
+    }
+    d.plan = std::move(*fields);
+    d.numeric.clear();
+    for (std::size_t k = 0; k < d.plan.size(); ++k)
+        if (d.plan[k].item != Item::A) d.numeric.push_back(k);
+    if (!planAgrees(d)) d.plan.clear();
+}
+
 /// The leading kinds of `shape` that one line of the layout fills, with the text fields'
-/// widths; whether every text field has a width of its own.
+/// widths; whether every text field has a width of its own; where the texts of a line lie.
 void describe(table_decoding& d)
 {
     std::vector<TableRows::Receiver> r;
     for (std::size_t n = d.shape.size(); n > 0; --n) {
-        const std::span<const FmtTarget::Kind> kinds(d.shape.data(), n);
+        const std::span<const Kind> kinds(d.shape.data(), n);
         const std::vector<FmtTarget> t = targetsFor(kinds, {}, r);
         const auto widths = text_field_widths(d.layout, t);
         if (!widths) continue;
@@ -57,13 +358,38 @@ void describe(table_decoding& d)
         d.by_field = true;
         std::size_t text = 0;
         for (std::size_t k = 0; k < n; ++k) {
-            if (kinds[k] != FmtTarget::Kind::text) continue;
+            if (kinds[k] != Kind::text) continue;
             const int w = (*widths)[text++];
             if (w < 0) d.by_field = false;
             d.widths[k] = w < 0 ? 0 : static_cast<std::size_t>(w);
         }
-        return;
+        break;
     }
+    planOf(d);
+    // A decoding by a plan takes its texts from the lines: it keeps none.
+    d.text_at.assign(d.kinds.size(), 0);
+    d.text_stride = 0;
+    for (std::size_t k = 0; k < d.kinds.size() && d.plan.empty(); ++k) {
+        d.text_at[k] = d.text_stride;
+        d.text_stride += d.widths[k];
+    }
+}
+
+/// Whether the lines of `b` serve the reads of `a`: both read by plans, a's fields the first of
+/// b's, of the same kinds, places, widths and decimals. A line b decodes whole then gives every
+/// field of a what a's own reading gives it (each field reads from its own columns only); a line
+/// b does not decode whole is read by each reader of a with a's layout.
+bool servesAll(const table_decoding& b, const table_decoding& a)
+{
+    if (a.plan.empty() || b.plan.empty() || b.served_by != kOwnLines || a.kinds.size() > b.kinds.size()) return false;
+    for (std::size_t k = 0; k < a.kinds.size(); ++k) {
+        const field_plan& p = a.plan[k];
+        const field_plan& q = b.plan[k];
+        if (a.kinds[k] != b.kinds[k] || p.item != q.item || p.pos != q.pos || p.width != q.width ||
+            p.decimals != q.decimals)
+            return false;
+    }
+    return true;
 }
 
 bool serves(const table_decoding& d, std::span<const FmtTarget> targets)
@@ -84,14 +410,36 @@ table_lines& slotOf(input_tables& in, std::string_view name)
     return in.other;
 }
 
-/// The new lines of a table read again; the decodings of the lines that did not change stay.
-void takeLines(table_lines& t, std::vector<std::string> fresh)
+/// Room for the decoded fields of `lines` lines, none decoded yet.
+void sizeFor(table_decoding& d, std::size_t lines)
+{
+    d.lines.assign(lines, decoded_line{});
+    d.numbers.assign(lines * d.kinds.size(), decoded_number{});
+    d.texts.assign(lines * d.text_stride, ' ');
+}
+
+/// The new lines of a table read again; the decodings of the lines that did not change stay,
+/// every other line waits to be decoded anew.
+void takeLines(table_lines& t, table_text fresh)
 {
     for (table_decoding& d : t.decodings) {
-        std::vector<decoded_line> lines(fresh.size());
-        for (std::size_t i = 0; i < fresh.size() && i < t.lines.size() && i < d.lines.size(); ++i)
-            if (t.lines[i] == fresh[i]) lines[i] = std::move(d.lines[i]);
-        d.lines = std::move(lines);
+        if (d.served_by != kOwnLines) continue;
+        table_decoding kept;
+        kept.kinds = d.kinds;
+        kept.text_stride = d.text_stride;
+        sizeFor(kept, fresh.size());
+        const std::size_t nk = d.kinds.size();
+        for (std::size_t i = 0; i < fresh.size() && i < t.lines.size() && i < d.lines.size(); ++i) {
+            if (t.lines[i] != fresh[i] || d.lines[i].state == decoded_line::State::not_yet) continue;
+            kept.lines[i] = d.lines[i];
+            std::copy_n(d.numbers.begin() + static_cast<std::ptrdiff_t>(i * nk), nk,
+                        kept.numbers.begin() + static_cast<std::ptrdiff_t>(i * nk));
+            std::copy_n(d.texts.begin() + static_cast<std::ptrdiff_t>(i * d.text_stride), d.text_stride,
+                        kept.texts.begin() + static_cast<std::ptrdiff_t>(i * d.text_stride));
+        }
+        d.lines = std::move(kept.lines);
+        d.numbers = std::move(kept.numbers);
+        d.texts = std::move(kept.texts);
     }
     t.lines = std::move(fresh);
 }
@@ -104,7 +452,13 @@ table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
     if (isInputTable(name) && t.filled) return &t;
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + std::string(name);
     if (ctx.units.open(unit, path, Units::Mode::read_records) != 0) return nullptr;
-    std::vector<std::string> lines;
+    table_text lines;
+    // Room for the whole file (its size is only a hint: the lines are what reading gives).
+    std::error_code sizeUnknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeUnknown);
+    if (!sizeUnknown && bytes < (std::uintmax_t{1} << 30)) lines.bytes.reserve(static_cast<std::size_t>(bytes));
+    if (t.name == name) lines.ends.reserve(t.lines.size());
+    // Each line through one buffer into the table's one text.
     std::string line;
     int status = 0;
     while ((status = ctx.units.read_line(unit, line)) == 0) lines.push_back(line);
@@ -121,13 +475,14 @@ table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
     return &t;
 }
 
-TableRows::TableRows(table_lines& table, std::string_view layout, std::span<const FmtTarget::Kind> shape) : t_(table)
+TableRows::TableRows(table_lines& table, std::string_view layout, std::span<const Kind> shape) : t_(table)
 {
     const std::string_view trimmed = trimr(layout);
     for (std::size_t i = 0; i < t_.decodings.size(); ++i) {
         const table_decoding& d = t_.decodings[i];
         if (d.layout == trimmed && std::equal(d.shape.begin(), d.shape.end(), shape.begin(), shape.end())) {
             decoding_ = i;
+            store_ = d.served_by == kOwnLines ? i : d.served_by;
             return;
         }
     }
@@ -135,33 +490,30 @@ TableRows::TableRows(table_lines& table, std::string_view layout, std::span<cons
     d.layout = std::string(trimmed);
     d.shape.assign(shape.begin(), shape.end());
     describe(d);
-    d.lines.resize(t_.lines.size());
+    for (std::size_t i = 0; i < t_.decodings.size(); ++i) {
+        if (servesAll(t_.decodings[i], d)) {
+            d.served_by = i;
+            break;
+        }
+    }
+    if (d.served_by == kOwnLines) sizeFor(d, t_.lines.size());
     decoding_ = t_.decodings.size();
+    store_ = d.served_by == kOwnLines ? decoding_ : d.served_by;
     t_.decodings.push_back(std::move(d));
 }
 
-void TableRows::decode(decoded_line& l)
+void TableRows::decode(std::size_t row)
 {
-    const table_decoding& d = t_.decodings[decoding_];
-    if (decodeTargets_.empty()) decodeTargets_ = targetsFor(d.kinds, d.widths, receivers_);
-    if (read_record(d.layout, line(), decodeTargets_) != ReadStatus::ok) {
-        l.state = decoded_line::State::not_whole;
-        return;
+    table_decoding& d = t_.decodings[store_];
+    decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
+    char* texts = d.plan.empty() ? d.texts.data() + row * d.text_stride : nullptr;
+    const std::string_view text = t_.lines[row];
+    bool whole = !d.plan.empty() && decodePlain(d, text, numbers);
+    if (!whole) {
+        if (decodeTargets_.empty()) decodeTargets_ = targetsFor(d.kinds, d.widths, receivers_);
+        whole = decodeFormatted(d, text, decodeTargets_, receivers_, numbers, texts);
     }
-    l.fields.resize(receivers_.size());
-    for (std::size_t k = 0; k < receivers_.size(); ++k) {
-        decoded_field& f = l.fields[k];
-        Receiver& r = receivers_[k];
-        switch (d.kinds[k]) {
-        case FmtTarget::Kind::i16: f.i = r.i16; break;
-        case FmtTarget::Kind::i32: f.i = r.i32; break;
-        case FmtTarget::Kind::r32: f.r = r.r32; break;
-        case FmtTarget::Kind::r64: f.r = r.r64; break;
-        // The receiver's text is made anew by every read: its buffer is taken, not copied.
-        case FmtTarget::Kind::text: f.text = std::move(r.text); break;
-        }
-    }
-    l.state = decoded_line::State::ok;
+    d.lines[row].state = whole ? decoded_line::State::ok : decoded_line::State::not_whole;
 }
 
 int TableRows::next()
@@ -179,30 +531,57 @@ std::string_view TableRows::line() const
     return t_.lines[at_ - 1];
 }
 
-ReadStatus TableRows::read(std::span<const FmtTarget> targets)
+ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t written)
 {
     const std::string_view text = line();
-    table_decoding& d = t_.decodings[decoding_];
-    if (at_ == 0 || ends_ != 0 || !serves(d, targets)) return read_record(d.layout, text, targets);
-    decoded_line& l = d.lines[at_ - 1];
-    if (l.state == decoded_line::State::not_yet) decode(l);
-    if (l.state != decoded_line::State::ok) return read_record(d.layout, text, targets);
-    for (std::size_t k = 0; k < targets.size(); ++k) {
+    const table_decoding& own = t_.decodings[decoding_];
+    if (at_ == 0 || ends_ != 0 || !serves(own, targets)) return read_record(own.layout, text, targets);
+    const std::size_t row = at_ - 1;
+    if (t_.decodings[store_].lines[row].state == decoded_line::State::not_yet) decode(row);
+    const table_decoding& d = t_.decodings[store_];
+    if (d.lines[row].state != decoded_line::State::ok) return read_record(own.layout, text, targets);
+    const decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
+    const char* texts = d.texts.data() + row * d.text_stride;
+    const field_plan* plan = d.plan.empty() ? nullptr : d.plan.data();
+    const std::size_t count = std::min(targets.size(), written);
+    for (std::size_t k = 0; k < count; ++k) {
         const FmtTarget& t = targets[k];
-        const decoded_field& f = l.fields[k];
         switch (t.kind) {
-        case FmtTarget::Kind::i16: *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(f.i); break;
-        case FmtTarget::Kind::i32: *static_cast<std::int32_t*>(t.p) = f.i; break;
-        case FmtTarget::Kind::r32: *static_cast<float*>(t.p) = static_cast<float>(f.r); break;
-        case FmtTarget::Kind::r64: *static_cast<double*>(t.p) = f.r; break;
-        case FmtTarget::Kind::text: {
-            auto* s = static_cast<std::string*>(t.p);
-            const std::size_t w = f.text.size();
+        case Kind::i16: *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(numbers[k].i); break;
+        case Kind::i32: *static_cast<std::int32_t*>(t.p) = numbers[k].i; break;
+        case Kind::r32: *static_cast<float*>(t.p) = static_cast<float>(numbers[k].r); break;
+        case Kind::r64: *static_cast<double*>(t.p) = numbers[k].r; break;
+        case Kind::text: {
+            // The field of width w holds `have` bytes at `field` (blanks after them: a line
+            // ending inside it); the target takes its last t.len bytes, or the field
+            // blank-padded to t.len. A receiving text of that length already is written over in
+            // place.
+            const std::size_t w = d.widths[k];
+            const char* field = texts + d.text_at[k];
+            std::size_t have = w;
+            if (plan != nullptr) {
+                const std::size_t pos = plan[k].pos;
+                field = text.data() + std::min(pos, text.size());
+                have = pos < text.size() ? std::min(w, text.size() - pos) : 0;
+            }
+            std::size_t n = have;
             if (t.len < w) {
-                s->assign(f.text, w - t.len, t.len);
+                const std::size_t skip = w - t.len;
+                n = have > skip ? have - skip : 0;
+                field += skip;
+            }
+            auto* s = static_cast<std::string*>(t.p);
+            if (s->size() == t.len) {
+                char* out = s->data();
+                if (n > 0) std::memcpy(out, field, n);
+                if (n < t.len) std::memset(out + n, ' ', t.len - n);
+            } else if (n < t.len) {
+                s->assign(t.len, ' ');
+                if (n > 0) std::memcpy(s->data(), field, n);
+            } else if (s->empty()) {
+                s->append(field, n);
             } else {
-                s->assign(f.text);
-                s->resize(t.len, ' ');
+                s->assign(field, n);
             }
             break;
         }

@@ -56,10 +56,18 @@ public:
     std::size_t row() const { return at_; }
 
     /// What read_record(layout, line(), targets) gives, from the table's decoding.
-    ReadStatus read(std::span<const FmtTarget> targets);
+    ReadStatus read(std::span<const FmtTarget> targets) { return read(targets, targets.size()); }
     ReadStatus read(std::initializer_list<FmtTarget> targets)
     {
         return read(std::span<const FmtTarget>(targets.begin(), targets.size()));
+    }
+    /// The status read(targets) gives, for a reader that takes only the first `written` targets:
+    /// where the table's decoding serves the read, the others are not written (a line read on
+    /// its own writes them all).
+    ReadStatus read(std::span<const FmtTarget> targets, std::size_t written);
+    ReadStatus read(std::initializer_list<FmtTarget> targets, std::size_t written)
+    {
+        return read(std::span<const FmtTarget>(targets.begin(), targets.size()), written);
     }
 
     /// Receiving variables of a decoding read, one of each kind per field.
@@ -72,10 +80,11 @@ public:
     };
 
 private:
-    void decode(decoded_line& l);
+    void decode(std::size_t row);
 
     table_lines& t_;
-    std::size_t decoding_ = 0;  ///< index into t_.decodings
+    std::size_t decoding_ = 0;  ///< index into t_.decodings: this walk's layout and kinds
+    std::size_t store_ = 0;     ///< index into t_.decodings: the decoding that keeps the lines
     std::size_t at_ = 0;
     int ends_ = 0;  ///< reads given after the last line
     std::vector<Receiver> receivers_;

@@ -2,7 +2,9 @@
 // an input table is read from its file once a run.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
+#include <cstring>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -185,6 +187,147 @@ INSTANTIATE_TEST_SUITE_P(Contents, TableRowsRead, ::testing::ValuesIn(kContents)
                              return n;
                          });
 
+using TableRowsPlain = testing_run::RunTest;
+
+/// Contents of number fields: blanks, signs, points, zeros, rounding, the bounds of the kinds,
+/// and fields the plan leaves to the formatted reader (exponents, many digits, bad fields).
+const char* const kNumberFields[] = {
+    "",
+    "0",
+    "-0",
+    "+0",
+    "-0.0",
+    "  1 2 ",
+    "\t7\0",
+    "12345",
+    "-32768",
+    "32767",
+    "32768",
+    "-32769",
+    "2147483647",
+    "2147483648",
+    "-",
+    "+",
+    "--1",
+    "1-",
+    "x",
+    ".",
+    "+.",
+    ".5",
+    "-.5",
+    "1.",
+    "1.2.3",
+    "0.1",
+    "0.3",
+    "2.675",
+    "1.0000001",
+    "123456789012345",
+    "1234567890123456",
+    "0.000000000000000000001",
+    "0.00000000000000000000001",
+    "1234567890.12345",
+    "1E3",
+    "1.5D-2",
+    "1+3",
+    "-1.25e+1",
+    "00000000000000000012.5",
+    "9999999999999.99",
+    "1e400",
+    "3.4028236e38",
+};
+
+/// Every number field read by a walk through the table, as the formatted reader reads it from
+/// the line: the status, each number to its bits and each text.
+TEST_F(TableRowsPlain, NumberFieldsReadAsTheFormattedReaderReadsThem)
+{
+    const std::string layout = "(I6,F25.3,1X,I11,F25.0,A4)";
+    const std::array<Kind, 5> shape = {Kind::i16, Kind::r32, Kind::i32, Kind::r64, Kind::text};
+    auto field = [](std::string t, std::size_t w) {
+        t.resize(std::max(t.size(), w), ' ');
+        return t.substr(0, w).insert(0, w - std::min(w, t.size()), ' ');
+    };
+    auto right = [](const std::string& t, std::size_t w) {
+        return t.size() >= w ? t.substr(0, w) : std::string(w - t.size(), ' ') + t;
+    };
+    // Each case in the integer fields with reals that read, and in the real fields with
+    // integers that read (a bad field makes the whole read bad), right- and left-justified, and
+    // in a line that ends inside the field.
+    std::vector<std::string> lines;
+    for (const char* c : kNumberFields) {
+        lines.push_back(right(c, 6) + right("1.5", 25) + "#" + right(c, 11) + right("-2.25", 25) + "TAIL");
+        lines.push_back(field(c, 6) + field("7", 25) + " " + field(c, 11) + field("0.1", 25) + "T");
+        lines.push_back(right("12", 6) + right(c, 25) + "#" + right("-3", 11) + field(c, 25) + "TAIL");
+        lines.push_back(right("12", 6) + field(c, 25) + "#" + right("-3", 11) + right(c, 25));
+        lines.push_back(right("12", 6) + right(c, 12));
+    }
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TKR", bytes);
+    core::table_lines& t = *core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+    ASSERT_EQ(t.lines.size(), lines.size());
+    for (int round = 1; round <= 2; ++round) {
+        core::TableRows rows(t, layout, shape);
+        ASSERT_FALSE(t.decodings.at(0).plan.empty());
+        for (const std::string& line : lines) {
+            ASSERT_EQ(rows.next(), 0);
+            struct Got {
+                std::int16_t i = -7;
+                float r = -7;
+                std::int32_t l = -7;
+                double d = -7;
+                std::string text = "?";
+            } got, want;
+            auto targets = [](Got& g) {
+                return std::array<core::FmtTarget, 5>{core::into(g.i), core::into(g.r), core::into(g.l),
+                                                      core::into(g.d), core::into(g.text, 6)};
+            };
+            const auto gt = targets(got), wt = targets(want);
+            const core::ReadStatus st = rows.read(gt);
+            EXPECT_EQ(st, core::read_record(layout, line, wt)) << "[" << line << "] round " << round;
+            if (st != core::ReadStatus::ok) continue;
+            EXPECT_EQ(got.i, want.i) << "[" << line << "]";
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.r), std::bit_cast<std::uint32_t>(want.r)) << "[" << line << "]";
+            EXPECT_EQ(got.l, want.l) << "[" << line << "]";
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.d), std::bit_cast<std::uint64_t>(want.d)) << "[" << line << "]";
+            EXPECT_EQ(got.text, want.text) << "[" << line << "]";
+        }
+    }
+}
+
+/// Layouts the plan reads and layouts it leaves to the formatted reader.
+TEST_F(TableRowsPlain, OnlyLayoutsOfPlainFieldsArePlanned)
+{
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TKR", kGood);
+    core::table_lines& t = *core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+    struct Case {
+        const char* layout;
+        bool planned;
+    };
+    const Case cases[] = {
+        {"(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10,A50)", true},
+        {" ( i4 , 1x,I3 A4 2X,I2,  A30,2F7.4,3A10,A50 )", true},
+        {"(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10,A50)", true},
+        {"(2(I4),A4,I2,A30,2F7.4,3A10)", false},     // a group
+        {"(I4,I4,A4,I2,A30,E7.4,F7.4,A10)", false},  // an E field
+        {"(I4.2,I4,A4,I2,A30)", false},              // an I with its digits
+        {"(I4,I4,'AB',A4,I2,A30)", false},           // a literal
+        {"(I4,I4,A4/I2,A30)", false},                // a record break
+        {"(I4,I4,A4,I2,A30", false},                 // no closing parenthesis
+    };
+    for (const Case& c : cases) {
+        core::TableRows rows(t, c.layout, core::kTkrShape);
+        const core::table_decoding& d = t.decodings.back();
+        EXPECT_EQ(!d.plan.empty(), c.planned) << c.layout;
+    }
+    // The second layout's fields lie where the first one's do but for the third: 1X moves it.
+    const core::table_decoding& second = t.decodings.at(1);
+    ASSERT_FALSE(second.plan.empty());
+    EXPECT_EQ(second.plan[1].pos, 5u);
+    EXPECT_EQ(second.plan[1].width, 3u);
+    EXPECT_EQ(second.plan[3].pos, 14u);
+    EXPECT_EQ(second.served_by, core::kOwnLines);
+}
+
 using TableRowsKept = testing_run::RunTest;
 
 TEST_F(TableRowsKept, DecodingsServeOnlyWhereTheFieldsHaveTheirOwnWidths)
@@ -201,9 +344,49 @@ TEST_F(TableRowsKept, DecodingsServeOnlyWhereTheFieldsHaveTheirOwnWidths)
     EXPECT_EQ(t.decodings[1].layout, "(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10)");
     EXPECT_EQ(t.decodings[1].kinds.size(), 9u);  // one line fills nine fields
     EXPECT_FALSE(t.decodings[2].by_field);
+    // Both drawing-table layouts are read by plans; the shorter one's fields are the first of
+    // the longer one's, so its lines come from the longer one's decoding.
+    EXPECT_EQ(t.decodings[0].plan.size(), 10u);
+    EXPECT_EQ(t.decodings[0].served_by, core::kOwnLines);
+    EXPECT_EQ(t.decodings[1].served_by, 0u);
+    EXPECT_TRUE(t.decodings[1].lines.empty());
+    EXPECT_TRUE(t.decodings[2].plan.empty());
+    EXPECT_EQ(t.decodings[2].served_by, core::kOwnLines);
     // A walk with a layout and kinds already met takes their decoding.
     core::TableRows again(t, "(I4,I4,A4,I2,A30,F7.4,F7.4,A10,A10,A50)", core::kTkrShape);
     EXPECT_EQ(t.decodings.size(), 3u);
+}
+
+TEST_F(TableRowsKept, AServedLayoutReadsOnItsOwnWhatTheLongerOneCannotDecode)
+{
+    // The third field is bad: the longer layout's decoding of the line is not whole, while the
+    // shorter layout, whose reads it serves, reads the line whole.
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TKR", "   1   2   x\r\n   3   4   5\r\n   31234   6\r\n");
+    core::table_lines& t = *core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+    const std::array<Kind, 3> shape = {Kind::i16, Kind::i16, Kind::i16};
+    core::TableRows longer(t, "(I4,I4,I4)", shape);
+    core::TableRows shorter(t, "( I4 , I4 )", shape);
+    // Fields of the same kinds and widths at other places: not served.
+    core::TableRows moved(t, "(I4,1X,I4)", shape);
+    ASSERT_EQ(t.decodings.at(1).served_by, 0u);
+    EXPECT_EQ(t.decodings.at(2).served_by, core::kOwnLines);
+    for (const char* line : {"   1   2   x", "   3   4   5", "   31234   6"}) {
+        std::int16_t m1 = -7, m2 = -7, e1 = -7, e2 = -7;
+        ASSERT_EQ(moved.next(), 0);
+        EXPECT_EQ(moved.read({core::into(m1), core::into(m2)}), core::ReadStatus::ok);
+        ASSERT_EQ(core::read_record("(I4,1X,I4)", line, {core::into(e1), core::into(e2)}), core::ReadStatus::ok);
+        EXPECT_EQ(m2, e2) << line;
+        std::int16_t a = -7, b = -7, c = -7;
+        ASSERT_EQ(longer.next(), 0);
+        EXPECT_EQ(longer.read({core::into(a), core::into(b), core::into(c)}),
+                  core::read_record("(I4,I4,I4)", line, {core::into(a), core::into(b), core::into(c)}));
+        ASSERT_EQ(shorter.next(), 0);
+        std::int16_t x = -7, y = -7, ex = -7, ey = -7;
+        EXPECT_EQ(shorter.read({core::into(x), core::into(y)}), core::ReadStatus::ok) << line;
+        ASSERT_EQ(core::read_record("( I4 , I4 )", line, {core::into(ex), core::into(ey)}), core::ReadStatus::ok);
+        EXPECT_EQ(x, ex) << line;
+        EXPECT_EQ(y, ey) << line;
+    }
 }
 
 TEST_F(TableRowsKept, AnInputTableIsReadOnceARun)
@@ -226,13 +409,14 @@ TEST_F(TableRowsKept, ATableThatCannotBeOpenedIsTriedAgain)
     tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTR", "5\r\n");
     core::table_lines* t = core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->lines, (std::vector<std::string>{"5"}));
+    ASSERT_EQ(t->lines.size(), 1u);
+    EXPECT_EQ(t->lines[0], "5");
 }
 
 TEST_F(TableRowsKept, ATableTheRunWritesIsReadAtEveryRead)
 {
     const auto path = dir_ / "TIRVELO.TTP";
-    tvl::testing::writeFileBytes(path, "5         0\r\n10        0\r\n");
+    tvl::testing::writeFileBytes(path, "5            1\r\n10           2\r\n");
     const char* layout = "(A10,I4)";
     auto readAll = [&] {
         core::TableRows rows(*core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr), layout, core::kTtrShape);
@@ -241,22 +425,22 @@ TEST_F(TableRowsKept, ATableTheRunWritesIsReadAtEveryRead)
             std::string op;
             std::int16_t br = 0;
             EXPECT_EQ(rows.read({core::into(op, 10), core::into(br)}), core::ReadStatus::ok);
-            ops.push_back(std::string(core::trimr(op)));
+            ops.push_back(std::string(core::trimr(op)) + ":" + std::to_string(br));
         }
         return ops;
     };
-    EXPECT_EQ(readAll(), (std::vector<std::string>{"5", "10"}));
-    tvl::testing::writeFileBytes(path, "5         0\r\n15        0\r\n20        0\r\n");
+    EXPECT_EQ(readAll(), (std::vector<std::string>{"5:1", "10:2"}));
+    tvl::testing::writeFileBytes(path, "7            5\r\n10           2\r\n20           4\r\n");
     // Read again: the decoding of the line that stayed is kept, the changed and the new lines
     // wait to be decoded anew.
     ASSERT_NE(core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr), nullptr);
     const core::table_decoding& d = ctx_->inputs.other.decodings.at(0);
     using State = core::decoded_line::State;
     ASSERT_EQ(d.lines.size(), 3u);
-    EXPECT_EQ(d.lines[0].state, State::ok);
-    EXPECT_EQ(d.lines[1].state, State::not_yet);
+    EXPECT_EQ(d.lines[0].state, State::not_yet);
+    EXPECT_EQ(d.lines[1].state, State::ok);
     EXPECT_EQ(d.lines[2].state, State::not_yet);
-    EXPECT_EQ(readAll(), (std::vector<std::string>{"5", "15", "20"}));
+    EXPECT_EQ(readAll(), (std::vector<std::string>{"7:5", "10:2", "20:4"}));
     EXPECT_TRUE(ctx_->inputs.tkr.lines.empty());
 }
 
