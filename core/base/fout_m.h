@@ -32,6 +32,22 @@ struct FmtOutput {
     std::string error;                 ///< what went wrong, when not ok
 };
 
+/// One value of a formatted write that does not own its text: what FmtValue gives without
+/// building a std::string for each text. The text must outlive the write.
+struct FmtArg {
+    enum class Kind : std::uint8_t { integer = 0, real = 1, text = 2 };  ///< as FmtValue's index()
+    Kind kind = Kind::integer;
+    std::int32_t i = 0;
+    double r = 0.0;
+    std::string_view text;
+
+    FmtArg(std::int32_t v) : kind(Kind::integer), i(v) {}
+    FmtArg(double v) : kind(Kind::real), r(v) {}
+    FmtArg(std::string_view v) : kind(Kind::text), text(v) {}
+    FmtArg(const char* v) : kind(Kind::text), text(v) {}
+    FmtArg(const std::string& v) : kind(Kind::text), text(v) {}
+};
+
 /// The records of a formatted write kept in one text that a caller reuses: record i is
 /// `text[begin(i), ends[i])`. clear() keeps the capacity, so writing record after record into
 /// the same FmtRecords allocates only while its longest write grows.
@@ -64,6 +80,8 @@ FmtOutput format_records(std::string_view layout, std::span<const FmtValue> valu
 FmtOutput format_records(std::string_view layout, std::initializer_list<FmtValue> values);
 /// The same records (and the same ok and error) into `out`, which is cleared first.
 void format_records_into(std::string_view layout, std::span<const FmtValue> values, FmtRecords& out);
+/// The same records for values that do not own their texts (no allocation per value).
+void format_records_into(std::string_view layout, std::span<const FmtArg> values, FmtRecords& out);
 
 /// The record the layout "(Fw.d)" writes for x, without a parsed layout (w 1..1320, d 0..100):
 /// the report's single numbers.
