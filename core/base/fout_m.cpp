@@ -453,6 +453,31 @@ void append_int(std::string& out, long long v, int w, int m)
     append_right(out, std::string_view(buf, n), w);
 }
 
+// "00" to "99": the digits of a number are written two at a time.
+constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
+    "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// Writes the decimal digits of u backwards from `end` (at least one digit); returns the first.
+char* digits_backwards(char* end, std::uint64_t u)
+{
+    char* p = end;
+    while (u >= 100) {
+        const auto pair = static_cast<std::size_t>(u % 100) * 2;
+        u /= 100;
+        *--p = kDigitPairs[pair + 1];
+        *--p = kDigitPairs[pair];
+    }
+    if (u >= 10) {
+        const auto pair = static_cast<std::size_t>(u) * 2;
+        *--p = kDigitPairs[pair + 1];
+        *--p = kDigitPairs[pair];
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
+    return p;
+}
+
 // The text of an I field with at least `m` digits (m = 0: a zero writes no digit), at the end of
 // the text room of buf.
 std::string_view int_text(char* buf, long long v, int m);
@@ -522,15 +547,14 @@ std::string_view fixed_text_by_integers(NumBuf& buf, double x, int d)
     auto v = static_cast<std::uint64_t>(q);
     char* const end = buf + kFixedTextRoom;
     char* p = end;
-    for (int i = 0; i < d; ++i) {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
+    if (d > 0) {
+        const std::uint64_t decimals = v % kPow10[d];
+        v /= kPow10[d];
+        char* const point = end - d;
+        for (p = digits_backwards(end, decimals); p > point;) *--p = '0';
+        *--p = '.';
     }
-    if (d > 0) *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
+    p = digits_backwards(p, v);
     if (negative) *--p = '-';
     return {p, static_cast<std::size_t>(end - p)};
 }
@@ -541,12 +565,7 @@ std::string_view int_text(char* buf, long long v, int m)
     char* const end = buf + kFixedTextRoom;
     char* p = end;
     unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    if (m != 0 || v != 0) {
-        do {
-            *--p = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
-    }
+    if (m != 0 || v != 0) p = digits_backwards(end, u);
     for (long nd = end - p; m > 0 && nd < m && nd < 120; ++nd) *--p = '0';
     if (v < 0) *--p = '-';
     return {p, static_cast<std::size_t>(end - p)};
@@ -1008,31 +1027,32 @@ bool within_limits(const Layout& l, std::span<const V> values)
 
 // ---- Input execution ----------------------------------------------------------------------
 
-bool is_field_blank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+// Digits and letters are past the blank: one comparison tells them from blanks.
+bool is_field_blank(char c) { return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\0'); }
 
 // An I field: blanks anywhere ignored, an optional sign, digits (all blank: 0). Read in place,
 // without a copy of the field.
 bool parse_int(std::string_view field, long long& v)
 {
-    bool any = false, digits = false, neg = false;
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    while (p != end && is_field_blank(*p)) ++p;
+    if (p == end) {
+        v = 0;
+        return true;
+    }
+    // The first character that is not a blank may be the sign.
+    const bool neg = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
     long long n = 0;
-    for (char c : field) {
+    for (; p != end; ++p) {
+        const char c = *p;
         if (is_field_blank(c)) continue;
-        if (!any) {
-            any = true;
-            if (c == '+' || c == '-') {
-                neg = c == '-';
-                continue;
-            }
-        }
         if (c < '0' || c > '9') return false;
         digits = true;
         n = n * 10 + (c - '0');
         if (n > 4000000000LL) return false;
-    }
-    if (!any) {
-        v = 0;
-        return true;
     }
     if (!digits) return false;
     v = neg ? -n : n;
@@ -1323,9 +1343,11 @@ private:
                 copy = field;
                 field = copy;
             }
-            // Sized and blanked in place: no call into the string's replace for each field.
-            if (s->size() != len) s->resize(len);
-            if (len > 0) std::memset(s->data(), ' ', len);
+            // A text of the length already is blanked in place, without a call into the string.
+            if (s->size() == len)
+                std::fill_n(s->data(), len, ' ');
+            else
+                s->assign(len, ' ');
             if (len < w) {
                 const std::size_t from = w - len;  // column of the field that goes first
                 if (field.size() > from) field.substr(from).copy(s->data(), len);
@@ -1407,14 +1429,20 @@ const Layout& layoutOf(std::string_view text)
 {
     struct Recent {
         std::string text;
+        std::size_t used = 0;  ///< the length of text without its trailing blanks
         std::shared_ptr<const Layout> layout;
     };
     constexpr std::size_t kRecent = 4;
     thread_local std::array<Recent, kRecent> recent;
     thread_local std::size_t next = 0;
     thread_local std::size_t last = 0;  // the entry found last: asked for first
+    // Texts of another layout mostly differ in the length without their padding: the last byte
+    // before it and the first of it tell most of them apart before the whole texts are compared.
     auto holds = [&](const Recent& r) {
-        return r.layout && r.text.size() == text.size() && std::memcmp(r.text.data(), text.data(), text.size()) == 0;
+        if (!r.layout || r.text.size() != text.size()) return false;
+        if (r.used > 0 && text[r.used - 1] != r.text[r.used - 1]) return false;
+        if (r.used < text.size() && text[r.used] != r.text[r.used]) return false;
+        return std::memcmp(r.text.data(), text.data(), text.size()) == 0;
     };
     if (holds(recent[last])) return *recent[last].layout;
     for (std::size_t i = 0; i < kRecent; ++i)
@@ -1422,10 +1450,12 @@ const Layout& layoutOf(std::string_view text)
             last = i;
             return *recent[i].layout;
         }
-    auto layout = parsedLayout(trim_padding(text));
+    const std::string_view trimmed = trim_padding(text);
+    auto layout = parsedLayout(trimmed);
     last = next++ % kRecent;
     Recent& slot = recent[last];
     slot.text.assign(text);
+    slot.used = trimmed.size();
     slot.layout = std::move(layout);
     return *slot.layout;
 }
@@ -1436,20 +1466,24 @@ const Layout& layoutOf(std::string_view text)
 
 namespace {
 
+// The record the layout that fout() returns for a format not loaded writes: its own text.
+std::optional<std::string_view> own_record(std::string_view layout)
+{
+    if (!layout.starts_with(kFoutErrorPrefix)) return std::nullopt;
+    std::string_view rest = trim_padding(layout).substr(4);  // after "(1x,"
+    if (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
+    return rest;
+}
+
 template <class V>
-void format_into(std::string_view layout, std::span<const V> values, FmtRecords& out)
+void write_with(const std::optional<std::string_view>& own, const Layout& l, std::span<const V> values, FmtRecords& out)
 {
     out.clear();
-    // The layout that fout() returns for a format not loaded writes its own text.
-    if (const std::string_view trimmed = layout.starts_with(kFoutErrorPrefix) ? trim_padding(layout) : "";
-        trimmed.starts_with(kFoutErrorPrefix)) {
-        std::string_view rest = trimmed.substr(4);  // after "(1x,"
-        if (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
-        out.text = rest;
+    if (own) {
+        out.text = *own;
         out.ends.push_back(out.text.size());
         return;
     }
-    const Layout& l = layoutOf(layout);
     if (!l.ok) {
         out.ok = false;
         out.error = l.error;
@@ -1466,7 +1500,34 @@ void format_into(std::string_view layout, std::span<const V> values, FmtRecords&
         Writer<V>(values, out).run(l);
 }
 
+template <class V>
+void format_into(std::string_view layout, std::span<const V> values, FmtRecords& out)
+{
+    if (const auto own = own_record(layout)) {
+        static const Layout unused;
+        write_with(own, unused, values, out);
+        return;
+    }
+    write_with(std::nullopt, layoutOf(layout), values, out);
+}
+
 }  // namespace
+
+/// What FmtLayout holds, seen from the engine.
+struct FmtLayoutAccess {
+    static const Layout& layout(const FmtLayout& f) { return *static_cast<const Layout*>(f.parsed_.get()); }
+    static std::optional<std::string_view> own(const FmtLayout& f)
+    {
+        if (!f.own_record_) return std::nullopt;
+        return std::string_view(*f.own_record_);
+    }
+};
+
+FmtLayout::FmtLayout(std::string_view text)
+{
+    parsed_ = parsedLayout(trim_padding(text));
+    if (const auto own = own_record(text)) own_record_ = std::string(*own);
+}
 
 void format_records_into(std::string_view layout, std::span<const FmtValue> values, FmtRecords& out)
 {
@@ -1476,6 +1537,16 @@ void format_records_into(std::string_view layout, std::span<const FmtValue> valu
 void format_records_into(std::string_view layout, std::span<const FmtArg> values, FmtRecords& out)
 {
     format_into(layout, values, out);
+}
+
+void format_records_into(const FmtLayout& layout, std::span<const FmtValue> values, FmtRecords& out)
+{
+    write_with(FmtLayoutAccess::own(layout), FmtLayoutAccess::layout(layout), values, out);
+}
+
+void format_records_into(const FmtLayout& layout, std::span<const FmtArg> values, FmtRecords& out)
+{
+    write_with(FmtLayoutAccess::own(layout), FmtLayoutAccess::layout(layout), values, out);
 }
 
 FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values)
@@ -1560,6 +1631,13 @@ ReadStatus read_records(std::string_view layout, const std::function<bool(std::s
 ReadStatus read_record(std::string_view layout, std::string_view record, std::span<const FmtTarget> targets)
 {
     const Layout& l = layoutOf(layout);
+    if (!l.ok) return ReadStatus::bad;
+    return Reader(record, targets).run(l);
+}
+
+ReadStatus read_record(const FmtLayout& layout, std::string_view record, std::span<const FmtTarget> targets)
+{
+    const Layout& l = FmtLayoutAccess::layout(layout);
     if (!l.ok) return ReadStatus::bad;
     return Reader(record, targets).run(l);
 }

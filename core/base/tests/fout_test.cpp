@@ -839,6 +839,76 @@ TEST(NumberedFormats, UnknownPairGivesTheErrorLayout)
     EXPECT_EQ(std::string(core::trimr(core::sfout(t, 13, 99))), " FOUT ERROR:          13 :          99");
 }
 
+TEST(NumberedFormats, ViewGivesTheTextOfFout)
+{
+    // The view is the format's text without its padding, from a table loaded, changed by hand and
+    // loaded again; for a pair not loaded the error layout, the run's handler told each time.
+    core::fout_table t;
+    int missing = 0;
+    t.on_missing = [&](std::int32_t, std::int32_t) { ++missing; };
+    core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   1#\nF   1#\n(1x,'second',\n I3)\nF   2#\n('two')\n");
+    auto same = [&](int level, int number) {
+        const std::string padded = core::fout(t, level, number);
+        const std::string_view view = core::fout_view(t, level, number);
+        EXPECT_EQ(padded, core::fit(view, core::kFoutLen)) << level << " " << number;
+        EXPECT_EQ(core::format_records(padded, {std::int32_t{5}}).records,
+                  core::format_records(view, {std::int32_t{5}}).records);
+    };
+    same(7, 1);
+    same(7, 2);
+    EXPECT_EQ(core::fout_view(t, 7, 1), "(1x,'second', I3)");
+    same(7, 3);
+    EXPECT_EQ(missing, 2);
+    EXPECT_TRUE(core::fout_view(t, 7, 3).starts_with(core::kFoutErrorPrefix));
+    EXPECT_EQ(missing, 3);
+    t.arr_level[3] = 8;
+    same(8, 2);
+    same(7, 2);
+    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 9\nF   2#\n('nine')\n"), 0);
+    EXPECT_EQ(core::fout_view(t, 9, 2), "('nine')");
+    same(7, 1);
+    // A text longer than a format holds is cut where fout cuts it.
+    std::string longText = "@LEVEL 1\nF   1#\n";
+    for (int k = 0; k < 8; ++k) longText += "('" + std::string(200, 'a' + k) + "'\n";
+    core::load_extekvo_fmt_text(t, longText);
+    EXPECT_EQ(core::fout_view(t, 1, 1).size(), core::kFoutLen);
+    same(1, 1);
+}
+
+TEST(LayoutHandle, WritesAndReadsWhatItsTextDoes)
+{
+    const std::string padded = core::fit("(1x,'n=',I3,2(F6.2))", core::kFoutLen);
+    const std::string missing = core::fit("(1x, FOUT ERROR:           1 :           2)", core::kFoutLen);
+    for (const std::string& text : {padded, std::string("(I2,A4)"), std::string("(I2"), missing, std::string("()")}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const core::FmtLayout layout(text);
+        for (const std::vector<FmtValue>& values :
+             {std::vector<FmtValue>{}, std::vector<FmtValue>{std::int32_t{4}, 1.5, 2.25, 3.0},
+              std::vector<FmtValue>{std::int32_t{4}, std::string("abcdef")}}) {
+            core::FmtRecords byText, byHandle;
+            core::format_records_into(text, values, byText);
+            core::format_records_into(layout, values, byHandle);
+            EXPECT_EQ(byHandle.ok, byText.ok);
+            EXPECT_EQ(byHandle.error, byText.error);
+            EXPECT_EQ(byHandle.text, byText.text);
+            EXPECT_EQ(byHandle.ends, byText.ends);
+        }
+        std::int32_t i1 = -1, i2 = -1;
+        std::string t1, t2;
+        const std::vector<core::FmtTarget> a = {core::into(i1), core::into(t1, 3)};
+        const std::vector<core::FmtTarget> b = {core::into(i2), core::into(t2, 3)};
+        EXPECT_EQ(core::read_record(layout, "12wxyz", a), core::read_record(text, "12wxyz", b));
+        EXPECT_EQ(i1, i2);
+        EXPECT_EQ(t1, t2);
+    }
+    // A default handle is the empty layout.
+    core::FmtRecords empty;
+    core::format_records_into(core::FmtLayout(), std::span<const FmtValue>(), empty);
+    EXPECT_TRUE(empty.ok);
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0], "");
+}
+
 TEST(NumberedFormats, FormatWithoutTextIsAnError)
 {
     core::fout_table t;
