@@ -1047,11 +1047,13 @@ bool parse_int(std::string_view field, long long& v)
     bool digits = false;
     long long n = 0;
     for (; p != end; ++p) {
-        const char c = *p;
-        if (is_field_blank(c)) continue;
-        if (c < '0' || c > '9') return false;
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) {
+            if (is_field_blank(*p)) continue;
+            return false;
+        }
         digits = true;
-        n = n * 10 + (c - '0');
+        n = n * 10 + digit;
         if (n > 4000000000LL) return false;
     }
     if (!digits) return false;
@@ -1073,16 +1075,21 @@ bool parse_real(std::string_view field, int d, double& v)
     std::size_t ndigits = 0;
     int frac = 0, significant = 0;
     std::uint64_t mantissa = 0;
-    for (const char c : field) {
-        if (is_field_blank(c)) continue;
-        if (c >= '0' && c <= '9') {
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    while (p != end && *p == ' ') ++p;  // the usual leading blanks
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'}; digit <= 9) {
             any = true;
             ++ndigits;
-            if (point) ++frac;
-            if (significant > 0 || c != '0') {
+            frac += point ? 1 : 0;
+            if (significant > 0 || digit != 0) {
                 if (++significant > 15) return parse_real_in_general(field, d, v);
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                mantissa = mantissa * 10 + digit;
             }
+        } else if (is_field_blank(c)) {
+            continue;
         } else if (c == '.' && !point) {
             any = true;
             point = true;
