@@ -1690,13 +1690,18 @@ ReadStatus read_free(std::string_view text, std::span<const FmtTarget> targets)
             ++pos;
             continue;
         }
-        std::string token;
+        // The value's bytes are one run of the text: read in place, not copied.
+        std::string_view token;
         if (text[pos] == '\'' || text[pos] == '"') {
             char q = text[pos++];
-            while (pos < n && text[pos] != q) token.push_back(text[pos++]);
+            const std::size_t from = pos;
+            while (pos < n && text[pos] != q) ++pos;
+            token = text.substr(from, pos - from);
             if (pos < n) ++pos;
         } else {
-            while (pos < n && !blank(text[pos]) && text[pos] != ',' && text[pos] != '/') token.push_back(text[pos++]);
+            const std::size_t from = pos;
+            while (pos < n && !blank(text[pos]) && text[pos] != ',' && text[pos] != '/') ++pos;
+            token = text.substr(from, pos - from);
         }
         while (pos < n && blank(text[pos])) ++pos;
         if (pos < n && text[pos] == ',') ++pos;

@@ -790,6 +790,20 @@ TEST(FreeInput, SeparatorsNullValuesAndEnd)
     EXPECT_EQ(c, 3);
     EXPECT_EQ(core::read_free("4", {core::into(a), core::into(b)}), ReadStatus::end);
     EXPECT_EQ(core::read_free("x", {core::into(a)}), ReadStatus::bad);
+    // Texts quoted or not, cut or padded to their targets; numbers ended by a slash or a comma.
+    std::string t1, t2, t3;
+    double r = 0;
+    EXPECT_EQ(core::read_free(" 'a b,c' plain,\"q\" 2.5/",
+                              {core::into(t1, 6), core::into(t2, 3), core::into(t3, 2), core::into(r)}),
+              ReadStatus::ok);
+    EXPECT_EQ(t1, "a b,c ");
+    EXPECT_EQ(t2, "pla");
+    EXPECT_EQ(t3, "q ");
+    EXPECT_EQ(r, 2.5);
+    EXPECT_EQ(core::read_free("'open", {core::into(t1, 5), core::into(a)}), ReadStatus::end);
+    EXPECT_EQ(t1, "open ");
+    EXPECT_EQ(core::read_free("7/8", {core::into(a), core::into(b)}), ReadStatus::end);
+    EXPECT_EQ(a, 7);
 }
 
 // ---- Numbered formats -------------------------------------------------------------------
