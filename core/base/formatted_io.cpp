@@ -5,12 +5,37 @@
 
 namespace core {
 
-void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtValue> values)
+namespace {
+
+// The records of a write to the stream, through one buffer for every write of the run.
+template <class L, class V>
+void write_records(RunContext& ctx, int unit, const L& layout, std::span<const V> values)
 {
-    // One buffer for every write of the run: the records go to the stream from it.
     thread_local FmtRecords out;
     format_records_into(layout, values, out);
     for (std::size_t i = 0; i < out.size(); ++i) ctx.units.write_record(unit, out[i]);
+}
+
+}  // namespace
+
+void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtValue> values)
+{
+    write_records(ctx, unit, layout, values);
+}
+
+void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtArg> values)
+{
+    write_records(ctx, unit, layout, values);
+}
+
+void write_formatted(RunContext& ctx, int unit, const FmtLayout& layout, std::span<const FmtValue> values)
+{
+    write_records(ctx, unit, layout, values);
+}
+
+void write_formatted(RunContext& ctx, int unit, const FmtLayout& layout, std::span<const FmtArg> values)
+{
+    write_records(ctx, unit, layout, values);
 }
 
 void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::initializer_list<FmtValue> values)

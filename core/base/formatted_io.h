@@ -17,6 +17,12 @@ struct RunContext;
 /// Writes the values with the layout to the stream (one or more records).
 void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtValue> values);
 void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::initializer_list<FmtValue> values);
+/// The same for values that do not own their texts, and with a layout parsed once (a write with
+/// it does not look its text up): the same records, without an allocation per value or a
+/// comparison of the layout's text per write.
+void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtArg> values);
+void write_formatted(RunContext& ctx, int unit, const FmtLayout& layout, std::span<const FmtValue> values);
+void write_formatted(RunContext& ctx, int unit, const FmtLayout& layout, std::span<const FmtArg> values);
 /// Writes one free-format record (leading blank) to the stream.
 void write_free(RunContext& ctx, int unit, std::initializer_list<FmtValue> values);
 

@@ -1,5 +1,6 @@
 // core/base/fout_formats.cpp: the numbered formats: the loader of the formats file, the look-up
 // of a format by (level, number) and the one-record writer `sfout`.
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -128,23 +129,50 @@ std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name)
     return load_extekvo_fmt_text(t, ss.str());
 }
 
-std::string fout(const fout_table& t, std::int32_t level, std::int32_t number)
+namespace {
+
+/// The format (level, number) of the table: its index, 0 for a pair not loaded.
+long format_of(const fout_table& t, std::int32_t level, std::int32_t number)
 {
     auto answers = [&](long k) {
         return k >= 1 && k <= t.max_formats_loaded && t.arr_level[k] == level && t.arr_format[k] == number &&
                t.arr_beg[k] > 0;
     };
-    auto text = [&](long k) {
-        std::size_t b = static_cast<std::size_t>(t.arr_beg[k] - 1);
-        std::size_t e = static_cast<std::size_t>(t.arr_end[k]);
-        return fit(std::string_view(t.all_fmt).substr(b, e - b), kFoutLen);
-    };
     if (const auto hit = t.index.find(fout_key(level, number)); hit != t.index.end() && answers(hit->second))
-        return text(hit->second);
+        return hit->second;
     for (long k = 1; k <= t.max_formats_loaded; ++k)
-        if (answers(k)) return text(k);
+        if (answers(k)) return k;
+    return 0;
+}
+
+/// The text of format k, at most 1320 bytes.
+std::string_view format_text(const fout_table& t, long k)
+{
+    const std::size_t b = static_cast<std::size_t>(t.arr_beg[k] - 1);
+    const std::size_t e = static_cast<std::size_t>(t.arr_end[k]);
+    return std::string_view(t.all_fmt).substr(b, std::min(e - b, kFoutLen));
+}
+
+std::string missing_layout(const fout_table& t, std::int32_t level, std::int32_t number)
+{
     if (t.on_missing) t.on_missing(level, number);
-    return fit(std::string(kFoutErrorPrefix) + fmt_i(level, 11) + " : " + fmt_i(number, 11) + ")", kFoutLen);
+    return std::string(kFoutErrorPrefix) + fmt_i(level, 11) + " : " + fmt_i(number, 11) + ")";
+}
+
+}  // namespace
+
+std::string fout(const fout_table& t, std::int32_t level, std::int32_t number)
+{
+    if (const long k = format_of(t, level, number); k > 0) return fit(format_text(t, k), kFoutLen);
+    return fit(missing_layout(t, level, number), kFoutLen);
+}
+
+std::string_view fout_view(const fout_table& t, std::int32_t level, std::int32_t number)
+{
+    if (const long k = format_of(t, level, number); k > 0) return format_text(t, k);
+    thread_local std::string missing;
+    missing = missing_layout(t, level, number);
+    return missing;
 }
 
 std::string sfout(const fout_table& t, std::int32_t level, std::int32_t number, std::optional<std::string_view> text,
@@ -157,7 +185,7 @@ std::string sfout(const fout_table& t, std::int32_t level, std::int32_t number, 
         values.emplace_back(static_cast<std::int32_t>(*ivalue));
     else if (rvalue)
         values.emplace_back(static_cast<double>(*rvalue));
-    FmtOutput out = format_records(fout(t, level, number), values);
+    FmtOutput out = format_records(fout_view(t, level, number), values);
     return fit(out.records.empty() ? std::string() : out.records.front(), kSfoutLen);
 }
 

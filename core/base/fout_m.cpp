@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "core/base/fixed_text.h"
@@ -36,12 +37,34 @@ struct Item {
     std::vector<Item> items;
 };
 
+/// One step of a layout with its repeats and groups unrolled (see Layout::ops).
+struct Op {
+    Item::Kind kind = Item::X;
+    int w = -1;
+    int d = -1;
+    std::uint32_t lit = 0;      ///< Lit: where its text begins in Layout::lits
+    std::uint32_t lit_len = 0;  ///< Lit: its length
+    int skip = 0;               ///< Lit: the columns of X joined into it (a read passes over them)
+};
+
 struct Layout {
     std::vector<Item> items;
     std::size_t reversion = 0;  ///< index of the last top-level group (0: the start)
     bool has_values = false;    ///< the layout holds a value descriptor
     bool ok = true;
     std::string error;
+
+    // The same layout as a flat list of steps, for the writes and reads that stay far inside
+    // the work limits (every write and read of the core): repeats and groups unrolled, blanks
+    // of X before a literal and adjacent literals joined into one literal. Made with the items
+    // and never changed. Empty (flat false) where unrolling would give too many steps.
+    bool flat = false;
+    std::vector<Op> ops;
+    std::size_t ops_reversion = 0;  ///< the step where the reversion item begins
+    std::string lits;               ///< the literals' texts, then 32 blanks (read 32 bytes at a time)
+    double pass_items = 0;          ///< items one pass through the layout counts against kItemBudget
+    std::size_t pass_bytes = 0;     ///< at most so many bytes one pass writes, besides A without width
+    bool has_free_a = false;        ///< an A without a width (writes its text whole)
 };
 
 bool is_value_item(const Item& it) { return it.kind <= Item::A; }
@@ -70,6 +93,113 @@ std::string_view trim_padding(std::string_view s)
     return trimr(s.substr(0, n));
 }
 
+// Items one pass through the list counts against kItemBudget: each repeat of each item, and
+// of the items of a group.
+double pass_items_of(const std::vector<Item>& items)
+{
+    double n = 0;
+    for (const Item& it : items) n += it.repeat * (1.0 + (it.kind == Item::Group ? pass_items_of(it.items) : 0.0));
+    return n;
+}
+
+// The most bytes a step writes (an A without a width: none here, its text is counted at the write).
+std::size_t most_bytes(const Op& op)
+{
+    switch (op.kind) {
+    case Item::Lit: return op.lit_len;
+    case Item::X: return static_cast<std::size_t>(op.w);
+    case Item::A: return op.w < 0 ? 0 : static_cast<std::size_t>(op.w);
+    case Item::I: return op.w > 0 ? static_cast<std::size_t>(op.w) : 160;
+    case Item::F:
+    case Item::E:
+    case Item::D: return op.w > 0 ? static_cast<std::size_t>(op.w) : 400;
+    default: return 0;
+    }
+}
+
+constexpr std::size_t kMaxOps = 4096;
+
+// Appends the steps of the list to l.ops; false when they pass kMaxOps. Steps before `barrier`
+// are not joined with later ones (the reversion begins there).
+bool unroll(const std::vector<Item>& items, Layout& l, std::size_t& barrier, std::size_t reversion_item, bool top)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        if (top && i == reversion_item) {
+            l.ops_reversion = l.ops.size();
+            barrier = l.ops.size();
+        }
+        for (int r = 0; r < it.repeat; ++r) {
+            if (l.ops.size() >= kMaxOps || l.lits.size() > 100000) return false;
+            Op* last = l.ops.size() > barrier ? &l.ops.back() : nullptr;
+            switch (it.kind) {
+            case Item::Group:
+                if (!unroll(it.items, l, barrier, 0, false)) return false;
+                break;
+            case Item::X:
+                if (last && last->kind == Item::X) {
+                    last->w += it.w;
+                } else {
+                    Op op;
+                    op.kind = Item::X;
+                    op.w = it.w;
+                    l.ops.push_back(op);
+                }
+                break;
+            case Item::Lit:
+                // Blanks of X written before a literal, and two literals one after the other,
+                // write what one literal of their bytes writes.
+                if (last && last->kind == Item::X) {
+                    last->kind = Item::Lit;
+                    last->lit = static_cast<std::uint32_t>(l.lits.size());
+                    last->lit_len = static_cast<std::uint32_t>(last->w);
+                    l.lits.append(static_cast<std::size_t>(last->w), ' ');
+                    last->skip = last->w;
+                    last->w = -1;
+                }
+                if (last && last->kind == Item::Lit) {
+                    l.lits += it.lit;
+                    last->lit_len += static_cast<std::uint32_t>(it.lit.size());
+                } else {
+                    Op op;
+                    op.kind = Item::Lit;
+                    op.lit = static_cast<std::uint32_t>(l.lits.size());
+                    op.lit_len = static_cast<std::uint32_t>(it.lit.size());
+                    l.lits += it.lit;
+                    l.ops.push_back(op);
+                }
+                break;
+            default: {
+                Op op;
+                op.kind = it.kind;
+                op.w = it.w;
+                op.d = it.d;
+                l.ops.push_back(op);
+            }
+            }
+        }
+    }
+    return true;
+}
+
+void flatten(Layout& l)
+{
+    std::size_t barrier = 0;
+    l.ops_reversion = 0;
+    if (!unroll(l.items, l, barrier, l.reversion, true)) {
+        l.ops.clear();
+        l.lits.clear();
+        return;
+    }
+    l.lits.append(32, ' ');
+    l.pass_items = pass_items_of(l.items);
+    for (const Op& op : l.ops) {
+        l.pass_bytes += most_bytes(op);
+        if (op.kind == Item::A && op.w < 0) l.has_free_a = true;
+    }
+    l.flat = true;
+}
+
 class Parser {
 public:
     explicit Parser(std::string_view s) : s_(s) {}
@@ -85,6 +215,7 @@ public:
         for (std::size_t i = 0; i < l.items.size(); ++i)
             if (l.items[i].kind == Item::Group) l.reversion = i;
         l.has_values = has_value_item(l.items);
+        flatten(l);
         return l;
     }
 
@@ -322,12 +453,45 @@ void append_int(std::string& out, long long v, int w, int m)
     append_right(out, std::string_view(buf, n), w);
 }
 
+// "00" to "99": the digits of a number are written two at a time.
+constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
+    "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// Writes the decimal digits of u backwards from `end` (at least one digit); returns the first.
+char* digits_backwards(char* end, std::uint64_t u)
+{
+    char* p = end;
+    while (u >= 100) {
+        const auto pair = static_cast<std::size_t>(u % 100) * 2;
+        u /= 100;
+        *--p = kDigitPairs[pair + 1];
+        *--p = kDigitPairs[pair];
+    }
+    if (u >= 10) {
+        const auto pair = static_cast<std::size_t>(u) * 2;
+        *--p = kDigitPairs[pair + 1];
+        *--p = kDigitPairs[pair];
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
+    return p;
+}
+
+// The text of an I field with at least `m` digits (m = 0: a zero writes no digit), at the end of
+// the text room of buf.
+std::string_view int_text(char* buf, long long v, int m);
+
 // The text of an F field by integer arithmetic, for the usual values: x is m * 2^e exactly, so
 // x * 10^d is m * 10^d / 2^-e, rounded by its remainder against the half, a tie to the even
 // neighbour: the digits "%.*f" writes, at the end of buf. Empty where x * 10^d reaches 2^64 or d
 // passes 19; std::to_chars writes those.
 constexpr std::size_t kFixedTextRoom = 400;
-std::string_view fixed_text_by_integers(char (&buf)[kFixedTextRoom], double x, int d)
+// A number buffer: the text room and 16 bytes after it, so that a text at its end can be
+// copied 16 bytes at a time.
+constexpr std::size_t kNumBufLen = kFixedTextRoom + 16;
+using NumBuf = char[kNumBufLen];
+std::string_view fixed_text_by_integers(NumBuf& buf, double x, int d)
 {
     static constexpr std::uint64_t kPow10[20] = {1ULL,
                                                  10ULL,
@@ -383,38 +547,49 @@ std::string_view fixed_text_by_integers(char (&buf)[kFixedTextRoom], double x, i
     auto v = static_cast<std::uint64_t>(q);
     char* const end = buf + kFixedTextRoom;
     char* p = end;
-    for (int i = 0; i < d; ++i) {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
+    if (d > 0) {
+        const std::uint64_t decimals = v % kPow10[d];
+        v /= kPow10[d];
+        char* const point = end - d;
+        for (p = digits_backwards(end, decimals); p > point;) *--p = '0';
+        *--p = '.';
     }
-    if (d > 0) *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
+    p = digits_backwards(p, v);
     if (negative) *--p = '-';
+    return {p, static_cast<std::size_t>(end - p)};
+}
+
+std::string_view int_text(char* buf, long long v, int m)
+{
+    // m is at most 100 (the parser's bound): the sign, the zeros and 20 digits fit the room.
+    char* const end = buf + kFixedTextRoom;
+    char* p = end;
+    unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    if (m != 0 || v != 0) p = digits_backwards(end, u);
+    for (long nd = end - p; m > 0 && nd < m && nd < 120; ++nd) *--p = '0';
+    if (v < 0) *--p = '-';
     return {p, static_cast<std::size_t>(end - p)};
 }
 
 // The text of an F field before its justification: `d` decimals, exactly rounded (the same
 // digits as "%.*f"); empty when it would be longer than the field can ever be.
-std::string_view fixed_text(char (&buf)[400], double x, int d)
+std::string_view fixed_text(NumBuf& buf, double x, int d)
 {
     if (const std::string_view s = fixed_text_by_integers(buf, x, d); !s.empty()) return s;
-    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d);
+    auto r = std::to_chars(buf, buf + kFixedTextRoom, x, std::chars_format::fixed, d);
     if (r.ec != std::errc() || r.ptr - buf > 360) return {};
     return {buf, static_cast<std::size_t>(r.ptr - buf)};
 }
 
-// Drops the optional leading zero of "0.x" / "-0.x" when the field is one column short.
-std::string_view without_leading_zero(std::string_view s, int w, char (&buf)[400])
+// Drops the optional leading zero of "0.x" / "-0.x" when the field is one column short; `s` is
+// a text in a buffer of the caller's, changed in place ("-0.5" becomes "-.5" one byte on).
+std::string_view without_leading_zero(std::string_view s, int w, char* s_data)
 {
     if (w <= 0 || static_cast<int>(s.size()) != w + 1) return s;
     if (s.starts_with("0.")) return s.substr(1);
     if (s.starts_with("-0.")) {
-        buf[0] = '-';
-        std::copy(s.begin() + 2, s.end(), buf + 1);
-        return {buf, s.size() - 1};
+        s_data[1] = '-';
+        return s.substr(1);
     }
     return s;
 }
@@ -426,15 +601,18 @@ struct RealField {
     std::size_t stars = 0;
 };
 
-RealField real_f(char (&buf)[400], char (&shorter)[400], double x, int w, int d)
+RealField real_f(NumBuf& buf, double x, int w, int d)
 {
     std::string_view s;
     if (!std::isfinite(x)) {
-        s = std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
+        // Kept in the buffer too: the caller may copy the text 16 bytes at a time.
+        const std::string_view name = std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
+        name.copy(buf, name.size());
+        s = std::string_view(buf, name.size());
     } else {
         s = fixed_text(buf, x, d);
         if (s.empty()) return {{}, 0, static_cast<std::size_t>(std::max(w, 0))};
-        s = without_leading_zero(s, w, shorter);
+        s = without_leading_zero(s, w, buf + (s.data() - buf));
     }
     if (w <= 0) return {s, 0, 0};
     const auto width = static_cast<std::size_t>(w);
@@ -444,9 +622,8 @@ RealField real_f(char (&buf)[400], char (&shorter)[400], double x, int w, int d)
 
 void append_real_f(std::string& out, double x, int w, int d)
 {
-    char buf[400];
-    char shorter[400];
-    const RealField f = real_f(buf, shorter, x, w, d);
+    NumBuf buf;
+    const RealField f = real_f(buf, x, w, d);
     if (f.stars > 0) {
         out.append(f.stars, '*');
         return;
@@ -506,9 +683,22 @@ std::string shortest_real(double v)
 
 // ---- Output execution ---------------------------------------------------------------------
 
+// The kinds of a value, as both value types give them.
+enum class VKind : std::size_t { integer = 0, real = 1, text = 2 };
+VKind kind_of(const FmtValue& v) { return static_cast<VKind>(v.index()); }
+std::int32_t int_of(const FmtValue& v) { return *std::get_if<std::int32_t>(&v); }
+double real_of(const FmtValue& v) { return *std::get_if<double>(&v); }
+std::string_view text_of(const FmtValue& v) { return *std::get_if<std::string>(&v); }
+VKind kind_of(const FmtArg& v) { return static_cast<VKind>(v.kind); }
+std::int32_t int_of(const FmtArg& v) { return v.i; }
+double real_of(const FmtArg& v) { return v.r; }
+std::string_view text_of(const FmtArg& v) { return v.text; }
+
+// The writer of any layout, with the work limits checked at every item.
+template <class V>
 class Writer {
 public:
-    Writer(std::span<const FmtValue> values, FmtRecords& out) : values_(values), out_(out) {}
+    Writer(std::span<const V> values, FmtRecords& out) : values_(values), out_(out) {}
 
     // Runs the layout; returns when the values are used up or an error stops it.
     void run(const Layout& l)
@@ -578,16 +768,16 @@ private:
         }
         return true;
     }
-    bool value(const Item& it, const FmtValue& v)
+    bool value(const Item& it, const V& v)
     {
         if (it.kind == Item::I) {
-            if (!std::holds_alternative<std::int32_t>(v)) return fail("I descriptor for a non-integer"), false;
-            append_int(at_field(), std::get<std::int32_t>(v), it.w, it.d);
+            if (kind_of(v) != VKind::integer) return fail("I descriptor for a non-integer"), false;
+            append_int(at_field(), int_of(v), it.w, it.d);
             return true;
         }
         if (it.kind == Item::A) {
-            if (!std::holds_alternative<std::string>(v)) return fail("A descriptor for a non-text"), false;
-            const std::string_view t = std::get<std::string>(v);
+            if (kind_of(v) != VKind::text) return fail("A descriptor for a non-text"), false;
+            const std::string_view t = text_of(v);
             if (it.w < 0) {
                 put(t);
             } else {
@@ -602,8 +792,8 @@ private:
             }
             return true;
         }
-        if (!std::holds_alternative<double>(v)) return fail("real descriptor for a non-real"), false;
-        double x = std::get<double>(v);
+        if (kind_of(v) != VKind::real) return fail("real descriptor for a non-real"), false;
+        double x = real_of(v);
         if (it.kind == Item::F)
             append_real_f(at_field(), x, it.w, it.d);
         else
@@ -611,7 +801,7 @@ private:
         return true;
     }
 
-    std::span<const FmtValue> values_;
+    std::span<const V> values_;
     FmtRecords& out_;
     std::size_t next_ = 0;
     std::size_t record_start_ = 0;  ///< where the record being written begins in out_.text
@@ -619,33 +809,252 @@ private:
     long budget_ = kItemBudget;
 };
 
+// The writer of a flat layout (Layout::ops) whose write stays inside the work limits: the same
+// records as Writer, written straight into the bytes of out.text. Every field is given room
+// first, with kSlack bytes beyond it, so that short texts are copied and blanked in whole
+// blocks of 16 or 32 bytes; the bytes past a field are written over by the next one or cut off
+// at the end.
+template <class V>
+class FlatWriter {
+public:
+    FlatWriter(std::span<const V> values, FmtRecords& out) : values_(values), out_(out) {}
+
+    void run(const Layout& l)
+    {
+        lits_ = l.lits.data();
+        start(std::min<std::size_t>(l.pass_bytes, 4096) + 64);
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t used_before = next_;
+            if (!steps(l.ops, from)) break;
+            if (next_ >= values_.size()) break;
+            if (next_ == used_before) {
+                fail("values left but the layout takes none");
+                break;
+            }
+            end_record();
+            from = l.ops_reversion;
+        }
+        if (out_.ok || at() > record_start_ || out_.ends.empty()) end_record();
+        out_.text.resize(at());
+    }
+
+private:
+    static constexpr std::size_t kSlack = 64;
+
+    std::size_t at() const { return static_cast<std::size_t>(cur_ - base_); }
+    void start(std::size_t n)
+    {
+        out_.text.resize(std::max(out_.text.capacity(), n + kSlack));
+        base_ = out_.text.data();
+        cur_ = base_;
+        lim_ = base_ + out_.text.size() - kSlack;
+    }
+    // Room for n bytes at cur_ (and kSlack beyond them).
+    void room(std::size_t n)
+    {
+        if (static_cast<std::size_t>(lim_ - cur_) >= n) return;
+        const std::size_t used = at();
+        out_.text.resize(std::max(2 * out_.text.size(), used + n + kSlack + 256));
+        base_ = out_.text.data();
+        cur_ = base_ + used;
+        lim_ = base_ + out_.text.size() - kSlack;
+    }
+    void fail(const char* msg)
+    {
+        if (out_.ok) {
+            out_.ok = false;
+            out_.error = msg;
+        }
+    }
+    void end_record()
+    {
+        out_.ends.push_back(at());
+        record_start_ = at();
+        skip_ = 0;
+    }
+    // memcpy, which must not be given a null pointer even for no bytes (an empty view has one).
+    static void copy_bytes(char* p, const char* from, std::size_t n)
+    {
+        if (n > 0) std::memcpy(p, from, n);
+    }
+    static void blanks(char* p, std::size_t n)
+    {
+        if (n <= 32)
+            std::memset(p, ' ', 32);
+        else
+            std::memset(p, ' ', n);
+    }
+    // Room for a field of n bytes, after the pending blanks of X descriptors.
+    char* field(std::size_t n)
+    {
+        room(skip_ + n);
+        if (skip_ > 0) {
+            blanks(cur_, skip_);
+            cur_ += skip_;
+            skip_ = 0;
+        }
+        return cur_;
+    }
+    // A number text of a buffer of the writer's (16 bytes after it can be read), right-justified
+    // in w columns, stars when it does not fit; w <= 0: as it is.
+    void number(std::string_view s, int w)
+    {
+        const std::size_t n = s.size();
+        if (w <= 0) {
+            char* p = field(n);
+            copy_bytes(p, s.data(), n);
+            cur_ = p + n;
+            return;
+        }
+        const auto width = static_cast<std::size_t>(w);
+        char* p = field(width);
+        if (n > width) {
+            std::memset(p, '*', width);
+        } else {
+            blanks(p, width - n);
+            if (n <= 16)
+                std::memcpy(p + width - n, s.data(), 16);
+            else
+                std::memcpy(p + width - n, s.data(), n);
+        }
+        cur_ = p + width;
+    }
+    bool steps(const std::vector<Op>& ops, std::size_t from)
+    {
+        for (std::size_t i = from; i < ops.size(); ++i) {
+            const Op& op = ops[i];
+            switch (op.kind) {
+            case Item::X: skip_ += static_cast<std::size_t>(op.w); break;
+            case Item::Lit: {
+                char* p = field(op.lit_len);
+                const char* t = lits_ + op.lit;
+                if (op.lit_len <= 32)
+                    std::memcpy(p, t, 32);
+                else
+                    std::memcpy(p, t, op.lit_len);
+                cur_ = p + op.lit_len;
+                break;
+            }
+            case Item::Slash: end_record(); break;
+            default:
+                if (next_ >= values_.size()) return false;
+                if (!value(op, values_[next_++])) return false;
+            }
+        }
+        return true;
+    }
+    bool value(const Op& op, const V& v)
+    {
+        switch (op.kind) {
+        case Item::I: {
+            if (kind_of(v) != VKind::integer) return fail("I descriptor for a non-integer"), false;
+            NumBuf buf;
+            number(int_text(buf, int_of(v), op.d), op.w);
+            return true;
+        }
+        case Item::A: {
+            if (kind_of(v) != VKind::text) return fail("A descriptor for a non-text"), false;
+            const std::string_view t = text_of(v);
+            if (op.w < 0) {
+                char* p = field(t.size());
+                copy_bytes(p, t.data(), t.size());
+                cur_ = p + t.size();
+                return true;
+            }
+            const auto w = static_cast<std::size_t>(op.w);
+            char* p = field(w);
+            const std::size_t n = std::min(t.size(), w);  // the text's first w bytes
+            blanks(p, w - n);
+            // 16 bytes can be read from the start of a std::string's text (its own buffer of 15
+            // and the ending zero, or an allocation of more).
+            if (std::is_same_v<V, FmtValue> && n <= 16)
+                std::memcpy(p + w - n, t.data(), 16);
+            else
+                copy_bytes(p + w - n, t.data(), n);
+            cur_ = p + w;
+            return true;
+        }
+        case Item::F: {
+            if (kind_of(v) != VKind::real) return fail("real descriptor for a non-real"), false;
+            NumBuf buf;
+            const RealField f = real_f(buf, real_of(v), op.w, op.d);
+            if (f.stars > 0) {
+                char* p = field(f.stars);
+                std::memset(p, '*', f.stars);
+                cur_ = p + f.stars;
+            } else {
+                number(f.text, static_cast<int>(f.lead + f.text.size()));
+            }
+            return true;
+        }
+        default: {
+            if (kind_of(v) != VKind::real) return fail("real descriptor for a non-real"), false;
+            const std::string e = real_e(real_of(v), op.w, op.d, op.kind == Item::D ? 'D' : 'E');
+            char* p = field(e.size());
+            std::memcpy(p, e.data(), e.size());
+            cur_ = p + e.size();
+            return true;
+        }
+        }
+    }
+
+    std::span<const V> values_;
+    FmtRecords& out_;
+    const char* lits_ = nullptr;
+    char* base_ = nullptr;
+    char* cur_ = nullptr;
+    char* lim_ = nullptr;
+    std::size_t next_ = 0;
+    std::size_t record_start_ = 0;
+    std::size_t skip_ = 0;
+};
+
+// Does the write of `values` with the flat layout stay inside the work limits whatever it meets?
+// Each pass through the layout but the last takes a value, so there are at most one more passes
+// than values; a record is written by one pass at most.
+template <class V>
+bool within_limits(const Layout& l, std::span<const V> values)
+{
+    if (!l.flat) return false;
+    if (l.pass_items * (static_cast<double>(values.size()) + 1.0) > static_cast<double>(kItemBudget)) return false;
+    std::size_t bytes = l.pass_bytes;
+    if (l.has_free_a)
+        for (const V& v : values)
+            if (kind_of(v) == VKind::text) bytes += text_of(v).size();
+    return bytes <= kMaxRecordLen;
+}
+
 // ---- Input execution ----------------------------------------------------------------------
 
-bool is_field_blank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+// Digits and letters are past the blank: one comparison tells them from blanks.
+bool is_field_blank(char c) { return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\0'); }
 
 // An I field: blanks anywhere ignored, an optional sign, digits (all blank: 0). Read in place,
 // without a copy of the field.
 bool parse_int(std::string_view field, long long& v)
 {
-    bool any = false, digits = false, neg = false;
-    long long n = 0;
-    for (char c : field) {
-        if (is_field_blank(c)) continue;
-        if (!any) {
-            any = true;
-            if (c == '+' || c == '-') {
-                neg = c == '-';
-                continue;
-            }
-        }
-        if (c < '0' || c > '9') return false;
-        digits = true;
-        n = n * 10 + (c - '0');
-        if (n > 4000000000LL) return false;
-    }
-    if (!any) {
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    while (p != end && is_field_blank(*p)) ++p;
+    if (p == end) {
         v = 0;
         return true;
+    }
+    // The first character that is not a blank may be the sign.
+    const bool neg = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    long long n = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) {
+            if (is_field_blank(*p)) continue;
+            return false;
+        }
+        digits = true;
+        n = n * 10 + digit;
+        if (n > 4000000000LL) return false;
     }
     if (!digits) return false;
     v = neg ? -n : n;
@@ -654,7 +1063,58 @@ bool parse_int(std::string_view field, long long& v)
 
 // A real field: blanks ignored, sign, digits, optional point, optional exponent
 // (E, D or Q with an optional sign, or a bare sign); without a point `d` decimals are implied.
+bool parse_real_in_general(std::string_view field, int d, double& v);
+
 bool parse_real(std::string_view field, int d, double& v)
+{
+    // The usual field first, in one pass: blanks anywhere, an optional sign before the digits, at
+    // most 15 significant digits and one point, no exponent, a power of ten up to 22 (so the one
+    // quotient is the correctly rounded value). Anything else is read by the general path, which
+    // reads these fields to the same value.
+    bool any = false, point = false, negative = false;
+    std::size_t ndigits = 0;
+    int frac = 0, significant = 0;
+    std::uint64_t mantissa = 0;
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    while (p != end && *p == ' ') ++p;  // the usual leading blanks
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'}; digit <= 9) {
+            any = true;
+            ++ndigits;
+            frac += point ? 1 : 0;
+            if (significant > 0 || digit != 0) {
+                if (++significant > 15) return parse_real_in_general(field, d, v);
+                mantissa = mantissa * 10 + digit;
+            }
+        } else if (is_field_blank(c)) {
+            continue;
+        } else if (c == '.' && !point) {
+            any = true;
+            point = true;
+        } else if ((c == '+' || c == '-') && !any) {
+            any = true;
+            negative = c == '-';
+        } else {
+            return parse_real_in_general(field, d, v);
+        }
+    }
+    if (!any) {
+        v = 0.0;
+        return true;
+    }
+    if (ndigits == 0) return false;
+    if (!point) frac = d > 0 ? d : 0;
+    static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (frac > 22) return parse_real_in_general(field, d, v);
+    const double a = static_cast<double>(mantissa) / kPow10[frac];
+    v = negative ? -a : a;
+    return true;
+}
+
+bool parse_real_in_general(std::string_view field, int d, double& v)
 {
     // The field without its blanks, on the stack when it is short (as every numeric field of
     // a record is).
@@ -755,6 +1215,11 @@ public:
 
     ReadStatus run(const Layout& l)
     {
+        // A read that stays inside the work limits (each pass but the last takes a target) walks
+        // the flat steps of the layout.
+        if (l.flat && !text_widths_ &&
+            l.pass_items * (static_cast<double>(targets_.size()) + 1.0) <= static_cast<double>(kItemBudget))
+            return run_flat(l);
         if (!next_record()) return ReadStatus::end;
         std::size_t start = 0;
         for (;;) {
@@ -769,6 +1234,47 @@ public:
     }
 
 private:
+    ReadStatus run_flat(const Layout& l)
+    {
+        if (!next_record()) return ReadStatus::end;
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t used_before = next_;
+            if (!steps(l.ops, from)) return status_;
+            if (next_ >= targets_.size()) return ReadStatus::ok;
+            if (next_ == used_before) return ReadStatus::bad;
+            if (!next_record()) return ReadStatus::end;
+            pos_ = 0;
+            from = l.ops_reversion;
+        }
+    }
+    bool steps(const std::vector<Op>& ops, std::size_t from)
+    {
+        for (std::size_t i = from; i < ops.size(); ++i) {
+            const Op& op = ops[i];
+            switch (op.kind) {
+            case Item::X: pos_ += static_cast<std::size_t>(op.w); break;
+            case Item::Lit: pos_ += static_cast<std::size_t>(op.skip); break;  // literals are written only
+            case Item::Slash:
+                if (!next_record()) {
+                    status_ = ReadStatus::end;
+                    return false;
+                }
+                pos_ = 0;
+                break;
+            default:
+                if (next_ >= targets_.size()) {
+                    status_ = ReadStatus::ok;
+                    return false;
+                }
+                if (!value(op, targets_[next_++])) {
+                    status_ = ReadStatus::bad;
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
     bool next_record()
     {
         if (!next_record_) {
@@ -824,7 +1330,8 @@ private:
         }
         return true;
     }
-    bool value(const Item& it, const FmtTarget& t)
+    template <class It>  // an Item or an Op
+    bool value(const It& it, const FmtTarget& t)
     {
         using K = FmtTarget::Kind;
         if (it.kind == Item::A) {
@@ -843,7 +1350,11 @@ private:
                 copy = field;
                 field = copy;
             }
-            s->assign(len, ' ');
+            // A text of the length already is blanked in place, without a call into the string.
+            if (s->size() == len)
+                std::fill_n(s->data(), len, ' ');
+            else
+                s->assign(len, ' ');
             if (len < w) {
                 const std::size_t from = w - len;  // column of the field that goes first
                 if (field.size() > from) field.substr(from).copy(s->data(), len);
@@ -919,44 +1430,67 @@ std::shared_ptr<const Layout> parsedLayout(std::string_view text)
 /// bytes, or a layout in the code). The last few texts are kept, each whole with its layout: a
 /// table written row by row with one format is neither trimmed nor looked up again for each row.
 /// An entry is found only by the same bytes, and a layout once parsed does not change, so the
-/// entries stay valid whatever else the caches hold.
-std::shared_ptr<const Layout> layoutOf(std::string_view text)
+/// entries stay valid whatever else the caches hold. The layout answered is held by its entry
+/// until the next call of this thread (a write or read looks its layout up once, at its start).
+const Layout& layoutOf(std::string_view text)
 {
     struct Recent {
         std::string text;
+        std::size_t used = 0;  ///< the length of text without its trailing blanks
         std::shared_ptr<const Layout> layout;
     };
     constexpr std::size_t kRecent = 4;
     thread_local std::array<Recent, kRecent> recent;
     thread_local std::size_t next = 0;
-    for (const Recent& r : recent)
-        if (r.layout && r.text.size() == text.size() && std::memcmp(r.text.data(), text.data(), text.size()) == 0)
-            return r.layout;
-    auto layout = parsedLayout(trim_padding(text));
-    Recent& slot = recent[next++ % kRecent];
+    thread_local std::size_t last = 0;  // the entry found last: asked for first
+    // Texts of another layout mostly differ in the length without their padding: the last byte
+    // before it and the first of it tell most of them apart before the whole texts are compared.
+    auto holds = [&](const Recent& r) {
+        if (!r.layout || r.text.size() != text.size()) return false;
+        if (r.used > 0 && text[r.used - 1] != r.text[r.used - 1]) return false;
+        if (r.used < text.size() && text[r.used] != r.text[r.used]) return false;
+        return std::memcmp(r.text.data(), text.data(), text.size()) == 0;
+    };
+    if (holds(recent[last])) return *recent[last].layout;
+    for (std::size_t i = 0; i < kRecent; ++i)
+        if (i != last && holds(recent[i])) {
+            last = i;
+            return *recent[i].layout;
+        }
+    const std::string_view trimmed = trim_padding(text);
+    auto layout = parsedLayout(trimmed);
+    last = next++ % kRecent;
+    Recent& slot = recent[last];
     slot.text.assign(text);
-    slot.layout = layout;
-    return layout;
+    slot.used = trimmed.size();
+    slot.layout = std::move(layout);
+    return *slot.layout;
 }
 
 }  // namespace
 
 // ---- Public output ------------------------------------------------------------------------
 
-void format_records_into(std::string_view layout, std::span<const FmtValue> values, FmtRecords& out)
+namespace {
+
+// The record the layout that fout() returns for a format not loaded writes: its own text.
+std::optional<std::string_view> own_record(std::string_view layout)
+{
+    if (!layout.starts_with(kFoutErrorPrefix)) return std::nullopt;
+    std::string_view rest = trim_padding(layout).substr(4);  // after "(1x,"
+    if (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
+    return rest;
+}
+
+template <class V>
+void write_with(const std::optional<std::string_view>& own, const Layout& l, std::span<const V> values, FmtRecords& out)
 {
     out.clear();
-    // The layout that fout() returns for a format not loaded writes its own text.
-    if (const std::string_view trimmed = layout.starts_with(kFoutErrorPrefix) ? trim_padding(layout) : "";
-        trimmed.starts_with(kFoutErrorPrefix)) {
-        std::string_view rest = trimmed.substr(4);  // after "(1x,"
-        if (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
-        out.text = rest;
+    if (own) {
+        out.text = *own;
         out.ends.push_back(out.text.size());
         return;
     }
-    const auto held = layoutOf(layout);
-    const Layout& l = *held;
     if (!l.ok) {
         out.ok = false;
         out.error = l.error;
@@ -967,7 +1501,59 @@ void format_records_into(std::string_view layout, std::span<const FmtValue> valu
         out.ok = false;
         out.error = "values given to a layout without value descriptors";
     }
-    Writer(values, out).run(l);
+    if (within_limits(l, values))
+        FlatWriter<V>(values, out).run(l);
+    else
+        Writer<V>(values, out).run(l);
+}
+
+template <class V>
+void format_into(std::string_view layout, std::span<const V> values, FmtRecords& out)
+{
+    if (const auto own = own_record(layout)) {
+        static const Layout unused;
+        write_with(own, unused, values, out);
+        return;
+    }
+    write_with(std::nullopt, layoutOf(layout), values, out);
+}
+
+}  // namespace
+
+/// What FmtLayout holds, seen from the engine.
+struct FmtLayoutAccess {
+    static const Layout& layout(const FmtLayout& f) { return *static_cast<const Layout*>(f.parsed_.get()); }
+    static std::optional<std::string_view> own(const FmtLayout& f)
+    {
+        if (!f.own_record_) return std::nullopt;
+        return std::string_view(*f.own_record_);
+    }
+};
+
+FmtLayout::FmtLayout(std::string_view text)
+{
+    parsed_ = parsedLayout(trim_padding(text));
+    if (const auto own = own_record(text)) own_record_ = std::string(*own);
+}
+
+void format_records_into(std::string_view layout, std::span<const FmtValue> values, FmtRecords& out)
+{
+    format_into(layout, values, out);
+}
+
+void format_records_into(std::string_view layout, std::span<const FmtArg> values, FmtRecords& out)
+{
+    format_into(layout, values, out);
+}
+
+void format_records_into(const FmtLayout& layout, std::span<const FmtValue> values, FmtRecords& out)
+{
+    write_with(FmtLayoutAccess::own(layout), FmtLayoutAccess::layout(layout), values, out);
+}
+
+void format_records_into(const FmtLayout& layout, std::span<const FmtArg> values, FmtRecords& out)
+{
+    write_with(FmtLayoutAccess::own(layout), FmtLayoutAccess::layout(layout), values, out);
 }
 
 FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values)
@@ -999,9 +1585,8 @@ void append_fixed_field(std::string& out, double x, int w, int d) { append_real_
 
 std::size_t fixed_field_to(std::span<char> out, double x, int w, int d)
 {
-    char buf[400];
-    char shorter[400];
-    const RealField f = real_f(buf, shorter, x, w, d);
+    NumBuf buf;
+    const RealField f = real_f(buf, x, w, d);
     if (f.stars > 0) {
         std::fill_n(out.begin(), std::min(out.size(), f.stars), '*');
         return f.stars;
@@ -1045,24 +1630,28 @@ std::string free_record(std::initializer_list<FmtValue> values)
 ReadStatus read_records(std::string_view layout, const std::function<bool(std::string&)>& next_record,
                         std::span<const FmtTarget> targets)
 {
-    const auto held = layoutOf(layout);
-    const Layout& l = *held;
+    const Layout& l = layoutOf(layout);
     if (!l.ok) return ReadStatus::bad;
     return Reader(next_record, targets).run(l);
 }
 
 ReadStatus read_record(std::string_view layout, std::string_view record, std::span<const FmtTarget> targets)
 {
-    const auto held = layoutOf(layout);
-    const Layout& l = *held;
+    const Layout& l = layoutOf(layout);
+    if (!l.ok) return ReadStatus::bad;
+    return Reader(record, targets).run(l);
+}
+
+ReadStatus read_record(const FmtLayout& layout, std::string_view record, std::span<const FmtTarget> targets)
+{
+    const Layout& l = FmtLayoutAccess::layout(layout);
     if (!l.ok) return ReadStatus::bad;
     return Reader(record, targets).run(l);
 }
 
 std::optional<std::vector<int>> text_field_widths(std::string_view layout, std::span<const FmtTarget> targets)
 {
-    const auto held = layoutOf(layout);
-    const Layout& l = *held;
+    const Layout& l = layoutOf(layout);
     if (!l.ok) return std::nullopt;
     // The walk through the layout does not depend on the record: a blank one, whose numeric
     // fields read as 0, takes it through every item a record of the right kinds reaches.
@@ -1101,13 +1690,18 @@ ReadStatus read_free(std::string_view text, std::span<const FmtTarget> targets)
             ++pos;
             continue;
         }
-        std::string token;
+        // The value's bytes are one run of the text: read in place, not copied.
+        std::string_view token;
         if (text[pos] == '\'' || text[pos] == '"') {
             char q = text[pos++];
-            while (pos < n && text[pos] != q) token.push_back(text[pos++]);
+            const std::size_t from = pos;
+            while (pos < n && text[pos] != q) ++pos;
+            token = text.substr(from, pos - from);
             if (pos < n) ++pos;
         } else {
-            while (pos < n && !blank(text[pos]) && text[pos] != ',' && text[pos] != '/') token.push_back(text[pos++]);
+            const std::size_t from = pos;
+            while (pos < n && !blank(text[pos]) && text[pos] != ',' && text[pos] != '/') ++pos;
+            token = text.substr(from, pos - from);
         }
         while (pos < n && blank(text[pos])) ++pos;
         if (pos < n && text[pos] == ',') ++pos;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +31,22 @@ struct FmtOutput {
     bool ok = true;                    ///< false: the layout or a value did not fit the engine
     std::vector<std::string> records;  ///< the records written (no line ends)
     std::string error;                 ///< what went wrong, when not ok
+};
+
+/// One value of a formatted write that does not own its text: what FmtValue gives without
+/// building a std::string for each text. The text must outlive the write.
+struct FmtArg {
+    enum class Kind : std::uint8_t { integer = 0, real = 1, text = 2 };  ///< as FmtValue's index()
+    Kind kind = Kind::integer;
+    std::int32_t i = 0;
+    double r = 0.0;
+    std::string_view text;
+
+    FmtArg(std::int32_t v) : kind(Kind::integer), i(v) {}
+    FmtArg(double v) : kind(Kind::real), r(v) {}
+    FmtArg(std::string_view v) : kind(Kind::text), text(v) {}
+    FmtArg(const char* v) : kind(Kind::text), text(v) {}
+    FmtArg(const std::string& v) : kind(Kind::text), text(v) {}
 };
 
 /// The records of a formatted write kept in one text that a caller reuses: record i is
@@ -56,6 +73,20 @@ struct FmtRecords {
     }
 };
 
+/// A layout parsed once, for a caller that writes or reads many records with it: a write or read
+/// with it neither compares nor looks up the layout's text. It writes and reads what its text
+/// does; copies share the parsed layout, which never changes.
+class FmtLayout {
+public:
+    FmtLayout() : FmtLayout("()") {}
+    explicit FmtLayout(std::string_view text);
+
+private:
+    friend struct FmtLayoutAccess;
+    std::shared_ptr<const void> parsed_;     ///< the engine's parsed layout
+    std::optional<std::string> own_record_;  ///< what the layout fout() gives for a pair not loaded writes
+};
+
 /// Writes the values with the layout. Output stops at the first value descriptor for which no
 /// value is left; when values remain at the end of the layout a new record begins and the
 /// layout is taken again from its last top-level group (or from its start).
@@ -64,6 +95,11 @@ FmtOutput format_records(std::string_view layout, std::span<const FmtValue> valu
 FmtOutput format_records(std::string_view layout, std::initializer_list<FmtValue> values);
 /// The same records (and the same ok and error) into `out`, which is cleared first.
 void format_records_into(std::string_view layout, std::span<const FmtValue> values, FmtRecords& out);
+/// The same records for values that do not own their texts (no allocation per value).
+void format_records_into(std::string_view layout, std::span<const FmtArg> values, FmtRecords& out);
+/// The same with a layout parsed once.
+void format_records_into(const FmtLayout& layout, std::span<const FmtValue> values, FmtRecords& out);
+void format_records_into(const FmtLayout& layout, std::span<const FmtArg> values, FmtRecords& out);
 
 /// The record the layout "(Fw.d)" writes for x, without a parsed layout (w 1..1320, d 0..100):
 /// the report's single numbers.
@@ -101,6 +137,8 @@ enum class ReadStatus : int { ok = 0, end = -1, bad = 1 };
 /// blanks; a blank numeric field reads as 0. Reversion past the record gives ReadStatus::end.
 ReadStatus read_record(std::string_view layout, std::string_view record, std::span<const FmtTarget> targets);
 ReadStatus read_record(std::string_view layout, std::string_view record, std::initializer_list<FmtTarget> targets);
+/// The same with a layout parsed once.
+ReadStatus read_record(const FmtLayout& layout, std::string_view record, std::span<const FmtTarget> targets);
 /// The width of each text field that a read of `targets` with the layout takes from one
 /// record, in the order of the text targets (-1 for an A without a width, which takes the
 /// target's length). The widths depend on the layout and the kinds of the targets, not on the
@@ -164,6 +202,11 @@ inline constexpr std::string_view kFoutErrorPrefix = "(1x, FOUT ERROR: ";
 /// The text of format (level, number), blank-padded to 1320; for a pair not loaded the layout
 /// "(1x, FOUT ERROR: <level> : <number>)".
 std::string fout(const fout_table& t, std::int32_t level, std::int32_t number);
+/// The same text without its padding and without building it: a view into the table, valid
+/// until the table is loaded again; for a pair not loaded, into this thread's copy of the
+/// "FOUT ERROR" layout, valid until the next such answer. A write or read with it gives what
+/// one with fout()'s text gives.
+std::string_view fout_view(const fout_table& t, std::int32_t level, std::int32_t number);
 /// One record formatted with fout(level, number) holding the text when given, else the
 /// integer when given, else the real when given, else no value; text of 132.
 std::string sfout(const fout_table& t, std::int32_t level, std::int32_t number,

@@ -4,11 +4,13 @@
 // layout and a record given by the input.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/base/errout_m.h"
+#include "core/base/fixed_text.h"
 #include "core/base/fout_m.h"
 #include "core/base/inifile.h"
 
@@ -17,7 +19,17 @@ namespace {
 void exercise_layout(std::string_view layout, std::string_view record)
 {
     std::vector<core::FmtValue> values = {std::int32_t{-12}, 3.25, std::string("text"), std::int32_t{7}};
-    core::format_records(layout, values);
+    const core::FmtOutput out = core::format_records(layout, values);
+    // The same records from a layout parsed once and from values that do not own their texts.
+    const std::vector<core::FmtArg> args = {std::int32_t{-12}, 3.25, std::string_view("text"), std::int32_t{7}};
+    core::FmtRecords byHandle, byArgs;
+    core::format_records_into(core::FmtLayout(layout), values, byHandle);
+    core::format_records_into(layout, std::span<const core::FmtArg>(args), byArgs);
+    for (const core::FmtRecords* r : {&byHandle, &byArgs}) {
+        if (r->ok != out.ok || r->size() != out.records.size()) __builtin_trap();
+        for (std::size_t k = 0; k < r->size(); ++k)
+            if ((*r)[k] != out.records[k]) __builtin_trap();
+    }
     std::int16_t i = 0;
     std::int32_t j = 0;
     float f = 0;
@@ -39,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         core::load_extekvo_fmt_text(t, bytes);
         for (long k = 1; k <= t.max_formats_loaded; ++k) {
             std::string f = core::fout(t, t.arr_level[k], t.arr_format[k]);
+            if (core::fit(core::fout_view(t, t.arr_level[k], t.arr_format[k]), core::kFoutLen) != f) __builtin_trap();
             exercise_layout(f, bytes.substr(0, 300));
             core::sfout(t, t.arr_level[k], t.arr_format[k], "value");
         }

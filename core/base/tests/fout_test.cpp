@@ -62,6 +62,31 @@ const OutCase kOutCases[] = {
     {"empty_layout", "()", {}, ""},
     {"trailing_blanks_of_layout_ignored", "(I2)     ", {std::int32_t{4}}, " 4"},
     {"quote_doubled_in_literal", "('it''s')", {}, "it's"},
+    // Blanks of X before a literal and literals one after the other, as one literal.
+    {"blanks_joined_with_literals", "(2x,'a',3x,'b''c',1x,1x,'d')", {}, "  a   b'c  d"},
+    {"blanks_before_an_empty_literal_written", "(I1,2x,'')", {std::int32_t{1}}, "1  "},
+    {"blanks_at_the_end_not_written", "(I2,3x)", {std::int32_t{1}}, " 1"},
+    {"blanks_before_the_stop_not_written", "(I2,3x,I2)", {std::int32_t{1}}, " 1"},
+    {"repeated_literal_and_blanks", "(3('ab',1x),'|')", {}, "ab ab ab |"},
+    // Fields and texts longer than the blocks the writer copies at once.
+    {"wide_integer", "(I40)", {std::int32_t{-2147483647 - 1}}, "                             -2147483648"},
+    {"integer_many_zeros", "(I40.35)", {std::int32_t{-42}}, "    -00000000000000000000000000000000042"},
+    {"integer_as_it_is", "(I0,'|')", {std::int32_t{-123}}, "-123|"},
+    {"wide_real", "(F40.3)", {-1234567.25}, "                            -1234567.250"},
+    {"real_as_it_is", "(F0.2,'|')", {-1.5}, "-1.50|"},
+    {"real_seventeen_columns", "(F17.10)", {-3.25}, "    -3.2500000000"},
+    {"long_text_first_characters", "(A10,'|')", {std::string("abcdefghijklmnopqrstuvwxyz0123")}, "abcdefghij|"},
+    {"long_text_right_aligned",
+     "(A40,'|')",
+     {std::string("abcdefghijklmnopqrstuvwxyz0123")},
+     "          abcdefghijklmnopqrstuvwxyz0123|"},
+    {"long_text_whole", "(A,'|')", {std::string("abcdefghijklmnopqrstuvwxyz0123")}, "abcdefghijklmnopqrstuvwxyz0123|"},
+    {"empty_text_blank_field", "(A5,'|',A,'|')", {std::string(), std::string()}, "     ||"},
+    {"long_literal",
+     "(1x,'a literal longer than thirty-two bytes here',I2)",
+     {std::int32_t{7}},
+     " a literal longer than thirty-two bytes here 7"},
+    {"many_blanks", "(40x,'a')", {}, "                                        a"},
 };
 
 class LayoutOutput : public ::testing::TestWithParam<OutCase> {};
@@ -87,6 +112,175 @@ TEST(LayoutReversion, RestartsAtTheLastTopLevelGroup)
     EXPECT_EQ(o.records[0], " H 1 2");
     EXPECT_EQ(o.records[1], " 3 4");
     EXPECT_EQ(o.records[2], " 5");
+}
+
+TEST(LayoutReversion, JoinedLiteralsStopWhereTheReversionBegins)
+{
+    // "1x,'h:'" and the group's "'<'" are not joined into one literal: the reversion starts at
+    // the group and writes its "'<'" alone.
+    core::FmtOutput o =
+        core::format_records("(1x,'h:',2x,2('<',I1,'>'))",
+                             {std::int32_t{1}, std::int32_t{2}, std::int32_t{3}, std::int32_t{4}, std::int32_t{5}});
+    ASSERT_TRUE(o.ok) << o.error;
+    ASSERT_EQ(o.records.size(), 3u);
+    EXPECT_EQ(o.records[0], " h:  <1><2>");
+    EXPECT_EQ(o.records[1], "<3><4>");
+    EXPECT_EQ(o.records[2], "<5><");
+    // Two records of a group that reverts, with a slash inside.
+    o = core::format_records("(1x,'t',(I2/'-'))", {std::int32_t{1}, std::int32_t{2}});
+    ASSERT_TRUE(o.ok) << o.error;
+    ASSERT_EQ(o.records.size(), 4u);
+    EXPECT_EQ(o.records[0], " t 1");
+    EXPECT_EQ(o.records[1], "-");
+    EXPECT_EQ(o.records[2], " 2");
+    EXPECT_EQ(o.records[3], "-");
+}
+
+// A layout of random items and the values it takes in one pass.
+struct RandomLayout {
+    std::string items;  // the items without the outer parentheses
+    std::vector<FmtValue> values;
+    std::vector<core::FmtTarget::Kind> kinds;  // the kinds a read of it fills
+    std::vector<std::size_t> text_lengths;
+};
+
+RandomLayout randomLayout(std::mt19937& rng, int depth = 0)
+{
+    RandomLayout l;
+    const int n = 1 + static_cast<int>(rng() % 7);
+    auto text = [&](std::size_t len) {
+        std::string t;
+        for (std::size_t k = 0; k < len; ++k) t += static_cast<char>('a' + rng() % 26);
+        return t;
+    };
+    for (int k = 0; k < n; ++k) {
+        if (!l.items.empty()) l.items += ",";
+        const int w = static_cast<int>(rng() % 45);
+        switch (rng() % (depth < 2 ? 9 : 8)) {
+        case 0:
+            l.items += "I" + std::to_string(w) + (rng() % 3 == 0 ? "." + std::to_string(rng() % 8) : "");
+            l.values.emplace_back(static_cast<std::int32_t>(rng()) >> (rng() % 32));
+            l.kinds.push_back(core::FmtTarget::Kind::i32);
+            break;
+        case 1: {
+            l.items += "F" + std::to_string(w) + "." + std::to_string(rng() % 8);
+            const double x = std::ldexp(static_cast<double>(static_cast<std::int32_t>(rng())), -int(rng() % 40));
+            l.values.emplace_back(rng() % 10 == 0 ? -0.0 : x);
+            l.kinds.push_back(core::FmtTarget::Kind::r64);
+            break;
+        }
+        case 2:
+        case 3: {
+            const bool free = rng() % 3 == 0;
+            l.items += free ? "A" : "A" + std::to_string(w + 1);
+            l.values.emplace_back(text(rng() % 40));
+            l.kinds.push_back(core::FmtTarget::Kind::text);
+            l.text_lengths.push_back(free ? 1 + rng() % 20 : 1 + rng() % 50);
+            break;
+        }
+        case 4: l.items += std::to_string(rng() % 40) + "X"; break;
+        case 5: l.items += "'" + text(rng() % 40) + "'"; break;
+        case 6: l.items += std::to_string(1 + rng() % 3) + "'" + text(rng() % 3) + "'"; break;
+        case 7: l.items += "/"; break;
+        default: {
+            const RandomLayout inner = randomLayout(rng, depth + 1);
+            const int r = 1 + static_cast<int>(rng() % 3);
+            l.items += std::to_string(r) + "(" + inner.items + ")";
+            for (int k2 = 0; k2 < r; ++k2) {
+                l.values.insert(l.values.end(), inner.values.begin(), inner.values.end());
+                l.kinds.insert(l.kinds.end(), inner.kinds.begin(), inner.kinds.end());
+                l.text_lengths.insert(l.text_lengths.end(), inner.text_lengths.begin(), inner.text_lengths.end());
+            }
+        }
+        }
+    }
+    return l;
+}
+
+TEST(LayoutOutputPaths, FlatStepsWriteWhatTheItemsWrite)
+{
+    // The writer's flat steps (the usual layout) against its walk through the items with every
+    // limit checked (a layout that would unroll to too many steps): the same layout followed by
+    // items the values never reach writes the same records through the second. Also the values
+    // given without their own texts.
+    std::mt19937 rng(2059);
+    for (int round = 0; round < 3000; ++round) {
+        const RandomLayout l = randomLayout(rng);
+        const std::size_t count = l.values.empty() ? 0 : rng() % (l.values.size() + 1);
+        const std::span<const FmtValue> values(l.values.data(), count);
+        const std::string flat = "(" + l.items + ")";
+        const std::string checked = "(" + l.items + ",I1,5000(I1))";
+        const core::FmtOutput a = core::format_records(flat, values);
+        const core::FmtOutput b = core::format_records(checked, values);
+        SCOPED_TRACE(flat + " with " + std::to_string(count) + " values");
+        ASSERT_EQ(a.ok, b.ok) << a.error << " / " << b.error;
+        ASSERT_EQ(a.records, b.records);
+        std::vector<core::FmtArg> args;
+        for (const FmtValue& v : values) {
+            if (const auto* i = std::get_if<std::int32_t>(&v)) args.emplace_back(*i);
+            if (const auto* x = std::get_if<double>(&v)) args.emplace_back(*x);
+            if (const auto* t = std::get_if<std::string>(&v)) args.emplace_back(*t);
+        }
+        core::FmtRecords c;
+        core::format_records_into(flat, std::span<const core::FmtArg>(args), c);
+        ASSERT_EQ(c.ok, a.ok);
+        ASSERT_EQ(c.size(), a.records.size());
+        for (std::size_t k = 0; k < c.size(); ++k) EXPECT_EQ(c[k], a.records[k]);
+    }
+}
+
+TEST(LayoutInputPaths, FlatStepsReadWhatTheItemsRead)
+{
+    // The reader's flat steps against its walk through the items with every limit checked, on
+    // records of random bytes and of the layout's own writes.
+    std::mt19937 rng(1559);
+    const std::string alphabet = " 0123456789+-.Eabc";
+    for (int round = 0; round < 3000; ++round) {
+        const RandomLayout l = randomLayout(rng);
+        std::vector<std::string> records;
+        if (rng() % 2 == 0) {
+            records = core::format_records("(" + l.items + ")", l.values).records;
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                std::string r;
+                const std::size_t len = rng() % 80;
+                for (std::size_t c = 0; c < len; ++c) r += alphabet[rng() % alphabet.size()];
+                records.push_back(r);
+            }
+        }
+        auto read = [&](const std::string& layout, std::vector<std::string>& texts, std::vector<std::int32_t>& ints,
+                        std::vector<double>& reals) {
+            texts.assign(l.kinds.size(), std::string("old"));
+            ints.assign(l.kinds.size(), -7);
+            reals.assign(l.kinds.size(), -7.0);
+            std::vector<core::FmtTarget> targets;
+            std::size_t text = 0;
+            for (std::size_t k = 0; k < l.kinds.size(); ++k) {
+                switch (l.kinds[k]) {
+                case core::FmtTarget::Kind::i32: targets.push_back(core::into(ints[k])); break;
+                case core::FmtTarget::Kind::r64: targets.push_back(core::into(reals[k])); break;
+                default: targets.push_back(core::into(texts[k], l.text_lengths[text++])); break;
+                }
+            }
+            std::size_t next = 0;
+            const std::function<bool(std::string&)> nextRecord = [&](std::string& r) {
+                if (next >= records.size()) return false;
+                r = records[next++];
+                return true;
+            };
+            return core::read_records(layout, nextRecord, targets);
+        };
+        std::vector<std::string> t1, t2;
+        std::vector<std::int32_t> i1, i2;
+        std::vector<double> r1, r2;
+        const ReadStatus a = read("(" + l.items + ")", t1, i1, r1);
+        const ReadStatus b = read("(" + l.items + ",I1,5000(I1))", t2, i2, r2);
+        SCOPED_TRACE(l.items);
+        ASSERT_EQ(a, b);
+        EXPECT_EQ(t1, t2);
+        EXPECT_EQ(i1, i2);
+        for (std::size_t k = 0; k < r1.size(); ++k) EXPECT_EQ(std::memcmp(&r1[k], &r2[k], sizeof(double)), 0);
+    }
 }
 
 TEST(LayoutRecords, SlashEndsTheRecord)
@@ -176,6 +370,13 @@ const RealInCase kRealIn[] = {
     {"exponent_without_letter", "(F8.0)", "  1.5+2 ", 150.0},
     {"sign_and_blanks_inside", "(F7.4)", "- 0.02  ", -0.02},
     {"all_blank", "(F7.4)", "       ", 0.0},
+    {"implied_decimals_negative", "(F6.2)", "  -125", -1.25},
+    {"point_first", "(F5.3)", " +.5 ", 0.5},
+    {"digits_between_blanks", "(F7.2)", "1 2 . 5", 12.5},
+    {"fifteen_significant_digits", "(F20.0)", " 12345.6789012345", 12345.6789012345},
+    {"sixteen_significant_digits", "(F20.0)", "1234567890.123456", 1234567890.123456},
+    {"twenty_three_decimals", "(F30.0)", "0.00000000000000000000001", 1e-23},
+    {"leading_zeros_not_significant", "(F25.0)", "0000000000000000000012.5", 12.5},
     {"short_record_padded", "(F7.4)", "", 0.0},
     {"many_digits", "(F40.2)", "  123456789012345678901234567890.125    ", 123456789012345678901234567890.125},
     {"field_wider_than_a_record_number", "(F300.2)",
@@ -237,6 +438,10 @@ TEST(LayoutInput, BadFieldsGiveBadStatus)
               ReadStatus::bad);  // beyond 16 bits
     EXPECT_EQ(core::read_record("(F5.2)", "1.2.3", {core::into(f)}), ReadStatus::bad);
     EXPECT_EQ(core::read_record("(F5.2)", "  -  ", {core::into(f)}), ReadStatus::bad);
+    EXPECT_EQ(core::read_record("(F5.2)", "  .  ", {core::into(f)}), ReadStatus::bad);
+    EXPECT_EQ(core::read_record("(F5.2)", "+-1  ", {core::into(f)}), ReadStatus::bad);
+    EXPECT_EQ(core::read_record("(F5.2)", " 1+  ", {core::into(f)}), ReadStatus::bad);
+    EXPECT_EQ(core::read_record("(F5.2)", " 1a  ", {core::into(f)}), ReadStatus::bad);
 }
 
 TEST(LayoutInput, TextFieldsKeepLastCharactersOrPad)
@@ -585,6 +790,20 @@ TEST(FreeInput, SeparatorsNullValuesAndEnd)
     EXPECT_EQ(c, 3);
     EXPECT_EQ(core::read_free("4", {core::into(a), core::into(b)}), ReadStatus::end);
     EXPECT_EQ(core::read_free("x", {core::into(a)}), ReadStatus::bad);
+    // Texts quoted or not, cut or padded to their targets; numbers ended by a slash or a comma.
+    std::string t1, t2, t3;
+    double r = 0;
+    EXPECT_EQ(core::read_free(" 'a b,c' plain,\"q\" 2.5/",
+                              {core::into(t1, 6), core::into(t2, 3), core::into(t3, 2), core::into(r)}),
+              ReadStatus::ok);
+    EXPECT_EQ(t1, "a b,c ");
+    EXPECT_EQ(t2, "pla");
+    EXPECT_EQ(t3, "q ");
+    EXPECT_EQ(r, 2.5);
+    EXPECT_EQ(core::read_free("'open", {core::into(t1, 5), core::into(a)}), ReadStatus::end);
+    EXPECT_EQ(t1, "open ");
+    EXPECT_EQ(core::read_free("7/8", {core::into(a), core::into(b)}), ReadStatus::end);
+    EXPECT_EQ(a, 7);
 }
 
 // ---- Numbered formats -------------------------------------------------------------------
@@ -632,6 +851,76 @@ TEST(NumberedFormats, UnknownPairGivesTheErrorLayout)
     std::string f = core::fout(t, 13, 99);
     EXPECT_EQ(f.rfind("(1x, FOUT ERROR: ", 0), 0u);
     EXPECT_EQ(std::string(core::trimr(core::sfout(t, 13, 99))), " FOUT ERROR:          13 :          99");
+}
+
+TEST(NumberedFormats, ViewGivesTheTextOfFout)
+{
+    // The view is the format's text without its padding, from a table loaded, changed by hand and
+    // loaded again; for a pair not loaded the error layout, the run's handler told each time.
+    core::fout_table t;
+    int missing = 0;
+    t.on_missing = [&](std::int32_t, std::int32_t) { ++missing; };
+    core::load_extekvo_fmt_text(t, "@LEVEL 7\nF   1#\nF   1#\n(1x,'second',\n I3)\nF   2#\n('two')\n");
+    auto same = [&](int level, int number) {
+        const std::string padded = core::fout(t, level, number);
+        const std::string_view view = core::fout_view(t, level, number);
+        EXPECT_EQ(padded, core::fit(view, core::kFoutLen)) << level << " " << number;
+        EXPECT_EQ(core::format_records(padded, {std::int32_t{5}}).records,
+                  core::format_records(view, {std::int32_t{5}}).records);
+    };
+    same(7, 1);
+    same(7, 2);
+    EXPECT_EQ(core::fout_view(t, 7, 1), "(1x,'second', I3)");
+    same(7, 3);
+    EXPECT_EQ(missing, 2);
+    EXPECT_TRUE(core::fout_view(t, 7, 3).starts_with(core::kFoutErrorPrefix));
+    EXPECT_EQ(missing, 3);
+    t.arr_level[3] = 8;
+    same(8, 2);
+    same(7, 2);
+    ASSERT_EQ(core::load_extekvo_fmt_text(t, "@LEVEL 9\nF   2#\n('nine')\n"), 0);
+    EXPECT_EQ(core::fout_view(t, 9, 2), "('nine')");
+    same(7, 1);
+    // A text longer than a format holds is cut where fout cuts it.
+    std::string longText = "@LEVEL 1\nF   1#\n";
+    for (int k = 0; k < 8; ++k) longText += "('" + std::string(200, 'a' + k) + "'\n";
+    core::load_extekvo_fmt_text(t, longText);
+    EXPECT_EQ(core::fout_view(t, 1, 1).size(), core::kFoutLen);
+    same(1, 1);
+}
+
+TEST(LayoutHandle, WritesAndReadsWhatItsTextDoes)
+{
+    const std::string padded = core::fit("(1x,'n=',I3,2(F6.2))", core::kFoutLen);
+    const std::string missing = core::fit("(1x, FOUT ERROR:           1 :           2)", core::kFoutLen);
+    for (const std::string& text : {padded, std::string("(I2,A4)"), std::string("(I2"), missing, std::string("()")}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const core::FmtLayout layout(text);
+        for (const std::vector<FmtValue>& values :
+             {std::vector<FmtValue>{}, std::vector<FmtValue>{std::int32_t{4}, 1.5, 2.25, 3.0},
+              std::vector<FmtValue>{std::int32_t{4}, std::string("abcdef")}}) {
+            core::FmtRecords byText, byHandle;
+            core::format_records_into(text, values, byText);
+            core::format_records_into(layout, values, byHandle);
+            EXPECT_EQ(byHandle.ok, byText.ok);
+            EXPECT_EQ(byHandle.error, byText.error);
+            EXPECT_EQ(byHandle.text, byText.text);
+            EXPECT_EQ(byHandle.ends, byText.ends);
+        }
+        std::int32_t i1 = -1, i2 = -1;
+        std::string t1, t2;
+        const std::vector<core::FmtTarget> a = {core::into(i1), core::into(t1, 3)};
+        const std::vector<core::FmtTarget> b = {core::into(i2), core::into(t2, 3)};
+        EXPECT_EQ(core::read_record(layout, "12wxyz", a), core::read_record(text, "12wxyz", b));
+        EXPECT_EQ(i1, i2);
+        EXPECT_EQ(t1, t2);
+    }
+    // A default handle is the empty layout.
+    core::FmtRecords empty;
+    core::format_records_into(core::FmtLayout(), std::span<const FmtValue>(), empty);
+    EXPECT_TRUE(empty.ok);
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0], "");
 }
 
 TEST(NumberedFormats, FormatWithoutTextIsAnError)

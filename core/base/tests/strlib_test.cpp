@@ -323,8 +323,16 @@ TEST(FormattedIo, WritesAndReadsTableLinesOnStreams)
     ASSERT_EQ(ctx->units.open(51, dir / "t", core::Units::Mode::write), 0);
     core::write_formatted(*ctx, 51, "(I4,F7.4,A5)", {std::int32_t{12}, -0.021, std::string("ab")});
     core::write_free(*ctx, 51, {std::string("x"), std::int32_t{3}});
+    // The same record from values without their own texts and from a layout parsed once.
+    const std::vector<core::FmtValue> values = {std::int32_t{12}, -0.021, std::string("ab")};
+    const std::vector<core::FmtArg> args = {std::int32_t{12}, -0.021, "ab"};
+    const core::FmtLayout layout("(I4,F7.4,A5)");
+    core::write_formatted(*ctx, 51, "(I4,F7.4,A5)", std::span<const core::FmtArg>(args));
+    core::write_formatted(*ctx, 51, layout, std::span<const core::FmtValue>(values));
+    core::write_formatted(*ctx, 51, layout, std::span<const core::FmtArg>(args));
     ctx->units.close(51);
-    EXPECT_EQ(tvl::testing::readFileBytes(dir / "t"), "  12-0.0210   ab\r\n x 3\r\n");
+    EXPECT_EQ(tvl::testing::readFileBytes(dir / "t"),
+              "  12-0.0210   ab\r\n x 3\r\n  12-0.0210   ab\r\n  12-0.0210   ab\r\n  12-0.0210   ab\r\n");
     ASSERT_EQ(ctx->units.open(51, dir / "t", core::Units::Mode::read), 0);
     std::int16_t i = 0;
     float f = 0;
@@ -335,6 +343,8 @@ TEST(FormattedIo, WritesAndReadsTableLinesOnStreams)
     EXPECT_FLOAT_EQ(f, -0.021f);
     EXPECT_EQ(a, "   ab");
     EXPECT_EQ(core::read_formatted(*ctx, 51, "(A2)", {core::into(a, 2)}), core::ReadStatus::ok);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(core::read_formatted(*ctx, 51, "(A2)", {core::into(a, 2)}), core::ReadStatus::ok);
     EXPECT_EQ(core::read_formatted(*ctx, 51, "(A2)", {core::into(a, 2)}), core::ReadStatus::end);
 }
 
