@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/codepage.h"
@@ -158,6 +159,12 @@ public:
         if (const long i = dirs_->find(surf)) return s_.pr.savedsurflistcurrdir(i, 2);
         return getdirbysurf(s_.pr, surf);
     }
+    /// True when type(surf) and dir(dirSurf) are found in the lists (nothing reported: asking
+    /// again gives the same answers); type and dir have been asked for once before.
+    bool found(std::int16_t surf, std::int16_t dirSurf) const
+    {
+        return items_ && dirs_ && items_->find(surf) != 0 && dirs_->find(dirSurf) != 0;
+    }
 
 private:
     template <class List>
@@ -192,6 +199,42 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
         for (int k = 0; k < 4; ++k) text += coordText;
         ctx.units.write_record(kUnitLtr, text);
     };
+    // The line of a surface differs between its portions only in its attribute: the rest (the
+    // surface, its direction, kind and coordinate) is formatted at its first line and kept by
+    // (surface written, surface of the direction). Kept only where the lookups found the
+    // surface in the lists, which do not change while the file is written; a surface they
+    // report is asked for again at every line, as before.
+    struct Kept {
+        std::uint32_t at;                ///< in `kept`
+        std::uint16_t headLen, tailLen;  ///< the text before the attribute, after it
+    };
+    std::unordered_map<std::uint32_t, Kept> keptAt;
+    std::string kept;
+    auto surfaceLine = [&](std::int16_t written, std::int16_t dirSurf, std::int16_t attr) {
+        const std::uint32_t key = std::uint32_t(std::uint16_t(written)) << 16 | std::uint16_t(dirSurf);
+        if (const auto f = keptAt.find(key); f != keptAt.end()) {
+            const Kept& k = f->second;
+            text.assign(kept, k.at, k.headLen);
+            append_ctr_int(text, attr);
+            text.append(kept, k.at + k.headLen, k.tailLen);
+            ctx.units.write_record(kUnitLtr, text);
+            return;
+        }
+        const float coord = look.coord(written);
+        line(written, look.dir(dirSurf), look.type(written), attr, coord);
+        if (!look.found(written, dirSurf)) return;
+        // text is the line just written: its four leading numbers (each a blank and its
+        // digits), the attribute, the rest.
+        std::size_t headLen = 0;
+        for (int field = 0; field < 4; ++field) headLen = text.find(' ', headLen + 1);
+        std::string attrText;
+        append_ctr_int(attrText, attr);
+        const std::size_t tailAt = headLen + attrText.size();
+        keptAt.emplace(key,
+                       Kept{std::uint32_t(kept.size()), std::uint16_t(headLen), std::uint16_t(text.size() - tailAt)});
+        kept.append(text, 0, headLen);
+        kept.append(text, tailAt);
+    };
     auto header = [&](std::int32_t oper, std::int32_t count) {
         text.clear();
         append_ctr_header_line(text, kNoCoord, kNoCoord, oper, count);
@@ -207,8 +250,7 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
         if (is_surf_xto_coating(c, sid) > 0) continue;
         std::int16_t attr = attr_realSurf;
         if (issurfcone_cat(sid)) attr = addset(attr, attr_CONESIDE);
-        const float coord = look.coord(sid);
-        line(sid, look.dir(sid), look.type(sid), attr, coord);
+        surfaceLine(sid, sid, attr);
     }
     // Operation portions, in the order of the absolute operation numbers.
     std::vector<std::int16_t> ops(static_cast<std::size_t>(cd.operationSeqSize));
@@ -275,8 +317,7 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
             if (issurfcone_cat(sx)) attr = addset(attr, attr_CONESIDE);
             std::int16_t written = sx;
             if (layer) reconvertxtocoating(written);
-            const float coord = look.coord(written);
-            line(written, look.dir(sx), look.type(written), attr, coord);
+            surfaceLine(written, sx, attr);
         }
     }
     ctx.units.close(kUnitLtr);

@@ -223,6 +223,48 @@ TEST_F(NotContour, NotContourFile)
         }
 }
 
+// Each line of a surface is the one its own lookups give, also where the surface comes again in
+// later portions with another attribute, and for a surface without a direction in the list.
+TEST_F(NotContour, RepeatedSurfacesKeepTheirOwnLines)
+{
+    surface(1, 1, 0.0f, 1);
+    surface(2, 2, 8.25f, 7);
+    surface(3, 1, 1234.5f, 1);
+    // Surface 4: an item, but not in the list of directions.
+    pr_->detailsurfit_surf[++pr_->detailsurfitsize] = 4;
+    pr_->detailsurfit_kind[pr_->detailsurfitsize] = 1;
+    cd_->detailsurfit_coord[pr_->detailsurfitsize] = -0.5f;
+    close_items();
+    for (std::int16_t sid : {1, 2, 3, 4}) {
+        contour_item it;
+        it.sID = sid;
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    listed({{1, 5}, {2, 5}, {3, 5}, {4, 5}});
+    cd_->operationSeq[1] = 30;
+    cd_->operationSeq[2] = 5;
+    cd_->operationSeq[3] = -20;
+    cd_->operationSeqSize = 3;
+    machined(2, 1, -20);
+    machined(3, 1, 30);
+    machined(4, 1, 30);
+    writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+
+    const auto line = [&](std::int16_t sid, std::int16_t attr) {
+        const std::int16_t dir = sid == 2 ? 1 : sid == 4 ? getdirbysurf(*pr_, 4) : 0, kind = sid == 2 ? 7 : 1;
+        const float c = sid == 1 ? 0.0f : sid == 2 ? 8.25f : sid == 3 ? 1234.5f : -0.5f;
+        return ctr_segment_line(sid, dir, kNoContour, kind, attr, 0, 0, c, c, c, c) + "\r\n";
+    };
+    const auto header = [](std::int32_t op, std::int32_t n) {
+        return ctr_header_line(kNoCoord, kNoCoord, op, n) + "\r\n";
+    };
+    const std::string expected = header(kDetailOper, 4) + line(1, 1) + line(2, 1) + line(3, 1) + line(4, 1) +  //
+                                 header(5, 4) + line(1, 1) + line(2, 1) + line(3, 1) + line(4, 1) +            //
+                                 header(-20, 4) + line(1, 1) + line(2, 25) + line(3, 1) + line(4, 1) +         //
+                                 header(30, 4) + line(1, 1) + line(2, 1) + line(3, 25) + line(4, 25);
+    EXPECT_EQ(tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR"), expected);
+}
+
 }  // namespace
 }  // namespace core
 
