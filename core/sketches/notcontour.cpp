@@ -179,6 +179,71 @@ private:
     std::optional<SurfacePositions> items_, dirs_;
 };
 
+/// The coating list of the writer: entries 1..kLtrListMax, 0 where none was put, and the
+/// first entry holding a value as first_position finds it. The entries that are not 0 are
+/// kept in order of their positions, and set() keeps them so (every change of the list goes
+/// through it), so a value other than 0 is found among the few entries put, not over the
+/// whole list.
+class CoatingMarks {
+public:
+    CoatingMarks() : v_(static_cast<std::size_t>(kLtrListMax + 1), 0) {}
+    void set(long j, std::int16_t value)
+    {
+        std::int16_t& e = v_.at(static_cast<std::size_t>(j));
+        const auto at = std::lower_bound(put_.begin(), put_.end(), j);
+        if (e == 0 && value != 0) put_.insert(at, j);
+        if (e != 0 && value == 0) put_.erase(at);
+        e = value;
+    }
+    /// The 1-based position of the first entry equal to v, 0 when none.
+    long first(std::int16_t v) const
+    {
+        if (v == 0) return first_position(v_.data() + 1, kLtrListMax, v);
+        for (const long j : put_)
+            if (v_[static_cast<std::size_t>(j)] == v) return j;
+        return 0;
+    }
+
+private:
+    std::vector<std::int16_t> v_;  ///< by position; 0 unused
+    std::vector<long> put_;        ///< the positions of the entries other than 0, in order
+};
+
+/// The surfaces machined at each operation (the machining list's entries by operation), each
+/// operation's sorted, made at the first question from the list as it stands then (it does
+/// not change while the file is written). count() is the number of entries of the surface at
+/// the operation.
+class MachinedByOperation {
+public:
+    explicit MachinedByOperation(const sketchdefs& cd) : cd_(cd) {}
+    long count(std::int16_t op, long surf)
+    {
+        if (surf < INT16_MIN || surf > INT16_MAX) return 0;
+        if (!made_) make();
+        const Entry key{op, static_cast<std::int16_t>(surf)};
+        const auto [from, to] = std::equal_range(entries_.begin(), entries_.end(), key);
+        return static_cast<long>(to - from);
+    }
+
+private:
+    struct Entry {
+        std::int16_t op, surf;
+        auto operator<=>(const Entry&) const = default;
+    };
+    void make()
+    {
+        made_ = true;
+        entries_.reserve(static_cast<std::size_t>(std::max<long>(cd_.MachinigListSize, 0)));
+        for (long m = 1; m <= cd_.MachinigListSize; ++m)
+            entries_.push_back({cd_.nopMachinigList[m], cd_.surfMachinigList[m]});
+        std::sort(entries_.begin(), entries_.end());
+    }
+
+    const sketchdefs& cd_;
+    bool made_ = false;
+    std::vector<Entry> entries_;  ///< by operation, then surface
+};
+
 }  // namespace
 
 void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16_t n)
@@ -256,8 +321,9 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
     std::vector<std::int16_t> ops(static_cast<std::size_t>(cd.operationSeqSize));
     for (long i = 1; i <= cd.operationSeqSize; ++i) ops[static_cast<std::size_t>(i - 1)] = cd.operationSeq[i];
     bublesortabs(ops, static_cast<int>(ops.size()));
-    std::vector<std::int16_t> coating(static_cast<std::size_t>(kLtrListMax + 1), 0);
-    std::vector<std::int16_t> surfs, machined;
+    CoatingMarks coating;
+    MachinedByOperation machined(cd);
+    std::vector<std::int16_t> surfs;
     surfs.reserve(static_cast<std::size_t>(kLtrListMax));
     for (std::size_t k = 0; k < ops.size(); ++k) {
         const std::int16_t op = ops[k];
@@ -268,13 +334,13 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
             if (is_surf_xto(c, sj) > 0) continue;
             if (sj <= 199 && is_surf_coating(c, static_cast<std::int16_t>(sj + 400)) > 0) {
                 const auto twin = static_cast<std::int16_t>(-(sj + 400));
-                const bool marked = first_position(coating.data() + 1, kLtrListMax, twin) != 0;
+                const bool marked = coating.first(twin) != 0;
                 if (!marked) {
                     if (j > kLtrListMax) {
                         errout(ctx, "E999");
                         return;
                     }
-                    coating[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(sj + 400);
+                    coating.set(j, static_cast<std::int16_t>(sj + 400));
                 }
                 continue;
             }
@@ -285,19 +351,9 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
             surfs.push_back(sj);
         }
         header(op, static_cast<std::int32_t>(surfs.size()));
-        // The surfaces machined at this operation, sorted: each entry of a surface (or of the
-        // base of a coating twin) acts alike, so only their number counts.
-        machined.clear();
-        if (k != 0) {
-            for (long m = 1; m <= cd.MachinigListSize; ++m)
-                if (cd.nopMachinigList[m] == op) machined.push_back(cd.surfMachinigList[m]);
-            std::sort(machined.begin(), machined.end());
-        }
-        const auto entries = [&](long surf) {
-            if (surf < INT16_MIN || surf > INT16_MAX) return 0L;
-            const auto [from, to] = std::equal_range(machined.begin(), machined.end(), static_cast<std::int16_t>(surf));
-            return static_cast<long>(to - from);
-        };
+        // The entries of a surface (or of the base of a coating twin) machined at this
+        // operation act alike, so only their number counts.
+        const auto entries = [&](long surf) { return machined.count(op, surf); };
         for (const std::int16_t sx : surfs) {
             std::int16_t attr = attr_realSurf;
             const bool layer = is_surf_coating(c, sx) > 0;
@@ -306,8 +362,8 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
                 // without one makes the surface machined here.
                 long n = entries(sx) + (layer ? entries(sx - 400) : 0);
                 for (; n > 0; --n) {
-                    if (const long q = first_position(coating.data() + 1, kLtrListMax, sx)) {
-                        coating[static_cast<std::size_t>(q)] = static_cast<std::int16_t>(-sx);
+                    if (const long q = coating.first(sx)) {
+                        coating.set(q, static_cast<std::int16_t>(-sx));
                         continue;
                     }
                     attr = 25;

@@ -313,6 +313,53 @@ TEST_F(NotContour, CoatingTwinIsMarkedOnceThenMachined)
     EXPECT_EQ(f.portions[3].segments[1].attr, 25);
 }
 
+// Twins of several surfaces, listed in another order than their base surfaces and machined at
+// different operations: each twin's mark is its own.
+TEST_F(NotContour, CoatingTwinsAreMarkedEachOnItsOwn)
+{
+    surface(1, 1, 0.0f, 1);
+    for (std::int16_t b : {2, 3, 5}) {
+        surface(b, 2, float(b), 7);
+        surface(std::int16_t(b + 400), 2, float(b) + 0.05f, 7);
+    }
+    close_items();
+    long n = 0;
+    for (std::int16_t b : {2, 3, 5}) ctx_->common.coatinglist[++n] = b;
+    ctx_->common.coatinglistsize = std::int16_t(n);
+    listed({{1, 5}, {405, 10}, {2, 5}, {403, 10}, {5, 5}, {402, 10}, {3, 5}});
+    for (long i = 1; i <= cd_->ListTSize; ++i) {
+        contour_item it;
+        it.sID = cd_->surfListT[i];
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    cd_->operationSeq[1] = 5;
+    cd_->operationSeq[2] = 10;
+    cd_->operationSeq[3] = 20;
+    cd_->operationSeq[4] = 30;
+    cd_->operationSeqSize = 4;
+    machined(3, 1, 20);
+    machined(5, 1, 20);
+    machined(5, 1, 30);
+    machined(2, 1, 30);
+    machined(3, 1, 30);
+    writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+    const CtrFile f = parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR"));
+    ASSERT_TRUE(f.complete);
+    ASSERT_EQ(f.portions.size(), 5u);
+    auto attrs = [&](std::size_t p) {
+        std::vector<std::pair<int, int>> v;
+        for (const auto& seg : f.portions[p].segments) v.emplace_back(seg.sid, seg.attr);
+        return v;
+    };
+    using V = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(attrs(1), (V{{1, 1}}));
+    EXPECT_EQ(attrs(2), (V{{1, 1}, {5, 1}, {3, 1}, {2, 1}}));
+    // Operation 20 marks the twins of 3 and 5; operation 30 machines them again (bold) and
+    // marks the twin of 2.
+    EXPECT_EQ(attrs(3), (V{{1, 1}, {5, 1}, {3, 1}, {2, 1}}));
+    EXPECT_EQ(attrs(4), (V{{1, 1}, {5, 25}, {3, 25}, {2, 1}}));
+}
+
 }  // namespace
 }  // namespace core
 
