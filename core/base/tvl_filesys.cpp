@@ -54,8 +54,8 @@ Units::~Units()
     // a run that ends by a stop has reported what stopped it).
     for (auto& [unit, s] : streams_) {
         if (!s.f || s.console) continue;
-        if (write_failure_ == 0 && !s.pending.empty()) {
-            const std::size_t written = fwrite_unlocked(s.pending.data(), 1, s.pending.size(), s.f);
+        if (write_failure_ == 0 && s.pending_size != 0) {
+            const std::size_t written = fwrite_unlocked(s.pending.get(), 1, s.pending_size, s.f);
             static_cast<void>(written);
         }
         std::fclose(s.f);
@@ -147,7 +147,7 @@ int Units::open(int unit, const std::string& path, Mode mode)
     Stream s;
     if (mode != Mode::read && mode != Mode::read_records) {
         std::setvbuf(f, nullptr, _IONBF, 0);
-        s.pending.reserve(kWriteBuffer);
+        s.pending = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
     }
     if (mode == Mode::append) std::fseek(f, 0, SEEK_END);
     s.f = f;
@@ -230,14 +230,12 @@ void Units::write_failed(const Stream& s, int err)
 
 bool Units::hand_over(Stream& s, int& err)
 {
-    if (s.pending.empty()) return true;
-    if (write_failure_ != 0) {  // the run is stopping on a failed write
-        s.pending.clear();
-        return true;
-    }
+    if (s.pending_size == 0) return true;
+    const std::size_t n = s.pending_size;
+    s.pending_size = 0;
+    if (write_failure_ != 0) return true;  // the run is stopping on a failed write
     errno = 0;
-    const bool ok = fwrite_unlocked(s.pending.data(), 1, s.pending.size(), s.f) == s.pending.size();
-    s.pending.clear();
+    const bool ok = fwrite_unlocked(s.pending.get(), 1, n, s.f) == n;
     if (ok) return true;
     err = errno != 0 ? errno : EIO;
     s.write_at = -1;
@@ -371,15 +369,27 @@ void Units::write_record(int unit, std::string_view text)
     s.last_record = s.write_at;
     // The copy follows the file only while the records go at its end.
     if (s.shadow_known && static_cast<std::size_t>(s.write_at) != s.shadow.size()) s.shadow_known = false;
-    // The record joins the pending ones; a full block goes to stdio (and from there straight to
-    // the file) at once.
-    s.pending.append(text);
-    s.pending.append("\r\n", 2);
-    s.write_at += static_cast<long>(text.size()) + 2;
-    if (s.pending.size() >= kWriteBuffer) {
-        drain(s);
-        if (s.write_at < 0) return;  // failed (only when the stop let the run go on)
+    // The record joins the pending ones; when they would not hold it, they go to the file (by
+    // stdio, which passes them straight on) first. A record larger than the room goes by itself.
+    const std::size_t need = text.size() + 2;
+    if (s.pending_size + need > kWriteBuffer) drain(s);
+    if (need > kWriteBuffer || !s.pending) {  // (a stream opened for reading has no room: its write fails)
+        errno = 0;
+        if (fwrite_unlocked(text.data(), 1, text.size(), s.f) != text.size() ||
+            fwrite_unlocked("\r\n", 1, 2, s.f) != 2) {
+            s.write_at = -1;
+            s.shadow_known = false;
+            write_failed(s, errno != 0 ? errno : EIO);
+            return;
+        }
+    } else {
+        char* to = s.pending.get() + s.pending_size;
+        if (!text.empty()) std::memcpy(to, text.data(), text.size());
+        to[text.size()] = '\r';
+        to[text.size() + 1] = '\n';
+        s.pending_size += need;
     }
+    s.write_at += static_cast<long>(need);
     if (s.keep && s.shadow_known) {
         s.shadow.append(text);
         s.shadow.append("\r\n", 2);
@@ -412,16 +422,26 @@ void Units::flush(int unit)
 void Units::load(Stream& s)
 {
     s.loaded = true;
-    // The file is read in large blocks on the descriptor (what stdio buffered is none: the
-    // stream has not been read before).
+    // The file is read on the descriptor straight into the room for its size (what stdio
+    // buffered is none: the stream has not been read before); a file that grew meanwhile gets
+    // more room.
     const int fd = fileno(s.f);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) s.data.reserve(static_cast<std::size_t>(st.st_size));
-    char block[65536];
+    std::size_t room = 65536;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
+    s.data = std::make_unique_for_overwrite<char[]>(room);
+    s.data_size = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        if (s.data_size == room) {
+            const std::size_t more = room * 2;
+            auto bigger = std::make_unique_for_overwrite<char[]>(more);
+            std::memcpy(bigger.get(), s.data.get(), s.data_size);
+            s.data = std::move(bigger);
+            room = more;
+        }
+        const ssize_t n = ::read(fd, s.data.get() + s.data_size, room - s.data_size);
         if (n > 0) {
-            s.data.append(block, static_cast<std::size_t>(n));
+            s.data_size += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -470,9 +490,9 @@ int Units::read_line(int unit, std::string& line)
         return 0;
     }
     if (!s.loaded) load(s);
-    const std::size_t size = s.data.size();
+    const std::size_t size = s.data_size;
     if (s.read_at >= size) return s.read_error ? 2 : 1;
-    const char* start = s.data.data() + s.read_at;
+    const char* start = s.data.get() + s.read_at;
     const void* nl = std::memchr(start, '\n', size - s.read_at);
     if (!nl) {
         // The last line has no line end: cut off (a record table), or ended by a read error.

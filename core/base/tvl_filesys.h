@@ -126,13 +126,15 @@ private:
         /// on an error after `data`.
         bool loaded = false;
         bool read_error = false;
-        std::string data;
+        std::unique_ptr<char[]> data;  ///< data_size bytes
+        std::size_t data_size = 0;
         std::size_t read_at = 0;
         /// A writing stream's copy of its file's bytes; shadow_known: the copy is the whole file
         /// (an existing file not yet rewritten is known only when the run wrote it before).
         /// Records written and not yet handed to stdio: a record costs one copy here, and stdio
         /// gets them a block at a time. Handed over (drain) before any other use of `f`.
-        std::string pending;
+        std::unique_ptr<char[]> pending;  ///< kWriteBuffer bytes, pending_size of them taken
+        std::size_t pending_size = 0;
         bool keep = false;  ///< keep_written: the copy is made and kept at the close
         bool shadow_known = false;
         std::string shadow;

@@ -124,6 +124,27 @@ TEST(Units, RecordsOfStreamsInTurnGoEachToItsFile)
     EXPECT_EQ(tvl::testing::readFileBytes(d), "");
 }
 
+// A record larger than the room of the pending records comes in its place between the others.
+TEST(Units, ARecordLargerThanABlockKeepsItsPlace)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.REZ");
+    Units u;
+    ASSERT_EQ(u.open(21, path, Units::Mode::write), 0);
+    u.keep_written(21);
+    const std::string large(100000, 'L'), filler(65530, 'f');
+    u.write_record(21, "first");
+    u.write_record(21, large);
+    u.write_record(21, filler);  // fills the room but for a few bytes
+    u.write_record(21, "");
+    u.write_record(21, "last");
+    u.close(21);
+    const std::string expected = "first\r\n" + large + "\r\n" + filler + "\r\n\r\nlast\r\n";
+    EXPECT_EQ(tvl::testing::readFileBytes(path), expected);
+    ASSERT_NE(u.written_contents(path), nullptr);
+    EXPECT_EQ(*u.written_contents(path), expected);
+}
+
 // A stream opened for reading and writing reads the file's lines (longer ones too) until its
 // first record, which rewrites the file from its start; a read after its records finds the end.
 TEST(Units, AReadWriteStreamReadsLinesThenRewritesTheFile)
