@@ -66,15 +66,18 @@ void chainMembers(const ChainMatrix& m, int it, int j, std::vector<int>& members
     // Chains are sparse: 64 coefficients at a time are passed over while all are 0, and in a
     // block with members only the words (four coefficients each) that hold one are looked into.
     constexpr int kBlock = 64, kPerWord = 4;
+    auto word = [row](int at) {
+        std::uint64_t x;
+        std::memcpy(&x, row + at, sizeof x);
+        return x;
+    };
     for (; k + kBlock <= inRow; k += kBlock) {
-        std::uint64_t w[kBlock / kPerWord];
-        std::memcpy(w, row + k, sizeof w);
         std::uint64_t any = 0;
-        for (const std::uint64_t x : w) any |= x;
+        for (int q = 0; q < kBlock; q += kPerWord) any |= word(k + q);
         if (any == 0) continue;
-        for (int q = 0; q < kBlock / kPerWord; ++q)
-            if (w[q] != 0)
-                for (int e = k + q * kPerWord; e < k + (q + 1) * kPerWord; ++e) take(e);
+        for (int q = k; q < k + kBlock; q += kPerWord)
+            if (word(q) != 0)
+                for (int e = q; e < q + kPerWord; ++e) take(e);
     }
     for (; k < inRow; ++k) take(k);
     for (int l = inRow + 1; l <= it; ++l)
@@ -676,15 +679,9 @@ private:
 /// The 4-column right-aligned integer of the chain texts: its last four characters when longer.
 void appendI4(std::string& s, int v)
 {
-    char buf[16];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    const std::size_t n = std::size_t(r.ptr - buf);
-    if (n >= 4) {
-        s.append(r.ptr - 4, 4);
-    } else {
-        s.append(4 - n, ' ');
-        s.append(buf, n);
-    }
+    char buf[16] = {' ', ' ', ' ', ' '};
+    const auto r = std::to_chars(buf + 4, buf + sizeof buf, v);
+    s.append(r.ptr - 4, 4);  // the digits' last four, blanks before fewer
 }
 
 /// The text of chain j as getcep gives it (the closing link's name as getzam gives it, "=" and
@@ -731,7 +728,8 @@ void chainEquation(StructureContext& sc, const MemberLabels& labels, int j, std:
     } else {
         s += '=';  // the terms start over the blank and the "0"
         for (const int m : members) {
-            if (s.size() >= 2000) break;
+            // The text is cut to kEquationTextLen below: terms past it would be cut off.
+            if (s.size() >= kEquationTextLen) break;
             s += (m < 0 && !runoutPass) ? '-' : '+';
             s += labels[std::abs(m)];
         }
