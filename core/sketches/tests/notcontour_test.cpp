@@ -468,6 +468,11 @@ TEST_F(NotContour, ManyTechnologicalDimensionsListEachSurfaceOnce)
     d.nom_text = "12";
     savetechnologicaldata_i(*s_, d);
     EXPECT_EQ(cd_->ListTSize, 152);
+    // A dimension between a new surface and itself lists it once.
+    d.nr = d.kr = 300;
+    savetechnologicaldata_i(*s_, d);
+    ASSERT_EQ(cd_->ListTSize, 153);
+    EXPECT_EQ(cd_->surfListT[153], 300);
     const Tdim_item& first = cd_->dimtechnologyseq[1];
     const Tdim_item& last = cd_->dimtechnologyseq[cd_->dimtechnologyseqsize];
     EXPECT_EQ(first.dName, "LONGER");
