@@ -108,10 +108,17 @@ void list_holds_both(const List& list, long n, std::int16_t a, std::int16_t b, b
     if (n <= 0) return;
     static_cast<void>(list[n]);  // the last entry looked at is inside the list's bounds
     const std::int16_t* p = &list[1];
-    int ha = 0, hb = 0;
-    for (long i = 0; i < n; ++i) {
-        ha |= p[i] == a;
-        hb |= p[i] == b;
+    // Compared in blocks without a branch per entry (lanes as wide as the entries), until both
+    // are found.
+    constexpr long kBlock = 64;
+    std::uint16_t ha = 0, hb = 0;
+    long at = 0;
+    for (; at < n && !(ha && hb); at += kBlock) {
+        const long end = std::min(n, at + kBlock);
+        for (long i = at; i < end; ++i) {
+            ha |= static_cast<std::uint16_t>(p[i] == a);
+            hb |= static_cast<std::uint16_t>(p[i] == b);
+        }
     }
     hasA = ha != 0;
     hasB = hb != 0;
@@ -121,9 +128,8 @@ void list_holds_both(const List& list, long n, std::int16_t a, std::int16_t b, b
 void fit_into(std::string& to, std::string_view text, std::size_t n)
 {
     const std::size_t k = std::min(text.size(), n);
-    to.resize(n);
+    to.assign(n, ' ');  // one allocation at most, of the final size
     if (k != 0) std::memcpy(to.data(), text.data(), k);
-    std::memset(to.data() + k, ' ', n - k);
 }
 
 }  // namespace
