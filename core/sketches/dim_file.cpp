@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,14 +141,8 @@ namespace {
 /// The value of a key given in quotes (as `"NOP"`) in a field line, trimmed; a view into the line.
 std::string_view field_of_quoted(std::string_view line, std::string_view quoted)
 {
-    // The first place of the key, as find gives it (memmem passes over the many quotes of a
-    // line without comparing the key at each).
-    std::size_t at = 0;
-    if (!quoted.empty()) {
-        const void* hit = ::memmem(line.data(), line.size(), quoted.data(), quoted.size());
-        if (!hit) return {};
-        at = static_cast<std::size_t>(static_cast<const char*>(hit) - line.data());
-    }
+    const auto at = line.find(quoted);
+    if (at == std::string_view::npos) return {};
     const auto dot = line.find('.', at + quoted.size());
     if (dot == std::string_view::npos) return {};
     const auto close = line.find(')', dot + 1);
