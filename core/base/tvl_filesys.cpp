@@ -318,17 +318,24 @@ bool Units::is_console(int unit) const
     return it != streams_.end() && it->second.console;
 }
 
-void Units::write_record(int unit, std::string_view text)
+Units::Stream* Units::stream_of(int unit)
 {
-    // The stream of the last record, kept while its entry stands (close forgets it); a run
-    // writes long runs of records to one stream.
+    // The stream asked for last, kept while its entry stands (close forgets it); a run writes
+    // and reads long runs of records on one stream.
     if (last_unit_ != unit || !last_stream_) {
         auto it = streams_.find(unit);
-        if (it == streams_.end()) return;
+        if (it == streams_.end()) return nullptr;
         last_unit_ = unit;
         last_stream_ = &it->second;
     }
-    Stream& s = *last_stream_;
+    return last_stream_;
+}
+
+void Units::write_record(int unit, std::string_view text)
+{
+    Stream* found = stream_of(unit);
+    if (!found) return;
+    Stream& s = *found;
     if (s.console) {
         if (s.cp866) {
             const std::string utf8 = utf8_from_cp866(text);
@@ -453,9 +460,9 @@ void Units::load(Stream& s)
 int Units::read_line(int unit, std::string& line)
 {
     line.clear();
-    auto it = streams_.find(unit);
-    if (it == streams_.end() || it->second.console) return 2;
-    Stream& s = it->second;
+    Stream* found = stream_of(unit);
+    if (!found || found->console) return 2;
+    Stream& s = *found;
     if (s.writes) {
         // A stream opened for writing is read from its file at the stream's position (its
         // records written first), which then stands after the line; records written after a

@@ -166,7 +166,9 @@ private:
     void write_failed(const Stream& s, int err);
 
     std::map<int, Stream> streams_;
-    /// The stream write_record wrote to last (an entry of streams_; null after a close).
+    /// The stream of the unit, nullptr when none is open on it.
+    Stream* stream_of(int unit);
+    /// The stream stream_of gave last (an entry of streams_; null after its close).
     int last_unit_ = -1;
     Stream* last_stream_ = nullptr;
     int write_failure_ = 0;

@@ -124,6 +124,37 @@ TEST(Units, RecordsOfStreamsInTurnGoEachToItsFile)
     EXPECT_EQ(tvl::testing::readFileBytes(d), "");
 }
 
+// Lines read from streams in turn come each from its own file, also after a stream is closed
+// and opened again at another file (another stream opened between).
+TEST(Units, LinesOfStreamsInTurnComeEachFromItsFile)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string a = dir.file("A.TXT"), b = dir.file("B.TXT"), c = dir.file("C.TXT"), d = dir.file("D.TXT");
+    tvl::testing::writeFileBytes(a, "a1\r\na2\r\n");
+    tvl::testing::writeFileBytes(b, "b1\r\nb2\r\n");
+    tvl::testing::writeFileBytes(c, "c1\r\n");
+    tvl::testing::writeFileBytes(d, "d1\r\n");
+    Units u;
+    ASSERT_EQ(u.open(51, a, Units::Mode::read), 0);
+    ASSERT_EQ(u.open(52, b, Units::Mode::read), 0);
+    std::string line;
+    ASSERT_EQ(u.read_line(52, line), 0);
+    EXPECT_EQ(line, "b1");
+    ASSERT_EQ(u.read_line(51, line), 0);
+    EXPECT_EQ(line, "a1");
+    u.close(51);
+    ASSERT_EQ(u.open(53, d, Units::Mode::read), 0);
+    ASSERT_EQ(u.open(51, c, Units::Mode::read), 0);
+    ASSERT_EQ(u.read_line(51, line), 0);
+    EXPECT_EQ(line, "c1");
+    EXPECT_EQ(u.read_line(51, line), 1);
+    ASSERT_EQ(u.read_line(52, line), 0);
+    EXPECT_EQ(line, "b2");
+    ASSERT_EQ(u.read_line(53, line), 0);
+    EXPECT_EQ(line, "d1");
+    EXPECT_EQ(u.read_line(54, line), 2);  // nothing open there
+}
+
 // A record larger than the room of the pending records comes in its place between the others.
 TEST(Units, ARecordLargerThanABlockKeepsItsPlace)
 {
