@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
@@ -20,6 +21,8 @@ namespace core {
 
 namespace {
 constexpr std::size_t kWriteBuffer = std::size_t(1) << 16;
+/// The room a kept copy starts with (the largest outputs a run reads again are below it).
+constexpr std::size_t kKeptRoom = std::size_t(1) << 20;
 }  // namespace
 
 int io_status_from_errno(int err)
@@ -47,8 +50,16 @@ Units::Units()
 
 Units::~Units()
 {
-    for (auto& [unit, s] : streams_)
-        if (s.f && !s.console) std::fclose(s.f);
+    // Records still pending go to the file as its close would have written them (unchecked:
+    // a run that ends by a stop has reported what stopped it).
+    for (auto& [unit, s] : streams_) {
+        if (!s.f || s.console) continue;
+        if (write_failure_ == 0 && s.pending_size != 0) {
+            const std::size_t written = fwrite_unlocked(s.pending.get(), 1, s.pending_size, s.f);
+            static_cast<void>(written);
+        }
+        std::fclose(s.f);
+    }
 }
 
 int write_failure_status(int err)
@@ -130,12 +141,13 @@ int Units::open(int unit, const std::string& path, Mode mode)
     case Mode::append: f = open_regular(path, O_RDWR | O_NOFOLLOW, "r+b", false); break;
     }
     if (!f) return io_status_from_errno(errno);
-    // Written in blocks of 64 KiB: the stdio default of 4 KiB made a system call for every few
-    // records of the report. (setvbuf goes before any other operation on the stream.)
+    // A writing stream gathers its records itself and writes them in blocks of 64 KiB straight
+    // to the file: stdio buffers nothing (which would copy every block once more). Its reads go
+    // to the descriptor (read_line). (setvbuf goes before any other operation on the stream.)
     Stream s;
     if (mode != Mode::read && mode != Mode::read_records) {
-        s.buffer = std::make_unique_for_overwrite<char[]>(kWriteBuffer);  // stdio fills it: not zeroed first
-        std::setvbuf(f, s.buffer.get(), _IOFBF, kWriteBuffer);
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        s.pending = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
     }
     if (mode == Mode::append) std::fseek(f, 0, SEEK_END);
     s.f = f;
@@ -216,6 +228,27 @@ void Units::write_failed(const Stream& s, int err)
     stop_run(write_failure_, s.path);
 }
 
+bool Units::hand_over(Stream& s, int& err)
+{
+    if (s.pending_size == 0) return true;
+    const std::size_t n = s.pending_size;
+    s.pending_size = 0;
+    if (write_failure_ != 0) return true;  // the run is stopping on a failed write
+    errno = 0;
+    const bool ok = fwrite_unlocked(s.pending.get(), 1, n, s.f) == n;
+    if (ok) return true;
+    err = errno != 0 ? errno : EIO;
+    s.write_at = -1;
+    s.shadow_known = false;
+    return false;
+}
+
+void Units::drain(Stream& s)
+{
+    int err = 0;
+    if (!hand_over(s, err)) write_failed(s, err);
+}
+
 void Units::close(int unit)
 {
     auto it = streams_.find(unit);
@@ -223,13 +256,17 @@ void Units::close(int unit)
     // Moved out, not copied: a read stream holds its file's whole contents.
     Stream s = std::move(it->second);
     streams_.erase(it);
+    if (last_unit_ == unit) last_stream_ = nullptr;
     if (!s.f) return;
+    // The pending records first; a failure is reported once the file is closed.
+    int pending_err = 0;
+    hand_over(s, pending_err);
     // A file written whole by the run keeps its bytes for the run's later steps: flushed here,
     // so that the size and time of change taken now are those the file keeps.
     FileStamp stamp;
     bool stamped = false;
     int flush_err = 0;
-    if (s.keep && s.shadow_known && std::ferror(s.f) == 0) {
+    if (pending_err == 0 && s.keep && s.shadow_known && std::ferror(s.f) == 0) {
         errno = 0;
         if (std::fflush(s.f) == 0) {
             struct stat st {};
@@ -243,8 +280,8 @@ void Units::close(int unit)
     errno = 0;
     const bool had_error = std::ferror(s.f) != 0;
     const int closed = std::fclose(s.f);
-    if (closed != 0 || had_error) {
-        const int err = flush_err != 0 ? flush_err : (errno != 0 ? errno : EIO);
+    if (closed != 0 || had_error || pending_err != 0) {
+        const int err = pending_err != 0 ? pending_err : flush_err != 0 ? flush_err : (errno != 0 ? errno : EIO);
         if (write_failure_ == 0 && s.writes) write_failed(s, err);
         return;
     }
@@ -260,6 +297,9 @@ void Units::keep_written(int unit)
     // Only from the open on: the copy must hold every byte the stream puts in the file.
     if (s.last_record >= 0 || s.write_at >= 0 || s.rewrite_at >= 0) return;
     s.keep = true;
+    // Room for the copy of a large file at once: growing it a doubling at a time copied it
+    // whole at every step. (Memory of the room not written is not given to the process.)
+    s.shadow.reserve(std::max<std::size_t>(s.shadow.size(), kKeptRoom));
 }
 
 void Units::close_all()
@@ -278,11 +318,24 @@ bool Units::is_console(int unit) const
     return it != streams_.end() && it->second.console;
 }
 
+Units::Stream* Units::stream_of(int unit)
+{
+    // The stream asked for last, kept while its entry stands (close forgets it); a run writes
+    // and reads long runs of records on one stream.
+    if (last_unit_ != unit || !last_stream_) {
+        auto it = streams_.find(unit);
+        if (it == streams_.end()) return nullptr;
+        last_unit_ = unit;
+        last_stream_ = &it->second;
+    }
+    return last_stream_;
+}
+
 void Units::write_record(int unit, std::string_view text)
 {
-    auto it = streams_.find(unit);
-    if (it == streams_.end()) return;
-    Stream& s = it->second;
+    Stream* found = stream_of(unit);
+    if (!found) return;
+    Stream& s = *found;
     if (s.console) {
         if (s.cp866) {
             const std::string utf8 = utf8_from_cp866(text);
@@ -297,6 +350,7 @@ void Units::write_record(int unit, std::string_view text)
     if (write_failure_ != 0) return;  // the run is stopping on a failed write
     long cut = s.truncate_pending ? 0 : s.rewrite_at;
     if (cut >= 0) {
+        drain(s);
         std::fflush(s.f);
         if (ftruncate(fileno(s.f), cut) != 0) { /* the records below still overwrite */
         }
@@ -315,20 +369,34 @@ void Units::write_record(int unit, std::string_view text)
     }
     // The offset is kept here rather than asked of the stream for every record (each ftell is
     // a system call).
-    if (s.write_at < 0) s.write_at = std::ftell(s.f);
+    if (s.write_at < 0) {
+        drain(s);
+        s.write_at = std::ftell(s.f);
+    }
     s.last_record = s.write_at;
     // The copy follows the file only while the records go at its end.
     if (s.shadow_known && static_cast<std::size_t>(s.write_at) != s.shadow.size()) s.shadow_known = false;
-    errno = 0;
-    // A file stream is the run's own and is used by one thread only: written without the
-    // stream lock that every fwrite takes (two calls a record).
-    if (fwrite_unlocked(text.data(), 1, text.size(), s.f) != text.size() || fwrite_unlocked("\r\n", 1, 2, s.f) != 2) {
-        s.write_at = -1;
-        s.shadow_known = false;
-        write_failed(s, errno != 0 ? errno : EIO);
-        return;
+    // The record joins the pending ones; when they would not hold it, they go to the file (by
+    // stdio, which passes them straight on) first. A record larger than the room goes by itself.
+    const std::size_t need = text.size() + 2;
+    if (s.pending_size + need > kWriteBuffer) drain(s);
+    if (need > kWriteBuffer || !s.pending) {  // (a stream opened for reading has no room: its write fails)
+        errno = 0;
+        if (fwrite_unlocked(text.data(), 1, text.size(), s.f) != text.size() ||
+            fwrite_unlocked("\r\n", 1, 2, s.f) != 2) {
+            s.write_at = -1;
+            s.shadow_known = false;
+            write_failed(s, errno != 0 ? errno : EIO);
+            return;
+        }
+    } else {
+        char* to = s.pending.get() + s.pending_size;
+        if (!text.empty()) std::memcpy(to, text.data(), text.size());
+        to[text.size()] = '\r';
+        to[text.size() + 1] = '\n';
+        s.pending_size += need;
     }
-    s.write_at += static_cast<long>(text.size()) + 2;
+    s.write_at += static_cast<long>(need);
     if (s.keep && s.shadow_known) {
         s.shadow.append(text);
         s.shadow.append("\r\n", 2);
@@ -340,6 +408,7 @@ void Units::backspace(int unit)
     auto it = streams_.find(unit);
     if (it == streams_.end() || it->second.console || it->second.last_record < 0) return;
     Stream& s = it->second;
+    drain(s);
     std::fflush(s.f);
     std::fseek(s.f, s.last_record, SEEK_SET);
     s.rewrite_at = s.last_record;
@@ -351,6 +420,7 @@ void Units::flush(int unit)
 {
     auto it = streams_.find(unit);
     if (it == streams_.end() || !it->second.f) return;
+    if (!it->second.console) drain(it->second);
     errno = 0;
     if (std::fflush(it->second.f) != 0 && !it->second.console && write_failure_ == 0)
         write_failed(it->second, errno != 0 ? errno : EIO);
@@ -359,16 +429,26 @@ void Units::flush(int unit)
 void Units::load(Stream& s)
 {
     s.loaded = true;
-    // The file is read in large blocks on the descriptor (what stdio buffered is none: the
-    // stream has not been read before).
+    // The file is read on the descriptor straight into the room for its size (what stdio
+    // buffered is none: the stream has not been read before); a file that grew meanwhile gets
+    // more room.
     const int fd = fileno(s.f);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) s.data.reserve(static_cast<std::size_t>(st.st_size));
-    char block[65536];
+    std::size_t room = 65536;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
+    s.data = std::make_unique_for_overwrite<char[]>(room);
+    s.data_size = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        if (s.data_size == room) {
+            const std::size_t more = room * 2;
+            auto bigger = std::make_unique_for_overwrite<char[]>(more);
+            std::memcpy(bigger.get(), s.data.get(), s.data_size);
+            s.data = std::move(bigger);
+            room = more;
+        }
+        const ssize_t n = ::read(fd, s.data.get() + s.data_size, room - s.data_size);
         if (n > 0) {
-            s.data.append(block, static_cast<std::size_t>(n));
+            s.data_size += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -380,29 +460,46 @@ void Units::load(Stream& s)
 int Units::read_line(int unit, std::string& line)
 {
     line.clear();
-    auto it = streams_.find(unit);
-    if (it == streams_.end() || it->second.console) return 2;
-    Stream& s = it->second;
+    Stream* found = stream_of(unit);
+    if (!found || found->console) return 2;
+    Stream& s = *found;
     if (s.writes) {
-        // A stream opened for writing is read through stdio, where its writes are; records
-        // written after a read go where the read stopped, which the copy does not follow.
+        // A stream opened for writing is read from its file at the stream's position (its
+        // records written first), which then stands after the line; records written after a
+        // read go where the read stopped, which the copy does not follow.
+        drain(s);
         s.write_at = -1;
         s.shadow_known = false;
-        int c;
-        bool any = false;
-        while ((c = std::fgetc(s.f)) != EOF) {
+        const long start = std::ftell(s.f);
+        if (start < 0) return 2;
+        const int fd = fileno(s.f);
+        off_t at = start;
+        bool any = false, failed = false;
+        char block[4096];
+        for (;;) {
+            const ssize_t n = ::pread(fd, block, sizeof block, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
             any = true;
-            if (c == '\n') break;
-            line.push_back(static_cast<char>(c));
+            const void* nl = std::memchr(block, '\n', static_cast<std::size_t>(n));
+            const std::size_t take =
+                nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - block) : static_cast<std::size_t>(n);
+            line.append(block, take);
+            at += static_cast<off_t>(take) + (nl ? 1 : 0);
+            if (nl) break;
         }
-        if (!any) return std::ferror(s.f) ? 2 : 1;
+        std::fseek(s.f, static_cast<long>(at), SEEK_SET);
+        if (!any) return failed ? 2 : 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return 0;
     }
     if (!s.loaded) load(s);
-    const std::size_t size = s.data.size();
+    const std::size_t size = s.data_size;
     if (s.read_at >= size) return s.read_error ? 2 : 1;
-    const char* start = s.data.data() + s.read_at;
+    const char* start = s.data.get() + s.read_at;
     const void* nl = std::memchr(start, '\n', size - s.read_at);
     if (!nl) {
         // The last line has no line end: cut off (a record table), or ended by a read error.

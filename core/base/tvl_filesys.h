@@ -126,12 +126,16 @@ private:
         /// on an error after `data`.
         bool loaded = false;
         bool read_error = false;
-        std::string data;
+        std::unique_ptr<char[]> data;  ///< data_size bytes
+        std::size_t data_size = 0;
         std::size_t read_at = 0;
         /// A writing stream's copy of its file's bytes; shadow_known: the copy is the whole file
         /// (an existing file not yet rewritten is known only when the run wrote it before).
-        std::unique_ptr<char[]> buffer;  ///< a writing stream's stdio buffer (until its close)
-        bool keep = false;               ///< keep_written: the copy is made and kept at the close
+        /// Records written and not yet handed to stdio: a record costs one copy here, and stdio
+        /// gets them a block at a time. Handed over (drain) before any other use of `f`.
+        std::unique_ptr<char[]> pending;  ///< kWriteBuffer bytes, pending_size of them taken
+        std::size_t pending_size = 0;
+        bool keep = false;  ///< keep_written: the copy is made and kept at the close
         bool shadow_known = false;
         std::string shadow;
     };
@@ -153,10 +157,20 @@ private:
     bool take_written(int fd, std::string& bytes);
     /// Reads a read stream's file whole into memory (once).
     static void load(Stream& s);
+    /// Hands the stream's pending records to stdio; a write that fails stops the run (after a
+    /// failure the pending records are dropped).
+    void drain(Stream& s);
+    /// The same without the stop: false with the error when the write failed.
+    bool hand_over(Stream& s, int& err);
     /// Reports the failed write on the console and stops the run (the first time only).
     void write_failed(const Stream& s, int err);
 
     std::map<int, Stream> streams_;
+    /// The stream of the unit, nullptr when none is open on it.
+    Stream* stream_of(int unit);
+    /// The stream stream_of gave last (an entry of streams_; null after its close).
+    int last_unit_ = -1;
+    Stream* last_stream_ = nullptr;
     int write_failure_ = 0;
     /// Closed files' bytes, by device and inode.
     std::map<std::pair<unsigned long long, unsigned long long>, Written> written_;

@@ -44,33 +44,55 @@ private:
     std::vector<long> rows_;
 };
 
-/// The first entry number of every (surface, stage) pair of a list, found by binary search.
-/// It holds the pairs as they were added and is valid while the list it was made from does not
-/// change (each user below says why that holds).
+/// The first entry number of every (surface, stage) pair of a list, found in a hash table of
+/// the pairs (open addressing). It holds the pairs as they were added and is valid while the
+/// list it was made from does not change (each user below says why that holds).
 class PairIndex {
 public:
-    explicit PairIndex(long size) { keys_.reserve(std::size_t(size > 0 ? size : 0)); }
-    void add(std::int16_t surface, std::int16_t stage, long entry) { keys_.push_back({key(surface, stage), entry}); }
-    void finish() { std::sort(keys_.begin(), keys_.end()); }
+    explicit PairIndex(long size) { added_.reserve(std::size_t(size > 0 ? size : 0)); }
+    void add(std::int16_t surface, std::int16_t stage, long entry) { added_.push_back({key(surface, stage), entry}); }
+    /// Makes the table: the first entry added with a pair is the one kept.
+    void finish()
+    {
+        std::size_t n = 16;
+        int bits = 4;
+        while (n < 2 * added_.size()) n *= 2, ++bits;
+        slots_.assign(n, Slot{});
+        mask_ = n - 1;
+        shift_ = 32 - bits;
+        for (const Slot& a : added_) {
+            std::size_t i = slotOf(a.key);
+            while (slots_[i].entry != 0 && slots_[i].key != a.key) i = (i + 1) & mask_;
+            if (slots_[i].entry == 0) slots_[i] = a;
+        }
+        added_.clear();
+    }
     /// The first entry with the pair, or 0 when none has it.
     long find(std::int16_t surface, std::int16_t stage) const
     {
         const std::uint32_t k = key(surface, stage);
-        const auto it = std::lower_bound(keys_.begin(), keys_.end(), Entry{k, 0});
-        return it != keys_.end() && it->key == k ? it->entry : 0;
+        for (std::size_t i = slotOf(k);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.entry == 0) return 0;
+            if (s.key == k) return s.entry;
+        }
     }
 
 private:
-    struct Entry {
-        std::uint32_t key;
-        long entry;
-        auto operator<=>(const Entry&) const = default;
+    struct Slot {
+        std::uint32_t key = 0;
+        long entry = 0;  ///< 0: an empty slot (entries start at 1)
     };
     static std::uint32_t key(std::int16_t surface, std::int16_t stage)
     {
         return std::uint32_t(std::uint16_t(surface)) << 16 | std::uint16_t(stage);
     }
-    std::vector<Entry> keys_;
+    /// The high bits of the key times a large odd number: every bit of the key counts.
+    std::size_t slotOf(std::uint32_t k) const { return std::size_t((k * 0x9E3779B1u) >> shift_) & mask_; }
+    std::vector<Slot> added_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    int shift_ = 28;
 };
 
 /// The vertices 1..count by (surface `npov`, stage `et`), for the vertex numbering (step 5),

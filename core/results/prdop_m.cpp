@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "core/base/datetime.h"
@@ -62,24 +63,72 @@ void chainMembers(const ChainMatrix& m, int it, int j, std::vector<int>& members
         if (row[k] != 0) members.push_back(row[k] < 0 ? -(k + 1) : k + 1);
     };
     int k = 0;
-    // Chains are sparse: sixteen coefficients at a time are passed over while all are 0.
-    for (; k + 16 <= inRow; k += 16) {
-        std::uint64_t w[4];
-        std::memcpy(w, row + k, sizeof w);
-        if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
-        for (int e = k; e < k + 16; ++e) take(e);
+    // Chains are sparse: 64 coefficients at a time are passed over while all are 0, and in a
+    // block with members only the words (four coefficients each) that hold one are looked into.
+    constexpr int kBlock = 64, kPerWord = 4;
+    auto word = [row](int at) {
+        std::uint64_t x;
+        std::memcpy(&x, row + at, sizeof x);
+        return x;
+    };
+    for (; k + kBlock <= inRow; k += kBlock) {
+        std::uint64_t any = 0;
+        for (int q = 0; q < kBlock; q += kPerWord) any |= word(k + q);
+        if (any == 0) continue;
+        for (int q = k; q < k + kBlock; q += kPerWord)
+            if (word(q) != 0)
+                for (int e = q; e < q + kPerWord; ++e) take(e);
     }
     for (; k < inRow; ++k) take(k);
     for (int l = inRow + 1; l <= it; ++l)
         if (const int c = m(j, l); c != 0) members.push_back(c < 0 ? -l : l);
 }
 
-/// The last member of chain j (as getlastmember gives it), 0 when none; `members` is scratch.
-int lastMember(const ChainMatrix& m, int it, int j, std::vector<int>& members)
-{
-    chainMembers(m, it, j, members);
-    return members.empty() ? 0 : std::abs(members.back());
-}
+/// The members of the chains 1..it as chainMembers gives them, from one scan of every row
+/// made at the first question: the steps of prdop ask for most chains two or three times.
+/// Valid while the chain matrix and `it` do not change, which holds through prdop: none of
+/// its steps writes the matrix (the tolerance calculation only reads it). A chain outside
+/// 1..it is scanned when asked (its row checked as before).
+class ChainTable {
+public:
+    ChainTable(const ChainMatrix& m, int it) : m_(m), it_(it), rows_(std::clamp(it, 0, kChainRows)) {}
+    std::span<const int> of(int j)
+    {
+        if (j < 1 || j > rows_) {
+            chainMembers(m_, it_, j, scratch_);
+            return scratch_;
+        }
+        if (offsets_.empty()) build();
+        return {members_.data() + offsets_[std::size_t(j - 1)], members_.data() + offsets_[std::size_t(j)]};
+    }
+    /// The last member of chain j (as getlastmember gives it), 0 when none.
+    int last(int j)
+    {
+        const std::span<const int> m = of(j);
+        return m.empty() ? 0 : std::abs(m.back());
+    }
+
+private:
+    void build()
+    {
+        offsets_.reserve(std::size_t(rows_) + 1);
+        offsets_.push_back(0);
+        for (int j = 1; j <= rows_; ++j) {
+            chainMembers(m_, it_, j, scratch_);
+            members_.insert(members_.end(), scratch_.begin(), scratch_.end());
+            offsets_.push_back(members_.size());
+        }
+    }
+
+    static constexpr int kChainRows = 400;  ///< the rows of the chain matrix
+
+    const ChainMatrix& m_;
+    int it_;
+    int rows_;                          ///< the chains kept: 1..rows_
+    std::vector<std::size_t> offsets_;  ///< chain j's members: [offsets_[j-1], offsets_[j])
+    std::vector<int> members_;
+    std::vector<int> scratch_;
+};
 
 using W351Marks = FixedArray<std::int16_t, 1, kResultChainMax>;
 
@@ -201,7 +250,7 @@ void takeTolerancesAndSizes(ResultsContext& rc, const PrdopCounts& n)
 }
 
 /// 7-9. Closing-link tolerances of the drawing dimensions and the allowances.
-void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n)
+void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n, ChainTable& chains)
 {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
@@ -209,7 +258,6 @@ void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n)
     const int it = n.it, ik = n.ik;
     ar.zamdop.fill(0.0f);
     ar.totalpogr.fill(0.0f);
-    std::vector<int> members;
     for (int k = 1; k <= ik; ++k) {
         const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
         if (c < 1) continue;
@@ -218,7 +266,7 @@ void takeClosingTolerances(ResultsContext& rc, const PrdopCounts& n)
     for (int k = 1; k <= n.iz; ++k) {
         const int c = t.vd[2 * k - 1], e = t.vd[2 * k];
         if (c < 1) continue;
-        const int f = lastMember(sc.tmr03.tmr, it, c, members);
+        const int f = chains.last(c);
         if (f == 0) continue;
         const int r = e - it - ik;
         if (sc.tvl.prinbien != 2) {
@@ -341,7 +389,7 @@ void takePatternDeviations(ResultsContext& rc, const PrdopCounts& n)
 
 /// 18-19. Allowances in the normal pass; the limits the chains reach for their drawing
 /// dimensions.
-void takeReachedLimits(ResultsContext& rc, const PrdopCounts& n)
+void takeReachedLimits(ResultsContext& rc, const PrdopCounts& n, ChainTable& chains)
 {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
@@ -354,18 +402,18 @@ void takeReachedLimits(ResultsContext& rc, const PrdopCounts& n)
             q.a11[e] = std::fabs(ar.zamdop[c]);
             q.a12[e] = 0.0f;
         }
-    std::vector<int> members;
     for (int k = 1; k <= n.ik; ++k) {
         const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
         if (c < 1) continue;
         float s = 0.0f;
-        chainMembers(sc.tmr03.tmr, n.it, c, members);
-        for (const int l : members) s += std::fabs(ar.texdop[std::abs(l)]);
+        for (const int l : chains.of(c)) s += std::fabs(ar.texdop[std::abs(l)]);
         const float m = (q.a6[e] + q.a7[e]) / 2.0f;
         q.a11[e] = m + s / 2.0f;
         q.a12[e] = m - s / 2.0f;
     }
 }
+
+void printEquations(ResultsContext& rc, ChainTable& chains);
 
 }  // namespace
 
@@ -381,19 +429,20 @@ void prdop(ResultsContext& rc)
     W351Marks iw351{"iw351"};
     if (!takeMemberDeviations(rc, iw351, n)) return;  // 1
 
+    ChainTable chains(sc.tmr03.tmr, it);
     // 2. Listings.
     if (pass1 && sc.tvl.prindan != 0) printallbiens(rc);
-    if (sc.tvl.prineqv != 0) printbien_and_dim_equotions(rc);
+    if (sc.tvl.prineqv != 0) printEquations(rc, chains);
 
     // 3. Sizes out of range that step 1 did not report.
     for (int i = 1; i <= it; ++i)
         if ((sc.ttr01.a5[i] < kSizeMin || sc.ttr01.a5[i] > kSizeMax) && iw351[i] == 0)
             reportSizeOutOfRange(rc, iw351, i, sc.ttr01.a5[i]);
 
-    takeDrawingDimensions(rc, n);   // 4
-    takeTolerancesAndSizes(rc, n);  // 5, 6
-    takeClosingTolerances(rc, n);   // 7-9
-    takeAllowances(rc, n);          // 10
+    takeDrawingDimensions(rc, n);          // 4
+    takeTolerancesAndSizes(rc, n);         // 5, 6
+    takeClosingTolerances(rc, n, chains);  // 7-9
+    takeAllowances(rc, n);                 // 10
 
     // 11. Options of the calculation.
     const std::int16_t savedLgauss = sc.tvl.lgauss;
@@ -421,7 +470,7 @@ void prdop(ResultsContext& rc)
 
     if (pass1) prdop_bien_outputs(rc);  // 16
     takePatternDeviations(rc, n);       // 17
-    takeReachedLimits(rc, n);           // 18-19
+    takeReachedLimits(rc, n, chains);   // 18-19
 }
 
 void prdop_bien_outputs(ResultsContext& rc)
@@ -630,15 +679,9 @@ private:
 /// The 4-column right-aligned integer of the chain texts: its last four characters when longer.
 void appendI4(std::string& s, int v)
 {
-    char buf[16];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    const std::size_t n = std::size_t(r.ptr - buf);
-    if (n >= 4) {
-        s.append(r.ptr - 4, 4);
-    } else {
-        s.append(4 - n, ' ');
-        s.append(buf, n);
-    }
+    char buf[16] = {' ', ' ', ' ', ' '};
+    const auto r = std::to_chars(buf + 4, buf + sizeof buf, v);
+    s.append(r.ptr - 4, 4);  // the digits' last four, blanks before fewer
 }
 
 /// The text of chain j as getcep gives it (the closing link's name as getzam gives it, "=" and
@@ -646,12 +689,12 @@ void appendI4(std::string& s, int v)
 /// kind and h are the chain's closing link. One scan of the chain's row finds its members and
 /// its last member (getlastmember); `members` gets the members, negative where the coefficient is.
 void chainEquation(StructureContext& sc, const MemberLabels& labels, int j, std::int16_t kind, int h,
-                   std::vector<int>& members, std::string& s)
+                   ChainTable& chains, std::string& s)
 {
     const com_ttr& t = sc.ttr;
     const int it = t.it;
     const bool runoutPass = sc.tvl.prinbien == 1;
-    chainMembers(sc.tmr03.tmr, it, j, members);
+    const std::span<const int> members = chains.of(j);
     const int last = members.empty() ? 0 : std::abs(members.back());
 
     // The closing link's name, 13 characters.
@@ -685,7 +728,8 @@ void chainEquation(StructureContext& sc, const MemberLabels& labels, int j, std:
     } else {
         s += '=';  // the terms start over the blank and the "0"
         for (const int m : members) {
-            if (s.size() >= 2000) break;
+            // The text is cut to kEquationTextLen below: terms past it would be cut off.
+            if (s.size() >= kEquationTextLen) break;
             s += (m < 0 && !runoutPass) ? '-' : '+';
             s += labels[std::abs(m)];
         }
@@ -694,9 +738,7 @@ void chainEquation(StructureContext& sc, const MemberLabels& labels, int j, std:
     s.resize(trimr(s).size());
 }
 
-}  // namespace
-
-void printbien_and_dim_equotions(ResultsContext& rc)
+void printEquations(ResultsContext& rc, ChainTable& chains)
 {
     StructureContext& sc = rc.sc;
     com_ttr& t = sc.ttr;
@@ -719,7 +761,6 @@ void printbien_and_dim_equotions(ResultsContext& rc)
     const MemberLabels labels(sc);
     const ClosingLinks links(sc);
     std::string eq, line;  // per chain, their room kept
-    std::vector<int> members;
     eq.reserve(kEquationTextLen + 8);
     for (int i = 1; i <= t.it; ++i) {
         std::int16_t kind = 0;
@@ -728,7 +769,7 @@ void printbien_and_dim_equotions(ResultsContext& rc)
         const int k = kind == 1 ? h - sc.common.ik - t.it : h - t.it;
         const std::int16_t end = kind == 0 ? sc.common.kk[k] : t.zk[k];
         if (isConeCatErased(rc, end)) continue;
-        chainEquation(sc, labels, i, kind, h, members, eq);
+        chainEquation(sc, labels, i, kind, h, chains, eq);
         std::string note;
         if (pass1 && !is_blank(sc.common.wz_ud_bien[i])) note = std::string(trimr(sc.common.wz_ud_bien[i]));
         if (sc.tvl.prinbien == 2 && sc.bin.DET_RING > 0 && kind == 0) {
@@ -744,6 +785,14 @@ void printbien_and_dim_equotions(ResultsContext& rc)
         line += note;
         sc.run.units.write_record(sc.files.uout, line);
     }
+}
+
+}  // namespace
+
+void printbien_and_dim_equotions(ResultsContext& rc)
+{
+    ChainTable chains(rc.sc.tmr03.tmr, rc.sc.ttr.it);
+    printEquations(rc, chains);
 }
 
 }  // namespace core

@@ -1,6 +1,8 @@
 // core/sketches/dim_file.cpp: the dimension file.
 #include "core/sketches/dim_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -152,9 +154,38 @@ std::string_view field_of_quoted(std::string_view line, std::string_view quoted)
 /// to `emit`: the blank's runout lines first when the line is the first of that operation
 /// (`inserted` is set then), then the line itself, with the guarantee pairs when it has them
 /// (built in `scratch`; a line without them is handed over as it is).
+/// The first guarantee of each (start, end surface) pair, found by binary search; made from
+/// the guarantees of one rewrite, which do not change while it runs.
+class GuaranteeIndex {
+public:
+    explicit GuaranteeIndex(const std::vector<DimGuarantee>& g) : g_(g)
+    {
+        keys_.reserve(g.size());
+        for (std::size_t i = 0; i < g.size(); ++i) keys_.push_back({g[i].nr, g[i].kr, i});
+        std::sort(keys_.begin(), keys_.end());
+    }
+    /// The first guarantee with the pair, nullptr when none has it.
+    const DimGuarantee* find(std::int32_t nr, std::int32_t kr) const
+    {
+        if (nr < INT16_MIN || nr > INT16_MAX || kr < INT16_MIN || kr > INT16_MAX) return nullptr;
+        const Key k{static_cast<std::int16_t>(nr), static_cast<std::int16_t>(kr), 0};
+        const auto it = std::lower_bound(keys_.begin(), keys_.end(), k);
+        return it != keys_.end() && it->nr == k.nr && it->kr == k.kr ? &g_[it->at] : nullptr;
+    }
+
+private:
+    struct Key {
+        std::int16_t nr, kr;
+        std::size_t at;
+        auto operator<=>(const Key&) const = default;
+    };
+    const std::vector<DimGuarantee>& g_;
+    std::vector<Key> keys_;
+};
+
 template <class Emit>
-void rewrite_dim_line(const RunContext& ctx, std::string_view line, const std::vector<DimGuarantee>& guarantees,
-                      bool& inserted, std::string& scratch, Emit&& emit)
+void rewrite_dim_line(const RunContext& ctx, std::string_view line, const GuaranteeIndex& guarantees, bool& inserted,
+                      std::string& scratch, Emit&& emit)
 {
     const tvl_common& c = ctx.common;
     auto int_of = [](std::string_view v, std::int32_t& r) { return str2int(v, r) == 0; };
@@ -173,18 +204,16 @@ void rewrite_dim_line(const RunContext& ctx, std::string_view line, const std::v
             else if (is_surf_xto_coating(c, static_cast<std::int16_t>(kr + 400)) == 400)
                 kr += 400;
         }
-        for (const DimGuarantee& g : guarantees) {
-            if (g.nr != nr || g.kr != kr) continue;
+        if (const DimGuarantee* g = guarantees.find(nr, kr)) {
             const auto last = line.find_last_of(')');
             if (last != std::string_view::npos) {
                 scratch.assign(line.substr(0, last));
-                scratch += pair("GARANTGAUSS", num(g.gauss));
-                scratch += pair("GARANTMINMAX", num(g.minmax));
+                scratch += pair("GARANTGAUSS", num(g->gauss));
+                scratch += pair("GARANTMINMAX", num(g->minmax));
                 scratch += ")";
                 emit(std::string_view(scratch));
                 return;
             }
-            break;
         }
     }
     emit(line);
@@ -205,8 +234,9 @@ std::vector<std::string> rewrite_dim_lines(const RunContext& ctx, const std::vec
     out.reserve(lines.size());
     bool inserted = false;
     std::string scratch;
+    const GuaranteeIndex index(guarantees);
     for (const std::string& line : lines)
-        rewrite_dim_line(ctx, line, guarantees, inserted, scratch, [&](std::string_view l) { out.emplace_back(l); });
+        rewrite_dim_line(ctx, line, index, inserted, scratch, [&](std::string_view l) { out.emplace_back(l); });
     return out;
 }
 
@@ -252,8 +282,9 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
         try {
             bool inserted = false;
             std::string scratch;
+            const GuaranteeIndex index(guarantees);
             for (const std::string_view line : lines)
-                rewrite_dim_line(ctx, line, guarantees, inserted, scratch,
+                rewrite_dim_line(ctx, line, index, inserted, scratch,
                                  [&](std::string_view l) { ctx.units.write_record(kUnitDim, l); });
             ctx.units.close(kUnitDim);
         } catch (...) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/codepage.h"
@@ -158,6 +159,12 @@ public:
         if (const long i = dirs_->find(surf)) return s_.pr.savedsurflistcurrdir(i, 2);
         return getdirbysurf(s_.pr, surf);
     }
+    /// True when type(surf) and dir(dirSurf) are found in the lists (nothing reported: asking
+    /// again gives the same answers); type and dir have been asked for once before.
+    bool found(std::int16_t surf, std::int16_t dirSurf) const
+    {
+        return items_ && dirs_ && items_->find(surf) != 0 && dirs_->find(dirSurf) != 0;
+    }
 
 private:
     template <class List>
@@ -170,6 +177,71 @@ private:
 
     SketchRun& s_;
     std::optional<SurfacePositions> items_, dirs_;
+};
+
+/// The coating list of the writer: entries 1..kLtrListMax, 0 where none was put, and the
+/// first entry holding a value as first_position finds it. The entries that are not 0 are
+/// kept in order of their positions, and set() keeps them so (every change of the list goes
+/// through it), so a value other than 0 is found among the few entries put, not over the
+/// whole list.
+class CoatingMarks {
+public:
+    CoatingMarks() : v_(static_cast<std::size_t>(kLtrListMax + 1), 0) {}
+    void set(long j, std::int16_t value)
+    {
+        std::int16_t& e = v_.at(static_cast<std::size_t>(j));
+        const auto at = std::lower_bound(put_.begin(), put_.end(), j);
+        if (e == 0 && value != 0) put_.insert(at, j);
+        if (e != 0 && value == 0) put_.erase(at);
+        e = value;
+    }
+    /// The 1-based position of the first entry equal to v, 0 when none.
+    long first(std::int16_t v) const
+    {
+        if (v == 0) return first_position(v_.data() + 1, kLtrListMax, v);
+        for (const long j : put_)
+            if (v_[static_cast<std::size_t>(j)] == v) return j;
+        return 0;
+    }
+
+private:
+    std::vector<std::int16_t> v_;  ///< by position; 0 unused
+    std::vector<long> put_;        ///< the positions of the entries other than 0, in order
+};
+
+/// The surfaces machined at each operation (the machining list's entries by operation), each
+/// operation's sorted, made at the first question from the list as it stands then (it does
+/// not change while the file is written). count() is the number of entries of the surface at
+/// the operation.
+class MachinedByOperation {
+public:
+    explicit MachinedByOperation(const sketchdefs& cd) : cd_(cd) {}
+    long count(std::int16_t op, long surf)
+    {
+        if (surf < INT16_MIN || surf > INT16_MAX) return 0;
+        if (!made_) make();
+        const Entry key{op, static_cast<std::int16_t>(surf)};
+        const auto [from, to] = std::equal_range(entries_.begin(), entries_.end(), key);
+        return static_cast<long>(to - from);
+    }
+
+private:
+    struct Entry {
+        std::int16_t op, surf;
+        auto operator<=>(const Entry&) const = default;
+    };
+    void make()
+    {
+        made_ = true;
+        entries_.reserve(static_cast<std::size_t>(std::max<long>(cd_.MachinigListSize, 0)));
+        for (long m = 1; m <= cd_.MachinigListSize; ++m)
+            entries_.push_back({cd_.nopMachinigList[m], cd_.surfMachinigList[m]});
+        std::sort(entries_.begin(), entries_.end());
+    }
+
+    const sketchdefs& cd_;
+    bool made_ = false;
+    std::vector<Entry> entries_;  ///< by operation, then surface
 };
 
 }  // namespace
@@ -192,6 +264,42 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
         for (int k = 0; k < 4; ++k) text += coordText;
         ctx.units.write_record(kUnitLtr, text);
     };
+    // The line of a surface differs between its portions only in its attribute: the rest (the
+    // surface, its direction, kind and coordinate) is formatted at its first line and kept by
+    // (surface written, surface of the direction). Kept only where the lookups found the
+    // surface in the lists, which do not change while the file is written; a surface they
+    // report is asked for again at every line, as before.
+    struct Kept {
+        std::uint32_t at;                ///< in `kept`
+        std::uint16_t headLen, tailLen;  ///< the text before the attribute, after it
+    };
+    std::unordered_map<std::uint32_t, Kept> keptAt;
+    std::string kept;
+    auto surfaceLine = [&](std::int16_t written, std::int16_t dirSurf, std::int16_t attr) {
+        const std::uint32_t key = std::uint32_t(std::uint16_t(written)) << 16 | std::uint16_t(dirSurf);
+        if (const auto f = keptAt.find(key); f != keptAt.end()) {
+            const Kept& k = f->second;
+            text.assign(kept, k.at, k.headLen);
+            append_ctr_int(text, attr);
+            text.append(kept, k.at + k.headLen, k.tailLen);
+            ctx.units.write_record(kUnitLtr, text);
+            return;
+        }
+        const float coord = look.coord(written);
+        line(written, look.dir(dirSurf), look.type(written), attr, coord);
+        if (!look.found(written, dirSurf)) return;
+        // text is the line just written: its four leading numbers (each a blank and its
+        // digits), the attribute, the rest.
+        std::size_t headLen = 0;
+        for (int field = 0; field < 4; ++field) headLen = text.find(' ', headLen + 1);
+        std::string attrText;
+        append_ctr_int(attrText, attr);
+        const std::size_t tailAt = headLen + attrText.size();
+        keptAt.emplace(key,
+                       Kept{std::uint32_t(kept.size()), std::uint16_t(headLen), std::uint16_t(text.size() - tailAt)});
+        kept.append(text, 0, headLen);
+        kept.append(text, tailAt);
+    };
     auto header = [&](std::int32_t oper, std::int32_t count) {
         text.clear();
         append_ctr_header_line(text, kNoCoord, kNoCoord, oper, count);
@@ -207,15 +315,15 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
         if (is_surf_xto_coating(c, sid) > 0) continue;
         std::int16_t attr = attr_realSurf;
         if (issurfcone_cat(sid)) attr = addset(attr, attr_CONESIDE);
-        const float coord = look.coord(sid);
-        line(sid, look.dir(sid), look.type(sid), attr, coord);
+        surfaceLine(sid, sid, attr);
     }
     // Operation portions, in the order of the absolute operation numbers.
     std::vector<std::int16_t> ops(static_cast<std::size_t>(cd.operationSeqSize));
     for (long i = 1; i <= cd.operationSeqSize; ++i) ops[static_cast<std::size_t>(i - 1)] = cd.operationSeq[i];
     bublesortabs(ops, static_cast<int>(ops.size()));
-    std::vector<std::int16_t> coating(static_cast<std::size_t>(kLtrListMax + 1), 0);
-    std::vector<std::int16_t> surfs, machined;
+    CoatingMarks coating;
+    MachinedByOperation machined(cd);
+    std::vector<std::int16_t> surfs;
     surfs.reserve(static_cast<std::size_t>(kLtrListMax));
     for (std::size_t k = 0; k < ops.size(); ++k) {
         const std::int16_t op = ops[k];
@@ -226,13 +334,13 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
             if (is_surf_xto(c, sj) > 0) continue;
             if (sj <= 199 && is_surf_coating(c, static_cast<std::int16_t>(sj + 400)) > 0) {
                 const auto twin = static_cast<std::int16_t>(-(sj + 400));
-                const bool marked = first_position(coating.data() + 1, kLtrListMax, twin) != 0;
+                const bool marked = coating.first(twin) != 0;
                 if (!marked) {
                     if (j > kLtrListMax) {
                         errout(ctx, "E999");
                         return;
                     }
-                    coating[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(sj + 400);
+                    coating.set(j, static_cast<std::int16_t>(sj + 400));
                 }
                 continue;
             }
@@ -243,19 +351,9 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
             surfs.push_back(sj);
         }
         header(op, static_cast<std::int32_t>(surfs.size()));
-        // The surfaces machined at this operation, sorted: each entry of a surface (or of the
-        // base of a coating twin) acts alike, so only their number counts.
-        machined.clear();
-        if (k != 0) {
-            for (long m = 1; m <= cd.MachinigListSize; ++m)
-                if (cd.nopMachinigList[m] == op) machined.push_back(cd.surfMachinigList[m]);
-            std::sort(machined.begin(), machined.end());
-        }
-        const auto entries = [&](long surf) {
-            if (surf < INT16_MIN || surf > INT16_MAX) return 0L;
-            const auto [from, to] = std::equal_range(machined.begin(), machined.end(), static_cast<std::int16_t>(surf));
-            return static_cast<long>(to - from);
-        };
+        // The entries of a surface (or of the base of a coating twin) machined at this
+        // operation act alike, so only their number counts.
+        const auto entries = [&](long surf) { return machined.count(op, surf); };
         for (const std::int16_t sx : surfs) {
             std::int16_t attr = attr_realSurf;
             const bool layer = is_surf_coating(c, sx) > 0;
@@ -264,8 +362,8 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
                 // without one makes the surface machined here.
                 long n = entries(sx) + (layer ? entries(sx - 400) : 0);
                 for (; n > 0; --n) {
-                    if (const long q = first_position(coating.data() + 1, kLtrListMax, sx)) {
-                        coating[static_cast<std::size_t>(q)] = static_cast<std::int16_t>(-sx);
+                    if (const long q = coating.first(sx)) {
+                        coating.set(q, static_cast<std::int16_t>(-sx));
                         continue;
                     }
                     attr = 25;
@@ -275,8 +373,7 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
             if (issurfcone_cat(sx)) attr = addset(attr, attr_CONESIDE);
             std::int16_t written = sx;
             if (layer) reconvertxtocoating(written);
-            const float coord = look.coord(written);
-            line(written, look.dir(sx), look.type(written), attr, coord);
+            surfaceLine(written, sx, attr);
         }
     }
     ctx.units.close(kUnitLtr);

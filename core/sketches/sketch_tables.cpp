@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/base/errout_m.h"
@@ -99,20 +100,36 @@ void savedetailcoord(SketchRun& s, Ipsfort& dbf)
 
 namespace {
 
-/// True when one of the first n entries of the 1-based list equals v.
+/// Whether the first n entries of the 1-based list hold a and b, from one pass over them.
 template <class List>
-bool list_holds(const List& list, long n, std::int16_t v)
+void list_holds_both(const List& list, long n, std::int16_t a, std::int16_t b, bool& hasA, bool& hasB)
 {
-    if (n <= 0) return false;
+    hasA = hasB = false;
+    if (n <= 0) return;
     static_cast<void>(list[n]);  // the last entry looked at is inside the list's bounds
-    return first_position(&list[1], n, v) != 0;
+    const std::int16_t* p = &list[1];
+    // Compared in blocks without a branch per entry (lanes as wide as the entries), until both
+    // are found.
+    constexpr long kBlock = 64;
+    std::uint16_t ha = 0, hb = 0;
+    long at = 0;
+    for (; at < n && !(ha && hb); at += kBlock) {
+        const long end = std::min(n, at + kBlock);
+        for (long i = at; i < end; ++i) {
+            ha |= static_cast<std::uint16_t>(p[i] == a);
+            hb |= static_cast<std::uint16_t>(p[i] == b);
+        }
+    }
+    hasA = ha != 0;
+    hasB = hb != 0;
 }
 
-/// The text cut or blank-padded to n bytes, in the string's own storage.
+/// The text cut or blank-padded to n bytes, in the string's own storage (`text` is not in it).
 void fit_into(std::string& to, std::string_view text, std::size_t n)
 {
-    to.assign(text.substr(0, std::min(text.size(), n)));
-    to.resize(n, ' ');
+    const std::size_t k = std::min(text.size(), n);
+    to.assign(n, ' ');  // one allocation at most, of the final size
+    if (k != 0) std::memcpy(to.data(), text.data(), k);
 }
 
 }  // namespace
@@ -122,16 +139,22 @@ void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
     const std::int16_t kind = getdimtypecode(d.type_letter);
-    for (const std::int16_t surf : {d.nr, d.kr}) {
-        if (list_holds(cd.surfListT, cd.ListTSize, surf)) continue;
+    // Both surfaces looked for in one pass; the end surface is also there when it is the start
+    // surface just added.
+    bool hasNr = false, hasKr = false;
+    list_holds_both(cd.surfListT, cd.ListTSize, d.nr, d.kr, hasNr, hasKr);
+    auto add = [&](std::int16_t surf) {
         if (cd.ListTSize >= kListTMax) {
             errout(ctx, "E999");
-            continue;
+            return false;
         }
         ++cd.ListTSize;
         cd.surfListT[cd.ListTSize] = surf;
         cd.nopListT[cd.ListTSize] = d.oper;
-    }
+        return true;
+    };
+    const bool nrAdded = !hasNr && add(d.nr);
+    if (!hasKr && !(nrAdded && d.kr == d.nr)) add(d.kr);
     const std::int16_t o = d.negate ? static_cast<std::int16_t>(-d.oper) : d.oper;
     add_unique(ctx, cd.operationSeq, cd.operationSeqSize, o, kOperationMax, "operationSeq");
     if (cd.dimtechnologyseqsize >= kDimTechMax) {

@@ -88,6 +88,122 @@ TEST(Units, ReadsALongTableWholeLineByLine)
     EXPECT_EQ(u.read_line(52, line), 1);
 }
 
+// Records written to streams in turn go each to its own file, also to a stream closed and
+// opened again at another file between two records (another stream opened between), and a flush puts every record written so
+// far in the file.
+TEST(Units, RecordsOfStreamsInTurnGoEachToItsFile)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string a = dir.file("A.TXT"), b = dir.file("B.TXT"), c = dir.file("C.TXT");
+    Units u;
+    ASSERT_EQ(u.open(21, a, Units::Mode::write), 0);
+    ASSERT_EQ(u.open(22, b, Units::Mode::write), 0);
+    u.write_record(21, "a1");
+    u.write_record(22, "b1");
+    u.write_record(21, "a2");
+    u.close(21);
+    const std::string d = dir.file("D.TXT");
+    ASSERT_EQ(u.open(23, d, Units::Mode::write), 0);
+    ASSERT_EQ(u.open(21, c, Units::Mode::write), 0);
+    u.write_record(21, "c1");
+    u.write_record(22, "b2");
+    u.flush(22);
+    EXPECT_EQ(tvl::testing::readFileBytes(b), "b1\r\nb2\r\n");
+    // More than a block of records, then a flush: every byte is in the file.
+    std::string expected = "c1\r\n";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string r = std::to_string(i) + std::string(40, 'x');
+        u.write_record(21, r);
+        expected += r + "\r\n";
+    }
+    u.flush(21);
+    EXPECT_EQ(tvl::testing::readFileBytes(c), expected);
+    u.close_all();
+    EXPECT_EQ(tvl::testing::readFileBytes(a), "a1\r\na2\r\n");
+    EXPECT_EQ(tvl::testing::readFileBytes(c), expected);
+    EXPECT_EQ(tvl::testing::readFileBytes(d), "");
+}
+
+// Lines read from streams in turn come each from its own file, also after a stream is closed
+// and opened again at another file (another stream opened between).
+TEST(Units, LinesOfStreamsInTurnComeEachFromItsFile)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string a = dir.file("A.TXT"), b = dir.file("B.TXT"), c = dir.file("C.TXT"), d = dir.file("D.TXT");
+    tvl::testing::writeFileBytes(a, "a1\r\na2\r\n");
+    tvl::testing::writeFileBytes(b, "b1\r\nb2\r\n");
+    tvl::testing::writeFileBytes(c, "c1\r\n");
+    tvl::testing::writeFileBytes(d, "d1\r\n");
+    Units u;
+    ASSERT_EQ(u.open(51, a, Units::Mode::read), 0);
+    ASSERT_EQ(u.open(52, b, Units::Mode::read), 0);
+    std::string line;
+    ASSERT_EQ(u.read_line(52, line), 0);
+    EXPECT_EQ(line, "b1");
+    ASSERT_EQ(u.read_line(51, line), 0);
+    EXPECT_EQ(line, "a1");
+    u.close(51);
+    ASSERT_EQ(u.open(53, d, Units::Mode::read), 0);
+    ASSERT_EQ(u.open(51, c, Units::Mode::read), 0);
+    ASSERT_EQ(u.read_line(51, line), 0);
+    EXPECT_EQ(line, "c1");
+    EXPECT_EQ(u.read_line(51, line), 1);
+    ASSERT_EQ(u.read_line(52, line), 0);
+    EXPECT_EQ(line, "b2");
+    ASSERT_EQ(u.read_line(53, line), 0);
+    EXPECT_EQ(line, "d1");
+    EXPECT_EQ(u.read_line(54, line), 2);  // nothing open there
+}
+
+// A record larger than the room of the pending records comes in its place between the others.
+TEST(Units, ARecordLargerThanABlockKeepsItsPlace)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.REZ");
+    Units u;
+    ASSERT_EQ(u.open(21, path, Units::Mode::write), 0);
+    u.keep_written(21);
+    const std::string large(100000, 'L'), filler(65530, 'f');
+    u.write_record(21, "first");
+    u.write_record(21, large);
+    u.write_record(21, filler);  // fills the room but for a few bytes
+    u.write_record(21, "");
+    u.write_record(21, "last");
+    u.close(21);
+    const std::string expected = "first\r\n" + large + "\r\n" + filler + "\r\n\r\nlast\r\n";
+    EXPECT_EQ(tvl::testing::readFileBytes(path), expected);
+    ASSERT_NE(u.written_contents(path), nullptr);
+    EXPECT_EQ(*u.written_contents(path), expected);
+}
+
+// A stream opened for reading and writing reads the file's lines (longer ones too) until its
+// first record, which rewrites the file from its start; a read after its records finds the end.
+TEST(Units, AReadWriteStreamReadsLinesThenRewritesTheFile)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.DIM");
+    const std::string longLine(10000, 'L');
+    tvl::testing::writeFileBytes(path, longLine + "\r\nshort\r\n\r\nlast");
+    Units u;
+    ASSERT_EQ(u.open(204, path, Units::Mode::readwrite), 0);
+    std::string line;
+    ASSERT_EQ(u.read_line(204, line), 0);
+    EXPECT_EQ(line, longLine);
+    ASSERT_EQ(u.read_line(204, line), 0);
+    EXPECT_EQ(line, "short");
+    ASSERT_EQ(u.read_line(204, line), 0);
+    EXPECT_EQ(line, "");
+    ASSERT_EQ(u.read_line(204, line), 0);
+    EXPECT_EQ(line, "last");
+    EXPECT_EQ(u.read_line(204, line), 1);
+    u.write_record(204, "A");
+    u.write_record(204, "B");
+    EXPECT_EQ(u.read_line(204, line), 1);
+    u.write_record(204, "C");
+    u.close(204);
+    EXPECT_EQ(tvl::testing::readFileBytes(path), "A\r\nB\r\nC\r\n");
+}
+
 struct RewriteCase {
     const char* name;
     Units::Mode mode;

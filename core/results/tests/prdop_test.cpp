@@ -369,6 +369,49 @@ TEST(Listings, EveryChainAsGetcepGivesIt)
     }
 }
 
+/// Chains of the full width of the chain matrix, their members at the edges of the blocks the
+/// row scan passes over, listed twice with the matrix changed between: each listing gives every
+/// chain as getcep gives it from the matrix as it stands then.
+TEST(Listings, WideChainsFollowTheMatrixAsItStands)
+{
+    core::test::ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.direction = 1;
+    r.tvl.prinbien = 2;
+    core::com_ttr& t = r.ttr;
+    t.it = 400;
+    r.common.ik = 400;
+    for (int i = 1; i <= t.it; ++i) {
+        t.nop[i] = std::int16_t(10 + i), t.th[i] = std::int16_t(i), t.tk[i] = std::int16_t(i + 1);
+        t.tcoff[i] = i % 3 == 0 ? -1.0f : 1.0f;
+        r.common.kh[i] = std::int16_t(i), r.common.kk[i] = std::int16_t(i + 1);
+        t.iv[2 * i - 1] = std::int16_t(i), t.iv[2 * i] = std::int16_t(t.it + i);
+    }
+    auto& m = f.sc->tmr03.tmr;
+    const int edges[] = {1, 4, 5, 16, 17, 63, 64, 65, 128, 129, 256, 257, 383, 384, 385, 397, 399, 400};
+    for (int j = 1; j <= t.it; ++j)
+        for (const int e : edges)
+            if ((e + j) % 3 != 0) m(j, e) = std::int16_t((e + j) % 2 == 0 ? -1 : 1);
+    auto expectEveryChain = [&](const char* when) {
+        const std::vector<std::string> rez = f.lines("TIRVELO.REZ");
+        ASSERT_GE(rez.size(), std::size_t(t.it)) << when;
+        for (int i = 1; i <= t.it; ++i) {
+            std::string eq(core::trimr(core::getcep(*f.sc, i)));
+            if (eq.size() < 60) eq += std::string(60 - eq.size(), ' ');
+            EXPECT_EQ(rez[rez.size() - std::size_t(t.it) + std::size_t(i) - 1], "    " + eq) << when << ", chain " << i;
+        }
+    };
+    core::printbien_and_dim_equotions(*f.rc);
+    expectEveryChain("first listing");
+    for (int j = 1; j <= t.it; ++j) {
+        m(j, 64) = 0;
+        m(j, 200) = 1;
+        m(j, 400) = std::int16_t(j % 2 == 0 ? 1 : 0);
+    }
+    core::printbien_and_dim_equotions(*f.rc);
+    expectEveryChain("second listing");
+}
+
 TEST(Listings, NormalPassWithoutRingsHasBlankTitle)
 {
     core::test::ResultsRun f;

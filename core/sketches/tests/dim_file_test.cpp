@@ -138,6 +138,28 @@ TEST_F(DimFile, EndOfRunRewrite)
     EXPECT_EQ(out[3], in[2]);
 }
 
+// Each part-drawing line takes the first guarantee of its pair, whatever the order of the
+// guarantees; a pair no guarantee has (also one outside the surface numbers) keeps its line.
+TEST_F(DimFile, EndOfRunRewriteTakesTheFirstGuaranteeOfEachPair)
+{
+    ctx_->common.zag_oper_via_bien = 99;
+    const auto line = [](const char* nr, const char* kr) {
+        return std::string(" ((\"NOP\" . -1000)(\"NR\" . ") + nr + ")(\"KR\" . " + kr + "))";
+    };
+    const auto with = [&](const char* nr, const char* kr, int gauss, int minmax) {
+        const std::string l = line(nr, kr);
+        return l.substr(0, l.size() - 1) + "(\"GARANTGAUSS\" . " + std::to_string(gauss) + ")(\"GARANTMINMAX\" . " +
+               std::to_string(minmax) + "))";
+    };
+    const std::vector<DimGuarantee> g{{5, 6, 7, 0}, {1, 2, 1, 0}, {-4, 3, 2, 2}, {1, 2, 9, 9}, {4464, 1, 3, 3}};
+    const std::vector<std::string> in{line("1", "2"),  line("5", "6"),     line("2", "1"),
+                                      line("-4", "3"), line("70000", "1"), line("6", "5")};
+    const auto out = rewrite_dim_lines(*ctx_, in, g);
+    const std::vector<std::string> expected{with("1", "2", 1, 0),  with("5", "6", 7, 0), line("2", "1"),
+                                            with("-4", "3", 2, 2), line("70000", "1"),   line("6", "5")};
+    EXPECT_EQ(out, expected);
+}
+
 TEST_F(DimFile, EndOfRunRewriteReadsTheWholeFile)
 {
     const std::string p = (dir_ / "TIRVELO.DIM").string();

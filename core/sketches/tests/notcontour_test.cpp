@@ -223,6 +223,48 @@ TEST_F(NotContour, NotContourFile)
         }
 }
 
+// Each line of a surface is the one its own lookups give, also where the surface comes again in
+// later portions with another attribute, and for a surface without a direction in the list.
+TEST_F(NotContour, RepeatedSurfacesKeepTheirOwnLines)
+{
+    surface(1, 1, 0.0f, 1);
+    surface(2, 2, 8.25f, 7);
+    surface(3, 1, 1234.5f, 1);
+    // Surface 4: an item, but not in the list of directions.
+    pr_->detailsurfit_surf[++pr_->detailsurfitsize] = 4;
+    pr_->detailsurfit_kind[pr_->detailsurfitsize] = 1;
+    cd_->detailsurfit_coord[pr_->detailsurfitsize] = -0.5f;
+    close_items();
+    for (std::int16_t sid : {1, 2, 3, 4}) {
+        contour_item it;
+        it.sID = sid;
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    listed({{1, 5}, {2, 5}, {3, 5}, {4, 5}});
+    cd_->operationSeq[1] = 30;
+    cd_->operationSeq[2] = 5;
+    cd_->operationSeq[3] = -20;
+    cd_->operationSeqSize = 3;
+    machined(2, 1, -20);
+    machined(3, 1, 30);
+    machined(4, 1, 30);
+    writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+
+    const auto line = [&](std::int16_t sid, std::int16_t attr) {
+        const std::int16_t dir = sid == 2 ? 1 : sid == 4 ? getdirbysurf(*pr_, 4) : 0, kind = sid == 2 ? 7 : 1;
+        const float c = sid == 1 ? 0.0f : sid == 2 ? 8.25f : sid == 3 ? 1234.5f : -0.5f;
+        return ctr_segment_line(sid, dir, kNoContour, kind, attr, 0, 0, c, c, c, c) + "\r\n";
+    };
+    const auto header = [](std::int32_t op, std::int32_t n) {
+        return ctr_header_line(kNoCoord, kNoCoord, op, n) + "\r\n";
+    };
+    const std::string expected = header(kDetailOper, 4) + line(1, 1) + line(2, 1) + line(3, 1) + line(4, 1) +  //
+                                 header(5, 4) + line(1, 1) + line(2, 1) + line(3, 1) + line(4, 1) +            //
+                                 header(-20, 4) + line(1, 1) + line(2, 25) + line(3, 1) + line(4, 1) +         //
+                                 header(30, 4) + line(1, 1) + line(2, 1) + line(3, 25) + line(4, 25);
+    EXPECT_EQ(tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR"), expected);
+}
+
 }  // namespace
 }  // namespace core
 
@@ -269,6 +311,53 @@ TEST_F(NotContour, CoatingTwinIsMarkedOnceThenMachined)
     ASSERT_EQ(f.portions[3].header.count, 2);
     EXPECT_EQ(f.portions[3].segments[1].sid, 2);
     EXPECT_EQ(f.portions[3].segments[1].attr, 25);
+}
+
+// Twins of several surfaces, listed in another order than their base surfaces and machined at
+// different operations: each twin's mark is its own.
+TEST_F(NotContour, CoatingTwinsAreMarkedEachOnItsOwn)
+{
+    surface(1, 1, 0.0f, 1);
+    for (std::int16_t b : {2, 3, 5}) {
+        surface(b, 2, float(b), 7);
+        surface(std::int16_t(b + 400), 2, float(b) + 0.05f, 7);
+    }
+    close_items();
+    long n = 0;
+    for (std::int16_t b : {2, 3, 5}) ctx_->common.coatinglist[++n] = b;
+    ctx_->common.coatinglistsize = std::int16_t(n);
+    listed({{1, 5}, {405, 10}, {2, 5}, {403, 10}, {5, 5}, {402, 10}, {3, 5}});
+    for (long i = 1; i <= cd_->ListTSize; ++i) {
+        contour_item it;
+        it.sID = cd_->surfListT[i];
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    cd_->operationSeq[1] = 5;
+    cd_->operationSeq[2] = 10;
+    cd_->operationSeq[3] = 20;
+    cd_->operationSeq[4] = 30;
+    cd_->operationSeqSize = 4;
+    machined(3, 1, 20);
+    machined(5, 1, 20);
+    machined(5, 1, 30);
+    machined(2, 1, 30);
+    machined(3, 1, 30);
+    writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+    const CtrFile f = parse_ctr_file(tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR"));
+    ASSERT_TRUE(f.complete);
+    ASSERT_EQ(f.portions.size(), 5u);
+    auto attrs = [&](std::size_t p) {
+        std::vector<std::pair<int, int>> v;
+        for (const auto& seg : f.portions[p].segments) v.emplace_back(seg.sid, seg.attr);
+        return v;
+    };
+    using V = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(attrs(1), (V{{1, 1}}));
+    EXPECT_EQ(attrs(2), (V{{1, 1}, {5, 1}, {3, 1}, {2, 1}}));
+    // Operation 20 marks the twins of 3 and 5; operation 30 machines them again (bold) and
+    // marks the twin of 2.
+    EXPECT_EQ(attrs(3), (V{{1, 1}, {5, 1}, {3, 1}, {2, 1}}));
+    EXPECT_EQ(attrs(4), (V{{1, 1}, {5, 25}, {3, 25}, {2, 1}}));
 }
 
 }  // namespace
@@ -379,6 +468,11 @@ TEST_F(NotContour, ManyTechnologicalDimensionsListEachSurfaceOnce)
     d.nom_text = "12";
     savetechnologicaldata_i(*s_, d);
     EXPECT_EQ(cd_->ListTSize, 152);
+    // A dimension between a new surface and itself lists it once.
+    d.nr = d.kr = 300;
+    savetechnologicaldata_i(*s_, d);
+    ASSERT_EQ(cd_->ListTSize, 153);
+    EXPECT_EQ(cd_->surfListT[153], 300);
     const Tdim_item& first = cd_->dimtechnologyseq[1];
     const Tdim_item& last = cd_->dimtechnologyseq[cd_->dimtechnologyseqsize];
     EXPECT_EQ(first.dName, "LONGER");
