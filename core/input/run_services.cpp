@@ -35,8 +35,9 @@ bool RunStructureServices::debugOn() const { return run_.common.debug_prn != 0; 
 
 void RunStructureServices::debug(std::string_view line) { run_.units.write_record(run_.filesys.udbg, line); }
 
-std::string_view RunStructureServices::layout(int level, int number)
+std::string_view RunStructureServices::layout(int level, int number, const Kept*& kept)
 {
+    kept = nullptr;
     const fout_table& formats = run_.formats;
     if (formats.loads != layoutsOfLoad_) {
         layouts_.clear();
@@ -46,12 +47,16 @@ std::string_view RunStructureServices::layout(int level, int number)
     const std::uint32_t key = fout_key(level, number);
     // A listing alternates between a few layouts: the last two found are looked at first.
     for (const Recent& r : recent_)
-        if (r.key == key && r.text) return *r.text;
+        if (r.key == key && r.kept) {
+            kept = r.kept;
+            return kept->text;
+        }
     auto hit = layouts_.find(key);
     if (hit != layouts_.end()) {
         recent_[1] = recent_[0];
         recent_[0] = {key, &hit->second};
-        return hit->second;
+        kept = &hit->second;
+        return kept->text;
     }
     std::string text = fout(formats, level, number);
     // A pair not loaded is asked for again each time (the run's handler of a missing format sees
@@ -63,7 +68,9 @@ std::string_view RunStructureServices::layout(int level, int number)
     // The layout is kept without the blanks fout pads it with: the writer trims them anyway, and
     // a short text is matched against its recent layouts at the cost of its own bytes.
     text.resize(trimr(text).size());
-    return layouts_.emplace(key, std::move(text)).first->second;
+    FmtLayout parsed(text);
+    kept = &layouts_.emplace(key, Kept{std::move(text), std::move(parsed)}).first->second;
+    return kept->text;
 }
 
 void RunStructureServices::report(int level, int number, std::vector<FmtValue> values)
@@ -73,7 +80,12 @@ void RunStructureServices::report(int level, int number, std::vector<FmtValue> v
 
 void RunStructureServices::reportValues(int level, int number, std::span<const FmtValue> values)
 {
-    format_records_into(layout(level, number), values, records_);
+    const Kept* kept = nullptr;
+    const std::string_view text = layout(level, number, kept);
+    if (kept)
+        format_records_into(kept->parsed, values, records_);
+    else
+        format_records_into(text, values, records_);
     for (std::size_t i = 0; i < records_.size(); ++i) run_.units.write_record(run_.filesys.uout, records_[i]);
 }
 

@@ -3,6 +3,7 @@
 // norm-table lookups.
 #pragma once
 
+#include "core/base/fout_m.h"
 #include "core/structure/structure_services.h"
 
 #include <array>
@@ -52,18 +53,24 @@ private:
     /// The layouts of the report looked up once per (level, number), by fout_key. They are what
     /// fout answers from the run's format table; the table is loaded before the calculation, and
     /// any reload of it (its count of loads) empties the cache (see layout()).
-    std::unordered_map<std::uint32_t, std::string> layouts_;
+    /// Each kept with its parsed form, which the report writes with (no look-up of its text).
+    struct Kept {
+        std::string text;
+        FmtLayout parsed;
+    };
+    std::unordered_map<std::uint32_t, Kept> layouts_;
     std::uint32_t layoutsOfLoad_ = 0;
     /// The last two layouts found in layouts_ (its nodes stay where they are while it grows;
     /// emptied with it).
     struct Recent {
         std::uint32_t key = 0;
-        const std::string* text = nullptr;
+        const Kept* kept = nullptr;
     };
     std::array<Recent, 2> recent_{};
     std::string missing_;  ///< the layout of the last pair not loaded
     FmtRecords records_;   ///< the records of the last report, reused
-    std::string_view layout(int level, int number);
+    /// The layout of a pair, and in `kept` its entry of layouts_ (none for a pair not loaded).
+    std::string_view layout(int level, int number, const Kept*& kept);
 };
 
 }  // namespace core
