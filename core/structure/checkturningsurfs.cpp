@@ -7,6 +7,9 @@
 #include "core/structure/getcep_m.h"
 #include "core/structure/row_scan.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace core {
 
 namespace {
@@ -47,7 +50,10 @@ std::string checkall_not_turningsurfs(StructureContext& ctx)
     const int nb = blankRows(ctx);
     std::string text;
     auto test = [&](int s, int zcCount) {
-        if (!inList(s, t.tk, nb + 1, t.it) && !inList(s, c.zc, 1, zcCount)) text += " " + num(s);
+        if (!inList(s, t.tk, nb + 1, t.it) && !inList(s, c.zc, 1, zcCount)) {
+            text += ' ';
+            text += num(s);
+        }
     };
     test(c.kh[1], c.ik + 1);
     for (int i = 1; i <= c.ik; ++i) test(c.kk[i], c.ik);
@@ -72,6 +78,48 @@ int issurfturningbeforeorexistinzag(const StructureContext& ctx, int row, int su
     const int p1 = firstIndexOf(t.tk, 1, row - 1, surf);
     const int p2 = firstIndexOf(t.th, 1, row - 1, surf);
     return std::max(p1, p2);
+}
+
+void TurningRowIndex::note(std::vector<std::int16_t>& first, int surf, long row)
+{
+    const auto key = static_cast<std::uint16_t>(surf + 32768);
+    if (first[key] != 0) return;
+    first[key] = static_cast<std::int16_t>(row);
+    noted_.push_back(key);
+}
+
+int TurningRowIndex::position(const StructureContext& ctx, int row, int surf)
+{
+    const auto& t = ctx.ttr;
+    const long to = long(row) - 1;
+    using Th = std::remove_cvref_t<decltype(t.th)>;
+    using Tk = std::remove_cvref_t<decltype(t.tk)>;
+    // Rows beyond either column (the bounds check stops the run there) are left to the scan.
+    if (to > Th::hi || to > Tk::hi) return issurfturningbeforeorexistinzag(ctx, row, surf);
+    if (to < 1) return 0;
+    if (firstTk_.empty()) {
+        firstTk_.assign(65536, 0);
+        firstTh_.assign(65536, 0);
+    }
+    for (; walked_ < to; ++walked_) {
+        note(firstTk_, t.tk[walked_ + 1], walked_ + 1);
+        note(firstTh_, t.th[walked_ + 1], walked_ + 1);
+    }
+    if (surf < -32768 || surf > 32767) return 0;  // no 16-bit entry holds it
+    const auto key = static_cast<std::uint16_t>(surf + 32768);
+    const int p1 = firstTk_[key] <= to ? firstTk_[key] : 0;
+    const int p2 = firstTh_[key] <= to ? firstTh_[key] : 0;
+    return std::max(p1, p2);
+}
+
+void TurningRowIndex::clear()
+{
+    for (std::uint16_t key : noted_) {
+        firstTk_[key] = 0;
+        firstTh_[key] = 0;
+    }
+    noted_.clear();
+    walked_ = 0;
 }
 
 void msg_chain_err_1_line(StructureContext& ctx, int& h, int& k2, int k, float /*sum*/, float runout, bool isallowance)

@@ -96,7 +96,9 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
     using Row = std::remove_reference_t<decltype(wtmr)>;
     if (clearUpTo > Row::hi) (void)wtmr[Row::hi + 1];
     if (clearUpTo >= 1) std::fill(wtmr.data(), wtmr.data() + clearUpTo, i16(0));
-    std::array<int, 402> msi{}, msj{};
+    // The steps' ends: entry k is written when the path reaches k steps, before any read of it
+    // (the backtracking reads only the last step written), so the arrays are not cleared.
+    std::array<int, 402> msi, msj;
     const eq_tmr04& lg = ctx.tmr04;
     iss = 1;
     msi[1] = 0;

@@ -5,6 +5,9 @@
 #include "core/structure/structure_services.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace core {
 
@@ -29,17 +32,48 @@ int shapeOf(const tvl_common& c, int s)
     return 0;
 }
 
+bool joins(const tvl_common& c, long m, int s1, int s2)
+{
+    return (c.kh[m] == s1 && c.kk[m] == s2) || (c.kh[m] == s2 && c.kk[m] == s1);
+}
+
+/// The first m in 1..n whose dimension joins s1 and s2 (in either order), 0 when none. While no
+/// entry of kh holds s1 or s2, four are compared at a time; entries beyond the list stop the run
+/// through the bounds check, where an entry-by-entry scan would meet them.
+long firstJoining(const tvl_common& c, long n, int s1, int s2)
+{
+    using A = std::remove_cvref_t<decltype(c.kh)>;
+    const long inside = n < A::hi ? n : A::hi;
+    long m = 1;
+    if (s1 >= -32768 && s1 <= 32767 && s2 >= -32768 && s2 <= 32767) {
+        constexpr std::uint64_t kOnes = 0x0001000100010001ULL, kHigh = 0x8000800080008000ULL;
+        const std::uint64_t p1 = kOnes * std::uint16_t(s1), p2 = kOnes * std::uint16_t(s2);
+        const std::int16_t* h = c.kh.data();  // h[m - lo] is kh[m]
+        for (; m + 3 <= inside; m += 4) {
+            std::uint64_t four;
+            std::memcpy(&four, h + (m - A::lo), sizeof four);
+            const std::uint64_t x1 = four ^ p1, x2 = four ^ p2;  // a lane is zero where kh is s1 (s2)
+            if ((((x1 - kOnes) & ~x1) | ((x2 - kOnes) & ~x2)) & kHigh) {
+                for (long k = m; k < m + 4; ++k)
+                    if (joins(c, k, s1, s2)) return k;
+            }
+        }
+    }
+    for (; m <= n; ++m)
+        if (joins(c, m, s1, s2)) return m;
+    return 0;
+}
+
 }  // namespace
 
 int flagnl2(StructureContext& ctx, int s1, int s2, float x1, float x2)
 {
     const tvl_common& c = ctx.common;
-    for (long m = 1; m <= c.ik; ++m) {
-        if (!((c.kh[m] == s1 && c.kk[m] == s2) || (c.kh[m] == s2 && c.kk[m] == s1))) continue;
+    // Only the first dimension of the pair is read.
+    if (const long m = firstJoining(c, c.ik, s1, s2); m != 0) {
         if (eqreal(c.bo[m], 0.0f)) return -1;
         if (eqreal(c.ho[m], 0.0f)) return 1;
         if (std::fabs(c.bo[m] + c.ho[m]) <= kSymmetricEpsilon) return 0;
-        break;  // only the first dimension of the pair is read
     }
     if (listed(c.zc, c.ic, s2)) return 0;
     if (shapeOf(c, s1) == -1 && shapeOf(c, s2) == -1) return 0;
