@@ -3,6 +3,8 @@
 // nominals, results), the surfaces outside the contours, the sketches, the generated technology
 // table, the guarantee entries of the dimension file, and the end of the run.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,30 @@ void calculate_direction(RunSteps& s, std::int16_t d)
     if (ctx.common.prinrez != 0) report_format(ctx, 1, 2, {std::int32_t{ctx.tvl.direction}});
 }
 
+/// The text without its trailing blanks, as trimr gives it, 32 bytes at a time through the
+/// padding: the table's lines are padded to 255 and the dimension lines to 1000 bytes.
+std::string_view trimmed(std::string_view s)
+{
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    std::size_t n = s.size();
+    while (n >= 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, s.data() + n - 32, sizeof w);
+        if (((w[0] ^ kEightBlanks) | (w[1] ^ kEightBlanks) | (w[2] ^ kEightBlanks) | (w[3] ^ kEightBlanks)) != 0) break;
+        n -= 32;
+    }
+    return trimr(s.substr(0, n));
+}
+
+/// True when the text holds only blanks (or nothing), as is_blank; read from its start, where a
+/// line of the table has its text.
+bool blank_text(std::string_view s)
+{
+    for (char ch : s)
+        if (ch != ' ') return false;
+    return true;
+}
+
 // Step 7: control-card values to 0.001, halves away from zero, in 32-bit arithmetic.
 float round_to_thousandths(float x) { return std::round(1000.0f * x) / 1000.0f; }
 
@@ -137,14 +163,14 @@ void write_generated_technology(RunSteps& s)
     save_bien_for_import& b = ctx.bien;
     for (long i = 1; i <= b.arrttrstrings_size; ++i) {
         if (b.arrttpstrings_num[i] != 0) {
-            ctx.units.write_record(kUnitTtp, trimr(b.arrttpstrings[i]));
+            ctx.units.write_record(kUnitTtp, trimmed(b.arrttpstrings[i]));
         } else {
-            ctx.units.write_record(kUnitTtp, "*" + std::string(trimr(b.arrttrstrings[i])) + kTail);
+            ctx.units.write_record(kUnitTtp, "*" + std::string(trimmed(b.arrttrstrings[i])) + kTail);
         }
     }
     ctx.units.close(kUnitTtp);
     for (long i = 1; i <= kTtrListMax; ++i) {
-        if (!is_blank(b.arrttpstrings[i])) ctx.units.write_record(kUnitDimFile, trimr(b.arrdimstrings[i]));
+        if (!blank_text(b.arrttpstrings[i])) ctx.units.write_record(kUnitDimFile, trimmed(b.arrdimstrings[i]));
     }
     ctx.units.close(kUnitDimFile);
 }

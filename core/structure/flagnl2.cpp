@@ -37,26 +37,31 @@ bool joins(const tvl_common& c, long m, int s1, int s2)
     return (c.kh[m] == s1 && c.kk[m] == s2) || (c.kh[m] == s2 && c.kk[m] == s1);
 }
 
-/// The first m in 1..n whose dimension joins s1 and s2 (in either order), 0 when none. While no
-/// entry of kh holds s1 or s2, four are compared at a time; entries beyond the list stop the run
-/// through the bounds check, where an entry-by-entry scan would meet them.
+/// The first m in 1..n whose dimension joins s1 and s2 (in either order), 0 when none. Eight
+/// dimensions are compared at a time (both surfaces, both orders) until a group holds the pair;
+/// entries beyond the list stop the run through the bounds check, where an entry-by-entry scan
+/// would meet them.
 long firstJoining(const tvl_common& c, long n, int s1, int s2)
 {
     using A = std::remove_cvref_t<decltype(c.kh)>;
+    static_assert(A::lo == std::remove_cvref_t<decltype(c.kk)>::lo && A::hi == std::remove_cvref_t<decltype(c.kk)>::hi);
+    using Eight = std::int16_t __attribute__((vector_size(16)));
     const long inside = n < A::hi ? n : A::hi;
+    // A surface beyond 16 bits matches a lane by its low bits only: the lanes are checked again.
+    const Eight a = Eight{} + std::int16_t(s1), b = Eight{} + std::int16_t(s2);
+    const std::int16_t* h = c.kh.data();  // h[m - lo] is kh[m], and k[m - lo] is kk[m]
+    const std::int16_t* k = c.kk.data();
     long m = 1;
-    if (s1 >= -32768 && s1 <= 32767 && s2 >= -32768 && s2 <= 32767) {
-        constexpr std::uint64_t kOnes = 0x0001000100010001ULL, kHigh = 0x8000800080008000ULL;
-        const std::uint64_t p1 = kOnes * std::uint16_t(s1), p2 = kOnes * std::uint16_t(s2);
-        const std::int16_t* h = c.kh.data();  // h[m - lo] is kh[m]
-        for (; m + 3 <= inside; m += 4) {
-            std::uint64_t four;
-            std::memcpy(&four, h + (m - A::lo), sizeof four);
-            const std::uint64_t x1 = four ^ p1, x2 = four ^ p2;  // a lane is zero where kh is s1 (s2)
-            if ((((x1 - kOnes) & ~x1) | ((x2 - kOnes) & ~x2)) & kHigh) {
-                for (long k = m; k < m + 4; ++k)
-                    if (joins(c, k, s1, s2)) return k;
-            }
+    for (; m + 7 <= inside; m += 8) {
+        Eight hs, ks;
+        std::memcpy(&hs, h + (m - A::lo), sizeof hs);
+        std::memcpy(&ks, k + (m - A::lo), sizeof ks);
+        const Eight hit = ((hs == a) & (ks == b)) | ((hs == b) & (ks == a));
+        std::uint64_t lanes[2];
+        std::memcpy(lanes, &hit, sizeof lanes);
+        if ((lanes[0] | lanes[1]) != 0) {
+            for (long e = m; e < m + 8; ++e)
+                if (joins(c, e, s1, s2)) return e;
         }
     }
     for (; m <= n; ++m)

@@ -247,11 +247,11 @@ TEST(Flags, AxisAndSurfacesOfRotation)
     EXPECT_EQ(flagnl2(ctx, 3, 4, 1, 0), 1);
 }
 
-// The pair is looked for four dimensions at a time: it is found at every place within a group,
+// The pair is looked for eight dimensions at a time: it is found at every place within a group,
 // past dimensions sharing one of its surfaces, in either order, and only its first dimension counts.
 TEST(Flags, FirstDimensionOfThePairAtEveryPlace)
 {
-    for (int count : {1, 3, 4, 5, 8, 11, 13}) {
+    for (int count : {1, 5, 7, 8, 9, 16, 17, 21}) {
         for (int at = 1; at <= count; ++at) {
             for (bool reversed : {false, true}) {
                 test::Fixture f;
