@@ -80,12 +80,34 @@ int issurfturningbeforeorexistinzag(const StructureContext& ctx, int row, int su
     return std::max(p1, p2);
 }
 
-void TurningRowIndex::note(std::vector<std::int16_t>& first, int surf, long row)
+void TurningRowIndex::FirstRows::note(int surf, long row)
 {
-    const auto key = static_cast<std::uint16_t>(surf + 32768);
-    if (first[key] != 0) return;
-    first[key] = static_cast<std::int16_t>(row);
-    noted_.push_back(key);
+    if (surf < 0) {
+        for (const auto& [s, r] : below)
+            if (s == surf) return;
+        below.emplace_back(surf, static_cast<std::int16_t>(row));
+        return;
+    }
+    const auto key = static_cast<std::size_t>(surf);
+    if (key >= byNumber.size()) byNumber.resize(key + 1, 0);
+    if (byNumber[key] == 0) byNumber[key] = static_cast<std::int16_t>(row);
+}
+
+int TurningRowIndex::FirstRows::of(int surf) const
+{
+    if (surf < 0) {
+        for (const auto& [s, r] : below)
+            if (s == surf) return r;
+        return 0;
+    }
+    const auto key = static_cast<std::size_t>(surf);
+    return key < byNumber.size() ? byNumber[key] : 0;
+}
+
+void TurningRowIndex::FirstRows::clear()
+{
+    std::fill(byNumber.begin(), byNumber.end(), std::int16_t(0));
+    below.clear();
 }
 
 int TurningRowIndex::position(const StructureContext& ctx, int row, int surf)
@@ -97,28 +119,18 @@ int TurningRowIndex::position(const StructureContext& ctx, int row, int surf)
     // Rows beyond either column (the bounds check stops the run there) are left to the scan.
     if (to > Th::hi || to > Tk::hi) return issurfturningbeforeorexistinzag(ctx, row, surf);
     if (to < 1) return 0;
-    if (firstTk_.empty()) {
-        firstTk_.assign(65536, 0);
-        firstTh_.assign(65536, 0);
-    }
     for (; walked_ < to; ++walked_) {
-        note(firstTk_, t.tk[walked_ + 1], walked_ + 1);
-        note(firstTh_, t.th[walked_ + 1], walked_ + 1);
+        tk_.note(t.tk[walked_ + 1], walked_ + 1);
+        th_.note(t.th[walked_ + 1], walked_ + 1);
     }
-    if (surf < -32768 || surf > 32767) return 0;  // no 16-bit entry holds it
-    const auto key = static_cast<std::uint16_t>(surf + 32768);
-    const int p1 = firstTk_[key] <= to ? firstTk_[key] : 0;
-    const int p2 = firstTh_[key] <= to ? firstTh_[key] : 0;
-    return std::max(p1, p2);
+    const int p1 = tk_.of(surf), p2 = th_.of(surf);
+    return std::max(p1 <= to ? p1 : 0, p2 <= to ? p2 : 0);
 }
 
 void TurningRowIndex::clear()
 {
-    for (std::uint16_t key : noted_) {
-        firstTk_[key] = 0;
-        firstTh_[key] = 0;
-    }
-    noted_.clear();
+    tk_.clear();
+    th_.clear();
     walked_ = 0;
 }
 

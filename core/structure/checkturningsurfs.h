@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -32,11 +33,18 @@ public:
     void clear();
 
 private:
-    void note(std::vector<std::int16_t>& first, int surf, long row);
+    /// The first rows of the surfaces of one column: by number from 0 up to the largest noted,
+    /// and the few below 0 in a list; 0 is none yet.
+    struct FirstRows {
+        std::vector<std::int16_t> byNumber;
+        std::vector<std::pair<int, std::int16_t>> below;
+        void note(int surf, long row);
+        int of(int surf) const;
+        void clear();
+    };
 
-    std::vector<std::int16_t> firstTk_, firstTh_;  ///< by surface + 32768: its first row, 0 none yet
-    std::vector<std::uint16_t> noted_;             ///< the keys set in either, for clear()
-    long walked_ = 0;                              ///< rows 1..walked_ noted
+    FirstRows tk_, th_;
+    long walked_ = 0;  ///< rows 1..walked_ noted
 };
 /// Writes the equation of chain k and its values (with the runout part when runout is not 0)
 /// as the extra lines of the next coded message. h, k2 are the closing link's surfaces, or
