@@ -36,6 +36,8 @@ int blankRows(const StructureContext& ctx)
 
 bool inList(int s, const auto& list, int from, int to)
 {
+    // Four entries at a time; an answer 0 of the scan is "none" only from entry 1 on.
+    if (from >= 1) return firstIndexOf(list, from, to, s) != 0;
     for (int i = from; i <= to; ++i)
         if (list[i] == s) return true;
     return false;
