@@ -3,6 +3,8 @@
 // nominals, results), the surfaces outside the contours, the sketches, the generated technology
 // table, the guarantee entries of the dimension file, and the end of the run.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,15 @@ void calculate_direction(RunSteps& s, std::int16_t d)
     if (ctx.common.prinrez != 0) report_format(ctx, 1, 2, {std::int32_t{ctx.tvl.direction}});
 }
 
+/// True when the text holds only blanks (or nothing), as is_blank; read from its start, where a
+/// line of the table has its text.
+bool blank_text(std::string_view s)
+{
+    for (char ch : s)
+        if (ch != ' ') return false;
+    return true;
+}
+
 // Step 7: control-card values to 0.001, halves away from zero, in 32-bit arithmetic.
 float round_to_thousandths(float x) { return std::round(1000.0f * x) / 1000.0f; }
 
@@ -137,14 +148,14 @@ void write_generated_technology(RunSteps& s)
     save_bien_for_import& b = ctx.bien;
     for (long i = 1; i <= b.arrttrstrings_size; ++i) {
         if (b.arrttpstrings_num[i] != 0) {
-            ctx.units.write_record(kUnitTtp, trimr(b.arrttpstrings[i]));
+            ctx.units.write_record(kUnitTtp, trim_padded_line(b.arrttpstrings[i]));
         } else {
-            ctx.units.write_record(kUnitTtp, "*" + std::string(trimr(b.arrttrstrings[i])) + kTail);
+            ctx.units.write_record(kUnitTtp, "*" + std::string(trim_padded_line(b.arrttrstrings[i])) + kTail);
         }
     }
     ctx.units.close(kUnitTtp);
     for (long i = 1; i <= kTtrListMax; ++i) {
-        if (!is_blank(b.arrttpstrings[i])) ctx.units.write_record(kUnitDimFile, trimr(b.arrdimstrings[i]));
+        if (!blank_text(b.arrttpstrings[i])) ctx.units.write_record(kUnitDimFile, trim_padded_line(b.arrdimstrings[i]));
     }
     ctx.units.close(kUnitDimFile);
 }
@@ -172,6 +183,26 @@ void write_guarantees_into_dimension_file(RunSteps& s)
 }
 
 }  // namespace
+
+std::string_view trim_padded_line(std::string_view s)
+{
+    using Sixteen = unsigned char __attribute__((vector_size(16)));
+    const Sixteen blanks = Sixteen{} + static_cast<unsigned char>(' ');
+    auto at = [&s, &blanks](std::size_t from) {
+        Sixteen v;
+        std::memcpy(&v, s.data() + from, sizeof v);
+        return v ^ blanks;  // zero where blank
+    };
+    auto none = [](Sixteen v) {
+        std::uint64_t w[2];
+        std::memcpy(w, &v, sizeof w);
+        return (w[0] | w[1]) == 0;
+    };
+    std::size_t n = s.size();
+    while (n >= 64 && none(at(n - 64) | at(n - 48) | at(n - 32) | at(n - 16))) n -= 64;
+    while (n >= 16 && none(at(n - 16))) n -= 16;
+    return trimr(s.substr(0, n));
+}
 
 int pipeline(RunSteps& s)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -36,6 +37,11 @@ int dimsolv_dispatch(RunContext& ctx);
 
 /// The calculation pipeline (commands 0, 2, -1, and 4 and 5 after their plan procedure).
 int pipeline(RunSteps& s);
+
+/// The text without its trailing blanks, as trimr gives it, 64 and then 16 bytes at a time
+/// through the padding: the generated technology's lines are padded to 255 bytes and the
+/// dimension lines to 1000.
+std::string_view trim_padded_line(std::string_view s);
 
 /// Writes the text of progress mark (7, n) to the error protocol, with the value when given.
 void progress_mark(RunContext& ctx, int n, const std::int16_t* value = nullptr);

@@ -52,8 +52,10 @@ public:
     void tmnnn(ResultsContext&) override { core::tmnnn(*s_.sc); }
     int issurfturningbeforeorexistinzag(ResultsContext&, int i, int surf) override
     {
-        return core::issurfturningbeforeorexistinzag(*s_.sc, i, surf);
+        return turning_.position(*s_.sc, i, surf);
     }
+    /// Before each report of the results: the technology table may have changed since the last.
+    void forgetTables() { turning_.clear(); }
     float get_gauss_sum_via_tmr_bo_ho(ResultsContext&, int it, int chain) override
     {
         return core::get_gauss_sum_via_tmr_bo_ho(*s_.sc, it, chain, s_.sc->ttr01.a11, s_.sc->ttr01.a12);
@@ -132,6 +134,7 @@ public:
 
 private:
     RunSteps& s_;
+    TurningRowIndex turning_;  ///< cleared before each report (forgetTables)
 };
 
 /// Hands the results the options and the lists of the other subsystems before each call.
@@ -294,6 +297,7 @@ void prdop(RunSteps& s)
 void printrez(RunSteps& s)
 {
     sync_results(s);
+    static_cast<RunResultsNeighbours&>(*s.results_nb).forgetTables();
     core::printrez(*s.res);
 }
 

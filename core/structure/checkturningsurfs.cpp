@@ -7,6 +7,9 @@
 #include "core/structure/getcep_m.h"
 #include "core/structure/row_scan.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace core {
 
 namespace {
@@ -33,6 +36,8 @@ int blankRows(const StructureContext& ctx)
 
 bool inList(int s, const auto& list, int from, int to)
 {
+    // Four entries at a time; an answer 0 of the scan is "none" only from entry 1 on.
+    if (from >= 1) return firstIndexOf(list, from, to, s) != 0;
     for (int i = from; i <= to; ++i)
         if (list[i] == s) return true;
     return false;
@@ -47,7 +52,10 @@ std::string checkall_not_turningsurfs(StructureContext& ctx)
     const int nb = blankRows(ctx);
     std::string text;
     auto test = [&](int s, int zcCount) {
-        if (!inList(s, t.tk, nb + 1, t.it) && !inList(s, c.zc, 1, zcCount)) text += " " + num(s);
+        if (!inList(s, t.tk, nb + 1, t.it) && !inList(s, c.zc, 1, zcCount)) {
+            text += ' ';
+            text += num(s);
+        }
     };
     test(c.kh[1], c.ik + 1);
     for (int i = 1; i <= c.ik; ++i) test(c.kk[i], c.ik);
@@ -72,6 +80,60 @@ int issurfturningbeforeorexistinzag(const StructureContext& ctx, int row, int su
     const int p1 = firstIndexOf(t.tk, 1, row - 1, surf);
     const int p2 = firstIndexOf(t.th, 1, row - 1, surf);
     return std::max(p1, p2);
+}
+
+void TurningRowIndex::FirstRows::note(int surf, long row)
+{
+    if (surf < 0) {
+        for (const auto& [s, r] : below)
+            if (s == surf) return;
+        below.emplace_back(surf, static_cast<std::int16_t>(row));
+        return;
+    }
+    const auto key = static_cast<std::size_t>(surf);
+    if (key >= byNumber.size()) byNumber.resize(key + 1, 0);
+    if (byNumber[key] == 0) byNumber[key] = static_cast<std::int16_t>(row);
+}
+
+int TurningRowIndex::FirstRows::of(int surf) const
+{
+    if (surf < 0) {
+        for (const auto& [s, r] : below)
+            if (s == surf) return r;
+        return 0;
+    }
+    const auto key = static_cast<std::size_t>(surf);
+    return key < byNumber.size() ? byNumber[key] : 0;
+}
+
+void TurningRowIndex::FirstRows::clear()
+{
+    std::fill(byNumber.begin(), byNumber.end(), std::int16_t(0));
+    below.clear();
+}
+
+int TurningRowIndex::position(const StructureContext& ctx, int row, int surf)
+{
+    const auto& t = ctx.ttr;
+    const long to = long(row) - 1;
+    using Th = std::remove_cvref_t<decltype(t.th)>;
+    using Tk = std::remove_cvref_t<decltype(t.tk)>;
+    // Rows beyond either column (the bounds check stops the run there) are left to the scan.
+    if (to > Th::hi || to > Tk::hi) return issurfturningbeforeorexistinzag(ctx, row, surf);
+    if (to < 1) return 0;
+    for (; walked_ < to; ++walked_) {
+        tk_.note(t.tk[walked_ + 1], walked_ + 1);
+        th_.note(t.th[walked_ + 1], walked_ + 1);
+    }
+    const int p1 = tk_.of(surf), p2 = th_.of(surf);
+    return std::max(p1 <= to ? p1 : 0, p2 <= to ? p2 : 0);
+}
+
+void TurningRowIndex::clear()
+{
+    tk_.clear();
+    th_.clear();
+    walked_ = 0;
 }
 
 void msg_chain_err_1_line(StructureContext& ctx, int& h, int& k2, int k, float /*sum*/, float runout, bool isallowance)

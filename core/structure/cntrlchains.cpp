@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -95,8 +96,10 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
     // Entries 1..clearUpTo cleared; beyond the row's 400 the bounds check stops the run there.
     using Row = std::remove_reference_t<decltype(wtmr)>;
     if (clearUpTo > Row::hi) (void)wtmr[Row::hi + 1];
-    if (clearUpTo >= 1) std::fill(wtmr.data(), wtmr.data() + clearUpTo, i16(0));
-    std::array<int, 402> msi{}, msj{};
+    if (clearUpTo >= 1) std::memset(wtmr.data(), 0, std::size_t(clearUpTo) * sizeof(i16));
+    // The steps' ends: entry k is written when the path reaches k steps, before any read of it
+    // (the backtracking reads only the last step written), so the arrays are not cleared.
+    std::array<int, 402> msi, msj;
     const eq_tmr04& lg = ctx.tmr04;
     iss = 1;
     msi[1] = 0;

@@ -5,6 +5,9 @@
 #include "core/structure/structure_services.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace core {
 
@@ -29,17 +32,53 @@ int shapeOf(const tvl_common& c, int s)
     return 0;
 }
 
+bool joins(const tvl_common& c, long m, int s1, int s2)
+{
+    return (c.kh[m] == s1 && c.kk[m] == s2) || (c.kh[m] == s2 && c.kk[m] == s1);
+}
+
+/// The first m in 1..n whose dimension joins s1 and s2 (in either order), 0 when none. Eight
+/// dimensions are compared at a time (both surfaces, both orders) until a group holds the pair;
+/// entries beyond the list stop the run through the bounds check, where an entry-by-entry scan
+/// would meet them.
+long firstJoining(const tvl_common& c, long n, int s1, int s2)
+{
+    using A = std::remove_cvref_t<decltype(c.kh)>;
+    static_assert(A::lo == std::remove_cvref_t<decltype(c.kk)>::lo && A::hi == std::remove_cvref_t<decltype(c.kk)>::hi);
+    using Eight = std::int16_t __attribute__((vector_size(16)));
+    const long inside = n < A::hi ? n : A::hi;
+    // A surface beyond 16 bits matches a lane by its low bits only: the lanes are checked again.
+    const Eight a = Eight{} + std::int16_t(s1), b = Eight{} + std::int16_t(s2);
+    const std::int16_t* h = c.kh.data();  // h[m - lo] is kh[m], and k[m - lo] is kk[m]
+    const std::int16_t* k = c.kk.data();
+    long m = 1;
+    for (; m + 7 <= inside; m += 8) {
+        Eight hs, ks;
+        std::memcpy(&hs, h + (m - A::lo), sizeof hs);
+        std::memcpy(&ks, k + (m - A::lo), sizeof ks);
+        const Eight hit = ((hs == a) & (ks == b)) | ((hs == b) & (ks == a));
+        std::uint64_t lanes[2];
+        std::memcpy(lanes, &hit, sizeof lanes);
+        if ((lanes[0] | lanes[1]) != 0) {
+            for (long e = m; e < m + 8; ++e)
+                if (joins(c, e, s1, s2)) return e;
+        }
+    }
+    for (; m <= n; ++m)
+        if (joins(c, m, s1, s2)) return m;
+    return 0;
+}
+
 }  // namespace
 
 int flagnl2(StructureContext& ctx, int s1, int s2, float x1, float x2)
 {
     const tvl_common& c = ctx.common;
-    for (long m = 1; m <= c.ik; ++m) {
-        if (!((c.kh[m] == s1 && c.kk[m] == s2) || (c.kh[m] == s2 && c.kk[m] == s1))) continue;
+    // Only the first dimension of the pair is read.
+    if (const long m = firstJoining(c, c.ik, s1, s2); m != 0) {
         if (eqreal(c.bo[m], 0.0f)) return -1;
         if (eqreal(c.ho[m], 0.0f)) return 1;
         if (std::fabs(c.bo[m] + c.ho[m]) <= kSymmetricEpsilon) return 0;
-        break;  // only the first dimension of the pair is read
     }
     if (listed(c.zc, c.ic, s2)) return 0;
     if (shapeOf(c, s1) == -1 && shapeOf(c, s2) == -1) return 0;

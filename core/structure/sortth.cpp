@@ -9,6 +9,9 @@
 #include "core/structure/ffbien_m.h"
 #include "core/structure/structure_services.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace core {
 
 namespace {
@@ -49,7 +52,6 @@ bool rileft(StructureContext& ctx, const std::vector<int>& kh, const std::vector
 {
     const int n = int(kh.size());
     flag.assign(std::size_t(n), 1);
-    auto right = [&](int i) { return flag[std::size_t(i)] == -1 ? kh[std::size_t(i)] : kk[std::size_t(i)]; };
     auto trace = [&](const char* head) {
         if (!ctx.svc->debugOn()) return;
         ctx.svc->debug(head);
@@ -57,44 +59,54 @@ bool rileft(StructureContext& ctx, const std::vector<int>& kh, const std::vector
             ctx.svc->debug(TextLine() << " " << kh[std::size_t(i)] << " " << kk[std::size_t(i)] << " "
                                       << flag[std::size_t(i)] << " " << (i + 1));
     };
+    // Each line's surfaces as numbers 0..m-1 of the distinct surfaces, so that the passes count
+    // the earlier (later) lines ending on a surface instead of comparing with each of them: a
+    // line's flag turns once per line counted, as when they are compared one by one.
+    std::vector<int> values(kh);
+    values.insert(values.end(), kk.begin(), kk.end());
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    auto idOf = [&values](int v) { return int(std::lower_bound(values.begin(), values.end(), v) - values.begin()); };
+    std::vector<int> headIds(static_cast<std::size_t>(n)), endIds(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        headIds[std::size_t(i)] = idOf(kh[std::size_t(i)]);
+        endIds[std::size_t(i)] = idOf(kk[std::size_t(i)]);
+    }
+    auto rightId = [&](int i) { return flag[std::size_t(i)] == -1 ? headIds[std::size_t(i)] : endIds[std::size_t(i)]; };
+    std::vector<int> ending(values.size(), 0);  ///< lines counted so far, by the surface they end on
     bool changed = false;
     for (int i = 0; i < n; ++i) {
         flag[std::size_t(i)] = 1;
-        for (int j = 0; j < i; ++j)
-            if (right(j) == kk[std::size_t(i)]) {
-                flag[std::size_t(i)] = -1;
-                changed = true;
-                break;
-            }
+        if (ending[std::size_t(endIds[std::size_t(i)])] != 0) {
+            flag[std::size_t(i)] = -1;
+            changed = true;
+        }
+        ++ending[std::size_t(rightId(i))];
     }
     trace(" RILEFT pass 1");
+    // One pass: each line in turn (in the order given) turns once per line counted before it that
+    // ends on its right surface, then is counted with its right surface as turned.
+    auto pass = [&](int from, int to, int step) {
+        std::fill(ending.begin(), ending.end(), 0);
+        bool negated = false;
+        for (int r = from; r != to; r += step) {
+            const int count = ending[std::size_t(rightId(r))];
+            if (count != 0) negated = true;
+            if (count % 2 != 0) flag[std::size_t(r)] = -flag[std::size_t(r)];
+            ++ending[std::size_t(rightId(r))];
+        }
+        return negated;
+    };
     // The passes settle within a few cycles when the edges form a tree; a bound ends them
     // when they do not.
     const int maxCycles = kOrientationCyclesPerEdge * n + 4;
     for (int cycle = 0; changed; ++cycle) {
         if (cycle >= maxCycles) return false;
-        bool negated = false;
-        for (int r = n - 1; r >= 0; --r) {
-            const int a = right(r);
-            for (int k = n - 1; k >= r + 1; --k)
-                if (right(k) == a) {
-                    flag[std::size_t(r)] = -flag[std::size_t(r)];
-                    negated = true;
-                }
-        }
+        const bool negated = pass(n - 1, -1, -1);
         trace(" RILEFT backward");
         if (!negated) break;
-        negated = false;
-        for (int r = 0; r < n; ++r) {
-            const int a = right(r);
-            for (int k = 0; k <= r - 1; ++k)
-                if (right(k) == a) {
-                    flag[std::size_t(r)] = -flag[std::size_t(r)];
-                    negated = true;
-                }
-        }
+        changed = pass(0, n, 1);
         trace(" RILEFT forward");
-        changed = negated;
     }
     return true;
 }

@@ -48,3 +48,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The lines of the generated technology are trimmed in blocks of 64 and 16 bytes: at every length
+// and every place of the last character (a blank-free tail, a blank inside, leading blanks, a NUL
+// or a tab as the last character), the text is the one trimr gives.
+TEST(TrimPaddedLine, AsTrimrAtEveryLengthAndPlace)
+{
+    for (std::size_t size = 0; size <= 200; ++size) {
+        for (std::size_t last = 0; last <= size; ++last) {  // last == 0: all blanks
+            for (char mark : {'x', '\0', '\t'}) {
+                std::string s(size, ' ');
+                if (last > 0) {
+                    s[last - 1] = mark;
+                    if (last > 3) s[0] = 'a';
+                }
+                const std::string_view got = core::trim_padded_line(s);
+                EXPECT_EQ(got, core::trimr(s)) << "size " << size << ", last " << last;
+                EXPECT_EQ(got.data(), s.data());
+            }
+        }
+    }
+    const std::string dimLine = std::string(350, 'd') + std::string(650, ' ');
+    EXPECT_EQ(core::trim_padded_line(dimLine).size(), 350u);
+}

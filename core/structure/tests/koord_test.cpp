@@ -247,6 +247,38 @@ TEST(Flags, AxisAndSurfacesOfRotation)
     EXPECT_EQ(flagnl2(ctx, 3, 4, 1, 0), 1);
 }
 
+// The pair is looked for eight dimensions at a time: it is found at every place within a group,
+// past dimensions sharing one of its surfaces, in either order, and only its first dimension counts.
+TEST(Flags, FirstDimensionOfThePairAtEveryPlace)
+{
+    for (int count : {1, 5, 7, 8, 9, 16, 17, 21}) {
+        for (int at = 1; at <= count; ++at) {
+            for (bool reversed : {false, true}) {
+                test::Fixture f;
+                auto& ctx = *f.ctx;
+                std::vector<Dim> dims;
+                for (int m = 1; m <= count; ++m) {
+                    if (m == at)
+                        dims.push_back(reversed ? Dim{7, 3, 1.0f} : Dim{3, 7, 1.0f});
+                    else if (m < at)
+                        dims.push_back(m % 2 != 0 ? Dim{3, 40 + m, 1.0f} : Dim{7, 40 + m, 1.0f});  // one surface only
+                    else
+                        dims.push_back(Dim{3, 7, 1.0f});  // a later dimension of the pair
+                }
+                setDrawing(ctx, dims);
+                for (int m = 1; m <= count; ++m) {
+                    ctx.common.bo[m] = 0.1f;
+                    ctx.common.ho[m] = 0.0f;  // would answer 1
+                }
+                ctx.common.bo[at] = 0.0f;  // the first dimension of the pair answers -1
+                ctx.common.ho[at] = -0.1f;
+                EXPECT_EQ(flagnl2(ctx, 3, 7, 0, 1), -1) << count << " dimensions, the pair at " << at;
+                EXPECT_TRUE(f.svc.messages.empty());
+            }
+        }
+    }
+}
+
 TEST(Flags, UndecidedIsInternalError)
 {
     test::Fixture f;

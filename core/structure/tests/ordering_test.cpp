@@ -162,6 +162,73 @@ struct Blank {
 
 using Lines = std::vector<std::pair<int, int>>;
 
+// The orientation of the blank's lines counts the lines ending on a surface; the flags, the
+// answer and the end of the passes are those of comparing every pair of lines (written out here
+// as it was), on trees, on cycles that never settle and on repeated lines.
+bool rileftPairwise(const std::vector<int>& kh, const std::vector<int>& kk, std::vector<int>& flag)
+{
+    const int n = int(kh.size());
+    flag.assign(std::size_t(n), 1);
+    auto right = [&](int i) { return flag[std::size_t(i)] == -1 ? kh[std::size_t(i)] : kk[std::size_t(i)]; };
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        flag[std::size_t(i)] = 1;
+        for (int j = 0; j < i; ++j)
+            if (right(j) == kk[std::size_t(i)]) {
+                flag[std::size_t(i)] = -1;
+                changed = true;
+                break;
+            }
+    }
+    const int maxCycles = kOrientationCyclesPerEdge * n + 4;
+    for (int cycle = 0; changed; ++cycle) {
+        if (cycle >= maxCycles) return false;
+        bool negated = false;
+        for (int r = n - 1; r >= 0; --r) {
+            const int a = right(r);
+            for (int k = n - 1; k >= r + 1; --k)
+                if (right(k) == a) {
+                    flag[std::size_t(r)] = -flag[std::size_t(r)];
+                    negated = true;
+                }
+        }
+        if (!negated) break;
+        negated = false;
+        for (int r = 0; r < n; ++r) {
+            const int a = right(r);
+            for (int k = 0; k <= r - 1; ++k)
+                if (right(k) == a) {
+                    flag[std::size_t(r)] = -flag[std::size_t(r)];
+                    negated = true;
+                }
+        }
+        changed = negated;
+    }
+    return true;
+}
+
+TEST(Rileft, CountsAsEveryPairIsCompared)
+{
+    std::mt19937 random(59);
+    int unsettled = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int n = 1 + int(random() % 24);
+        const int surfaces = 2 + int(random() % (round % 3 == 0 ? 4 : 30));  // few: cycles and repeats
+        std::vector<int> kh(static_cast<std::size_t>(n)), kk(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            kh[std::size_t(i)] = int(random() % unsigned(surfaces)) - 1;  // -1 among them
+            kk[std::size_t(i)] = int(random() % unsigned(surfaces)) - 1;
+        }
+        Fixture2 f;
+        std::vector<int> flag, expected;
+        const bool settled = rileft(*f.ctx, kh, kk, flag);
+        EXPECT_EQ(settled, rileftPairwise(kh, kk, expected)) << "round " << round;
+        EXPECT_EQ(flag, expected) << "round " << round;
+        if (!settled) ++unsettled;
+    }
+    EXPECT_GT(unsettled, 0);  // the bound on the passes was met
+}
+
 TEST(Sortth, OneLineKeepsItsDirection)
 {
     Blank b({{10, 20}});

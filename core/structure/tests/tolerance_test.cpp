@@ -621,6 +621,33 @@ TEST(TurningChecks, PositionBeforeARow)
     EXPECT_EQ(issurfturningbeforeorexistinzag(tf.ctx, 4, 99), 0);
 }
 
+// The index answers as the scan does, for rows asked in any order, and after the table changed
+// and the index was cleared (as the run's steps do before each report) it answers from the new rows.
+TEST(TurningChecks, IndexOfFirstRowsAnswersAsTheScan)
+{
+    TurningFixture tf;
+    auto& t = tf.ctx.ttr;
+    TurningRowIndex index;
+    auto agreeEverywhere = [&](const char* when) {
+        for (int row : {5, 1, 2, 4, 3, 0, 6, 5, 2})
+            for (int surf : {10, 20, 30, 40, 50, 60, 0, -3})
+                EXPECT_EQ(index.position(tf.ctx, row, surf), issurfturningbeforeorexistinzag(tf.ctx, row, surf))
+                    << when << ": row " << row << ", surface " << surf;
+    };
+    agreeEverywhere("first table");
+    // A new technology table: other rows, a surface moved earlier, one gone, one negative.
+    t.th[1] = 50;
+    t.tk[2] = 10;
+    t.tk[3] = 60;
+    t.th[4] = -3;
+    t.tk[5] = 30;
+    t.it = 5;
+    index.clear();
+    agreeEverywhere("after the table changed");
+    EXPECT_EQ(index.position(tf.ctx, 2, 50), 1);
+    EXPECT_EQ(index.position(tf.ctx, 6, 30), 5);
+}
+
 TEST(TurningChecks, WarnedOncePerChainAfterTheDistribution)
 {
     Fixture2 f;
