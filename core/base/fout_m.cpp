@@ -118,6 +118,7 @@ std::size_t most_bytes(const Op& op)
 }
 
 constexpr std::size_t kMaxOps = 4096;
+constexpr int kMaxJoinedBlanks = 100000;
 
 // Appends the steps of the list to l.ops; false when they pass kMaxOps. Steps before `barrier`
 // are not joined with later ones (the reversion begins there).
@@ -138,6 +139,9 @@ bool unroll(const std::vector<Item>& items, Layout& l, std::size_t& barrier, std
                 break;
             case Item::X:
                 if (last && last->kind == Item::X) {
+                    // Blanks past what a flat write may take leave the layout to the checked path
+                    // (and keep the joined width an int).
+                    if (last->w > kMaxJoinedBlanks - it.w) return false;
                     last->w += it.w;
                 } else {
                     Op op;
