@@ -297,18 +297,19 @@ struct Pass {
     /// The drawing dimensions and surface coordinates of the metric search, taken at the pass's
     /// first dimension-file line: the rows of a pass change neither.
     std::optional<MetrixInputs> metrix;
-    /// The layout of the generated technology lines, fetched at the pass's first line: the
-    /// numbered formats are loaded before the run and do not change in it.
-    std::string ttpLayout;
-    /// ttpLayout without its trailing blanks (a view into it, set with it).
-    std::string_view ttpLayoutTrimmed;
+    /// The layout of the generated technology lines, parsed at the pass's first line. It is
+    /// what fout answers from the run's format table when the table's count of loads was
+    /// ttpLoads: a line finding another count (the table loaded again) parses it anew. A pair
+    /// not loaded is not kept (asked for at every line).
+    std::optional<FmtLayout> ttpLayout;
+    std::uint32_t ttpLoads = 0;
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
     std::optional<std::unordered_map<std::int16_t, int>> laterCuts;
-    /// The values and records of the generated technology lines, reused from line to line: each
-    /// line sets every value before it is written, so nothing of the line before is left.
-    std::vector<FmtValue> ttpValues;
+    /// The records of the generated technology lines, reused from line to line, and the texts
+    /// of the fields cut or padded to their widths (each line sets the ones it uses).
     FmtRecords ttpOut;
+    std::string ttpBr, ttpSbnom, ttpZmin, ttpCad, ttpOp;
     /// The item handed to the sketches, reused from row to row (its texts keep their capacity):
     /// each row sets every field of it.
     TechDimItem item;
@@ -363,6 +364,15 @@ void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
         assignText(*t, s);
     else
         assignFit(*t, s, n);
+}
+
+/// The text `s` cut or blank-padded to n bytes: a view into `s` when it is that long, else into
+/// `scratch` (whose capacity is kept), valid until `scratch` is written again.
+std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n)
+{
+    if (s.size() >= n) return s.substr(0, n);
+    assignFit(scratch, s, n);
+    return scratch;
 }
 
 }  // namespace
@@ -499,9 +509,6 @@ void controlRow(ResultsContext& rc, Row& r)
                                  << r.th << " - " << r.tk);
     }
 }
-
-/// The operation text with "K" after its last non-blank character.
-std::string withK(std::string_view optext) { return fit(std::string(trimr(optext)) + "K", 10); }
 
 /// The value set to the whole number x.
 void setInt(FmtValue& v, std::int32_t x) { v = x; }
@@ -803,32 +810,48 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     }
 
     // 4. The generated technology line.
-    const std::string ttpOp = r.kind == 1 ? withK(r.optext) : r.optext;
-    std::string missing;
-    if (pass.ttpLayout.empty()) {
-        // A format not loaded is asked for again at every line (its handler is told each time).
-        std::string layout = fout(run.formats, 13, 4545);
-        (layout.starts_with(kFoutErrorPrefix) ? missing : pass.ttpLayout) = std::move(layout);
-        // The layout without its padding, trimmed once (the writer would trim it at every line).
-        pass.ttpLayoutTrimmed = trimr(pass.ttpLayout);
+    // A control-card row's operation with "K" after its last non-blank character.
+    std::string_view ttpOp = r.optext;
+    if (r.kind == 1) {
+        pass.ttpOp.assign(trimr(r.optext));
+        pass.ttpOp.push_back('K');
+        pass.ttpOp.resize(10, ' ');
+        ttpOp = pass.ttpOp;
     }
-    std::vector<FmtValue>& v = pass.ttpValues;
-    v.resize(14);
-    setText(v[0], ttpOp);
-    setText(v[1], run.bien.arrbr[m], 4);
-    setText(v[2], run.bien.arrsbnom[m], 10);
-    v[3] = std::int32_t(r.th);
-    v[4] = std::int32_t(r.tk);
-    v[5] = std::int32_t(sc.tvl.direction);
-    setText(v[6], ttpNom);
-    setText(v[7], r.uptext);
-    setText(v[8], r.lotext);
-    setText(v[9], ttpGrade);
-    setText(v[10], ttpZmin, 11);
-    setText(v[11], handle);
-    setText(v[12], name);
-    setText(v[13], cadText, 100);
-    format_records_into(missing.empty() ? pass.ttpLayoutTrimmed : std::string_view(missing), v, pass.ttpOut);
+    const fout_table& formats = run.formats;
+    std::string_view missing;
+    if (!pass.ttpLayout || pass.ttpLoads != formats.loads) {
+        pass.ttpLayout.reset();
+        // A format not loaded is asked for again at every line (its handler is told each time).
+        const std::string_view layout = fout_view(formats, 13, 4545);
+        if (layout.starts_with(kFoutErrorPrefix)) {
+            missing = layout;
+        } else {
+            // The layout without its padding, trimmed once (the writer would trim it at every line).
+            pass.ttpLayout.emplace(trimr(layout));
+            pass.ttpLoads = formats.loads;
+        }
+    }
+    // The values do not own their texts: each is a view into the row, the tables or the pass's
+    // texts of the fields cut to their widths, all of which outlive the write.
+    const std::array<FmtArg, 14> v = {ttpOp,
+                                      fitView(pass.ttpBr, run.bien.arrbr[m], 4),
+                                      fitView(pass.ttpSbnom, run.bien.arrsbnom[m], 10),
+                                      std::int32_t(r.th),
+                                      std::int32_t(r.tk),
+                                      std::int32_t(sc.tvl.direction),
+                                      std::string_view(ttpNom),
+                                      std::string_view(r.uptext),
+                                      std::string_view(r.lotext),
+                                      std::string_view(ttpGrade),
+                                      fitView(pass.ttpZmin, ttpZmin, 11),
+                                      std::string_view(handle),
+                                      std::string_view(name),
+                                      fitView(pass.ttpCad, cadText, 100)};
+    if (pass.ttpLayout)
+        format_records_into(*pass.ttpLayout, std::span<const FmtArg>(v), pass.ttpOut);
+    else
+        format_records_into(missing, std::span<const FmtArg>(v), pass.ttpOut);
     // The line is written over the text the table holds (its capacity kept).
     std::string& ttpLine = run.bien.arrttpstrings[m];
     assignFit(ttpLine, pass.ttpOut.size() == 0 ? std::string_view() : std::string_view(pass.ttpOut[0]),
