@@ -196,8 +196,9 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
 }
 
 /// The metric in ten columns with one or two decimals (fixed_field, a function of its arguments
-/// alone), kept once made: the metrics of a pass repeat.
-std::string metricText(float metric, int decimals)
+/// alone), kept once made: the metrics of a pass repeat. The text is the store's, valid until
+/// the next call.
+const std::string& metricText(float metric, int decimals)
 {
     // A direct-mapped store as text13's: a slot holds the whole key it was made for.
     constexpr std::size_t kSlotBits = 10;
@@ -309,7 +310,7 @@ struct Pass {
     /// The records of the generated technology lines, reused from line to line, and the texts
     /// of the fields cut or padded to their widths (each line sets the ones it uses).
     FmtRecords ttpOut;
-    std::string ttpBr, ttpSbnom, ttpZmin, ttpCad, ttpOp;
+    std::string ttpBr, ttpSbnom, ttpZmin, ttpOp;
     /// The item handed to the sketches, reused from row to row (its texts keep their capacity):
     /// each row sets every field of it.
     TechDimItem item;
@@ -777,8 +778,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         float value = run.bien.arrttpbien_value[m];
         if (base == kNoRunoutBase) value = 0.0f;
         // The nine columns of the field lie within the 13 kept.
-        const std::string value13 = text13(value, "F9.3 ", false, false);
-        const std::string_view valueText = trim(value13);
+        // A view into text13View's store, used before the next text is made.
+        const std::string_view valueText = trim(text13View(value, "F9.3 ", false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             DimLine l(run.bien.arrdimstrings[m]);
             l.field("NOP", long(fileOp));
@@ -797,8 +798,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             l.field("TMAR", long(r.seg));
             l.field("TMAR", long(r.seg));
             l.quoted("ZMIN", r.zmin6);
-            const std::string metric10 = metricText(metric, 1);
-            l.field("METRIX", trim(metric10));
+            l.field("METRIX", trim(metricText(metric, 1)));
             l.field("ABSMETRIX", "-11111");
             l.field("DIMPREFIXED", "1");
             l.field("DWGNAME", "\"A'TIRVELO-Q\"");
@@ -809,7 +809,9 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         }
     }
 
-    // 4. The generated technology line.
+    // 4. The generated technology line. The drawing text cut to its 100 columns is the sketch
+    // item's (which the line takes as it is).
+    assignFit(pass.item.dwg, cadText, 100);
     // A control-card row's operation with "K" after its last non-blank character.
     std::string_view ttpOp = r.optext;
     if (r.kind == 1) {
@@ -847,7 +849,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
                                       fitView(pass.ttpZmin, ttpZmin, 11),
                                       std::string_view(handle),
                                       std::string_view(name),
-                                      fitView(pass.ttpCad, cadText, 100)};
+                                      std::string_view(pass.item.dwg)};
     if (pass.ttpLayout)
         format_records_into(*pass.ttpLayout, std::span<const FmtArg>(v), pass.ttpOut);
     else
@@ -873,7 +875,6 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.dho = r.lotext;
     item.dit.assign(ttpGrade, 0, 2);
     item.szmin = r.zmin6;
-    assignFit(item.dwg, cadText, 100);
     assignFit(item.handle, handleText, 10);
     item.seqno = seqno;
     item.line = m;
