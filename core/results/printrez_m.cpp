@@ -320,6 +320,9 @@ struct Pass {
     /// reused from row to row (each row sets them).
     std::string ttpNom, ttpGrade, handle;
     GradeTexts grades;
+    /// The records of a "TIRVELO.RTR" row and its last field, reused from row to row.
+    FmtRecords rtrOut;
+    std::string rtrWz;
 };
 
 /// True when the view lies in the text (a text written from a part of itself).
@@ -636,15 +639,31 @@ void parallelTest(ResultsContext& rc, const Row& r, bool& repeat)
     }
 }
 
-void writeRtr(ResultsContext& rc, const Row& r)
+void writeRtr(ResultsContext& rc, const Row& r, Pass& pass)
 {
     if (rc.sc.tvl.exporttables != 1) return;
-    const std::string wz9 = blanks(5) + r.wz;
-    const FmtOutput out =
-        format_records("(A10,I4,I4,I2,1x,A6,8A9)",
-                       {r.optext, std::int32_t(r.th), std::int32_t(r.tk), std::int32_t(rc.sc.tvl.direction), r.name,
-                        r.nomtext, r.uptext, r.lotext, r.gradetext, r.given, r.zmin6, r.v6, wz9});
-    for (const std::string& rec : out.records) rc.run.units.write_record(kUnitResultTable, rec);
+    // The record's layout is a constant text, parsed once for the process.
+    static const FmtLayout kRtrLayout("(A10,I4,I4,I2,1x,A6,8A9)");
+    std::string& wz9 = pass.rtrWz;
+    wz9.assign(5, ' ');
+    wz9.append(r.wz);
+    // The values are views into the row and the pass, which outlive the write.
+    const std::array<FmtArg, 13> v = {std::string_view(r.optext),
+                                      std::int32_t(r.th),
+                                      std::int32_t(r.tk),
+                                      std::int32_t(rc.sc.tvl.direction),
+                                      std::string_view(r.name),
+                                      std::string_view(r.nomtext),
+                                      std::string_view(r.uptext),
+                                      std::string_view(r.lotext),
+                                      std::string_view(r.gradetext),
+                                      std::string_view(r.given),
+                                      std::string_view(r.zmin6),
+                                      std::string_view(r.v6),
+                                      std::string_view(wz9)};
+    format_records_into(kRtrLayout, std::span<const FmtArg>(v), pass.rtrOut);
+    for (std::size_t i = 0; i < pass.rtrOut.size(); ++i)
+        rc.run.units.write_record(kUnitResultTable, pass.rtrOut[i]);
 }
 
 /// A dimension-file line written into its columns: "(", the field pairs ("KEY" . value), ")",
@@ -1069,7 +1088,7 @@ void printrez(ResultsContext& rc)
             controlRow(rc, r);
             reportRow(rc, r, pass.reportValues);
         }
-        writeRtr(rc, r);
+        writeRtr(rc, r, pass);
         rowRecords(rc, r, repeat, pass);
     }
 
