@@ -662,8 +662,7 @@ void writeRtr(ResultsContext& rc, const Row& r, Pass& pass)
                                       std::string_view(r.v6),
                                       std::string_view(wz9)};
     format_records_into(kRtrLayout, std::span<const FmtArg>(v), pass.rtrOut);
-    for (std::size_t i = 0; i < pass.rtrOut.size(); ++i)
-        rc.run.units.write_record(kUnitResultTable, pass.rtrOut[i]);
+    for (std::size_t i = 0; i < pass.rtrOut.size(); ++i) rc.run.units.write_record(kUnitResultTable, pass.rtrOut[i]);
 }
 
 /// A dimension-file line written into its columns: "(", the field pairs ("KEY" . value), ")",
