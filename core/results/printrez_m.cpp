@@ -196,8 +196,9 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
 }
 
 /// The metric in ten columns with one or two decimals (fixed_field, a function of its arguments
-/// alone), kept once made: the metrics of a pass repeat.
-std::string metricText(float metric, int decimals)
+/// alone), kept once made: the metrics of a pass repeat. The text is the store's, valid until
+/// the next call.
+const std::string& metricText(float metric, int decimals)
 {
     // A direct-mapped store as text13's: a slot holds the whole key it was made for.
     constexpr std::size_t kSlotBits = 10;
@@ -297,18 +298,19 @@ struct Pass {
     /// The drawing dimensions and surface coordinates of the metric search, taken at the pass's
     /// first dimension-file line: the rows of a pass change neither.
     std::optional<MetrixInputs> metrix;
-    /// The layout of the generated technology lines, fetched at the pass's first line: the
-    /// numbered formats are loaded before the run and do not change in it.
-    std::string ttpLayout;
-    /// ttpLayout without its trailing blanks (a view into it, set with it).
-    std::string_view ttpLayoutTrimmed;
+    /// The layout of the generated technology lines, parsed at the pass's first line. It is
+    /// what fout answers from the run's format table when the table's count of loads was
+    /// ttpLoads: a line finding another count (the table loaded again) parses it anew. A pair
+    /// not loaded is not kept (asked for at every line).
+    std::optional<FmtLayout> ttpLayout;
+    std::uint32_t ttpLoads = 0;
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
     std::optional<std::unordered_map<std::int16_t, int>> laterCuts;
-    /// The values and records of the generated technology lines, reused from line to line: each
-    /// line sets every value before it is written, so nothing of the line before is left.
-    std::vector<FmtValue> ttpValues;
+    /// The records of the generated technology lines, reused from line to line, and the texts
+    /// of the fields cut or padded to their widths (each line sets the ones it uses).
     FmtRecords ttpOut;
+    std::string ttpBr, ttpSbnom, ttpZmin, ttpOp;
     /// The item handed to the sketches, reused from row to row (its texts keep their capacity):
     /// each row sets every field of it.
     TechDimItem item;
@@ -318,6 +320,9 @@ struct Pass {
     /// reused from row to row (each row sets them).
     std::string ttpNom, ttpGrade, handle;
     GradeTexts grades;
+    /// The records of a "TIRVELO.RTR" row and its last field, reused from row to row.
+    FmtRecords rtrOut;
+    std::string rtrWz;
 };
 
 /// True when the view lies in the text (a text written from a part of itself).
@@ -363,6 +368,15 @@ void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
         assignText(*t, s);
     else
         assignFit(*t, s, n);
+}
+
+/// The text `s` cut or blank-padded to n bytes: a view into `s` when it is that long, else into
+/// `scratch` (whose capacity is kept), valid until `scratch` is written again.
+std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n)
+{
+    if (s.size() >= n) return s.substr(0, n);
+    assignFit(scratch, s, n);
+    return scratch;
 }
 
 }  // namespace
@@ -500,9 +514,6 @@ void controlRow(ResultsContext& rc, Row& r)
     }
 }
 
-/// The operation text with "K" after its last non-blank character.
-std::string withK(std::string_view optext) { return fit(std::string(trimr(optext)) + "K", 10); }
-
 /// The value set to the whole number x.
 void setInt(FmtValue& v, std::int32_t x) { v = x; }
 
@@ -628,15 +639,30 @@ void parallelTest(ResultsContext& rc, const Row& r, bool& repeat)
     }
 }
 
-void writeRtr(ResultsContext& rc, const Row& r)
+void writeRtr(ResultsContext& rc, const Row& r, Pass& pass)
 {
     if (rc.sc.tvl.exporttables != 1) return;
-    const std::string wz9 = blanks(5) + r.wz;
-    const FmtOutput out =
-        format_records("(A10,I4,I4,I2,1x,A6,8A9)",
-                       {r.optext, std::int32_t(r.th), std::int32_t(r.tk), std::int32_t(rc.sc.tvl.direction), r.name,
-                        r.nomtext, r.uptext, r.lotext, r.gradetext, r.given, r.zmin6, r.v6, wz9});
-    for (const std::string& rec : out.records) rc.run.units.write_record(kUnitResultTable, rec);
+    // The record's layout is a constant text, parsed once for the process.
+    static const FmtLayout kRtrLayout("(A10,I4,I4,I2,1x,A6,8A9)");
+    std::string& wz9 = pass.rtrWz;
+    wz9.assign(5, ' ');
+    wz9.append(r.wz);
+    // The values are views into the row and the pass, which outlive the write.
+    const std::array<FmtArg, 13> v = {std::string_view(r.optext),
+                                      std::int32_t(r.th),
+                                      std::int32_t(r.tk),
+                                      std::int32_t(rc.sc.tvl.direction),
+                                      std::string_view(r.name),
+                                      std::string_view(r.nomtext),
+                                      std::string_view(r.uptext),
+                                      std::string_view(r.lotext),
+                                      std::string_view(r.gradetext),
+                                      std::string_view(r.given),
+                                      std::string_view(r.zmin6),
+                                      std::string_view(r.v6),
+                                      std::string_view(wz9)};
+    format_records_into(kRtrLayout, std::span<const FmtArg>(v), pass.rtrOut);
+    for (std::size_t i = 0; i < pass.rtrOut.size(); ++i) rc.run.units.write_record(kUnitResultTable, pass.rtrOut[i]);
 }
 
 /// A dimension-file line written into its columns: "(", the field pairs ("KEY" . value), ")",
@@ -770,8 +796,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         float value = run.bien.arrttpbien_value[m];
         if (base == kNoRunoutBase) value = 0.0f;
         // The nine columns of the field lie within the 13 kept.
-        const std::string value13 = text13(value, "F9.3 ", false, false);
-        const std::string_view valueText = trim(value13);
+        // A view into text13View's store, used before the next text is made.
+        const std::string_view valueText = trim(text13View(value, "F9.3 ", false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             DimLine l(run.bien.arrdimstrings[m]);
             l.field("NOP", long(fileOp));
@@ -790,8 +816,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             l.field("TMAR", long(r.seg));
             l.field("TMAR", long(r.seg));
             l.quoted("ZMIN", r.zmin6);
-            const std::string metric10 = metricText(metric, 1);
-            l.field("METRIX", trim(metric10));
+            l.field("METRIX", trim(metricText(metric, 1)));
             l.field("ABSMETRIX", "-11111");
             l.field("DIMPREFIXED", "1");
             l.field("DWGNAME", "\"A'TIRVELO-Q\"");
@@ -802,33 +827,51 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         }
     }
 
-    // 4. The generated technology line.
-    const std::string ttpOp = r.kind == 1 ? withK(r.optext) : r.optext;
-    std::string missing;
-    if (pass.ttpLayout.empty()) {
-        // A format not loaded is asked for again at every line (its handler is told each time).
-        std::string layout = fout(run.formats, 13, 4545);
-        (layout.starts_with(kFoutErrorPrefix) ? missing : pass.ttpLayout) = std::move(layout);
-        // The layout without its padding, trimmed once (the writer would trim it at every line).
-        pass.ttpLayoutTrimmed = trimr(pass.ttpLayout);
+    // 4. The generated technology line. The drawing text cut to its 100 columns is the sketch
+    // item's (which the line takes as it is).
+    assignFit(pass.item.dwg, cadText, 100);
+    // A control-card row's operation with "K" after its last non-blank character.
+    std::string_view ttpOp = r.optext;
+    if (r.kind == 1) {
+        pass.ttpOp.assign(trimr(r.optext));
+        pass.ttpOp.push_back('K');
+        pass.ttpOp.resize(10, ' ');
+        ttpOp = pass.ttpOp;
     }
-    std::vector<FmtValue>& v = pass.ttpValues;
-    v.resize(14);
-    setText(v[0], ttpOp);
-    setText(v[1], run.bien.arrbr[m], 4);
-    setText(v[2], run.bien.arrsbnom[m], 10);
-    v[3] = std::int32_t(r.th);
-    v[4] = std::int32_t(r.tk);
-    v[5] = std::int32_t(sc.tvl.direction);
-    setText(v[6], ttpNom);
-    setText(v[7], r.uptext);
-    setText(v[8], r.lotext);
-    setText(v[9], ttpGrade);
-    setText(v[10], ttpZmin, 11);
-    setText(v[11], handle);
-    setText(v[12], name);
-    setText(v[13], cadText, 100);
-    format_records_into(missing.empty() ? pass.ttpLayoutTrimmed : std::string_view(missing), v, pass.ttpOut);
+    const fout_table& formats = run.formats;
+    std::string_view missing;
+    if (!pass.ttpLayout || pass.ttpLoads != formats.loads) {
+        pass.ttpLayout.reset();
+        // A format not loaded is asked for again at every line (its handler is told each time).
+        const std::string_view layout = fout_view(formats, 13, 4545);
+        if (layout.starts_with(kFoutErrorPrefix)) {
+            missing = layout;
+        } else {
+            // The layout without its padding, trimmed once (the writer would trim it at every line).
+            pass.ttpLayout.emplace(trimr(layout));
+            pass.ttpLoads = formats.loads;
+        }
+    }
+    // The values do not own their texts: each is a view into the row, the tables or the pass's
+    // texts of the fields cut to their widths, all of which outlive the write.
+    const std::array<FmtArg, 14> v = {ttpOp,
+                                      fitView(pass.ttpBr, run.bien.arrbr[m], 4),
+                                      fitView(pass.ttpSbnom, run.bien.arrsbnom[m], 10),
+                                      std::int32_t(r.th),
+                                      std::int32_t(r.tk),
+                                      std::int32_t(sc.tvl.direction),
+                                      std::string_view(ttpNom),
+                                      std::string_view(r.uptext),
+                                      std::string_view(r.lotext),
+                                      std::string_view(ttpGrade),
+                                      fitView(pass.ttpZmin, ttpZmin, 11),
+                                      std::string_view(handle),
+                                      std::string_view(name),
+                                      std::string_view(pass.item.dwg)};
+    if (pass.ttpLayout)
+        format_records_into(*pass.ttpLayout, std::span<const FmtArg>(v), pass.ttpOut);
+    else
+        format_records_into(missing, std::span<const FmtArg>(v), pass.ttpOut);
     // The line is written over the text the table holds (its capacity kept).
     std::string& ttpLine = run.bien.arrttpstrings[m];
     assignFit(ttpLine, pass.ttpOut.size() == 0 ? std::string_view() : std::string_view(pass.ttpOut[0]),
@@ -850,7 +893,6 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.dho = r.lotext;
     item.dit.assign(ttpGrade, 0, 2);
     item.szmin = r.zmin6;
-    assignFit(item.dwg, cadText, 100);
     assignFit(item.handle, handleText, 10);
     item.seqno = seqno;
     item.line = m;
@@ -1045,7 +1087,7 @@ void printrez(ResultsContext& rc)
             controlRow(rc, r);
             reportRow(rc, r, pass.reportValues);
         }
-        writeRtr(rc, r);
+        writeRtr(rc, r, pass);
         rowRecords(rc, r, repeat, pass);
     }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <sstream>
 
 #include <regex>
@@ -361,6 +362,46 @@ TEST(PrintrezRun, LinesWrittenOverTheTablesTextsKeepNothingOfThem)
         EXPECT_EQ(f.nb.items[k].handle, clean.nb.items[k].handle) << k;
         EXPECT_EQ(f.nb.items[k].dit, clean.nb.items[k].dit) << k;
     }
+}
+
+// The generated technology lines are written with their layout parsed once; a format table
+// loaded again (here in the middle of the rows, a layout of the same length) gives its layout
+// to the lines after it.
+TEST(PrintrezRun, TechnologyLinesTakeTheLayoutOfTheFormatsNowLoaded)
+{
+    std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    const std::string standard = all.str();
+    // The direction written in three columns instead of two.
+    const std::string from = "(A10,A4,A10,I4,I4,I2,A11", to = "(A10,A4,A10,I4,I4,I3,A11";
+    std::string wider = standard;
+    const std::size_t at = wider.find(from);
+    ASSERT_NE(at, std::string::npos);
+    wider.replace(at, from.size(), to);
+
+    ResultsRun plain, widened;
+    setupResults(plain);
+    setupResults(widened);
+    ASSERT_EQ(core::load_extekvo_fmt_text(widened.run->formats, wider), 0);
+    core::printrez(*plain.rc);
+    core::printrez(*widened.rc);
+
+    ResultsRun f;
+    setupResults(f);
+    f.nb.afterItem = [&](const core::TechDimItem&) {
+        if (f.nb.items.size() == 1) {
+            ASSERT_EQ(core::load_extekvo_fmt_text(f.run->formats, wider), 0);
+        }
+    };
+    core::printrez(*f.rc);
+    ASSERT_GE(f.nb.items.size(), 2u);
+    for (std::size_t k = 0; k < f.nb.items.size(); ++k) {
+        const long m = f.nb.items[k].line;
+        const ResultsRun& expected = k == 0 ? plain : widened;
+        EXPECT_EQ(f.run->bien.arrttpstrings[m], expected.run->bien.arrttpstrings[m]) << k;
+    }
+    EXPECT_NE(plain.run->bien.arrttpstrings[f.nb.items[1].line], widened.run->bien.arrttpstrings[f.nb.items[1].line]);
 }
 
 TEST(PrintrezRun, GradeOutsideItsPlanStagesRangeIsNamed)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +89,13 @@ public:
     void gennomerr(ResultsContext&, int chain, char mark) override { nomErrors.push_back({chain, mark}); }
     std::string dimtypectrl(ResultsContext&, int c) override { return "K" + std::to_string(c) + "   "; }
     float savedetailcoord(ResultsContext&) override { return 0.0f; }
-    void savetechnologicaldata_i(ResultsContext&, const TechDimItem& item) override { items.push_back(item); }
+    /// Called after an item is kept (a test's step in the middle of a pass).
+    std::function<void(const TechDimItem&)> afterItem;
+    void savetechnologicaldata_i(ResultsContext&, const TechDimItem& item) override
+    {
+        items.push_back(item);
+        if (afterItem) afterItem(item);
+    }
     std::vector<MetrixDrawingDim> drawingDimItems(ResultsContext&) override { return drawing; }
     std::vector<MetrixSurface> detailSurfaces(ResultsContext&) override { return surfaces; }
     float dimDist(ResultsContext&) override { return dist; }
