@@ -150,6 +150,26 @@ std::string_view field_of_quoted(std::string_view line, std::string_view quoted)
     return trim(line.substr(dot + 1, close - dot - 1));
 }
 
+}  // namespace
+
+bool dim_int_field(std::string_view v, std::int32_t& r)
+{
+    // A plain number of up to nine digits (what the file's own lines hold) is read here: what
+    // the list-directed read gives for it. Anything else goes to that read.
+    const bool negative = !v.empty() && v.front() == '-';
+    const std::string_view digits = negative ? v.substr(1) : v;
+    if (!digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        std::int32_t x = 0;
+        for (const char ch : digits) x = x * 10 + (ch - '0');
+        r = negative ? -x : x;
+        return true;
+    }
+    return str2int(v, r) == 0;
+}
+
+namespace {
+
 /// Rewrites one line of the file (see rewrite_dim_lines), handing every line that stands for it
 /// to `emit`: the blank's runout lines first when the line is the first of that operation
 /// (`inserted` is set then), then the line itself, with the guarantee pairs when it has them
@@ -188,7 +208,7 @@ void rewrite_dim_line(const RunContext& ctx, std::string_view line, const Guaran
                       std::string& scratch, Emit&& emit)
 {
     const tvl_common& c = ctx.common;
-    auto int_of = [](std::string_view v, std::int32_t& r) { return str2int(v, r) == 0; };
+    auto int_of = [](std::string_view v, std::int32_t& r) { return dim_int_field(v, r); };
     std::int32_t nop = 0;
     const bool has_nop = int_of(field_of_quoted(line, "\"NOP\""), nop);
     if (!inserted && has_nop && nop == c.zag_oper_via_bien) {
