@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,12 +137,30 @@ template void writeitempartdimensionstofile<FixedArray<Tdim_item, 1, kDimDetailM
 template void writeitempartdimensionstofile<FixedArray<Tdim_item, 1, kDimTechMax>>(
     SketchRun&, FixedArray<Tdim_item, 1, kDimTechMax>&, std::int16_t, std::int16_t, int);
 
+std::size_t find_quoted_key(std::string_view line, std::string_view quoted)
+{
+    const std::size_t n = quoted.size();
+    if (n < 2 || line.size() < n) return line.find(quoted);
+    // The key's first letter is rarer in a line than the quotes every key has: it is looked for,
+    // then the whole key from the character before it, in ascending order (the first occurrence).
+    const char letter = quoted[1];
+    const std::size_t lastAt = line.size() - n + 1;  // where the letter of the last possible key stands
+    for (std::size_t at = 1; at <= lastAt;) {
+        const void* hit = std::memchr(line.data() + at, letter, lastAt - at + 1);
+        if (hit == nullptr) return std::string_view::npos;
+        const auto pos = std::size_t(static_cast<const char*>(hit) - line.data());
+        if (line.compare(pos - 1, n, quoted) == 0) return pos - 1;
+        at = pos + 1;
+    }
+    return std::string_view::npos;
+}
+
 namespace {
 
 /// The value of a key given in quotes (as `"NOP"`) in a field line, trimmed; a view into the line.
 std::string_view field_of_quoted(std::string_view line, std::string_view quoted)
 {
-    const auto at = line.find(quoted);
+    const auto at = find_quoted_key(line, quoted);
     if (at == std::string_view::npos) return {};
     const auto dot = line.find('.', at + quoted.size());
     if (dot == std::string_view::npos) return {};

@@ -240,5 +240,17 @@ TEST(DimIntField, ReadsAsTheListDirectedRead)
     EXPECT_EQ(v, -1000);
 }
 
+// The keys of a line are found where a plain search finds them first.
+TEST(DimFileKeys, QuotedKeysAreFoundFirstWhereTheyStand)
+{
+    const std::string line = " ((\"NOP\" . 10)(\"DNAME\" . \"NR\")(\"NR\" . 1)(\"KR\" . 2)(\"NR\" . 3)\"K";
+    const char* const keys[] = {"\"NOP\"", "\"NR\"", "\"KR\"", "\"DNAME\"", "\"ZMIN\"", "\"K",
+                                "\"",      "\"N",    "R\"",    "",          " (("};
+    for (const char* k : keys) EXPECT_EQ(find_quoted_key(line, k), line.find(k)) << k;
+    for (const std::string_view l :
+         {std::string_view("\"NR"), std::string_view("\"NR\""), std::string_view("N\""), std::string_view("")})
+        EXPECT_EQ(find_quoted_key(l, "\"NR\""), l.find("\"NR\"")) << l;
+}
+
 }  // namespace
 }  // namespace core
