@@ -1,9 +1,12 @@
 // core/base/tvl_literals.cpp: constant tables of the core's vocabulary and routines over them.
 #include "core/base/tvl_literals.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/base/codepage.h"
 #include "core/base/fixed_array.h"
@@ -80,11 +83,17 @@ char preftype(float coefficient, bool blankPrefix)
 }
 
 namespace {
-std::string leftDigits3(int n)
+/// The letter followed by the first three characters of n's decimal text, blank-padded: one
+/// short string built in place (it stays within the string's own small buffer).
+std::string letterAndDigits3(char letter, int n)
 {
-    std::string d = std::to_string(n).substr(0, 3);
-    d.resize(3, ' ');
-    return d;
+    char digits[12];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    const auto k = std::min<std::ptrdiff_t>(r.ptr - digits, 3);
+    std::string s(4, ' ');
+    s[0] = letter;
+    std::memcpy(s.data() + 1, digits, std::size_t(k));
+    return s;
 }
 }  // namespace
 
@@ -95,10 +104,10 @@ std::string dimtype(int n, float tcoff, std::int16_t th, std::int16_t tk, bool r
     if (twin == 200) letter = 'C';
     if (twin == 400) letter = 'P';
     if (runoutPass) letter = 'b';
-    return std::string(1, letter) + leftDigits3(n);
+    return letterAndDigits3(letter, n);
 }
 
-std::string getbienname(int n) { return "b" + leftDigits3(n); }
+std::string getbienname(int n) { return letterAndDigits3('b', n); }
 
 std::optional<std::int16_t> ffzls_kind(std::string_view code)
 {

@@ -2,6 +2,7 @@
 #include "core/results/prchema_dot.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "core/base/run_context.h"
 
@@ -19,12 +20,16 @@ void appendNumber(std::string& out, int v)
     out.append(buf, r.ptr);
 }
 
-void appendNodeName(std::string& out, std::int16_t surface, std::int16_t stage)
+namespace {
+
+/// Room for the longest node name: quotes, two signed 16-bit numbers and the point, or the padding.
+constexpr std::size_t kNodeNameRoom = 2 * 6 + 3 + kDotNodeNameLen;
+
+/// Writes the node name at p (room for kNodeNameRoom bytes); the end of what it wrote.
+char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
 {
-    // Room for the longest name: quotes, two signed 16-bit numbers and the point, or the padding.
-    char buf[2 * 6 + 3 + kDotNodeNameLen];
-    char* p = buf;
-    char* const end = buf + sizeof buf;
+    char* const start = p;
+    char* const end = p + kNodeNameRoom;
     // "12" and "12.2" are DOT numerals; "5.-1" (a surface no row reached yet) is not and would
     // be read as two nodes, so such a name goes in quotes.
     const bool quoted = stage < 0 || surface < 0;
@@ -35,16 +40,33 @@ void appendNodeName(std::string& out, std::int16_t surface, std::int16_t stage)
         p = std::to_chars(p, end, stage).ptr;
     }
     if (quoted) *p++ = '"';
-    while (p < buf + kDotNodeNameLen) *p++ = ' ';
-    out.append(buf, p);
+    if (p < start + kDotNodeNameLen) {
+        std::memset(p, ' ', std::size_t(start + kDotNodeNameLen - p));
+        p = start + kDotNodeNameLen;
+    }
+    return p;
+}
+
+}  // namespace
+
+void appendNodeName(std::string& out, std::int16_t surface, std::int16_t stage)
+{
+    char buf[kNodeNameRoom];
+    out.append(buf, writeNodeName(buf, surface, stage));
 }
 
 void beginEdgeLine(std::string& out, std::int16_t from, std::int16_t fromStage, std::int16_t to, std::int16_t toStage)
 {
-    out.assign(2, ' ');
-    appendNodeName(out, from, fromStage);
-    out += " -> ";
-    appendNodeName(out, to, toStage);
+    // The whole beginning made in one buffer and copied once.
+    char buf[2 + kNodeNameRoom + 4 + kNodeNameRoom];
+    char* p = buf;
+    *p++ = ' ';
+    *p++ = ' ';
+    p = writeNodeName(p, from, fromStage);
+    std::memcpy(p, " -> ", 4);
+    p += 4;
+    p = writeNodeName(p, to, toStage);
+    out.assign(buf, p);
 }
 
 std::string gettdimnodename(std::int16_t surface, std::int16_t stage)

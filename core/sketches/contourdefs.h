@@ -130,6 +130,12 @@ struct sketchdefs {
     FixedArray<std::int16_t, 1, kListTMax> surfListT{"surfListT", -10};
     FixedArray<std::int16_t, 1, kListTMax> nopListT{"nopListT", -10};
     std::int16_t ListTSize = 0;
+    /// The surfaces of surfListT[1..surfListTIndexed], a bit per 16-bit value, for the look-ups of
+    /// savetechnologicaldata_i. What keeps it valid: entries of the list are only appended there
+    /// or reordered among themselves (ordersurflistt), so it takes in the entries appended since
+    /// and is made again whenever the list is found shorter than what it holds.
+    std::vector<std::uint64_t> surfListTSeen;
+    std::int16_t surfListTIndexed = 0;
     /// Grade text and coordinate of the detail surface items (their surface numbers and kinds
     /// are `tvl_preread::detailsurfit_surf` / `detailsurfit_kind`, same index).
     FixedArray<float, 1, kSurfItemMax> detailsurfit_coord{"detailsurfit.coord"};

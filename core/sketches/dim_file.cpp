@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,12 +137,30 @@ template void writeitempartdimensionstofile<FixedArray<Tdim_item, 1, kDimDetailM
 template void writeitempartdimensionstofile<FixedArray<Tdim_item, 1, kDimTechMax>>(
     SketchRun&, FixedArray<Tdim_item, 1, kDimTechMax>&, std::int16_t, std::int16_t, int);
 
+std::size_t find_quoted_key(std::string_view line, std::string_view quoted)
+{
+    const std::size_t n = quoted.size();
+    if (n < 2 || line.size() < n) return line.find(quoted);
+    // The key's first letter is rarer in a line than the quotes every key has: it is looked for,
+    // then the whole key from the character before it, in ascending order (the first occurrence).
+    const char letter = quoted[1];
+    const std::size_t lastAt = line.size() - n + 1;  // where the letter of the last possible key stands
+    for (std::size_t at = 1; at <= lastAt;) {
+        const void* hit = std::memchr(line.data() + at, letter, lastAt - at + 1);
+        if (hit == nullptr) return std::string_view::npos;
+        const auto pos = std::size_t(static_cast<const char*>(hit) - line.data());
+        if (line.compare(pos - 1, n, quoted) == 0) return pos - 1;
+        at = pos + 1;
+    }
+    return std::string_view::npos;
+}
+
 namespace {
 
 /// The value of a key given in quotes (as `"NOP"`) in a field line, trimmed; a view into the line.
 std::string_view field_of_quoted(std::string_view line, std::string_view quoted)
 {
-    const auto at = line.find(quoted);
+    const auto at = find_quoted_key(line, quoted);
     if (at == std::string_view::npos) return {};
     const auto dot = line.find('.', at + quoted.size());
     if (dot == std::string_view::npos) return {};
@@ -149,6 +168,26 @@ std::string_view field_of_quoted(std::string_view line, std::string_view quoted)
     if (close == std::string_view::npos) return {};
     return trim(line.substr(dot + 1, close - dot - 1));
 }
+
+}  // namespace
+
+bool dim_int_field(std::string_view v, std::int32_t& r)
+{
+    // A plain number of up to nine digits (what the file's own lines hold) is read here: what
+    // the list-directed read gives for it. Anything else goes to that read.
+    const bool negative = !v.empty() && v.front() == '-';
+    const std::string_view digits = negative ? v.substr(1) : v;
+    if (!digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        std::int32_t x = 0;
+        for (const char ch : digits) x = x * 10 + (ch - '0');
+        r = negative ? -x : x;
+        return true;
+    }
+    return str2int(v, r) == 0;
+}
+
+namespace {
 
 /// Rewrites one line of the file (see rewrite_dim_lines), handing every line that stands for it
 /// to `emit`: the blank's runout lines first when the line is the first of that operation
@@ -188,7 +227,7 @@ void rewrite_dim_line(const RunContext& ctx, std::string_view line, const Guaran
                       std::string& scratch, Emit&& emit)
 {
     const tvl_common& c = ctx.common;
-    auto int_of = [](std::string_view v, std::int32_t& r) { return str2int(v, r) == 0; };
+    auto int_of = [](std::string_view v, std::int32_t& r) { return dim_int_field(v, r); };
     std::int32_t nop = 0;
     const bool has_nop = int_of(field_of_quoted(line, "\"NOP\""), nop);
     if (!inserted && has_nop && nop == c.zag_oper_via_bien) {

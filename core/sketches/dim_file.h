@@ -35,6 +35,13 @@ void writeitempartdimensionstofile(SketchRun& s, Items& items, std::int16_t n, s
 /// The value of a key in a field line (first occurrence of the key in quotes), trimmed.
 std::string dim_field(std::string_view line, std::string_view key);
 
+/// Where the key given in quotes (as `"NOP"`) first stands in a field line: line.find(quoted).
+std::size_t find_quoted_key(std::string_view line, std::string_view quoted);
+
+/// The whole number of a field's value as the rewrite reads it (a list-directed read); false
+/// when the value is not one.
+bool dim_int_field(std::string_view value, std::int32_t& r);
+
 /// A guaranteed part dimension: the pair of surfaces and the two guarantee flags.
 struct DimGuarantee {
     std::int16_t nr = 0, kr = 0;

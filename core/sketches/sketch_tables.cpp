@@ -100,28 +100,28 @@ void savedetailcoord(SketchRun& s, Ipsfort& dbf)
 
 namespace {
 
-/// Whether the first n entries of the 1-based list hold a and b, from one pass over them.
-template <class List>
-void list_holds_both(const List& list, long n, std::int16_t a, std::int16_t b, bool& hasA, bool& hasB)
+/// Whether surfListT[1..ListTSize] holds a and b, through the index `surfListTSeen` (see
+/// sketchdefs), brought up to the list first.
+void list_t_holds_both(sketchdefs& cd, std::int16_t a, std::int16_t b, bool& hasA, bool& hasB)
 {
-    hasA = hasB = false;
-    if (n <= 0) return;
-    static_cast<void>(list[n]);  // the last entry looked at is inside the list's bounds
-    const std::int16_t* p = &list[1];
-    // Compared in blocks without a branch per entry (lanes as wide as the entries), until both
-    // are found.
-    constexpr long kBlock = 64;
-    std::uint16_t ha = 0, hb = 0;
-    long at = 0;
-    for (; at < n && !(ha && hb); at += kBlock) {
-        const long end = std::min(n, at + kBlock);
-        for (long i = at; i < end; ++i) {
-            ha |= static_cast<std::uint16_t>(p[i] == a);
-            hb |= static_cast<std::uint16_t>(p[i] == b);
-        }
+    const long n = cd.ListTSize;
+    if (n > 0) static_cast<void>(cd.surfListT[n]);  // the last entry looked at is inside the list's bounds
+    auto& seen = cd.surfListTSeen;
+    if (seen.empty() || cd.surfListTIndexed > n) {
+        seen.assign(65536 / 64, 0);
+        cd.surfListTIndexed = 0;
     }
-    hasA = ha != 0;
-    hasB = hb != 0;
+    for (long i = cd.surfListTIndexed + 1; i <= n; ++i) {
+        const auto v = static_cast<std::uint16_t>(cd.surfListT[i]);
+        seen[v >> 6] |= std::uint64_t{1} << (v & 63);
+    }
+    cd.surfListTIndexed = static_cast<std::int16_t>(std::max<long>(n, 0));
+    auto has = [&](std::int16_t s) {
+        const auto v = static_cast<std::uint16_t>(s);
+        return ((seen[v >> 6] >> (v & 63)) & 1) != 0;
+    };
+    hasA = has(a);
+    hasB = has(b);
 }
 
 /// The text cut or blank-padded to n bytes, in the string's own storage (`text` is not in it).
@@ -142,7 +142,7 @@ void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
     // Both surfaces looked for in one pass; the end surface is also there when it is the start
     // surface just added.
     bool hasNr = false, hasKr = false;
-    list_holds_both(cd.surfListT, cd.ListTSize, d.nr, d.kr, hasNr, hasKr);
+    list_t_holds_both(cd, d.nr, d.kr, hasNr, hasKr);
     auto add = [&](std::int16_t surf) {
         if (cd.ListTSize >= kListTMax) {
             errout(ctx, "E999");

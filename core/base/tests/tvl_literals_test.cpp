@@ -69,6 +69,13 @@ TEST(TvlLiterals, LettersAndLabels)
     EXPECT_EQ(core::dimtype(12, 2.0f, 12, 412, true), "b12 ");
     EXPECT_EQ(core::getbienname(3), "b3  ");
     EXPECT_EQ(core::getbienname(45), "b45 ");
+    // Longer numbers keep their first three characters, a sign among them.
+    EXPECT_EQ(core::dimtype(1234, 1.0f, 1, 2, false), "L123");
+    EXPECT_EQ(core::dimtype(0, -1.0f, 1, 2, false), "R0  ");
+    EXPECT_EQ(core::dimtype(-7, 1.0f, 1, 2, false), "L-7 ");
+    EXPECT_EQ(core::dimtype(-4567, 1.0f, 1, 2, false), "L-45");
+    EXPECT_EQ(core::getbienname(4000), "b400");
+    EXPECT_EQ(core::getbienname(-12), "b-12");
 }
 
 struct KindCase {

@@ -23,6 +23,22 @@ TEST(DotNames, NodeNamesAndDrawingLabels)
     EXPECT_EQ(core::gettdimnodename(5, -1), "\"5.-1\"     ");
     EXPECT_EQ(core::getkedgename(5, 12), "\" 5-12\"");
     EXPECT_EQ(core::getkedgename(5, 12, "k   "), "\" k5-12\"");
+    // Names as wide as the padding or wider keep every character.
+    EXPECT_EQ(core::gettdimnodename(1234, 5678), "1234.5678  ");
+    EXPECT_EQ(core::gettdimnodename(-32768, -32768), "\"-32768.-32768\"");
+    EXPECT_EQ(core::gettdimnodename(32767, 32767), "32767.32767");
+    EXPECT_EQ(core::gettdimnodename(-3, 0), "\"-3\"       ");
+}
+
+TEST(DotNames, EdgeLineBeginnings)
+{
+    std::string line = "what was there";
+    core::beginEdgeLine(line, 12, 0, 14, 2);
+    EXPECT_EQ(line, "  12          -> 14.2       ");
+    core::beginEdgeLine(line, -32768, -32768, 7, -1);
+    EXPECT_EQ(line, "  \"-32768.-32768\" -> \"7.-1\"     ");
+    core::beginEdgeLine(line, 32767, 32767, 0, 0);
+    EXPECT_EQ(line, "  32767.32767 -> 0          ");
 }
 
 TEST(DotFile, DrawingGraphLinesAreExactAndAcceptedByDot)

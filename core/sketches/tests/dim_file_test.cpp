@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "core/base/strlib.h"
+
 #include "core/sketches/tests/sketch_fixture.h"
 
 namespace core {
@@ -215,6 +217,39 @@ TEST_F(DimFile, EndOfRunRewriteOfTheRunsOwnFileEqualsTheRewriteOfTheFileOnDisk)
     EXPECT_EQ(tvl::testing::readFileBytes(p),
               " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . OTHER)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . "
               "0))\r\n");
+}
+
+// The rewrite's own reading of whole numbers agrees with the list-directed read on every form,
+// the plain numbers it reads itself and those it leaves to that read.
+TEST(DimIntField, ReadsAsTheListDirectedRead)
+{
+    const char* const cases[] = {"0",     "7",   "-1000", "123456789", "1234567890", "-2147483648", "2147483648",
+                                 "",      "-",   "+5",    "007",       "-0",         "1.5",         "1 2",
+                                 "12abc", "1e3", "x",     "-00012",    "999999999",  "0000000001"};
+    for (const char* c : cases) {
+        std::int32_t a = -77, b = -77;
+        const bool fast = dim_int_field(c, a);
+        const bool plain = str2int(c, b) == 0;
+        EXPECT_EQ(fast, plain) << '"' << c << '"';
+        if (fast && plain) {
+            EXPECT_EQ(a, b) << '"' << c << '"';
+        }
+    }
+    std::int32_t v = 0;
+    ASSERT_TRUE(dim_int_field("-1000", v));
+    EXPECT_EQ(v, -1000);
+}
+
+// The keys of a line are found where a plain search finds them first.
+TEST(DimFileKeys, QuotedKeysAreFoundFirstWhereTheyStand)
+{
+    const std::string line = " ((\"NOP\" . 10)(\"DNAME\" . \"NR\")(\"NR\" . 1)(\"KR\" . 2)(\"NR\" . 3)\"K";
+    const char* const keys[] = {"\"NOP\"", "\"NR\"", "\"KR\"", "\"DNAME\"", "\"ZMIN\"", "\"K",
+                                "\"",      "\"N",    "R\"",    "",          " (("};
+    for (const char* k : keys) EXPECT_EQ(find_quoted_key(line, k), line.find(k)) << k;
+    for (const std::string_view l :
+         {std::string_view("\"NR"), std::string_view("\"NR\""), std::string_view("N\""), std::string_view("")})
+        EXPECT_EQ(find_quoted_key(l, "\"NR\""), l.find("\"NR\"")) << l;
 }
 
 }  // namespace

@@ -156,6 +156,41 @@ TEST_F(NotContour, TechnologicalItemsAndLists)
     EXPECT_FLOAT_EQ(load_calculated_ttp_bien(*ctx_, 4).value, 0.0f);
 }
 
+// The surfaces already listed are looked up through an index of the list: it follows the list
+// when the list is reordered, made shorter and filled again between the items.
+TEST_F(NotContour, TechnologicalItemsFollowTheSurfaceListAsItChanges)
+{
+    TechDimension d;
+    d.oper = 20;
+    d.type_letter = 'L';
+    d.nr = 5;
+    d.kr = 7;
+    savetechnologicaldata_i(*s_, d);
+    ASSERT_EQ(cd_->ListTSize, 2);
+    std::swap(cd_->surfListT[1], cd_->surfListT[2]);  // reordered as the not-contour ordering does
+    d.nr = 7;
+    d.kr = 5;
+    savetechnologicaldata_i(*s_, d);
+    EXPECT_EQ(cd_->ListTSize, 2);
+    // The list begun again with other surfaces: 5 is no longer in it.
+    cd_->ListTSize = 0;
+    listed({{9, 10}});
+    d.nr = 5;
+    d.kr = 9;
+    savetechnologicaldata_i(*s_, d);
+    ASSERT_EQ(cd_->ListTSize, 2);
+    EXPECT_EQ(cd_->surfListT[2], 5);
+    EXPECT_EQ(cd_->nopListT[2], 20);
+    // A surface number below zero, start and end alike: listed once.
+    d.nr = d.kr = -3;
+    savetechnologicaldata_i(*s_, d);
+    d.nr = -3;
+    d.kr = 9;
+    savetechnologicaldata_i(*s_, d);
+    ASSERT_EQ(cd_->ListTSize, 3);
+    EXPECT_EQ(cd_->surfListT[3], -3);
+}
+
 TEST_F(NotContour, GenerateMachiningSetSkipsTheFirstOperation)
 {
     cd_->operationSeq[1] = 20;
