@@ -765,8 +765,12 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             ar.normal[jComp] = 0;
             run.deferred[std::size_t(jComp)] = 1;
             run.anyDeferred = true;
-            if (run.live) run.live->startsWaiting(jComp);
-            run.order.reset();
+            if (run.live) {
+                run.live->startsWaiting(jComp);
+                run.order.waits(jComp);
+            } else {
+                run.order.reset();
+            }
             if (run.debug) ctx.svc->debug(TextLine() << " NORMEND waits " << jComp);
             return false;
         }
