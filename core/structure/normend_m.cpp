@@ -205,6 +205,8 @@ struct NormendRun {
     ChoiceOrder<NormendRun> order;
     /// The final shifts of the component being settled, with their working space.
     FinalShifts<NormendRun> shifts;
+    /// The drawing candidates of the last choice, kept for its buffer.
+    std::vector<int> candidates;
 
     /// The live choice made afresh as the open counts and the fixed dimensions stand.
     void renewLive()
@@ -469,7 +471,7 @@ int fixGivenComponent(NormendRun& run, int& first)
 bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
-    std::vector<int> candidates;
+    std::vector<int>& candidates = run.candidates;
     if (!run.live) run.renewLive();
     int found = run.live->pick(&candidates, chosen, jComp);
     if (found == 0 && !run.allowDeferred) {
@@ -912,6 +914,7 @@ void normend(StructureContext& ctx)
                    {},
                    false,
                    false,
+                   {},
                    {},
                    {},
                    {},
