@@ -9,15 +9,17 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 namespace core {
 
 namespace {
 
-/// The elimination of gsim; `wrote(k)` is told every element a[k] it writes.
-template <class Wrote>
-void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote)
+/// The elimination of gsim; `wrote(k)` is told every element a[k] it writes, and
+/// `nonZeros(mark)` calls mark(i, j) for every element a(i, j) of the matrix that is not zero.
+template <class Wrote, class NonZeros>
+void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote, NonZeros&& nonZeros)
 {
     // a(i, j) of the column-major matrix, 1-based.
     auto at = [&](int i, int j) -> std::int16_t& {
@@ -49,10 +51,7 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote)
         const std::uint64_t bit = std::uint64_t(1) << (std::size_t(l - 1) % 64);
         w = nonZero ? (w | bit) : (w & ~bit);
     };
-    for (int l = 1; l <= n; ++l) {
-        const std::int16_t* colL = &at(1, l);
-        for (int r = nextNonZero(colL, 1, n); r <= n; r = nextNonZero(colL, r + 1, n)) mark(r, l, true);
-    }
+    nonZeros([&](int row, int l) { mark(row, l, true); });
     for (int j = 1; j <= n; ++j) {
         // The non-zero rows of column j on and below the diagonal, and the first of them of the
         // largest magnitude.
@@ -163,14 +162,32 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote)
     }
 }
 
+/// The non-zeros of a column-major n x n matrix, column after column.
+auto scanned(const std::int16_t* a, int n)
+{
+    return [a, n](auto&& mark) {
+        for (int l = 1; l <= n; ++l) {
+            const std::int16_t* colL = a + std::size_t(l - 1) * std::size_t(n);
+            for (int r = nextNonZero(colL, 1, n); r <= n; r = nextNonZero(colL, r + 1, n)) mark(r, l);
+        }
+    };
+}
+
 }  // namespace
 
 void gsim(std::int16_t* a, float* b, int n, int& ks)
 {
-    eliminate(a, b, n, ks, [](std::size_t) {});
+    eliminate(
+        a, b, n, ks, [](std::size_t) {}, scanned(a, n));
 }
 
 void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b)
+{
+    datasimq(ctx, n, x, b, {}, {});
+}
+
+void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b,
+              std::span<const int> memberStart, std::span<const int> members)
 {
     if (n <= 0) return;
     if (n > kMaxChainLinks) bounds_failure("equations of the nominal calculation", n, 0, kMaxChainLinks);
@@ -182,12 +199,28 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     // zero before the call returns, so only the coefficients are put in.
     std::int16_t* a = tmk.data();
     std::vector<std::size_t> written;
-    for (int r = 1; r <= n; ++r)
-        forEachNonZero(ctx.tmr03.tmr.row(r), n, [&](int s, int c) {
-            const std::size_t k = std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1);
-            a[k] = std::int16_t(c);
-            written.push_back(k);
-        });
+    // The members of each chain, where the caller has them (the non-zeros of rows 1..n of the
+    // chain matrix in columns 1..n, found when the chains were prepared), else the rows scanned.
+    const bool given = !memberStart.empty();
+    if (given) {
+        written.reserve(members.size());
+        for (int r = 1; r <= n; ++r)
+            for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k) {
+                const int s = members[std::size_t(k)];
+                a[std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1)] = ctx.tmr03.tmr(r, s);
+                written.push_back(std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1));
+            }
+    } else {
+        for (int r = 1; r <= n; ++r)
+            forEachNonZero(ctx.tmr03.tmr.row(r), n, [&](int s, int c) {
+                const std::size_t k = std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1);
+                a[k] = std::int16_t(c);
+                written.push_back(k);
+            });
+    }
+    // Every element put in (in `written` so far) is a non-zero of the matrix, and there are no
+    // others.
+    const std::size_t filled = written.size();
     struct Zeroed {  // on every way out of the call
         std::int16_t* a;
         const std::vector<std::size_t>& written;
@@ -207,7 +240,12 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     };
     list("0DataSimq     (SimqNom(i),i=1,IT)");
     int ks = 0;
-    eliminate(tmk.data(), x.data(), n, ks, [&](std::size_t k) { written.push_back(k); });
+    auto nonZeros = [&](auto&& mark) {
+        for (std::size_t i = 0; i < filled; ++i)
+            mark(int(written[i] % std::size_t(n)) + 1, int(written[i] / std::size_t(n)) + 1);
+    };
+    eliminate(
+        tmk.data(), x.data(), n, ks, [&](std::size_t k) { written.push_back(k); }, nonZeros);
     if (ks != 0) {
         ctx.svc->errout("E001");
         return;

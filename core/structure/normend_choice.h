@@ -95,6 +95,23 @@ public:
         }
     }
 
+    /// Dimension d, fixed in this choice, open again (the reverse of fix): one open member more
+    /// in each of its chains, placed as the waiting components and their holding back stand.
+    void unfix(int d)
+    {
+        fixed_[std::size_t(d)] = 0;
+        for (int ch : run_->chainsOf(d)) {
+            unplace(ch);
+            ++open_[std::size_t(ch)];
+            const auto m = run_->membersOf(ch);
+            const int at = int(std::lower_bound(m.begin(), m.end(), d) - m.begin());
+            int& p = last_[std::size_t(ch)];
+            p = std::max(p, at);
+            place(ch);
+        }
+        startsWaiting(d);
+    }
+
     /// The open members of chain ch as the choice stands.
     int openOf(int ch) const { return open_[std::size_t(ch)]; }
 
@@ -299,7 +316,7 @@ public:
     ChoiceOrder& follow(const Chains& run, const ChainChoice<Chains>& choice, int d)
     {
         run_ = &run;
-        if (!kept_ || !known(0) || steps_[at_].d != d) restart(choice, d);
+        if ((!kept_ || !known(0) || steps_[at_].d != d) && !followAfterWait(d)) restart(choice, d);
         steps_[at_].chosen = 0;  // the component settled, not a pick
         return *this;
     }
@@ -347,14 +364,33 @@ public:
     /// The calculation fixed d in the choice it follows.
     void fixed(int d)
     {
+        if (wait_.valid && !fixedAfterWait(d)) wait_.valid = false;
         if (kept_ && known(0) && steps_[at_].d == d)
             ++at_;
         else
             kept_ = false;
     }
 
+    /// The calculation let the component d wait instead of fixing it (and told the choice it
+    /// follows so). Where the kept order is the one from d, it is kept aside: the order from the
+    /// next component is mostly the same steps without d (see Waiting).
+    void waits(int d)
+    {
+        wait_.valid = kept_ && known(0) && steps_[at_].d == d;
+        wait_.d = d;
+        wait_.r = at_;
+        kept_ = false;
+    }
+
     /// The calculation follows a choice made afresh.
-    void reset() { kept_ = false; }
+    void reset()
+    {
+        kept_ = false;
+        wait_.valid = false;
+    }
+
+    /// How many orders were taken over from the one kept aside at a wait (for the tests).
+    long followedAfterWait() const { return followedAfterWait_; }
 
     /// The steps played out on a copy of `choice`.
     static std::vector<ChoiceStep> playOut(const Chains& run, ChainChoice<Chains> choice, int d)
@@ -392,6 +428,7 @@ private:
         steps_.clear();
         next_.clear();
         work_ = choice;  // assigned into the kept copy: its buffers are reused
+        wait_.valid = false;
         append({0, d});
         picks_ = 0;
         ended_ = false;
@@ -425,6 +462,70 @@ private:
         return true;
     }
 
+    /// A component w that waits instead of being fixed: the kept order R was played from the
+    /// state S with w fixed first (A_k: S with the steps R[0..k] fixed, R[0] = w), while the
+    /// calculation goes on from S with w open and waiting (B_k: the same with w open). The two
+    /// states differ only in w's chains: where A_k takes one (it has open members besides w and
+    /// its last open one does not wait), B_k counts it one more, or (its last open member is w)
+    /// passes it over; where A_k passes one over (none open besides w, or its last open member
+    /// waits), so does B_k. A chain is picked from the fewest open members of its kind, so one
+    /// counted more in B_k lands above the buckets the pick reads; one taken out of them (not the
+    /// picked chain X) leaves X the first matching, the last and the last later cut's it was, and
+    /// the fewest the same. So while no step of R after w is picked from a chain of w, the choice
+    /// picks the same in B as in A.
+    ///
+    /// While the calculation fixes R[1], R[2], ... (`fixed`; wait_.r the last of them), the order
+    /// from the next one is the rest of R as far as that holds at every step played; the copy at
+    /// the end of R then has w opened again (ChainChoice::unfix) and plays on as B. Where a step
+    /// is picked from a chain of w, the order is played out afresh.
+    struct Waiting {
+        bool valid = false;
+        int d = 0;          ///< w
+        std::size_t r = 0;  ///< the last step of R the calculation has fixed (w's own at first)
+    };
+
+    /// Whether step k of R (picked in A) is picked in B too: its chain is not one of w's.
+    bool samePick(std::size_t k) const
+    {
+        for (int ch : run_->chainsOf(wait_.d))
+            if (ch == steps_[k].chosen) return false;
+        return true;
+    }
+
+    /// Step r + 1 of the order kept aside at a wait is played and fixes d.
+    bool nextAfterWait(int d)
+    {
+        const std::size_t k = wait_.r + 1;
+        while (k >= steps_.size())
+            if (!more()) return false;
+        return steps_[k].d == d;
+    }
+
+    bool fixedAfterWait(int d)
+    {
+        if (!nextAfterWait(d)) return false;
+        ++wait_.r;
+        return true;
+    }
+
+    /// The order from B once d is fixed, taken over from the one kept aside; false when it
+    /// cannot be shown to be the same (it is then played out afresh).
+    bool followAfterWait(int d)
+    {
+        if (!wait_.valid) return false;
+        wait_.valid = false;
+        if (!nextAfterWait(d)) return false;
+        const std::size_t first = wait_.r + 1;
+        for (std::size_t k = first + 1; k < steps_.size(); ++k)
+            if (!samePick(k)) return false;
+        work_->unfix(wait_.d);
+        at_ = first;
+        ended_ = false;
+        kept_ = true;
+        ++followedAfterWait_;
+        return true;
+    }
+
     /// Whether step k from the one followed is played (playing on to it as needed).
     bool known(std::size_t k)
     {
@@ -444,6 +545,8 @@ private:
     int picks_ = 0;       ///< the picks played since the first step
     bool ended_ = false;  ///< the choice picks no more
     bool kept_ = false;
+    Waiting wait_;  ///< the order kept aside at a wait, valid while the calculation follows it
+    long followedAfterWait_ = 0;
 };
 
 /// A whole order given as its steps, with the step of each dimension: what FinalShifts walks

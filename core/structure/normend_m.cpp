@@ -205,6 +205,8 @@ struct NormendRun {
     ChoiceOrder<NormendRun> order;
     /// The final shifts of the component being settled, with their working space.
     FinalShifts<NormendRun> shifts;
+    /// The drawing candidates of the last choice, kept for its buffer.
+    std::vector<int> candidates;
 
     /// The live choice made afresh as the open counts and the fixed dimensions stand.
     void renewLive()
@@ -416,7 +418,7 @@ void startNominals(NormendRun& run)
     const auto& t = ctx.ttr;
     const auto& e = ctx.ttr01;
     auto& simq = ctx.simq.simqnom;
-    datasimq(ctx, run.it, simq, ar.worknom);
+    datasimq(ctx, run.it, simq, ar.worknom, run.memberStart, run.members);
     if (run.it == 1) ar.texnommid[1] = ar.worknom[1];
     for (int d = 1; d <= run.it; ++d) {
         if (simq[d] < 0.0f)
@@ -469,7 +471,7 @@ int fixGivenComponent(NormendRun& run, int& first)
 bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
-    std::vector<int> candidates;
+    std::vector<int>& candidates = run.candidates;
     if (!run.live) run.renewLive();
     int found = run.live->pick(&candidates, chosen, jComp);
     if (found == 0 && !run.allowDeferred) {
@@ -765,8 +767,12 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
             ar.normal[jComp] = 0;
             run.deferred[std::size_t(jComp)] = 1;
             run.anyDeferred = true;
-            if (run.live) run.live->startsWaiting(jComp);
-            run.order.reset();
+            if (run.live) {
+                run.live->startsWaiting(jComp);
+                run.order.waits(jComp);
+            } else {
+                run.order.reset();
+            }
             if (run.debug) ctx.svc->debug(TextLine() << " NORMEND waits " << jComp);
             return false;
         }
@@ -908,6 +914,7 @@ void normend(StructureContext& ctx)
                    {},
                    false,
                    false,
+                   {},
                    {},
                    {},
                    {},

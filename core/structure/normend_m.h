@@ -7,6 +7,8 @@
 
 #include "core/structure/structure_blocks.h"
 
+#include <span>
+
 namespace core {
 
 /// Nominals of the current direction (no arguments; works on the blocks).
@@ -24,6 +26,11 @@ void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal, cons
 /// The chain system Σ tmr(r, s) x(s) = b(r), r = 1..n, solved into x (b unchanged); E001 when
 /// it is singular.
 void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b);
+/// The same with the columns where each row r = 1..n of tmr is not zero given, in increasing
+/// order (members[memberStart[r] .. memberStart[r + 1]), as the chains' members), so that the
+/// rows are not scanned again.
+void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b,
+              std::span<const int> memberStart, std::span<const int> members);
 /// Gaussian elimination with partial pivoting on the column-major n x n matrix a of 16-bit
 /// coefficients (destroyed) and the right-hand side b (the solution on return); ks = 1 on a
 /// zero pivot.

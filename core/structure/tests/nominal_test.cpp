@@ -267,9 +267,10 @@ TEST(Datasimq, OneEquationAndNone)
     EXPECT_TRUE(f.svc.messages.empty());
 }
 
-// One context solves system after system (sizes up and down, fill-in, singular ones): each
-// answer has the bits of the solver on a fresh matrix, and the solver's scratch matrix is all
-// zeros after every call, so that the next call needs to put in only its coefficients.
+// One context solves system after system (sizes up and down, fill-in, singular ones), with the
+// rows scanned and with their non-zero columns given: each answer has the bits of the solver on
+// a fresh matrix, and the solver's scratch matrix is all zeros after every call, so that the
+// next call needs to put in only its coefficients.
 TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
 {
     Fixture2 f;
@@ -296,19 +297,35 @@ TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
         }
         int ks = 0;
         gsim(a.data(), want.data(), n, ks);
-        const std::size_t before = f.svc.codes().size();
-        datasimq(ctx, n, ctx.simq.simqnom, b);
-        if (ks != 0) {
-            EXPECT_EQ(f.svc.codes().size(), before + 1) << "round " << round;
-            ++singular;
-        } else {
-            ++solved;
-            for (int i = 1; i <= n; ++i)
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(ctx.simq.simqnom[i]),
-                          std::bit_cast<std::uint32_t>(want[std::size_t(i - 1)]))
-                    << "round " << round << " x" << i;
+        // The rows scanned, and the columns where each row is not zero given as the chains'
+        // members are.
+        std::vector<int> memberStart(size + 2, 0), members;
+        for (int r = 1; r <= n; ++r) {
+            memberStart[std::size_t(r)] = int(members.size());
+            for (int s = 1; s <= n; ++s)
+                if (ctx.tmr03.tmr(r, s) != 0) members.push_back(s);
         }
-        for (long k = 1; k <= long(size * size); ++k) ASSERT_EQ(ctx.tmr03.tmk[k], 0) << "round " << round << " " << k;
+        memberStart[size + 1] = int(members.size());
+        for (const bool given : {false, true}) {
+            const std::string where = "round " + std::to_string(round) + (given ? " members given" : "");
+            const std::size_t before = f.svc.codes().size();
+            ctx.simq.simqnom.fill(0.0f);
+            if (given)
+                datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members);
+            else
+                datasimq(ctx, n, ctx.simq.simqnom, b);
+            if (ks != 0) {
+                EXPECT_EQ(f.svc.codes().size(), before + 1) << where;
+                if (given) ++singular;
+            } else {
+                if (given) ++solved;
+                for (int i = 1; i <= n; ++i)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(ctx.simq.simqnom[i]),
+                              std::bit_cast<std::uint32_t>(want[std::size_t(i - 1)]))
+                        << where << " x" << i;
+            }
+            for (long k = 1; k <= long(size * size); ++k) ASSERT_EQ(ctx.tmr03.tmk[k], 0) << where << " " << k;
+        }
     }
     EXPECT_GT(solved, 50);
     EXPECT_GT(singular, 10);

@@ -293,6 +293,75 @@ TEST_P(ChoiceOrderAgainstFresh, SameStepsAsPlayedOut)
     }
 }
 
+class ChoiceOrderAfterWaitAgainstFresh : public ::testing::TestWithParam<Shape> {};
+
+// Components wait often, one after another, while the calculation follows the kept order: the
+// order taken over from the one kept aside at a wait (the same steps without the waiting
+// component, where the choice is shown to pick the same) is at every step the order played out
+// afresh from the state as it stands; now and then the calculation fixes another dimension
+// first, and once every chain waits it stops holding the waiting components back.
+TEST_P(ChoiceOrderAfterWaitAgainstFresh, SameStepsAsPlayedOut)
+{
+    const Shape& s = GetParam();
+    std::mt19937 rng(5900u + unsigned(s.it));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    long compared = 0, waited = 0, taken = 0;
+    for (int system = 0; system < 2 * s.systems; ++system) {
+        RandomChains f = randomChains(s, rng);
+        f.waiting.assign(f.waiting.size(), 0);
+        f.hold = false;
+        const double waitShare = u(rng) < 0.5 ? 0.6 : 0.25;
+        const auto n = std::size_t(f.it) + 1;
+        std::vector<int> open(n, 0);
+        std::vector<char> fixed(n, 0);
+        for (int ch = 1; ch <= f.it; ++ch) open[std::size_t(ch)] = int(f.members[std::size_t(ch)].size());
+        auto live = std::make_unique<core::ChainChoice<RandomChains>>(f, open, fixed);
+        core::ChoiceOrder<RandomChains> order;
+        bool released = false;
+        for (int step = 0; step <= 3 * f.it; ++step) {
+            const std::string where = "system " + std::to_string(system) + " step " + std::to_string(step);
+            int chosen = 0, d = 0;
+            if (live->pick(nullptr, chosen, d) <= 0) {
+                if (released || !f.hold) break;
+                released = true;  // every chain left waits: they are held back no more
+                f.hold = false;
+                live = std::make_unique<core::ChainChoice<RandomChains>>(f, open, fixed);
+                order.reset();
+                continue;
+            }
+            if (u(rng) < 0.05) {
+                std::vector<int> others;
+                for (int k = 1; k <= f.it; ++k)
+                    if (!fixed[std::size_t(k)] && k != d) others.push_back(k);
+                if (!others.empty()) d = others[rng() % others.size()];
+            } else if (u(rng) < 0.85) {
+                const auto steps = order.from(f, *live, d);
+                const auto fresh = core::ChoiceOrder<RandomChains>::playOut(f, *live, d);
+                ASSERT_EQ(std::vector<core::ChoiceStep>(steps.begin(), steps.end()), fresh) << where;
+                ++compared;
+            }
+            if (!released && !f.waiting[std::size_t(d)] && u(rng) < waitShare) {
+                f.waiting[std::size_t(d)] = 1;
+                f.hold = true;
+                live->startsWaiting(d);
+                order.waits(d);
+                ++waited;
+                continue;
+            }
+            fixed[std::size_t(d)] = 1;
+            for (int ch : f.chainsOf(d)) --open[std::size_t(ch)];
+            live->fix(d);
+            order.fixed(d);
+        }
+        taken += order.followedAfterWait();
+    }
+    EXPECT_GT(compared, 0);
+    if (s.it > 20) {
+        EXPECT_GT(waited, 0);
+        EXPECT_GT(taken, 0) << "the order is never taken over at a wait";
+    }
+}
+
 /// The final shifts as every step played out one by one sums them, over every chain.
 core::FinalShift shiftsStepByStep(const RandomChains& f, std::span<const core::ChoiceStep> steps,
                                   const std::vector<float>& start)
@@ -478,7 +547,7 @@ TEST_P(LazyOrderShiftsAgainstStepByStep, SameShiftsAsTheWholeOrder)
                     f.waiting[std::size_t(d)] = 1;
                     f.hold = true;
                     live->startsWaiting(d);
-                    order.reset();
+                    order.waits(d);
                     lastFollowed = false;
                     ++waited;
                     continue;
@@ -511,6 +580,8 @@ const Shape kShapes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Normend, ChainChoiceAgainstScan, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Normend, ChoiceOrderAfterWaitAgainstFresh, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Normend, ChoiceOrderAgainstFresh, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
