@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -987,8 +988,9 @@ void printInputData(ReaderContext& rc, bool plan)
     const int u = ctx.filesys.uout;
     write_formatted(ctx, u, fout(ctx.formats, 2, plan ? 16 : 18), {});
     const std::string nomFormat = std::string(trimr(ctx.params.fmt_nomout));
-    // The line formats, looked up at their first use (a missing format stops the run there).
-    std::string lineFormat, controlFormat;
+    // The line formats, looked up at their first use (a missing format stops the run there) and
+    // parsed then, once for the listing: the format table does not change while it is written.
+    std::optional<FmtLayout> lineFormat, controlFormat;
     ListingColumn z("F7.2 "), wz("F7.2 "), nom(nomFormat), bo("F7.3 "), ho("F7.3 ");
     ListingColumn controlNom(nomFormat), controlBo("F7.3 "), controlHo("F7.3 ");
     ListingValues line("iiittttttt");
@@ -1014,7 +1016,7 @@ void printInputData(ReaderContext& rc, bool plan)
             quality.assign(4, ' ');
         }
         const float nomhard = i <= kTtrNominalMax ? t.nomhard[i] : 0.0f;
-        if (lineFormat.empty()) lineFormat = fout(ctx.formats, 2, 20);
+        if (!lineFormat) lineFormat.emplace(fout(ctx.formats, 2, 20));
         line.number(0, t.nop[i]);
         line.number(1, t.th[i]);
         line.number(2, t.tk[i]);
@@ -1024,7 +1026,7 @@ void printInputData(ReaderContext& rc, bool plan)
         line.text(7, bo(t.boz[i]));
         line.text(8, ho(t.hoz[i]));
         line.text(9, dimtype(ctx, static_cast<int>(i)));
-        write_formatted(ctx, u, lineFormat, line.values());
+        write_formatted(ctx, u, *lineFormat, line.values());
         std::int16_t first = 0, last = 0;
         const std::int16_t upper = i < t.it ? t.ttr[i + 1] : std::int16_t{10000};
         ekvokk_get_source_data(rc, ctx.common.currentdirection, t.ttr[i], upper, first, last);
@@ -1032,7 +1034,7 @@ void printInputData(ReaderContext& rc, bool plan)
             const Tdim_kk& d = rc.kk.dimkkseq[k];
             if (d.DR_KK != ctx.tvl.direction) continue;
             const std::string_view q = trimr(d.CKT4_KK);
-            if (controlFormat.empty()) controlFormat = fout(ctx.formats, 2, 19);
+            if (!controlFormat) controlFormat.emplace(fout(ctx.formats, 2, 19));
             control.number(0, d.NOP_KK);
             control.number(1, d.TH_KK);
             control.number(2, d.TK_KK);
@@ -1043,7 +1045,7 @@ void printInputData(ReaderContext& rc, bool plan)
             control.text(6, controlNom(d.NOM_KK));
             control.text(7, controlBo(d.BO_KK));
             control.text(8, controlHo(d.HO_KK));
-            write_formatted(ctx, u, controlFormat, control.values());
+            write_formatted(ctx, u, *controlFormat, control.values());
         }
     }
 }
