@@ -2,11 +2,13 @@
 #include "core/input/ekvotkr_m.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -551,7 +553,9 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
     std::vector<long> atPlace(static_cast<std::size_t>(std::max<long>(c.ik, 0) + 1), 0);
     for (long q = c.ik; q >= 1; --q)
         if (const long n = myindex[q]; n >= 1 && n <= c.ik) atPlace[static_cast<std::size_t>(n)] = q;
-    std::string itemFormat;  // looked up at its first use (a missing format stops the run there)
+    // Looked up at its first use (a missing format stops the run there) and parsed then, once for
+    // the listing: the format table does not change while it is written.
+    std::optional<FmtLayout> itemFormat;
     DimLineTexts lineTexts;
     ValueText nomTexts("F10.3", false), boTexts("F7.3", true), hoTexts("F7.3", true);
     for (long n = 1; n <= c.ik; ++n) {
@@ -567,10 +571,12 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
         const std::int16_t line = c.tkrline[j];
         const std::string metric = dwg.khandle[line];
         if (printData) {
-            if (itemFormat.empty()) itemFormat = fout(ctx.formats, 1, 17);
-            write_formatted(ctx, ctx.filesys.uout, itemFormat,
-                            {std::int32_t{c.kh[j]}, std::int32_t{c.kk[j]}, kls(c.mzls[j]), name, nomText, boText,
-                             hoText, rc.tkr.ssource[n], c.ktag[line]});
+            if (!itemFormat) itemFormat.emplace(fout(ctx.formats, 1, 17));
+            const std::string kind = kls(c.mzls[j]);
+            const std::array<FmtArg, 9> item = {
+                std::int32_t{c.kh[j]}, std::int32_t{c.kk[j]}, kind, name, nomText, boText, hoText,
+                rc.tkr.ssource[n],     c.ktag[line]};
+            write_formatted(ctx, ctx.filesys.uout, *itemFormat, std::span<const FmtArg>(item));
         }
         const std::int16_t idttrraw = static_cast<std::int16_t>(line - rc.pr.allprereaddirssize);
         savedetaildimension_i(ctx, rc.cd, name, cur, c.kh[j], c.kk[j], c.mzls[j], std::fabs(nominal), nomText, boText,

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -958,26 +959,6 @@ private:
     std::string text_;
 };
 
-/// The values of one listing line, kept for every line of the listing: each line sets every
-/// value anew, into the same texts (their buffers stay; a value's text is often longer than a
-/// short text's own room, and copying it into a new value at every line took a buffer each).
-class ListingValues {
-public:
-    /// `kinds`: 'i' a number, 't' a text, one per value.
-    explicit ListingValues(std::string_view kinds)
-    {
-        values_.reserve(kinds.size());
-        for (const char k : kinds) values_.push_back(k == 'i' ? FmtValue(std::int32_t{0}) : FmtValue(std::string()));
-    }
-    void number(std::size_t k, std::int32_t v) { std::get<std::int32_t>(values_[k]) = v; }
-    std::string& text(std::size_t k) { return std::get<std::string>(values_[k]); }
-    void text(std::size_t k, std::string_view v) { text(k).assign(v); }
-    std::span<const FmtValue> values() const { return values_; }
-
-private:
-    std::vector<FmtValue> values_;
-};
-
 /// The technological dimensions of the direction with the control-card dimensions between
 /// their lines.
 void printInputData(ReaderContext& rc, bool plan)
@@ -987,21 +968,21 @@ void printInputData(ReaderContext& rc, bool plan)
     const int u = ctx.filesys.uout;
     write_formatted(ctx, u, fout(ctx.formats, 2, plan ? 16 : 18), {});
     const std::string nomFormat = std::string(trimr(ctx.params.fmt_nomout));
-    // The line formats, looked up at their first use (a missing format stops the run there).
-    std::string lineFormat, controlFormat;
+    // The line formats, looked up at their first use (a missing format stops the run there) and
+    // parsed then, once for the listing: the format table does not change while it is written.
+    std::optional<FmtLayout> lineFormat, controlFormat;
     ListingColumn z("F7.2 "), wz("F7.2 "), nom(nomFormat), bo("F7.3 "), ho("F7.3 ");
     ListingColumn controlNom(nomFormat), controlBo("F7.3 "), controlHo("F7.3 ");
-    ListingValues line("iiittttttt");
-    ListingValues control("iiitttttt");
-    control.text(3, blanks(10));
-    control.text(4, blanks(10));
+    // The texts of a line are the columns' own texts and two kept here (their buffers serve every
+    // line); the values of a write point at them, and each is set before the write that uses it.
+    const std::string controlBlank = blanks(10);
+    std::string quality, kind, controlQuality;
     for (long i = 1; i <= t.it; ++i) {
         if (plan && t.nop[i] != t.nop[1]) break;
         bool erased = false;
         for (long e = 1; e <= rc.pr.cone_cat_erased_surfsize; ++e) erased |= rc.pr.cone_cat_erased_surf[e] == t.tk[i];
         if (erased) continue;
         // The quality: the field letters right-aligned in two, then the grade in two.
-        std::string& quality = line.text(5);
         if (t.kt[i] != 0) {
             const std::string_view letters = trimr(ctx.qualities.cktarr[i]);
             const std::size_t n = std::min<std::size_t>(2, letters.size());
@@ -1014,17 +995,12 @@ void printInputData(ReaderContext& rc, bool plan)
             quality.assign(4, ' ');
         }
         const float nomhard = i <= kTtrNominalMax ? t.nomhard[i] : 0.0f;
-        if (lineFormat.empty()) lineFormat = fout(ctx.formats, 2, 20);
-        line.number(0, t.nop[i]);
-        line.number(1, t.th[i]);
-        line.number(2, t.tk[i]);
-        line.text(3, z(t.z[i]));
-        line.text(4, wz(t.wz[i]));
-        line.text(6, nom(nomhard));
-        line.text(7, bo(t.boz[i]));
-        line.text(8, ho(t.hoz[i]));
-        line.text(9, dimtype(ctx, static_cast<int>(i)));
-        write_formatted(ctx, u, lineFormat, line.values());
+        if (!lineFormat) lineFormat.emplace(fout(ctx.formats, 2, 20));
+        kind = dimtype(ctx, static_cast<int>(i));
+        const std::array<FmtArg, 10> line = {
+            std::int32_t{t.nop[i]}, std::int32_t{t.th[i]}, std::int32_t{t.tk[i]}, z(t.z[i]), wz(t.wz[i]), quality,
+            nom(nomhard),           bo(t.boz[i]),          ho(t.hoz[i]),          kind};
+        write_formatted(ctx, u, *lineFormat, std::span<const FmtArg>(line));
         std::int16_t first = 0, last = 0;
         const std::int16_t upper = i < t.it ? t.ttr[i + 1] : std::int16_t{10000};
         ekvokk_get_source_data(rc, ctx.common.currentdirection, t.ttr[i], upper, first, last);
@@ -1032,18 +1008,14 @@ void printInputData(ReaderContext& rc, bool plan)
             const Tdim_kk& d = rc.kk.dimkkseq[k];
             if (d.DR_KK != ctx.tvl.direction) continue;
             const std::string_view q = trimr(d.CKT4_KK);
-            if (controlFormat.empty()) controlFormat = fout(ctx.formats, 2, 19);
-            control.number(0, d.NOP_KK);
-            control.number(1, d.TH_KK);
-            control.number(2, d.TK_KK);
+            if (!controlFormat) controlFormat.emplace(fout(ctx.formats, 2, 19));
             // The quality notation right-aligned in four (a longer one whole).
-            std::string& cq = control.text(5);
-            cq.assign(4 - std::min<std::size_t>(4, q.size()), ' ');
-            cq.append(q);
-            control.text(6, controlNom(d.NOM_KK));
-            control.text(7, controlBo(d.BO_KK));
-            control.text(8, controlHo(d.HO_KK));
-            write_formatted(ctx, u, controlFormat, control.values());
+            controlQuality.assign(4 - std::min<std::size_t>(4, q.size()), ' ');
+            controlQuality.append(q);
+            const std::array<FmtArg, 9> control = {std::int32_t{d.NOP_KK}, std::int32_t{d.TH_KK}, std::int32_t{d.TK_KK},
+                                                   controlBlank,           controlBlank,          controlQuality,
+                                                   controlNom(d.NOM_KK),   controlBo(d.BO_KK),    controlHo(d.HO_KK)};
+            write_formatted(ctx, u, *controlFormat, std::span<const FmtArg>(control));
         }
     }
 }

@@ -146,27 +146,41 @@ std::optional<std::vector<field_plan>> plainFields(std::string_view s)
 
 bool isFieldBlank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
 
+/// The first byte of a field after its leading blanks (`e` for a field all blank).
+const char* pastBlanks(const char* p, const char* e)
+{
+    while (p < e && isFieldBlank(*p)) ++p;
+    return p;
+}
+
+/// Past an optional sign at `p` (`negative` for a minus).
+const char* pastSign(const char* p, const char* e, bool& negative)
+{
+    negative = p < e && *p == '-';
+    return p < e && (*p == '+' || *p == '-') ? p + 1 : p;
+}
+
 /// An I field as the formatted reader reads it: blanks anywhere ignored, an optional sign,
 /// digits; all blank: 0. False for a bad field.
 bool plainInt(std::string_view field, long long& v)
 {
-    bool any = false, digits = false, negative = false;
+    const char* e = field.data() + field.size();
+    const char* p = pastBlanks(field.data(), e);
+    if (p == e) {
+        v = 0;
+        return true;
+    }
+    bool negative = false, digits = false;
     long long n = 0;
-    for (const char c : field) {
+    for (p = pastSign(p, e, negative); p < e; ++p) {
+        const char c = *p;
         if (isFieldBlank(c)) continue;
-        if (!any) {
-            any = true;
-            if (c == '+' || c == '-') {
-                negative = c == '-';
-                continue;
-            }
-        }
         if (c < '0' || c > '9') return false;
         digits = true;
         n = n * 10 + (c - '0');
         if (n > 4000000000LL) return false;
     }
-    if (any && !digits) return false;
+    if (!digits) return false;
     v = negative ? -n : n;
     return true;
 }
@@ -180,18 +194,19 @@ bool plainReal(std::string_view field, int d, double& v)
 {
     static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    bool any = false, negative = false, point = false;
+    const char* e = field.data() + field.size();
+    const char* p = pastBlanks(field.data(), e);
+    if (p == e) {
+        v = 0.0;
+        return true;
+    }
+    bool negative = false, point = false;
+    p = pastSign(p, e, negative);
     int digits = 0, frac = 0, significant = 0;
     std::uint64_t mantissa = 0;
-    for (const char c : field) {
+    for (; p < e; ++p) {
+        const char c = *p;
         if (isFieldBlank(c)) continue;
-        if (!any) {
-            any = true;
-            if (c == '+' || c == '-') {
-                negative = c == '-';
-                continue;
-            }
-        }
         if (c >= '0' && c <= '9') {
             ++digits;
             if (point) ++frac;
@@ -204,10 +219,6 @@ bool plainReal(std::string_view field, int d, double& v)
         } else {
             return false;
         }
-    }
-    if (!any) {
-        v = 0.0;
-        return true;
     }
     if (digits == 0) return false;
     if (!point) frac = d > 0 ? d : 0;
