@@ -1260,22 +1260,36 @@ private:
             case Item::X: pos_ += static_cast<std::size_t>(op.w); break;
             case Item::Lit: pos_ += static_cast<std::size_t>(op.skip); break;  // literals are written only
             case Item::Slash:
-                if (!next_record()) {
-                    status_ = ReadStatus::end;
-                    return false;
-                }
-                pos_ = 0;
+                if (!slash()) return false;
                 break;
             default:
-                if (next_ >= targets_.size()) {
-                    status_ = ReadStatus::ok;
-                    return false;
-                }
-                if (!value(op, targets_[next_++])) {
-                    status_ = ReadStatus::bad;
-                    return false;
-                }
+                if (!next_value(op)) return false;
             }
+        }
+        return true;
+    }
+    // At a slash: the next record, read from its start; false (the read's end) when there is none.
+    bool slash()
+    {
+        if (!next_record()) {
+            status_ = ReadStatus::end;
+            return false;
+        }
+        pos_ = 0;
+        return true;
+    }
+    // A value descriptor: its field into the next target; false when every target has its value
+    // (the read is whole) or the field is bad.
+    template <class It>  // an Item or an Op
+    bool next_value(const It& it)
+    {
+        if (next_ >= targets_.size()) {
+            status_ = ReadStatus::ok;
+            return false;
+        }
+        if (!value(it, targets_[next_++])) {
+            status_ = ReadStatus::bad;
+            return false;
         }
         return true;
     }
@@ -1311,24 +1325,13 @@ private:
                 case Item::X: pos_ += static_cast<std::size_t>(it.w); break;
                 case Item::Lit: break;  // literals are written only
                 case Item::Slash:
-                    if (!next_record()) {
-                        status_ = ReadStatus::end;
-                        return false;
-                    }
-                    pos_ = 0;
+                    if (!slash()) return false;
                     break;
                 case Item::Group:
                     if (!items(it.items, 0)) return false;
                     break;
                 default:
-                    if (next_ >= targets_.size()) {
-                        status_ = ReadStatus::ok;
-                        return false;
-                    }
-                    if (!value(it, targets_[next_++])) {
-                        status_ = ReadStatus::bad;
-                        return false;
-                    }
+                    if (!next_value(it)) return false;
                 }
             }
         }
