@@ -36,15 +36,35 @@ struct Found {
     std::vector<i16> labels;  // gvesbut(1..ne)
 };
 
+/// The chains a search found: put(1..L, 1..K), chain after chain (none when it found none).
+std::vector<int> chainsOf(const StructureContext& ctx, const ButrimResult& r)
+{
+    std::vector<int> chains;
+    if (r.ierr == 0)
+        for (int c = 1; c <= r.count; ++c)
+            for (int p = 1; p <= r.length; ++p) chains.push_back(getput(ctx, p, c));
+    return chains;
+}
+
 Found searchOnce(StructureContext& ctx, const ChainIncidence& inc, int nv, int s, int t, ButrimLabels* kept)
 {
     Found f;
     f.r = butrim(ctx, inc, nv, s, t, kButrimFirstLength, kept);
-    if (f.r.ierr == 0)
-        for (int c = 1; c <= f.r.count; ++c)
-            for (int p = 1; p <= f.r.length; ++p) f.chains.push_back(getput(ctx, p, c));
+    f.chains = chainsOf(ctx, f.r);
     for (int e = 1; e <= inc.edgeCount(); ++e) f.labels.push_back(ctx.ttr01.gvesbut[e]);
     return f;
+}
+
+/// The labels the sources leave for their last start are those of a fresh search from it (the
+/// labels written over first, so that none is left from before).
+void expectLabelsOfAFreshSearch(StructureContext& ctx, const ChainIncidence& inc, ButrimSources& sources, int limit,
+                                int last, std::size_t edgeCount, int round)
+{
+    const Found fresh = searchOnce(ctx, inc, limit, last, 0, nullptr);
+    std::fill(ctx.ttr01.gvesbut.data(), ctx.ttr01.gvesbut.data() + edgeCount, i16(-5));
+    sources.finishLabels(last);
+    for (std::size_t e = 0; e < edgeCount; ++e)
+        ASSERT_EQ(ctx.ttr01.gvesbut[long(e) + 1], fresh.labels[e]) << round << " edge " << e + 1;
 }
 
 TEST(ButrimKept, SameChainsAndLabelsAsAFreshSearch)
@@ -106,10 +126,7 @@ TEST(ButrimSources, SameChainsAsAFreshSearchAndTheSameLabelsAtTheEnd)
             if (seen[std::size_t(s)]) ++again;
             seen[std::size_t(s)] = 1;
             const ButrimResult r = sources.search(s, t);
-            std::vector<int> chains;
-            if (r.ierr == 0)
-                for (int c = 1; c <= r.count; ++c)
-                    for (int p = 1; p <= r.length; ++p) chains.push_back(getput(ctx, p, c));
+            const std::vector<int> chains = chainsOf(ctx, r);
             const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
             ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
             if (r.ierr != kChainTargetUnreached) {
@@ -120,11 +137,7 @@ TEST(ButrimSources, SameChainsAsAFreshSearchAndTheSameLabelsAtTheEnd)
             last = s;
             ++compared;
         }
-        const Found fresh = searchOnce(ctx, inc, limit, last, 0, nullptr);
-        std::fill(ctx.ttr01.gvesbut.data(), ctx.ttr01.gvesbut.data() + edges.size(), i16(-5));
-        sources.finishLabels(last);
-        for (std::size_t e = 0; e < edges.size(); ++e)
-            ASSERT_EQ(ctx.ttr01.gvesbut[long(e) + 1], fresh.labels[e]) << round << " edge " << e + 1;
+        ASSERT_NO_FATAL_FAILURE(expectLabelsOfAFreshSearch(ctx, inc, sources, limit, last, edges.size(), round));
     }
     EXPECT_GT(compared, 3000);
     EXPECT_GT(again, 2000);
@@ -173,10 +186,7 @@ TEST(ButrimSources, ChainsThroughHubsAsAFreshSearch)
             const int s = n % 4 == 3 ? int(rng() % (nv + 1)) : int(rng() % 6);
             const int t = int(rng() % (nv + 1));
             const ButrimResult r = sources.search(s, t);
-            std::vector<int> chains;
-            if (r.ierr == 0)
-                for (int c = 1; c <= r.count; ++c)
-                    for (int p = 1; p <= r.length; ++p) chains.push_back(getput(ctx, p, c));
+            const std::vector<int> chains = chainsOf(ctx, r);
             const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
             ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
             ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
@@ -186,11 +196,7 @@ TEST(ButrimSources, ChainsThroughHubsAsAFreshSearch)
             last = s;
             ++compared;
         }
-        const Found fresh = searchOnce(ctx, inc, limit, last, 0, nullptr);
-        std::fill(ctx.ttr01.gvesbut.data(), ctx.ttr01.gvesbut.data() + edges.size(), i16(-5));
-        sources.finishLabels(last);
-        for (std::size_t e = 0; e < edges.size(); ++e)
-            ASSERT_EQ(ctx.ttr01.gvesbut[long(e) + 1], fresh.labels[e]) << round << " edge " << e + 1;
+        ASSERT_NO_FATAL_FAILURE(expectLabelsOfAFreshSearch(ctx, inc, sources, limit, last, edges.size(), round));
     }
     EXPECT_GT(compared, 5000);
     EXPECT_GT(chained, 2000);

@@ -21,6 +21,22 @@ struct TEdge {
     int kt;
 };
 
+/// The edges of the T-graph, numbered from 1 in their order.
+void setEdges(StructureContext& ctx, const std::vector<TEdge>& edges)
+{
+    ctx.tmr.ngt = i16(edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const long e = long(k) + 1;
+        ctx.tmr.gnop[e] = i16(edges[k].op);
+        ctx.tmr.gth[e] = i16(edges[k].baseSurface);
+        ctx.tmr.gtk[e] = i16(edges[k].vertex);
+        ctx.tmr.gttr[e] = i16(edges[k].row);
+        ctx.tmr.gboz[e] = edges[k].boz;
+        ctx.tmr.ghoz[e] = edges[k].hoz;
+        ctx.tmr.gkt[e] = i16(edges[k].kt);
+    }
+}
+
 // Surfaces 1 (root), 2, 3. Drawing: 1-2 (40, +-0.1), 1-3 (10, free). The blank makes 2 and 3
 // from 1; operation 2 machines 2 again (allowance 0.5) from 3, or from 1.
 void smallTechnology(StructureContext& ctx, std::vector<TEdge> edges = {})
@@ -56,17 +72,7 @@ void smallTechnology(StructureContext& ctx, std::vector<TEdge> edges = {})
                  {1, 1, 2, 2, 0.05f, 0.0f, 7},
                  {2, 3, 3, 3, 0.0f, 0.0f, 9},
                  {2, 1, 3, 3, 0.2f, 0.0f, 9}};
-    ctx.tmr.ngt = i16(edges.size());
-    for (std::size_t k = 0; k < edges.size(); ++k) {
-        const long e = long(k) + 1;
-        ctx.tmr.gnop[e] = i16(edges[k].op);
-        ctx.tmr.gth[e] = i16(edges[k].baseSurface);
-        ctx.tmr.gtk[e] = i16(edges[k].vertex);
-        ctx.tmr.gttr[e] = i16(edges[k].row);
-        ctx.tmr.gboz[e] = edges[k].boz;
-        ctx.tmr.ghoz[e] = edges[k].hoz;
-        ctx.tmr.gkt[e] = i16(edges[k].kt);
-    }
+    setEdges(ctx, edges);
     const int flags[7] = {5, 5, 3, 3, 3, 3, 3};
     for (int n = 1; n <= 7; ++n) ctx.tvl.optfl[n] = i16(flags[n - 1]);
     ctx.tvl.freedop_quality = 14;
@@ -273,17 +279,7 @@ TEST(Optgk, ListingWritesEachRealKindAndQualityAsEditedAlone)
         if (i % 3 == 0) edges.push_back({i, 0, i, i, value(i), value(i), qualities[rng() % std::size(qualities)]});
     }
     for (std::size_t k = 0; k < edges.size(); ++k) ctx.qpost.cktarropt[long(k) + 1] = kinds[rng() % std::size(kinds)];
-    ctx.tmr.ngt = i16(edges.size());
-    for (std::size_t k = 0; k < edges.size(); ++k) {
-        const long e = long(k) + 1;
-        ctx.tmr.gnop[e] = i16(edges[k].op);
-        ctx.tmr.gth[e] = i16(edges[k].baseSurface);
-        ctx.tmr.gtk[e] = i16(edges[k].vertex);
-        ctx.tmr.gttr[e] = i16(edges[k].row);
-        ctx.tmr.gboz[e] = edges[k].boz;
-        ctx.tmr.ghoz[e] = edges[k].hoz;
-        ctx.tmr.gkt[e] = i16(edges[k].kt);
-    }
+    setEdges(ctx, edges);
     for (int k = 1; k <= 7; ++k) ctx.tvl.optfl[k] = 3;
     ctx.tvl.prindan = 1;
     ctx.tvl.iso_oct = 1;
