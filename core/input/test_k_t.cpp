@@ -259,19 +259,21 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
     if (!m->rootTest) return;
     if (n == 0 && mode == 22) return;
     // A root: a start vertex whose first edge ending there (if any) comes after its own edge.
-    bool anyRoot = false;
+    // Only whether there is one counts, so the list stops at the first.
+    std::vector<std::int16_t> roots;
     {
         const EdgesByStart byEnd(ends);
-        for (int k = 1; k <= n && !anyRoot; ++k) {
+        for (int k = 1; k <= n && roots.empty(); ++k) {
             const int slot = byEnd.slot(s(k));
-            anyRoot = slot < 0 || byEnd.from[std::size_t(slot)] == byEnd.from[std::size_t(slot) + 1] ||
-                      byEnd.edges[std::size_t(byEnd.from[std::size_t(slot)])] > k;
+            if (slot < 0 || byEnd.from[std::size_t(slot)] == byEnd.from[std::size_t(slot) + 1] ||
+                byEnd.edges[std::size_t(byEnd.from[std::size_t(slot)])] > k)
+                roots.push_back(s(k));
         }
     }
-    if (anyRoot) return;
+    if (!roots.empty()) return;
     if (m->root == nullptr) return;
     setExtraLines(ctx, {std::string()});
-    if (m->rootNone != nullptr) errout(ctx, m->rootNone);  // no root is listed here
+    if (m->rootNone != nullptr) errout(ctx, roots.empty() ? m->rootNone : m->rootMany);
     errout(ctx, m->root, {I(1, p)});
 }
 

@@ -426,7 +426,7 @@ int ScaleSearch::next(int& kmin)
     return 0;
 }
 
-void tdnn03(StructureContext& ctx, int kmin, int i)
+void tdnn03(StructureContext& ctx, int kmin, int i, const ChainLinks* links)
 {
     auto& w = ctx.wrk2105;
     auto& ar = ctx.area;
@@ -434,7 +434,7 @@ void tdnn03(StructureContext& ctx, int kmin, int i)
     const auto& o = ctx.tvl;
     const int isme = o.iso_oct == 1 ? 17 : 11;
     const int kon = isme;
-    const int lenCep = linksOf(ctx, kmin);
+    const int lenCep = links ? int(links->ofChain[std::size_t(kmin)].size()) : linksOf(ctx, kmin);
     const float atmr = ar.texdop[i];
     const float tr = w.kpr[i] <= o.zkpr ? w.kpr[i] * atmr : o.zkpr * atmr;
     float trl = 0.0f, trg = 0.0f;
@@ -711,7 +711,7 @@ void tmnnn(StructureContext& ctx)
             break;
         }
         if (runoutPass) before.assign(ar.texdop.data(), ar.texdop.data() + it);
-        tdnn03(ctx, kmin, inmin);
+        tdnn03(ctx, kmin, inmin, &links);
         scales.changed(inmin);
         if (runoutPass) {
             for (int i = 1; i <= it; ++i)

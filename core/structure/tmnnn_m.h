@@ -113,8 +113,9 @@ void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k, const Ch
 /// kmin the chain of the smallest factor.
 /// `links` (of the current chain matrix) spares the scan of the whole matrix.
 int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links = nullptr);
-/// Chooses the tolerance of technological dimension inmin through chain kmin.
-void tdnn03(StructureContext& ctx, int kmin, int inmin);
+/// Chooses the tolerance of technological dimension inmin through chain kmin. `links` (of the
+/// current chain matrix) spares the scan of the chain's row.
+void tdnn03(StructureContext& ctx, int kmin, int inmin, const ChainLinks* links = nullptr);
 /// Spreads the tolerance of runout i over the runouts of its operation and base.
 void biensharing(StructureContext& ctx, int i);
 /// Closing tolerances of the allowance chains and their link lists. `links` (of the current

@@ -3,6 +3,7 @@
 // the distribution on random chain systems.
 #include "core/base/fixed_text.h"
 #include "core/base/strlib.h"
+#include "core/base/tvl_literals.h"
 #include "core/structure/checkturningsurfs.h"
 #include "core/structure/colrazm.h"
 #include "core/structure/tmnnn_m.h"
@@ -322,6 +323,22 @@ TEST(Tdnn05, ListedLinksGiveWhatTheRowsGive)
         for (int k = 1; k <= it; ++k) {
             ASSERT_EQ(bits(listed.ctx->area.zamdop[k]), bits(scanned.ctx->area.zamdop[k])) << round << " " << k;
             ASSERT_EQ(listed.ctx->common.a11_wz[k], scanned.ctx->common.a11_wz[k]) << round << " " << k;
+            if (!rows[std::size_t(k - 1)].allowance) continue;
+            // The text as trimming, appending "+" and the name, and cutting to 33 at every link
+            // leaves it, then "<" for the first "+", ">" and ":" before, padded to 40.
+            std::string text;
+            for (int j = 1; j <= it; ++j) {
+                if (rows[std::size_t(k - 1)].coef[std::size_t(j - 1)] == 0) continue;
+                text = std::string(trimr(text)) + "+" + getbienname(j);
+                if (text.size() > 33) text.resize(33);
+            }
+            text = std::string(trimr(text));
+            if (!text.empty()) text[0] = '<';
+            text += '>';
+            if (text.size() > 33) text.resize(33);
+            text = ":" + text;
+            text.resize(40, ' ');
+            ASSERT_EQ(listed.ctx->common.a11_wz[k], text) << round << " " << k;
         }
         // A link dropped from the matrix after the listing: the listing no longer describes it.
         Fixture2 changed;
