@@ -71,6 +71,18 @@ void forEachLink(const M& m, long k, int n, F&& f)
             nonzero &= nonzero - 1;
         }
     };
+    // Thirty-two entries that are all zero are passed over at once.
+    auto allZero32 = [&](int at) {
+        const auto* p = reinterpret_cast<const __m128i*>(row + at);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) == 0xFFFF;
+    };
+    for (; b + 32 <= inside; b += 32) {
+        if (allZero32(b)) continue;
+        chunk(b, 0xFFFFu);
+        chunk(b + 16, 0xFFFFu);
+    }
     for (; b + 16 <= inside; b += 16) chunk(b, 0xFFFFu);
     if (b < inside && b + 16 <= int(M::row_length)) {
         chunk(b, (1u << (inside - b)) - 1u);

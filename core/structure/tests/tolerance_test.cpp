@@ -595,6 +595,57 @@ TEST(ScaleSearch, EveryNamedChangeBetweenTwoSearchesIsSeen)
     EXPECT_GT(ends, 5);
 }
 
+// The links listed from the rows (read sixteen and thirty-two places at a time, the last
+// places masked) are every nonzero entry of the matrix in 1..it, for any size up to the whole
+// matrix and links anywhere in a row; the probabilistic sum reads the same links.
+TEST(ChainLinks, ListsEveryNonzeroEntryOfTheRows)
+{
+    std::mt19937 rng(400);
+    const int sizes[] = {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 250, 395, 399, 400};
+    for (const int it : sizes) {
+        for (int round = 0; round < 3; ++round) {
+            Fixture2 f;
+            auto& ctx = *f.ctx;
+            ctx.ttr.it = i16(it);
+            const unsigned density = 1u + unsigned(round) * 7u;
+            for (int k = 1; k <= it; ++k)
+                for (int j = 1; j <= 400; ++j)
+                    if (rng() % 64 < density) ctx.tmr03.tmr(k, j) = i16(rng() % 2 ? 1 : -1);
+            for (int j = 1; j <= it; ++j) {
+                ctx.ttr01.a11[j] = 0.01f * float(1 + rng() % 20);
+                ctx.ttr01.a12[j] = -0.01f * float(rng() % 20);
+            }
+            const ChainLinks links = chainLinks(ctx);
+            for (int k = 1; k <= it; ++k) {
+                std::vector<int> js, cs;
+                float s = 0.0f, a = 0.0f, b = 0.0f;
+                for (int j = 1; j <= it; ++j) {
+                    const int c = ctx.tmr03.tmr(k, j);
+                    if (c == 0) continue;
+                    js.push_back(j);
+                    cs.push_back(c);
+                    const float t = std::fabs((ctx.ttr01.a11[j] - ctx.ttr01.a12[j]) * float(c));
+                    s += (kLinkLambda * t) * (kLinkLambda * t);
+                    a += t;
+                    b += t * t;
+                }
+                const auto got = links.ofChain[std::size_t(k)];
+                const auto coefs = links.ofChain.coefs(std::size_t(k));
+                ASSERT_EQ(std::vector<int>(got.begin(), got.end()), js) << it << " " << k;
+                ASSERT_EQ(std::vector<int>(coefs.begin(), coefs.end()), cs) << it << " " << k;
+                const float expected =
+                    js.empty() || a <= 0.0f
+                        ? 0.0f
+                        : std::sqrt(s) / (js.size() == 1
+                                              ? kLinkLambda
+                                              : (3.0f * std::sqrt(s) - std::sqrt(b)) * 0.183f / a + 0.33333334f);
+                ASSERT_EQ(get_gauss_sum_via_tmr_bo_ho(ctx, it, k, ctx.ttr01.a11, ctx.ttr01.a12), expected)
+                    << it << " " << k;
+            }
+        }
+    }
+}
+
 // The heap of the choices gives the numbers smallest key first, equal keys (0 and -0 among
 // them) by number, through insertions and removals in any order.
 TEST(SmallestFirst, SmallestKeyThenNumberThroughInsertAndErase)
