@@ -667,6 +667,9 @@ void tmnnn(StructureContext& ctx)
 
     // 4. Marking.
     w.lamn.fill(0.0f);
+    // Which chains have a closing tolerance (the marking changes none).
+    std::vector<char> closes(std::size_t(std::max(it, 0)) + 1, 0);
+    for (int k = 1; k <= it; ++k) closes[std::size_t(k)] = !isZero(ar.zamdop[k]);
     for (int i = 1; i <= it; ++i) {
         float sum = 0.0f;
         // A chain without dimension i adds a zero, unless its tolerance is not a number.
@@ -674,7 +677,7 @@ void tmnnn(StructureContext& ctx)
             const auto ks = links.ofDim[std::size_t(i)];
             const auto cs = links.ofDim.coefs(std::size_t(i));
             for (std::size_t m = 0; m < ks.size(); ++m)
-                if (!isZero(ar.zamdop[ks[m]])) sum += std::fabs(float(cs[m]) * ar.texdop[i]);
+                if (closes[std::size_t(ks[m])]) sum += std::fabs(float(cs[m]) * ar.texdop[i]);
         } else {
             for (int k = 1; k <= it; ++k)
                 if (!isZero(ar.zamdop[k])) sum += std::fabs(float(ctx.tmr03.tmr(k, i)) * ar.texdop[i]);
