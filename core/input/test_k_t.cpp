@@ -53,6 +53,71 @@ bool isAxisSurface(const RunContext& ctx, std::int16_t s)
     return false;
 }
 
+/// Whether a value stands among the first entries of a sequence seq(1), seq(2), ...: the
+/// entries are read one by one, only as far as a question needs (as a scan of them would read
+/// them), and the first place of each value read is kept in a small open-addressing table. The
+/// sequence must not change while it is asked about (each use lives within one test).
+template <class Seq>
+class PrefixValues {
+public:
+    PrefixValues(Seq seq, long expected) : seq_(seq)
+    {
+        std::size_t size = 16;
+        while (size < 2 * std::size_t(expected > 0 ? expected : 0) + 2) size *= 2;
+        keys_.assign(size, 0);
+        first_.assign(size, 0);
+    }
+    /// Whether seq(j) == v for some j in 1..limit.
+    bool within(std::int16_t v, long limit)
+    {
+        const long f = find(v);
+        if (f != 0) return f <= limit;
+        while (read_ < limit) {
+            const std::int16_t x = seq_(++read_);
+            if (find(x) == 0) put(x, read_);
+            if (x == v) return true;
+        }
+        return false;
+    }
+
+private:
+    std::size_t home(std::int16_t v) const { return (std::uint16_t(v) * 40503u >> 4) & (keys_.size() - 1); }
+    long find(std::int16_t v) const
+    {
+        for (std::size_t h = home(v);; h = (h + 1) & (keys_.size() - 1)) {
+            if (first_[h] == 0) return 0;
+            if (keys_[h] == v) return first_[h];
+        }
+    }
+    void put(std::int16_t v, long at)
+    {
+        if (2 * (++count_) > keys_.size()) grow();
+        std::size_t h = home(v);
+        while (first_[h] != 0) h = (h + 1) & (keys_.size() - 1);
+        keys_[h] = v;
+        first_[h] = at;
+    }
+    void grow()
+    {
+        std::vector<std::int16_t> keys(std::move(keys_));
+        std::vector<long> first(std::move(first_));
+        keys_.assign(2 * keys.size(), 0);
+        first_.assign(2 * keys.size(), 0);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (first[i] == 0) continue;
+            std::size_t h = home(keys[i]);
+            while (first_[h] != 0) h = (h + 1) & (keys_.size() - 1);
+            keys_[h] = keys[i];
+            first_[h] = first[i];
+        }
+    }
+    Seq seq_;
+    long read_ = 0;
+    std::size_t count_ = 0;
+    std::vector<std::int16_t> keys_;
+    std::vector<long> first_;  ///< 0: empty slot
+};
+
 }  // namespace
 
 const KtestMode* ktest_mode(int mode)
@@ -63,8 +128,41 @@ const KtestMode* ktest_mode(int mode)
     return nullptr;
 }
 
-int ktest1(std::span<const std::int16_t> start, std::span<const std::int16_t> end, std::vector<int>& marks,
-           int startEdge)
+namespace {
+
+/// The edges of a graph start[k] -> end[k] (k = 1..n) by start vertex, each vertex's in
+/// ascending number: a counting sort over the vertices lo..hi that start an edge. Built from the
+/// graph it is asked about and used while that graph stands (within one call).
+struct EdgesByStart {
+    int lo = 0;
+    std::size_t range = 0;
+    std::vector<int> from;   ///< vertex v - lo: its edges are edges[from[v - lo] .. from[v - lo + 1])
+    std::vector<int> edges;  ///< 1-based edge numbers
+
+    explicit EdgesByStart(std::span<const std::int16_t> start)
+    {
+        if (start.empty()) return;
+        const auto [mn, mx] = std::minmax_element(start.begin(), start.end());
+        lo = *mn;
+        range = std::size_t(*mx - lo + 1);
+        from.assign(range + 1, 0);
+        for (const std::int16_t v : start) ++from[std::size_t(v - lo) + 1];
+        for (std::size_t v = 0; v < range; ++v) from[v + 1] += from[v];
+        edges.resize(start.size());
+        std::vector<int> fill(from.begin(), from.end() - 1);
+        for (std::size_t k = 0; k < start.size(); ++k)
+            edges[std::size_t(fill[std::size_t(start[k] - lo)]++)] = int(k + 1);
+    }
+    /// Place of vertex v in `from`, or -1 when no edge starts there.
+    int slot(int v) const { return v >= lo && std::size_t(v - lo) < range ? v - lo : -1; }
+};
+
+/// ktest1 over a graph listed by start vertex. The walk keeps its path on a stack: the edges
+/// with positive marks are exactly the path's, marked 1..depth, so the edge marked `depth` is the
+/// one below the top. Each vertex keeps the place of its first edge not yet marked (marks only
+/// ever leave 0), which is the first unmarked edge a scan of all edges would find.
+int ktest1Listed(std::span<const std::int16_t> start, std::span<const std::int16_t> end, const EdgesByStart& byStart,
+                 std::vector<int>& marks, int startEdge, std::vector<int>& cursor, std::vector<int>& path)
 {
     const int n = static_cast<int>(start.size());
     marks.assign(static_cast<std::size_t>(n), 0);
@@ -74,35 +172,42 @@ int ktest1(std::span<const std::int16_t> start, std::span<const std::int16_t> en
         at(marks, startEdge) = kKtest1SelfLoop;
         return kKtest1Loop;
     }
+    cursor.assign(byStart.from.begin(), byStart.from.end());
     const std::int16_t origin = at(start, startEdge);
     at(marks, startEdge) = 1;
+    path.assign(1, startEdge);
     int current = startEdge;
-    int depth = 1;
     for (;;) {
-        const std::int16_t v = at(end, current);
+        const int slot = byStart.slot(at(end, current));
         int next = 0;
-        for (int k = 1; k <= n; ++k) {
-            if (at(marks, k) == 0 && at(start, k) == v) {
-                next = k;
-                break;
-            }
+        if (slot >= 0) {
+            int& c = cursor[std::size_t(slot)];
+            const int stop = byStart.from[std::size_t(slot) + 1];
+            while (c < stop && at(marks, byStart.edges[std::size_t(c)]) != 0) ++c;
+            if (c < stop) next = byStart.edges[std::size_t(c)];
         }
         if (next != 0) {
-            at(marks, next) = ++depth;
+            path.push_back(next);
+            at(marks, next) = int(path.size());
             current = next;
             if (at(end, next) == origin) return kKtest1Loop;
             continue;
         }
         if (current == startEdge) return 0;
         at(marks, current) = kKtest1DeadEnd;
-        --depth;
-        for (int k = 1; k <= n; ++k) {
-            if (at(marks, k) == depth) {
-                current = k;
-                break;
-            }
-        }
+        path.pop_back();
+        current = path.back();
     }
+}
+
+}  // namespace
+
+int ktest1(std::span<const std::int16_t> start, std::span<const std::int16_t> end, std::vector<int>& marks,
+           int startEdge)
+{
+    const EdgesByStart byStart(start);
+    std::vector<int> cursor, path;
+    return ktest1Listed(start, end, byStart, marks, startEdge, cursor, path);
 }
 
 void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
@@ -118,21 +223,26 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
     auto e = [&](int k) { return end[static_cast<std::size_t>(k - 1)]; };
     auto s = [&](int k) { return start[static_cast<std::size_t>(k - 1)]; };
 
-    // Same end vertex.
-    for (int i = 2; i <= n; ++i) {
-        for (int j = 1; j < i; ++j) {
-            if (e(j) != e(i)) continue;
-            if (m->drawingRows) ctx.units.write_record(ctx.filesys.uout, std::string(21, '#'));
-            errout(ctx, m->sameEnd, {I(1, e(i))}, rowOf(i), column);
+    // Same end vertex: edge i once per earlier edge with its end (the ends counted by vertex).
+    {
+        const EdgesByStart byEnd(end.first(static_cast<std::size_t>(n)));
+        std::vector<int> seen(byEnd.range, 0);
+        for (int i = 1; i <= n; ++i) {
+            int& earlier = seen[std::size_t(byEnd.slot(e(i)))];
+            for (int j = 0; j < earlier; ++j) {
+                if (m->drawingRows) ctx.units.write_record(ctx.filesys.uout, std::string(21, '#'));
+                errout(ctx, m->sameEnd, {I(1, e(i))}, rowOf(i), column);
+            }
+            ++earlier;
         }
     }
 
     // Loops, once per edge on them.
-    std::vector<int> marks;
+    std::vector<int> marks, cursor, path;
+    const auto starts = start.first(static_cast<std::size_t>(n)), ends = end.first(static_cast<std::size_t>(n));
+    const EdgesByStart byStart(starts);
     for (int k = 1; k <= n; ++k) {
-        if (ktest1(start.first(static_cast<std::size_t>(n)), end.first(static_cast<std::size_t>(n)), marks, k) !=
-            kKtest1Loop)
-            continue;
+        if (ktest1Listed(starts, ends, byStart, marks, k, cursor, path) != kKtest1Loop) continue;
         std::vector<std::string> list;
         for (int j = 1; j <= n; ++j) {
             if (marks[static_cast<std::size_t>(j - 1)] <= 0) continue;
@@ -148,16 +258,17 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
     // show several and is left to the connectivity walk.
     if (!m->rootTest) return;
     if (n == 0 && mode == 22) return;
+    // A root: a start vertex whose first edge ending there (if any) comes after its own edge.
+    // Only whether there is one counts, so the list stops at the first.
     std::vector<std::int16_t> roots;
-    for (int k = 1; k <= n; ++k) {
-        bool isEnd = false;
-        for (int j = 1; j <= k; ++j) {
-            if (e(j) == s(k)) {
-                isEnd = true;
-                break;
-            }
+    {
+        const EdgesByStart byEnd(ends);
+        for (int k = 1; k <= n && roots.empty(); ++k) {
+            const int slot = byEnd.slot(s(k));
+            if (slot < 0 || byEnd.from[std::size_t(slot)] == byEnd.from[std::size_t(slot) + 1] ||
+                byEnd.edges[std::size_t(byEnd.from[std::size_t(slot)])] > k)
+                roots.push_back(s(k));
         }
-        if (!isEnd && std::find(roots.begin(), roots.end(), s(k)) == roots.end()) roots.push_back(s(k));
     }
     if (!roots.empty()) return;
     if (m->root == nullptr) return;
@@ -211,12 +322,8 @@ void tktest2(RunContext& ctx)
     const tvl_common& c = ctx.common;
     const com_ttr& t = ctx.ttr;
     if (t.it < 1) return;
-    auto onDrawing = [&](std::int16_t s) {
-        for (long j = 1; j <= c.ik; ++j) {
-            if (c.kk[j] == s) return true;
-        }
-        return c.ik >= 1 && c.kh[1] == s;
-    };
+    PrefixValues drawn([&c](long j) { return c.kk[j]; }, c.ik);
+    auto onDrawing = [&](std::int16_t s) { return drawn.within(s, c.ik) || (c.ik >= 1 && c.kh[1] == s); };
     for (long i = 0; i <= t.it; ++i) {
         const std::int16_t s = i == 0 ? t.th[1] : t.tk[i];
         const long dim = i == 0 ? 1 : i;
@@ -244,20 +351,22 @@ void ztest(RunContext& ctx, const com_tmr* graph)
 
     // 1. Start surfaces produced before.
     if (ctx.tvl.optimization == 1 && graph != nullptr) {
+        PrefixValues made([&t, graph](long j) { return t.tk[graph->gtk[j]]; }, graph->ngt);
         for (long i = 2; i <= graph->ngt; ++i) {
             const std::int16_t s = graph->gth[i];
             bool ok = t.it >= 1 && (s == t.th[1] || t.nop[1] >= graph->gnop[i]);
-            for (long j = 1; j < i && !ok; ++j) ok = t.tk[graph->gtk[j]] == s;
+            if (!ok) ok = made.within(s, i - 1);
             if (ok) continue;
             if (t.it >= 1 && graph->gnop[i] != t.nop[1])
                 errout(ctx, "W169", {I(1, graph->gnop[i]), I(2, s)}, graph->gttr[i], t.tcol[3]);
             startFails(s, graph->gnop[i], graph->gttr[i]);
         }
     } else {
+        PrefixValues made([&t](long j) { return t.tk[j]; }, t.it);
         for (long i = 2; i <= t.it; ++i) {
             const std::int16_t s = t.th[i];
             bool ok = s == t.th[1] || t.nop[1] >= t.nop[i];
-            for (long j = 1; j < i && !ok; ++j) ok = t.tk[j] == s;
+            if (!ok) ok = made.within(s, i - 1);
             if (!ok) startFails(s, t.nop[i], t.ttr[i]);
         }
     }
@@ -268,9 +377,10 @@ void ztest(RunContext& ctx, const com_tmr* graph)
     if (isAxisSurface(ctx, t.tk[1]) && t.z[1] > 0.0f)
         errout(ctx, "T140", {I(1, t.tk[1]), I(2, t.nop[1])}, t.ttr[1], t.tcol[5]);
     t.z[1] = 0.0f;
+    PrefixValues machined([&t](long j) { return t.tk[j]; }, t.it);
     for (long i = 2; i <= t.it; ++i) {
         bool removes = t.tk[i] == t.th[1];
-        for (long j = 1; j < i && !removes; ++j) removes = t.tk[j] == t.tk[i];
+        if (!removes) removes = machined.within(t.tk[i], i - 1);
         const bool axis = isAxisSurface(ctx, t.tk[i]);
         auto report = [&](const char* code) {
             errout(ctx, code, {I(1, t.tk[i]), I(2, t.nop[i])}, t.ttr[i], t.tcol[5]);

@@ -66,12 +66,35 @@ void indexFinishedEntries(tdim_metrix_list& list, const MetrixInputs& inputs)
 MetrixInputs::MetrixInputs(std::span<const MetrixDrawingDim> drawing, std::span<const MetrixSurface> surfaces)
     : drawing_(drawing.begin(), drawing.end())
 {
+    // Both indexes as sorted lists, built at once: (key, item) pairs sorted by key then item give
+    // each pair's first item and each surface's items in their order.
+    std::vector<std::uint64_t> keyed;
+    keyed.reserve(drawing_.size());
+    for (std::size_t k = 0; k < drawing_.size(); ++k)
+        keyed.push_back(std::uint64_t(pairKey(drawing_[k].nr, drawing_[k].kr)) << 32 | k);
+    std::sort(keyed.begin(), keyed.end());
+    firstOfPair_.reserve(keyed.size());
+    for (const std::uint64_t e : keyed)
+        if (firstOfPair_.empty() || firstOfPair_.back().first != std::uint32_t(e >> 32))
+            firstOfPair_.emplace_back(std::uint32_t(e >> 32), std::int16_t((e & 0xFFFFFFFFu) + 1));
+    keyed.clear();
     for (std::size_t k = 0; k < drawing_.size(); ++k) {
         const MetrixDrawingDim& d = drawing_[k];
-        firstOfPair_.try_emplace(pairKey(d.nr, d.kr), std::int16_t(k + 1));
-        touching_[d.nr].push_back(int(k));
-        if (d.kr != d.nr) touching_[d.kr].push_back(int(k));
+        // Surfaces as offset unsigned numbers keep their order in the sort.
+        keyed.push_back(std::uint64_t(std::uint16_t(d.nr ^ 0x8000)) << 32 | k);
+        if (d.kr != d.nr) keyed.push_back(std::uint64_t(std::uint16_t(d.kr ^ 0x8000)) << 32 | k);
     }
+    std::sort(keyed.begin(), keyed.end());
+    touchingItems_.reserve(keyed.size());
+    for (const std::uint64_t e : keyed) {
+        const auto s = std::int16_t(std::uint16_t(e >> 32) ^ 0x8000);
+        if (touchingSurface_.empty() || touchingSurface_.back() != s) {
+            touchingSurface_.push_back(s);
+            touchingFrom_.push_back(int(touchingItems_.size()));
+        }
+        touchingItems_.push_back(int(e & 0xFFFFFFFFu));
+    }
+    touchingFrom_.push_back(int(touchingItems_.size()));
     byNumber_.assign(surfaces.begin(), surfaces.end());
     std::stable_sort(byNumber_.begin(), byNumber_.end(),
                      [](const MetrixSurface& a, const MetrixSurface& b) { return a.id < b.id; });
@@ -101,14 +124,20 @@ bool MetrixInputs::span(std::int16_t a, std::int16_t b, float& left, float& righ
 
 std::int16_t MetrixInputs::pair(std::int16_t a, std::int16_t b) const
 {
-    const auto at = firstOfPair_.find(pairKey(a, b));
-    return at == firstOfPair_.end() ? 0 : at->second;
+    const std::uint32_t key = pairKey(a, b);
+    const auto at =
+        std::lower_bound(firstOfPair_.begin(), firstOfPair_.end(), key,
+                         [](const std::pair<std::uint32_t, std::int16_t>& e, std::uint32_t v) { return e.first < v; });
+    return at == firstOfPair_.end() || at->first != key ? 0 : at->second;
 }
 
 std::span<const int> MetrixInputs::touching(std::int16_t s) const
 {
-    const auto at = touching_.find(s);
-    return at == touching_.end() ? std::span<const int>() : std::span<const int>(at->second);
+    const auto at = std::lower_bound(touchingSurface_.begin(), touchingSurface_.end(), s);
+    if (at == touchingSurface_.end() || *at != s) return {};
+    const auto i = std::size_t(at - touchingSurface_.begin());
+    return std::span<const int>(touchingItems_)
+        .subspan(std::size_t(touchingFrom_[i]), std::size_t(touchingFrom_[i + 1] - touchingFrom_[i]));
 }
 
 std::optional<float> MetrixInputs::coord(std::int16_t s) const

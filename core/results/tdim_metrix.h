@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/results/results_blocks.h"
@@ -51,8 +52,13 @@ private:
     std::uint64_t generation_ = 0;
     std::vector<Span> drawingSpans_;  ///< per drawing item
     std::vector<MetrixDrawingDim> drawing_;
-    std::unordered_map<std::uint32_t, std::int16_t> firstOfPair_;
-    std::unordered_map<std::int16_t, std::vector<int>> touching_;
+    /// (pair key, first item) by key, one entry per pair of surfaces.
+    std::vector<std::pair<std::uint32_t, std::int16_t>> firstOfPair_;
+    /// The surfaces that drawing items touch, ascending; the items of touchingSurface_[i] are
+    /// touchingItems_[touchingFrom_[i] .. touchingFrom_[i + 1]), in their order.
+    std::vector<std::int16_t> touchingSurface_;
+    std::vector<int> touchingFrom_;
+    std::vector<int> touchingItems_;
     std::vector<MetrixSurface> byNumber_;  ///< sorted by surface number, the first item of a number only
     /// Position in byNumber_ + 1 of each surface number from 0 up (0: no coordinate).
     std::vector<std::int32_t> slotOf_;

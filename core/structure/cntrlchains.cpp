@@ -56,35 +56,45 @@ const eq_tmr04& forestOf(eq_tmr04& t, int limit)
     return t;
 }
 
-/// The vertices of the one path from q to p in the forest (q first, in t.pathFromQ), or false
-/// when the search must be made: lg is no forest there, or the two lie in different trees or
-/// are one vertex.
-bool forestPath(eq_tmr04& t, int p, int q, int limit)
+/// The steps of the one path from q to p in the forest, appended to msi, msj, msu from step
+/// iss + 1 on (msu the lg entry of each step), or false when the search must be made: lg is no
+/// forest there, or the two lie in different trees or are one vertex. The steps up from q are
+/// written as the walk climbs; those up from p wait on a stack and are written reversed.
+bool forestSteps(eq_tmr04& t, int p, int q, int limit, std::array<int, 402>& msi, std::array<int, 402>& msj,
+                 ChainList& msu, int& iss)
 {
     if (p < 1 || q < 1 || p > limit || q > limit || p == q) return false;
     const eq_tmr04& f = forestOf(t, limit);
     if (!f.forestOk || f.forestRoot[std::size_t(p)] != f.forestRoot[std::size_t(q)]) return false;
-    std::vector<int>& path = t.pathFromQ;
-    std::vector<int>& fromP = t.pathFromP;
-    path.clear();
-    fromP.clear();
+    const int* parent = f.forestParent.data();
+    const int* depth = f.forestDepth.data();
+    auto step = [&](int from, int to) {
+        ++iss;
+        msi[std::size_t(iss)] = from;
+        msj[std::size_t(iss)] = to;
+        msu[iss] = t.lg(to, from);
+    };
+    std::array<int, 402> fromP;  // p and the vertices above it, below the common one
+    std::size_t np = 0;
     int a = q, b = p;
-    while (f.forestDepth[std::size_t(a)] > f.forestDepth[std::size_t(b)]) {
-        path.push_back(a);
-        a = f.forestParent[std::size_t(a)];
+    while (depth[a] > depth[b]) {
+        step(a, parent[a]);
+        a = parent[a];
     }
-    while (f.forestDepth[std::size_t(b)] > f.forestDepth[std::size_t(a)]) {
-        fromP.push_back(b);
-        b = f.forestParent[std::size_t(b)];
+    while (depth[b] > depth[a]) {
+        fromP[np++] = b;
+        b = parent[b];
     }
     while (a != b) {
-        path.push_back(a);
-        fromP.push_back(b);
-        a = f.forestParent[std::size_t(a)];
-        b = f.forestParent[std::size_t(b)];
+        step(a, parent[a]);
+        a = parent[a];
+        fromP[np++] = b;
+        b = parent[b];
     }
-    path.push_back(a);
-    path.insert(path.end(), fromP.rbegin(), fromP.rend());
+    for (std::size_t k = np; k > 0; --k) {
+        step(a, fromP[k - 1]);
+        a = fromP[k - 1];
+    }
     return true;
 }
 
@@ -113,16 +123,7 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
     bool found = false;
     // In a forest the path is the only one, so the search below would find just it: it is read
     // off the trees instead (one walk of lg per matrix, not one per chain).
-    if (forestPath(ctx.tmr04, p, q, n + 1)) {
-        const std::vector<int>& path = ctx.tmr04.pathFromQ;
-        for (std::size_t k = 1; k < path.size(); ++k) {
-            ++iss;
-            msi[std::size_t(iss)] = path[k - 1];
-            msj[std::size_t(iss)] = path[k];
-            msu[iss] = lg.lg(path[k], path[k - 1]);
-        }
-        found = true;
-    }
+    if (forestSteps(ctx.tmr04, p, q, n + 1, msi, msj, msu, iss)) found = true;
     // How often each vertex is a step's start on the current path: a step never goes back to one.
     std::array<int, 403> onPath;
     if (!found) onPath.fill(0);

@@ -16,7 +16,10 @@
 #include "core/structure/row_scan.h"
 #include "core/structure/structure_services.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <vector>
 
 namespace core {
@@ -27,7 +30,28 @@ constexpr float kRunoutPartWarn = 0.0011f;
 /// Given links listed per failing chain: the extra list holds 40 lines, one is the end line.
 constexpr int kSuggestedLinksMax = int(kAddListMax) - 1;
 
-std::string f103(float x) { return rformat(x, "F10.3", false, false).substr(0, 10); }
+/// The first ten characters of rformat(x, "F10.3", false, false), without building the text:
+/// the F10.3 field, the two places before the point given a leading zero where the field has
+/// none, ten blanks where it has no point (overflow stars).
+std::array<char, 10> f103(float x)
+{
+    char r[20];
+    std::memset(r, ' ', sizeof r);
+    fixed_field_to(std::span<char>(r, sizeof r), double(x), 10, 3);
+    std::array<char, 10> f;
+    const void* dot = std::memchr(r, '.', sizeof r);
+    if (dot == nullptr) {
+        f.fill(' ');
+        return f;
+    }
+    const auto point = std::size_t(static_cast<const char*>(dot) - r);
+    if (point >= 2 && (r[point - 1] == ' ' || r[point - 1] == '-')) {
+        r[point - 2] = r[point - 1] == '-' ? '-' : ' ';
+        r[point - 1] = '0';
+    }
+    std::memcpy(f.data(), r, f.size());
+    return f;
+}
 
 /// What the check of one chain finds, step by step.
 struct ChainFit {
@@ -41,11 +65,11 @@ struct ChainFit {
 };
 
 /// 1. Sums over the chain's links (in pass 0 only the given ones); false when there is none.
-bool sumLinks(StructureContext& ctx, int it, int pass, int k, ChainFit& f)
+bool sumLinks(StructureContext& ctx, int it, int pass, int k, const ChainLinks* links, ChainFit& f)
 {
     const auto& ar = ctx.area;
     const auto& w = ctx.wrk2105;
-    forEachInRow(ctx.tmr03.tmr, k, it, [&](int j, int cf) {
+    auto link = [&](int j, int cf) {
         const float v = float(cf) * ar.texdop[j];
         const bool given = eqreal(w.lamn[j], kGiven);
         if (pass == 0 && !given) return;
@@ -56,7 +80,14 @@ bool sumLinks(StructureContext& ctx, int it, int pass, int k, ChainFit& f)
         }
         f.s1 += std::fabs(v);
         f.s2 += (v * w.lami[j]) * (v * w.lami[j]);
-    });
+    };
+    if (links) {
+        const auto js = links->ofChain[std::size_t(k)];
+        const auto cs = links->ofChain.coefs(std::size_t(k));
+        for (std::size_t m = 0; m < js.size(); ++m) link(js[m], cs[m]);
+    } else {
+        forEachInRow(ctx.tmr03.tmr, k, it, link);
+    }
     return !(eqreal(f.s1, 0.0f) && eqreal(f.s2, 0.0f));
 }
 
@@ -177,7 +208,13 @@ void suggestTolerances(StructureContext& ctx, int k, const ChainFit& f, int& row
 
 }  // namespace
 
-int tdnn06(StructureContext& ctx, int pass)
+bool writtenF103AtLeast(float a, float b)
+{
+    const std::array<char, 10> ta = f103(a), tb = f103(b);
+    return std::memcmp(ta.data(), tb.data(), ta.size()) >= 0;
+}
+
+int tdnn06(StructureContext& ctx, int pass, const ChainLinks* links)
 {
     const auto& ar = ctx.area;
     const auto& w = ctx.wrk2105;
@@ -187,13 +224,13 @@ int tdnn06(StructureContext& ctx, int pass)
         const float z = ar.zamdop[k];
         if (!(z > 0.0f)) continue;
         ChainFit f;
-        if (!sumLinks(ctx, it, pass, k, f)) continue;  // 1
+        if (!sumLinks(ctx, it, pass, k, links, f)) continue;  // 1
         // 2. Ratio.
         f.maxmin = eqreal(w.lams[k], kMaxMinChain);
         f.r = f.maxmin ? std::fabs(z) / f.s1 : std::sqrt((z * w.lams[k]) * (z * w.lams[k]) / f.s2);
         bool ok = f.r >= down_total_pogr(ctx);
         // Equal after rounding to three decimals passes: the texts as written are compared.
-        if (f.maxmin && f103(z) >= f103(f.s1)) ok = true;
+        if (!ok && f.maxmin && writtenF103AtLeast(z, f.s1)) ok = true;
         if (ok) continue;
         takeClosingLink(ctx, it, k, f);  // 3
         // 4. Closing link out of reach.

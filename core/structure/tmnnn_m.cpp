@@ -14,8 +14,13 @@
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core {
 
@@ -33,13 +38,6 @@ constexpr float kLambdaTerm = 0.183f;
 constexpr int nimax = 1;  // nimax, shown in the debug listing
 constexpr std::size_t kLinkText = 33;
 
-int linksOf(const StructureContext& ctx, int k)
-{
-    int n = 0;
-    forEachInRow(ctx.tmr03.tmr, k, ctx.ttr.it, [&](int, int) { ++n; });
-    return n;
-}
-
 std::uint32_t bitsOf(float x)
 {
     std::uint32_t u = 0;
@@ -48,6 +46,61 @@ std::uint32_t bitsOf(float x)
 }
 
 bool isZero(float x) { return eqreal(x, 0.0f); }
+
+/// forEachInRow over a row of the chain matrix, sixteen entries compared at a time and only the
+/// nonzero ones visited (a chain has few links among its 400 places): f(j, tmr(k, j)) for every
+/// j in 1..n with tmr(k, j) != 0, in ascending j. Entries beyond the row stop the run as there.
+template <class M, class F>
+void forEachLink(const M& m, long k, int n, F&& f)
+{
+    if (n < 1) return;
+    const int inside = n < M::row_length ? n : int(M::row_length);
+    const std::int16_t* row = m.row(k);
+    int b = 0;
+#if defined(__SSE2__)
+    // Sixteen entries at a time; the last sixteen of the row too when `inside` ends within them
+    // (the entries beyond it masked off).
+    const __m128i zero = _mm_setzero_si128();
+    auto chunk = [&](int at, unsigned mask) {
+        const __m128i lo = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), zero);
+        const __m128i hi = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at + 8)), zero);
+        unsigned nonzero = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))) & mask;
+        while (nonzero != 0) {
+            const int e = at + std::countr_zero(nonzero);
+            f(e + 1, int(row[e]));
+            nonzero &= nonzero - 1;
+        }
+    };
+    // Thirty-two entries that are all zero are passed over at once.
+    auto allZero32 = [&](int at) {
+        const auto* p = reinterpret_cast<const __m128i*>(row + at);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) == 0xFFFF;
+    };
+    for (; b + 32 <= inside; b += 32) {
+        if (allZero32(b)) continue;
+        chunk(b, 0xFFFFu);
+        chunk(b + 16, 0xFFFFu);
+    }
+    for (; b + 16 <= inside; b += 16) chunk(b, 0xFFFFu);
+    if (b < inside && b + 16 <= int(M::row_length)) {
+        chunk(b, (1u << (inside - b)) - 1u);
+        b = inside;
+    }
+#endif
+    for (; b < inside; ++b)
+        if (row[b] != 0) f(b + 1, int(row[b]));
+    for (int j = inside + 1; j <= n; ++j)
+        if (m(k, j) != 0) f(j, int(m(k, j)));
+}
+
+int linksOf(const StructureContext& ctx, int k)
+{
+    int n = 0;
+    forEachLink(ctx.tmr03.tmr, k, ctx.ttr.it, [&](int, int) { ++n; });
+    return n;
+}
 
 }  // namespace
 
@@ -93,7 +146,7 @@ float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k, con
 {
     float s = 0.0f, a = 0.0f, b = 0.0f;
     int links = 0;
-    forEachInRow(ctx.tmr03.tmr, k, n, [&](int j, int c) {
+    forEachLink(ctx.tmr03.tmr, k, n, [&](int j, int c) {
         const float t = std::fabs((a11[j] - a12[j]) * float(c));
         s += (kLinkLambda * t) * (kLinkLambda * t);
         a += t;
@@ -114,13 +167,25 @@ ChainLinks chainLinks(const StructureContext& ctx)
     LinkLists& cols = cl.ofDim;
     // Row by row, as the matrix lies in memory; both lists come out ascending.
     rows.start.assign(n + 2, 0);
+    // Written in place: before each row there is room for a whole row of links.
+    std::size_t count = 0;
     for (int k = 1; k <= it; ++k) {
-        rows.start[std::size_t(k)] = int(rows.items.size());
-        forEachInRow(ctx.tmr03.tmr, k, it, [&](int j, int c) {
-            rows.items.push_back(j);
-            rows.coef.push_back(i16(c));
+        if (rows.items.size() < count + n) {
+            const std::size_t size = std::max(2 * rows.items.size(), count + 8 * n);
+            rows.items.resize(size);
+            rows.coef.resize(size);
+        }
+        rows.start[std::size_t(k)] = int(count);
+        int* items = rows.items.data();
+        i16* coef = rows.coef.data();
+        forEachLink(ctx.tmr03.tmr, k, it, [&](int j, int c) {
+            items[count] = j;
+            coef[count] = i16(c);
+            ++count;
         });
     }
+    rows.items.resize(count);
+    rows.coef.resize(count);
     rows.start[n + 1] = int(rows.items.size());
     // The columns: counted, then filled in chain order.
     cols.start.assign(n + 2, 0);
@@ -233,6 +298,66 @@ int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links)
     return 0;
 }
 
+void SmallestFirst::reset(std::size_t n)
+{
+    heap_.clear();
+    heap_.reserve(n);
+    at_.assign(n, -1);
+    key_.assign(n, 0.0f);
+}
+
+void SmallestFirst::put(std::size_t at, int k)
+{
+    heap_[at] = k;
+    at_[std::size_t(k)] = int(at);
+}
+
+void SmallestFirst::up(std::size_t at)
+{
+    const int k = heap_[at];
+    while (at > 0) {
+        const std::size_t parent = (at - 1) / 2;
+        if (!before(k, heap_[parent])) break;
+        put(at, heap_[parent]);
+        at = parent;
+    }
+    put(at, k);
+}
+
+void SmallestFirst::down(std::size_t at)
+{
+    const int k = heap_[at];
+    const std::size_t size = heap_.size();
+    for (;;) {
+        std::size_t child = 2 * at + 1;
+        if (child >= size) break;
+        if (child + 1 < size && before(heap_[child + 1], heap_[child])) ++child;
+        if (!before(heap_[child], k)) break;
+        put(at, heap_[child]);
+        at = child;
+    }
+    put(at, k);
+}
+
+void SmallestFirst::insert(int k, float key)
+{
+    key_[std::size_t(k)] = key;
+    heap_.push_back(k);
+    up(heap_.size() - 1);
+}
+
+void SmallestFirst::erase(int k)
+{
+    const auto at = std::size_t(at_[std::size_t(k)]);
+    at_[std::size_t(k)] = -1;
+    const int last = heap_.back();
+    heap_.pop_back();
+    if (at == heap_.size()) return;
+    put(at, last);
+    up(at);
+    down(std::size_t(at_[std::size_t(last)]));
+}
+
 void ScaleSearch::sumChain(int k)
 {
     auto& w = ctx_.wrk2105;
@@ -242,13 +367,13 @@ void ScaleSearch::sumChain(int k)
     if (z > 0.0f) r = chainScale(ctx_, links_, k, z);
     if (free_[K]) {
         --freeChains_;
-        if (factor_[K] < kSearchBound) order_.erase({factor_[K], k});
+        if (order_.contains(k)) order_.erase(k);
     }
     free_[K] = r.hasFree ? 1 : 0;
     factor_[K] = r.v;
     if (r.hasFree) {
         ++freeChains_;
-        if (r.v < kSearchBound) order_.insert({r.v, k});
+        if (r.v < kSearchBound) order_.insert(k, r.v);
     }
     // kprcep as a whole pass leaves it: the factor of a free chain, the preset value otherwise.
     const float kprcep = r.hasFree ? r.v : kPresetChainScale;
@@ -283,6 +408,7 @@ int ScaleSearch::next(int& kmin)
         factor_.assign(n, 0.0f);
         dirtyChain_.assign(n, 0);
         dirtyDim_.assign(n, 0);
+        order_.reset(n);
         for (int k = 1; k <= it; ++k) sumChain(k);
         for (int j = 1; j <= it; ++j)
             if (!dirtyDim_[std::size_t(j)]) {
@@ -297,21 +423,22 @@ int ScaleSearch::next(int& kmin)
         dirtyChains_.clear();
     }
     kmin = 0;
+    retaken_.clear();
     if (freeChains_ == 0) return 1;
     if (order_.empty()) {
         ctx_.svc->errout("E412", {MsgParam::C("DOPL")});
         return 1;
     }
-    kmin = order_.begin()->second;
+    kmin = order_.top();
     for (const int j : dirtyDims_) {
         dirtyDim_[std::size_t(j)] = 0;
         dimScale(ctx_, links_, j);
     }
-    dirtyDims_.clear();
+    retaken_.swap(dirtyDims_);
     return 0;
 }
 
-void tdnn03(StructureContext& ctx, int kmin, int i)
+void tdnn03(StructureContext& ctx, int kmin, int i, const ChainLinks* links)
 {
     auto& w = ctx.wrk2105;
     auto& ar = ctx.area;
@@ -319,7 +446,7 @@ void tdnn03(StructureContext& ctx, int kmin, int i)
     const auto& o = ctx.tvl;
     const int isme = o.iso_oct == 1 ? 17 : 11;
     const int kon = isme;
-    const int lenCep = linksOf(ctx, kmin);
+    const int lenCep = links ? int(links->ofChain[std::size_t(kmin)].size()) : linksOf(ctx, kmin);
     const float atmr = ar.texdop[i];
     const float tr = w.kpr[i] <= o.zkpr ? w.kpr[i] * atmr : o.zkpr * atmr;
     float trl = 0.0f, trg = 0.0f;
@@ -415,8 +542,12 @@ void tdnn05(StructureContext& ctx, const ChainLinks* links)
     auto& ar = ctx.area;
     const auto& w = ctx.wrk2105;
     const int it = ctx.ttr.it;
-    std::string text;
-    text.reserve(2 * kLinkText);
+    // The text of a chain, at most kLinkText characters (no more are ever kept).
+    char text[kLinkText];
+    std::size_t len = 0;
+    auto trimText = [&] {
+        while (len > 0 && text[len - 1] == ' ') --len;
+    };
     // The links' names, each made once for the call.
     std::vector<std::string> names(std::size_t(std::max(it, 0)) + 1);
     auto nameOf = [&](int j) -> const std::string& {
@@ -433,7 +564,7 @@ void tdnn05(StructureContext& ctx, const ChainLinks* links)
         int jmax = 0;
         // The names joined by "+", cut to 33 characters: what trimming, appending and fitting the
         // text at every link leaves (fit pads with the blanks the next trim takes off again).
-        text.clear();
+        len = 0;
         auto link = [&](int j, int c) {
             const float t = std::fabs(float(c) * ar.texdop[j]);
             s += (t * w.lami[j]) * (t * w.lami[j]);
@@ -442,10 +573,13 @@ void tdnn05(StructureContext& ctx, const ChainLinks* links)
                 tmax = t;
                 jmax = j;
             }
-            text.resize(trimr(text).size());
-            text += '+';
-            text += nameOf(j);
-            if (text.size() > kLinkText) text.resize(kLinkText);
+            trimText();
+            if (len == kLinkText) return;  // the "+" and the name are cut off again
+            text[len++] = '+';
+            const std::string& name = nameOf(j);
+            const std::size_t take = std::min(name.size(), kLinkText - len);
+            std::memcpy(text + len, name.data(), take);
+            len += take;
         };
         if (links) {
             const auto js = links->ofChain[std::size_t(k)];
@@ -454,14 +588,14 @@ void tdnn05(StructureContext& ctx, const ChainLinks* links)
         } else {
             forEachInRow(ctx.tmr03.tmr, k, it, link);
         }
-        text.resize(trimr(text).size());
-        if (!text.empty()) text[0] = '<';
-        text += '>';
-        if (text.size() > kLinkText) text.resize(kLinkText);
-        text.insert(text.begin(), ':');
+        trimText();
+        if (len > 0) text[0] = '<';
+        if (len < kLinkText) text[len++] = '>';
+        // ":" and the text, padded to 40.
         std::string& wz = ctx.common.a11_wz[k];
-        wz.assign(text, 0, 40);
-        wz.resize(40, ' ');
+        wz.assign(40, ' ');
+        wz[0] = ':';
+        std::memcpy(wz.data() + 1, text, len);
         if (eqreal(w.lams[k], kMaxMinChain) || jmax == 0) {
             ar.zamdop[k] = a;
             continue;
@@ -533,6 +667,9 @@ void tmnnn(StructureContext& ctx)
 
     // 4. Marking.
     w.lamn.fill(0.0f);
+    // Which chains have a closing tolerance (the marking changes none).
+    std::vector<char> closes(std::size_t(std::max(it, 0)) + 1, 0);
+    for (int k = 1; k <= it; ++k) closes[std::size_t(k)] = !isZero(ar.zamdop[k]);
     for (int i = 1; i <= it; ++i) {
         float sum = 0.0f;
         // A chain without dimension i adds a zero, unless its tolerance is not a number.
@@ -540,7 +677,7 @@ void tmnnn(StructureContext& ctx)
             const auto ks = links.ofDim[std::size_t(i)];
             const auto cs = links.ofDim.coefs(std::size_t(i));
             for (std::size_t m = 0; m < ks.size(); ++m)
-                if (!isZero(ar.zamdop[ks[m]])) sum += std::fabs(float(cs[m]) * ar.texdop[i]);
+                if (closes[std::size_t(ks[m])]) sum += std::fabs(float(cs[m]) * ar.texdop[i]);
         } else {
             for (int k = 1; k <= it; ++k)
                 if (!isZero(ar.zamdop[k])) sum += std::fabs(float(ctx.tmr03.tmr(k, i)) * ar.texdop[i]);
@@ -548,7 +685,7 @@ void tmnnn(StructureContext& ctx)
         if (sum < 1e-6f) w.lamn[i] = kUnconstrained;
         if (ar.texnom[i] < 0.0f) w.lamn[i] = kGiven;
     }
-    tdnn06(ctx, 0);
+    tdnn06(ctx, 0, &links);
 
     // 6. Choice loop: one dimension per pass.
     bool distributed = false;
@@ -556,31 +693,40 @@ void tmnnn(StructureContext& ctx)
     // their chains. Every change between two searches is named to it below.
     ScaleSearch scales(ctx, links);
     std::vector<float> before;  // the tolerances before a choice of the runout pass
-    // The free dimensions, ascending. A dimension only ever leaves the list: a choice gives its
-    // dimension a state that is not zero, and nothing else in the loop changes a state.
-    std::vector<int> freeDims;
+    // The free dimensions (state zero) whose scale factor is below the bound of the first choice,
+    // smallest factor (then number) first: the one a scan of the free ones in ascending order
+    // would choose.
+    // What keeps it valid: `kpr` changes only in the searches, which name the dimensions they
+    // took again (retaken); a dimension only ever leaves the free ones, when a choice gives it a
+    // state that is not zero, and nothing else in the loop changes a state.
+    SmallestFirst choice;
+    choice.reset(std::size_t(std::max(it, 0)) + 1);
+    std::vector<char> isFree(std::size_t(std::max(it, 0)) + 1, 0);
+    int freeCount = 0;
     for (int i = 1; i <= it; ++i)
-        if (isZero(w.lamn[i])) freeDims.push_back(i);
+        if (isZero(w.lamn[i])) {
+            isFree[std::size_t(i)] = 1;
+            ++freeCount;
+        }
     for (int guard = 0; guard <= it; ++guard) {
         int kmin = 0;
         if (scales.next(kmin) == 1) break;
+        for (const int j : scales.retaken()) {
+            if (!isFree[std::size_t(j)]) continue;
+            if (choice.contains(j)) choice.erase(j);
+            if (w.kpr[j] < kFirstChoiceBound) choice.insert(j, w.kpr[j]);
+        }
         if (runoutPass)
             for (int i = 1; i <= it; ++i)
                 w.lamnimage[i] = (isZero(w.lamn[i]) || eqreal(w.lamn[i], kUnconstrained)) ? 1 : 0;
-        int inmin = 0;
-        float best = kFirstChoiceBound;
-        for (const int i : freeDims)
-            if (w.kpr[i] < best) {
-                best = w.kpr[i];
-                inmin = i;
-            }
+        const int inmin = choice.empty() ? 0 : choice.top();
         if (inmin == 0) {
             ctx.svc->fatalmsg1(" TMNNN_M: Не найден INMIN!");
             ctx.svc->errout("E999");
             break;
         }
         if (runoutPass) before.assign(ar.texdop.data(), ar.texdop.data() + it);
-        tdnn03(ctx, kmin, inmin);
+        tdnn03(ctx, kmin, inmin, &links);
         scales.changed(inmin);
         if (runoutPass) {
             for (int i = 1; i <= it; ++i)
@@ -589,15 +735,19 @@ void tmnnn(StructureContext& ctx)
             for (int i = 1; i <= it; ++i)
                 if (bitsOf(ar.texdop[i]) != bitsOf(before[std::size_t(i - 1)])) scales.changed(i);
         }
-        freeDims.erase(std::remove_if(freeDims.begin(), freeDims.end(), [&](int i) { return !isZero(w.lamn[i]); }),
-                       freeDims.end());
-        if (freeDims.empty()) {
+        // Only the chosen dimension's state changed (tdnn03 gives it one that is not zero).
+        if (!isZero(w.lamn[inmin])) {
+            isFree[std::size_t(inmin)] = 0;
+            choice.erase(inmin);
+            --freeCount;
+        }
+        if (freeCount == 0) {
             distributed = true;
             break;
         }
     }
     if (distributed) {
-        tdnn06(ctx, 999);
+        tdnn06(ctx, 999, &links);
         // 8. Closing coefficients after the choice (debug listing only).
         for (int k = 1; k <= it; ++k) {
             if (eqreal(w.lams[k], kMaxMinChain))

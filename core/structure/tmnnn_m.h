@@ -5,7 +5,6 @@
 
 #include "core/structure/structure_blocks.h"
 
-#include <set>
 #include <span>
 #include <utility>
 #include <vector>
@@ -43,6 +42,32 @@ struct ChainLinks {
 };
 ChainLinks chainLinks(const StructureContext& ctx);
 
+/// The numbers 0..n-1 put in with a key (never NaN), smallest key first, then smallest number: a
+/// binary heap that keeps the place of each number. The key of a number is the one it was put
+/// in with; to change it the number is taken out and put in again.
+class SmallestFirst {
+public:
+    void reset(std::size_t n);
+    bool empty() const { return heap_.empty(); }
+    bool contains(int k) const { return at_[std::size_t(k)] >= 0; }
+    int top() const { return heap_.front(); }
+    void insert(int k, float key);
+    void erase(int k);
+
+private:
+    bool before(int a, int b) const
+    {
+        const float ka = key_[std::size_t(a)], kb = key_[std::size_t(b)];
+        return ka < kb || (!(kb < ka) && a < b);
+    }
+    void put(std::size_t at, int k);
+    void up(std::size_t at);
+    void down(std::size_t at);
+    std::vector<int> heap_;
+    std::vector<int> at_;  ///< per number: its place in heap_, -1 when not in it
+    std::vector<float> key_;
+};
+
 /// The scale factors of tdnn02 kept across the choices of one tolerance calculation, over one
 /// chain matrix (its ChainLinks) that does not change meanwhile. Each search answers what tdnn02
 /// would answer at that moment (its result, kmin, and `kprcep` and `kpr` as a whole pass leaves
@@ -59,6 +84,9 @@ public:
     int next(int& kmin);
     /// The tolerance or state of technological dimension j changed since the last search.
     void changed(int j);
+    /// The dimensions whose scale factor `kpr` the last search took again (every one after the
+    /// first); no other dimension's factor changed in it.
+    const std::vector<int>& retaken() const { return retaken_; }
 
 private:
     void sumChain(int k);
@@ -71,14 +99,10 @@ private:
     std::vector<char> dirtyChain_;  ///< per chain: to be summed at the next search
     std::vector<int> dirtyChains_, dirtyDims_;
     std::vector<char> dirtyDim_;  ///< per dimension: its factor to be taken again
-    /// The free chains whose factor is below the search bound, by factor, then chain number.
-    struct ByFactor {
-        bool operator()(const std::pair<float, int>& a, const std::pair<float, int>& b) const
-        {
-            return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
-        }
-    };
-    std::set<std::pair<float, int>, ByFactor> order_;
+    std::vector<int> retaken_;    ///< the dimensions whose factor the last search took again
+    /// The free chains whose factor is below the search bound. A chain is taken out before its
+    /// factor is summed again and put back with the new one.
+    SmallestFirst order_;
 };
 /// The whole tolerance calculation of the current pass and direction.
 void tmnnn(StructureContext& ctx);
@@ -89,15 +113,20 @@ void tdnn01(StructureContext& ctx, FixedArray<r32, 1, 400>& lam, int k, const Ch
 /// kmin the chain of the smallest factor.
 /// `links` (of the current chain matrix) spares the scan of the whole matrix.
 int tdnn02(StructureContext& ctx, int& kmin, const ChainLinks* links = nullptr);
-/// Chooses the tolerance of technological dimension inmin through chain kmin.
-void tdnn03(StructureContext& ctx, int kmin, int inmin);
+/// Chooses the tolerance of technological dimension inmin through chain kmin. `links` (of the
+/// current chain matrix) spares the scan of the chain's row.
+void tdnn03(StructureContext& ctx, int kmin, int inmin, const ChainLinks* links = nullptr);
 /// Spreads the tolerance of runout i over the runouts of its operation and base.
 void biensharing(StructureContext& ctx, int i);
 /// Closing tolerances of the allowance chains and their link lists. `links` (of the current
 /// chain matrix) spares the scan of each chain's row.
 void tdnn05(StructureContext& ctx, const ChainLinks* links = nullptr);
-/// The chain check: pass 0 before the distribution (given links only), 999 after it.
-int tdnn06(StructureContext& ctx, int pass);
+/// The chain check: pass 0 before the distribution (given links only), 999 after it. `links`
+/// (of the current chain matrix) spares the scan of each chain's row.
+int tdnn06(StructureContext& ctx, int pass, const ChainLinks* links = nullptr);
+/// Whether the text rformat(a, "F10.3", false, false) writes, cut to ten characters, is not
+/// below that of b (compared as texts): the chain check's test of equality to three decimals.
+bool writtenF103AtLeast(float a, float b);
 /// 1 - POGR/100 and 1 + POGR/100.
 float down_total_pogr(const StructureContext& ctx);
 float up_total_pogr(const StructureContext& ctx);

@@ -5,7 +5,9 @@
 
 #include "core/base/tests/expect_stop.h"
 
+#include <algorithm>
 #include <array>
+#include <random>
 
 #include "core/input/tests/reader_fixture.h"
 
@@ -72,6 +74,19 @@ TEST_F(Ktest, SameEndAndLoopsReportedOncePerPairAndEdgeWithErrorsOff)
     EXPECT_EQ(count("K067"), 0u);
     EXPECT_NE(rez.find("         2   -      3"), std::string::npos) << rez;
     EXPECT_NE(rez.find("#####################"), std::string::npos);
+}
+
+// Three edges ending at one vertex: one message per pair (edge 2 once, edge 3 twice), each at
+// the row of the later edge.
+TEST_F(Ktest, SameEndOncePerEarlierEdgeWithThatEnd)
+{
+    ctx_->errout.erroroff = 1;
+    const std::vector<std::int16_t> kh{-3, 1, 2, -3}, kk{7, 7, 7, 1}, rows{2, 3, 4, 5};
+    core::ktest(*ctx_, 1, kh, kk, rows, 2, 2);
+    const std::string rez = report();
+    std::size_t n = 0;
+    for (auto p = rez.find(" T051 "); p != std::string::npos; p = rez.find(" T051 ", p + 1)) ++n;
+    EXPECT_EQ(n, 3u) << rez;
 }
 
 TEST_F(Ktest, GraphNotYetInWalkOrderPassesTheRootTest)
@@ -277,6 +292,107 @@ TEST(FfvertLimits, LoopReachedFromTheRootFillsTheListAndStops)
     const core::FfvertResult r = core::ffvert_walk(start, end, order);
     EXPECT_EQ(r.end, core::FfvertEnd::listFull);
     EXPECT_EQ(r.reached, core::kFfvertListMax);
+}
+
+// The walk as a scan of the whole list per surface reached (what the listing by start surface
+// must give): root, order, and where an overflow stops it.
+core::FfvertResult scannedWalk(const std::vector<std::int16_t>& start, const std::vector<std::int16_t>& end,
+                               std::vector<std::int16_t>& order)
+{
+    core::FfvertResult r;
+    const std::size_t n = start.size();
+    std::size_t k0 = 0;
+    while (k0 < n && std::find(end.begin(), end.end(), start[k0]) != end.end()) ++k0;
+    if (k0 == n) return r;
+    std::vector<std::int16_t> stack{start[k0]};
+    while (!stack.empty()) {
+        const std::int16_t v = stack.back();
+        stack.pop_back();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (start[k] != v) continue;
+            if (int(stack.size()) >= core::kFfvertStackMax) {
+                r.end = core::FfvertEnd::stackFull;
+                return r;
+            }
+            if (r.reached >= core::kFfvertListMax) {
+                r.end = core::FfvertEnd::listFull;
+                return r;
+            }
+            stack.push_back(end[k]);
+            order[std::size_t(r.reached++)] = std::int16_t(k + 1);
+        }
+    }
+    return r;
+}
+
+// The loop search as a scan of all edges at every step.
+int scannedLoopSearch(const std::vector<std::int16_t>& start, const std::vector<std::int16_t>& end,
+                      std::vector<int>& marks, int startEdge)
+{
+    const int n = int(start.size());
+    marks.assign(std::size_t(n), 0);
+    auto at = [](auto& v, int k) -> auto& { return v[std::size_t(k - 1)]; };
+    if (startEdge < 1 || startEdge > n) return 0;
+    if (at(start, startEdge) == at(end, startEdge)) {
+        at(marks, startEdge) = core::kKtest1SelfLoop;
+        return core::kKtest1Loop;
+    }
+    const std::int16_t origin = at(start, startEdge);
+    at(marks, startEdge) = 1;
+    int current = startEdge, depth = 1;
+    for (;;) {
+        int next = 0;
+        for (int k = 1; k <= n && next == 0; ++k)
+            if (at(marks, k) == 0 && at(start, k) == at(end, current)) next = k;
+        if (next != 0) {
+            at(marks, next) = ++depth;
+            current = next;
+            if (at(end, next) == origin) return core::kKtest1Loop;
+            continue;
+        }
+        if (current == startEdge) return 0;
+        at(marks, current) = core::kKtest1DeadEnd;
+        --depth;
+        for (int k = 1; k <= n; ++k)
+            if (at(marks, k) == depth) {
+                current = k;
+                break;
+            }
+    }
+}
+
+// Random graphs over few surfaces (negative numbers, repeated edges, loops, parts not reached):
+// the walk and the loop search over edges listed by start surface answer as the scans do.
+TEST(GraphListings, WalkAndLoopSearchAnswerAsTheScans)
+{
+    std::mt19937 rng(4242);
+    int loops = 0, overflows = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int n = int(rng() % 60);
+        const int surfaces = 2 + int(rng() % 40);
+        const int shift = round % 3 == 0 ? -20 : (round % 3 == 1 ? 0 : 30000);
+        std::vector<std::int16_t> start(static_cast<std::size_t>(n)), end(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            start[std::size_t(k)] = std::int16_t(shift + int(rng() % unsigned(surfaces)));
+            end[std::size_t(k)] = std::int16_t(shift + int(rng() % unsigned(surfaces)));
+        }
+        std::vector<std::int16_t> order(core::kFfvertListMax, 0), expected(core::kFfvertListMax, 0);
+        const core::FfvertResult r = core::ffvert_walk(start, end, order);
+        const core::FfvertResult e = scannedWalk(start, end, expected);
+        ASSERT_EQ(r.reached, e.reached) << round;
+        ASSERT_EQ(r.end, e.end) << round;
+        overflows += r.end != core::FfvertEnd::done;
+        ASSERT_EQ(order, expected) << round;
+        for (int k = 0; k <= n + 1; ++k) {
+            std::vector<int> marks, expectedMarks;
+            const int found = core::ktest1(start, end, marks, k);
+            ASSERT_EQ(found, scannedLoopSearch(start, end, expectedMarks, k)) << round << " " << k;
+            ASSERT_EQ(marks, expectedMarks) << round << " " << k;
+            loops += found == core::kKtest1Loop;
+        }
+    }
+    EXPECT_GT(loops, 100);
+    EXPECT_GT(overflows, 10);
 }
 
 TEST(Getktype, KindOfTheDimensionEndingThereOrOfTheRoot)

@@ -2,6 +2,8 @@
 // the turning checks: probabilistic sums, scale factors, the grade walk, allowance chains, and
 // the distribution on random chain systems.
 #include "core/base/fixed_text.h"
+#include "core/base/strlib.h"
+#include "core/base/tvl_literals.h"
 #include "core/structure/checkturningsurfs.h"
 #include "core/structure/colrazm.h"
 #include "core/structure/tmnnn_m.h"
@@ -321,6 +323,22 @@ TEST(Tdnn05, ListedLinksGiveWhatTheRowsGive)
         for (int k = 1; k <= it; ++k) {
             ASSERT_EQ(bits(listed.ctx->area.zamdop[k]), bits(scanned.ctx->area.zamdop[k])) << round << " " << k;
             ASSERT_EQ(listed.ctx->common.a11_wz[k], scanned.ctx->common.a11_wz[k]) << round << " " << k;
+            if (!rows[std::size_t(k - 1)].allowance) continue;
+            // The text as trimming, appending "+" and the name, and cutting to 33 at every link
+            // leaves it, then "<" for the first "+", ">" and ":" before, padded to 40.
+            std::string text;
+            for (int j = 1; j <= it; ++j) {
+                if (rows[std::size_t(k - 1)].coef[std::size_t(j - 1)] == 0) continue;
+                text = std::string(trimr(text)) + "+" + getbienname(j);
+                if (text.size() > 33) text.resize(33);
+            }
+            text = std::string(trimr(text));
+            if (!text.empty()) text[0] = '<';
+            text += '>';
+            if (text.size() > 33) text.resize(33);
+            text = ":" + text;
+            text.resize(40, ' ');
+            ASSERT_EQ(listed.ctx->common.a11_wz[k], text) << round << " " << k;
         }
         // A link dropped from the matrix after the listing: the listing no longer describes it.
         Fixture2 changed;
@@ -544,6 +562,17 @@ TEST(ScaleSearch, EveryNamedChangeBetweenTwoSearchesIsSeen)
                 ++ends;
                 break;  // the calculation stops searching here
             }
+            // The dimensions the search names as taken again hold every factor that moved: the
+            // choice among the free dimensions is kept by them.
+            const std::vector<int>& retaken = search.retaken();
+            for (int i = 1; i <= n; ++i) {
+                if (bits(kpr1[std::size_t(i - 1)]) == bits(kpr0[std::size_t(i - 1)])) continue;
+                ASSERT_NE(std::find(retaken.begin(), retaken.end(), i), retaken.end())
+                    << "round " << round << " step " << step << " dim " << i;
+            }
+            if (step == 0) {
+                ASSERT_EQ(int(retaken.size()), n) << "round " << round;
+            }
             // One to three changes before the next search, each named to it.
             for (int c = 0, m = 1 + int(u(rng) < 0.3f) + int(u(rng) < 0.2f); c < m; ++c, ++changes) {
                 const int i = pick(rng);
@@ -564,6 +593,108 @@ TEST(ScaleSearch, EveryNamedChangeBetweenTwoSearchesIsSeen)
     EXPECT_GT(searches, 500);
     EXPECT_GT(changes, 500);
     EXPECT_GT(ends, 5);
+}
+
+// The links listed from the rows (read sixteen and thirty-two places at a time, the last
+// places masked) are every nonzero entry of the matrix in 1..it, for any size up to the whole
+// matrix and links anywhere in a row; the probabilistic sum reads the same links.
+TEST(ChainLinks, ListsEveryNonzeroEntryOfTheRows)
+{
+    std::mt19937 rng(400);
+    const int sizes[] = {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 250, 395, 399, 400};
+    for (const int it : sizes) {
+        for (int round = 0; round < 3; ++round) {
+            Fixture2 f;
+            auto& ctx = *f.ctx;
+            ctx.ttr.it = i16(it);
+            const unsigned density = 1u + unsigned(round) * 7u;
+            for (int k = 1; k <= it; ++k)
+                for (int j = 1; j <= 400; ++j)
+                    if (rng() % 64 < density) ctx.tmr03.tmr(k, j) = i16(rng() % 2 ? 1 : -1);
+            for (int j = 1; j <= it; ++j) {
+                ctx.ttr01.a11[j] = 0.01f * float(1 + rng() % 20);
+                ctx.ttr01.a12[j] = -0.01f * float(rng() % 20);
+            }
+            const ChainLinks links = chainLinks(ctx);
+            for (int k = 1; k <= it; ++k) {
+                std::vector<int> js, cs;
+                float s = 0.0f, a = 0.0f, b = 0.0f;
+                for (int j = 1; j <= it; ++j) {
+                    const int c = ctx.tmr03.tmr(k, j);
+                    if (c == 0) continue;
+                    js.push_back(j);
+                    cs.push_back(c);
+                    const float t = std::fabs((ctx.ttr01.a11[j] - ctx.ttr01.a12[j]) * float(c));
+                    s += (kLinkLambda * t) * (kLinkLambda * t);
+                    a += t;
+                    b += t * t;
+                }
+                const auto got = links.ofChain[std::size_t(k)];
+                const auto coefs = links.ofChain.coefs(std::size_t(k));
+                ASSERT_EQ(std::vector<int>(got.begin(), got.end()), js) << it << " " << k;
+                ASSERT_EQ(std::vector<int>(coefs.begin(), coefs.end()), cs) << it << " " << k;
+                const float expected =
+                    js.empty() || a <= 0.0f
+                        ? 0.0f
+                        : std::sqrt(s) / (js.size() == 1
+                                              ? kLinkLambda
+                                              : (3.0f * std::sqrt(s) - std::sqrt(b)) * 0.183f / a + 0.33333334f);
+                ASSERT_EQ(get_gauss_sum_via_tmr_bo_ho(ctx, it, k, ctx.ttr01.a11, ctx.ttr01.a12), expected)
+                    << it << " " << k;
+            }
+        }
+    }
+}
+
+// The heap of the choices gives the numbers smallest key first, equal keys (0 and -0 among
+// them) by number, through insertions and removals in any order.
+TEST(SmallestFirst, SmallestKeyThenNumberThroughInsertAndErase)
+{
+    std::mt19937 rng(77);
+    const float keys[] = {0.5f, 0.0f, -0.0f, 2.0f, 0.5f, 1e-30f, -1.0f, 7.0f};
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + int(rng() % 40);
+        SmallestFirst heap;
+        heap.reset(std::size_t(n));
+        std::vector<float> key(static_cast<std::size_t>(n));
+        std::vector<char> in(static_cast<std::size_t>(n), 0);
+        for (int step = 0; step < 120; ++step) {
+            const int k = int(rng() % unsigned(n));
+            if (in[std::size_t(k)]) {
+                heap.erase(k);
+                in[std::size_t(k)] = 0;
+            } else {
+                key[std::size_t(k)] = keys[rng() % std::size(keys)];
+                heap.insert(k, key[std::size_t(k)]);
+                in[std::size_t(k)] = 1;
+            }
+            int expected = -1;
+            for (int i = 0; i < n; ++i)
+                if (in[std::size_t(i)] && (expected < 0 || key[std::size_t(i)] < key[std::size_t(expected)]))
+                    expected = i;
+            ASSERT_EQ(heap.empty(), expected < 0);
+            if (expected >= 0) {
+                ASSERT_EQ(heap.top(), expected) << round << " " << step;
+            }
+            for (int i = 0; i < n; ++i) ASSERT_EQ(heap.contains(i), in[std::size_t(i)] != 0);
+        }
+    }
+}
+
+// The chain check's comparison to three decimals reads the texts rformat writes: rounding at
+// the fourth decimal, negative zero, negative values, overflow to stars (no point: blanks).
+TEST(Tdnn06, ThreeDecimalComparisonReadsTheWrittenTexts)
+{
+    const float values[] = {0.0f,     -0.0f,      0.1503f,  0.15f,     0.1505f, 0.1504999f, 0.0005f,
+                            -0.0005f, -0.0004f,   -0.15f,   999999.9f, 1e6f,    123456.7f,  1e-9f,
+                            -1e-9f,   -99999.99f, -1e6f,    2.5f,      2.4995f, 1e30f,      -1e30f,
+                            0.0015f,  0.0025f,    12.3456f, 0.9995f,   1.0f,    -0.9995f};
+    for (const float a : values)
+        for (const float b : values) {
+            const std::string ta = rformat(a, "F10.3", false, false).substr(0, 10);
+            const std::string tb = rformat(b, "F10.3", false, false).substr(0, 10);
+            EXPECT_EQ(writtenF103AtLeast(a, b), ta >= tb) << a << " " << b << " '" << ta << "' '" << tb << "'";
+        }
 }
 
 // ---- turning checks -------------------------------------------------------------------------
