@@ -208,6 +208,46 @@ void listTGraph(StructureContext& ctx)
 
 namespace {
 
+/// The latest line of each surface among tk(first..last): built in one pass over the lines, it
+/// answers for any surface number (one outside their range has none). What keeps it valid: it
+/// is used only while tk(first..last) stays as it was built from.
+class SurfaceIndex {
+public:
+    static constexpr int kNone = -1;
+    /// An index with no line yet, over the range of surfaces of tk(first..last).
+    enum Empty { kEmpty };
+    template <class Lines>
+    SurfaceIndex(const Lines& tk, int first, int last, Empty)
+    {
+        if (first > last) return;
+        lo_ = hi_ = tk[first];
+        for (int i = first + 1; i <= last; ++i) {
+            lo_ = std::min<int>(lo_, tk[i]);
+            hi_ = std::max<int>(hi_, tk[i]);
+        }
+        latest_.assign(std::size_t(hi_ - lo_ + 1), kNone);
+    }
+    template <class Lines>
+    SurfaceIndex(const Lines& tk, int first, int last) : SurfaceIndex(tk, first, last, kEmpty)
+    {
+        for (int i = first; i <= last; ++i) latest_[std::size_t(tk[i] - lo_)] = i;
+    }
+    /// The latest line of surface s, kNone for none.
+    int latest(int s) const { return s < lo_ || s > hi_ ? kNone : latest_[std::size_t(s - lo_)]; }
+    /// Makes `line` the latest of surface s (one of the range); the line it was before (0 for none).
+    int replace(int s, int line)
+    {
+        int& at = latest_[std::size_t(s - lo_)];
+        const int before = at == kNone ? 0 : at;
+        at = line;
+        return before;
+    }
+
+private:
+    int lo_ = 0, hi_ = -1;
+    std::vector<int> latest_;
+};
+
 /// 3.-5. The first operation's leading edges and lines, and its root base: the unmachined base
 /// of the first operation (T051 when it changed more than once), after the allowance test.
 void takeFirstOperation(StructureContext& ctx)
@@ -227,11 +267,12 @@ void takeFirstOperation(StructureContext& ctx)
     for (int e = 1; e <= g.ngt1; ++e)
         if (g.ntt1 + 1 <= it && g.gttr[e] == t.ttr[g.ntt1 + 1]) ++g.ntt1;
 
+    // The surfaces the first operation machines (tk(1..ntt1), which the loop below leaves as
+    // they are: it writes tk(0) alone).
+    const SurfaceIndex machinedSurfaces(t.tk, 1, g.ntt1);
     int changes = 0;
     for (int j = 1; j <= g.ngt1; ++j) {
-        bool machined = false;
-        for (int i = 1; i <= g.ntt1 && !machined; ++i) machined = t.tk[i] == g.gth[j];
-        if (machined) continue;
+        if (machinedSurfaces.latest(g.gth[j]) > 0) continue;
         if (g.gth[j] != t.tk[0]) ++changes;
         t.tk[0] = g.gth[j];
         t.th[1] = g.gth[j];
@@ -272,6 +313,62 @@ void tailsToVertices(StructureContext& ctx, int it, int ngt)
     }
 }
 
+/// The tolerances found by the lookups of one system, by quality, kind and query nominal (all
+/// the lookup takes of the nominal, see queryNominal): an open-addressed table of room for
+/// `lookups` of them, one place for each, never dropped.
+class KnownTolerances {
+public:
+    explicit KnownTolerances(int lookups)
+    {
+        std::size_t room = 16;
+        while (room < 2 * std::size_t(std::max(lookups, 0))) room *= 2;
+        places_.resize(room);
+    }
+    /// The tolerance kept for the key, or null.
+    const float* find(int quality, int kind, float nominal)
+    {
+        Place& p = placeOf(quality, kind, nominal);
+        return p.used ? &p.tolerance : nullptr;
+    }
+    /// Keeps the tolerance of the key last asked for with find (which found none).
+    void keep(float tolerance)
+    {
+        last_->used = true;
+        last_->tolerance = tolerance;
+    }
+
+private:
+    struct Place {
+        bool used = false;
+        std::uint32_t kinds = 0;
+        std::uint64_t nominal = 0;
+        float tolerance = 0.0f;
+    };
+    Place& placeOf(int quality, int kind, float nominal)
+    {
+        const double qn = queryNominal(nominal);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &qn, sizeof bits);
+        const std::uint32_t kinds = (std::uint32_t(std::uint16_t(quality)) << 16) | std::uint16_t(kind);
+        const std::size_t mask = places_.size() - 1;
+        // The bits mixed whole (splitmix64's finaliser): the nominals differ mostly in few bits.
+        std::uint64_t h = bits ^ (std::uint64_t(kinds) * 0x9E3779B97F4A7C15ULL);
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+        std::size_t i = std::size_t(h ^ (h >> 31)) & mask;
+        while (places_[i].used && (places_[i].nominal != bits || places_[i].kinds != kinds)) i = (i + 1) & mask;
+        Place& p = places_[i];
+        if (!p.used) {
+            p.kinds = kinds;
+            p.nominal = bits;
+        }
+        last_ = &p;
+        return p;
+    }
+    std::vector<Place> places_;
+    Place* last_ = nullptr;
+};
+
 /// 8. Weights of the T-graph edges (a tolerance not given from the norm table by grade; a
 /// line's grade not given from its deviations).
 void weighTGraphEdges(StructureContext& ctx, int it, int ngt)
@@ -281,14 +378,27 @@ void weighTGraphEdges(StructureContext& ctx, int it, int ngt)
     com_tmr& g = ctx.tmr;
     const int iso = ctx.tvl.iso_oct;
     auto& pt = ctx.ttr04.pt;
+    // The tolerances found, by quality, kind and the nominal the lookup queries with (the lookup
+    // depends on nothing else while the norm tables stay as they are, as they do for this
+    // loop). Only lookups that found their tolerance are kept, and none while debugging, when
+    // each lookup writes its own lines.
+    const bool keepTolerances = !svc.debugOn();
+    KnownTolerances tolerances(keepTolerances ? ngt : 0);
     int c = 0;
     for (int k = 1; k <= ngt; ++k) {
         float tol = g.gboz[k] - g.ghoz[k];
         const float n = std::max(std::fabs(pt[g.gtk[k]] - pt[g.gth[k]]), kMinQueryNominal);
         if (tol < kToleranceEpsilon) {
-            const NormResult r = svc.finddop(iso, g.gkt[k], n, t.nl[k]);
-            tol = r.value;
-            ctx.tvl.ios = i16(r.ierr);
+            const float* known = keepTolerances ? tolerances.find(g.gkt[k], t.nl[k], n) : nullptr;
+            if (known) {
+                tol = *known;
+                ctx.tvl.ios = 0;
+            } else {
+                const NormResult r = svc.finddop(iso, g.gkt[k], n, t.nl[k]);
+                tol = r.value;
+                ctx.tvl.ios = i16(r.ierr);
+                if (keepTolerances && r.ierr == 0) tolerances.keep(tol);
+            }
         }
         if (c + 1 <= it && g.gttr[k] == t.ttr[c + 1]) {
             ++c;
@@ -312,6 +422,13 @@ void addAllowanceEdges(StructureContext& ctx, int it)
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
     int l = ctx.common.ik;
+    // The previous line of each line's surface (the latest line before it, from 1, with the same
+    // tk; 0 for none), from one pass over tk(1..it), which the loop below does not change.
+    std::vector<int> previous(std::size_t(std::max(it, 0)) + 1, 0);
+    {
+        SurfaceIndex seen(t.tk, 1, it, SurfaceIndex::kEmpty);
+        for (int k = 1; k <= it; ++k) previous[std::size_t(k)] = seen.replace(t.tk[k], k);
+    }
     for (int k = g.ntt1 + 1; k <= it; ++k) {
         if (t.z[k] < kToleranceEpsilon) continue;
         ++l;
@@ -325,9 +442,7 @@ void addAllowanceEdges(StructureContext& ctx, int it)
         }
         g.gkves[l] = ffves(f, t.kt[k], ctx.tvl.optfl[2]);
         g.gkp[l] = 1;
-        int prev = k - 1;
-        while (prev > 0 && t.tk[prev] != t.tk[k]) --prev;
-        g.gkh[l] = i16(prev);
+        g.gkh[l] = i16(previous[std::size_t(k)]);
         if (svc.debugOn())
             svc.debug(TextLine() << " " << g.gkh[l] << " " << g.gkk[l] << " " << g.gkves[l] << " 0 " << f << " "
                                  << t.kt[k]);
@@ -341,11 +456,10 @@ void addDrawingEdges(StructureContext& ctx, int it)
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
     tvl_common& dw = ctx.common;
-    auto finalState = [&](int s) {
-        for (int i = it; i >= 0; --i)
-            if (t.tk[i] == s) return i;
-        return 0;
-    };
+    // The final state of each surface: its latest line in tk(0..it), which the loop below does
+    // not change.
+    const SurfaceIndex finalStates(t.tk, 0, it);
+    auto finalState = [&](int s) { return std::max(finalStates.latest(s), 0); };
     for (int m = 1; m <= dw.ik; ++m) {
         g.gkh[m] = i16(finalState(dw.kh[m]));
         g.gkk[m] = i16(finalState(dw.kk[m]));
