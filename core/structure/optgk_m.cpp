@@ -27,10 +27,10 @@ constexpr int kLabelColumnFirst = 6;
 constexpr int kLabelColumnLast = 133;  // a label starting here moves to the next line
 
 /// The field of a row: its tolerance kind in two columns (right-adjusted for a row's own edge,
-/// left for an alternative), then the two columns of the quality's designation.
+/// left for an alternative), then the two columns of the quality's designation; blank-padded
+/// to the 10 bytes of its text in the listing.
 struct FieldText {
-    char text[4];
-    std::string_view view() const { return {text, 4}; }
+    char text[10];
 };
 
 FieldText fieldText(std::string_view kind, bool rightAdjusted, std::string_view quality)
@@ -71,16 +71,20 @@ private:
     std::string other_;
 };
 
-/// The value holds the text cut or blank-padded to 10 bytes; a value that already holds a text
-/// keeps its buffer.
-void setText10(FmtValue& v, std::string_view s)
+/// Makes the value a text of 10 bytes and gives its bytes: the listing writes each row's texts
+/// there in place. The pointer holds while the value keeps its text (nothing else assigns it).
+char* text10Of(FmtValue& v)
 {
-    std::string* out = std::get_if<std::string>(&v);
-    if (out == nullptr) out = &v.emplace<std::string>();
-    out->resize(10);
+    std::string& out = v.emplace<std::string>(10, ' ');
+    return out.data();
+}
+
+/// Writes s cut or blank-padded to 10 bytes.
+void putText10(char* to, std::string_view s)
+{
     const std::size_t n = std::min<std::size_t>(s.size(), 10);
-    std::memmove(out->data(), s.data(), n);
-    std::memset(out->data() + n, ' ', 10 - n);
+    std::memcpy(to, s.data(), n);
+    std::memset(to + n, ' ', 10 - n);
 }
 
 /// The texts of the reals of the listing: what rformat writes with one of a few descriptors,
@@ -92,8 +96,8 @@ void setText10(FmtValue& v, std::string_view s)
 class Real10Texts {
 public:
     explicit Real10Texts(std::vector<std::string> descriptors) : descriptors_(std::move(descriptors)) {}
-    /// The text of x with descriptor d (an index into the descriptors).
-    std::string_view of(float x, std::size_t d, bool plus)
+    /// The text of x with descriptor d (an index into the descriptors), blank-padded to 10 bytes.
+    const char* of(float x, std::size_t d, bool plus)
     {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &x, sizeof bits);
@@ -102,20 +106,17 @@ public:
         if (!e.used || e.key != key) {
             scratch_.clear();
             append_rformat(scratch_, x, descriptors_[d], plus, true);
-            const std::string_view t = trim(scratch_).substr(0, 10);
             e.used = true;
             e.key = key;
-            e.len = std::uint8_t(t.size());
-            std::memcpy(e.text.data(), t.data(), t.size());
+            putText10(e.text.data(), trim(scratch_));
         }
-        return {e.text.data(), e.len};
+        return e.text.data();
     }
 
 private:
     static constexpr int kBits = 9;
     struct Entry {
         bool used = false;
-        std::uint8_t len = 0;
         std::uint64_t key = 0;
         std::array<char, 10> text{};
     };
@@ -144,10 +145,16 @@ void listTGraph(StructureContext& ctx)
     // then the texts of 10.
     std::array<FmtValue, 10> own{};   // (18, 20): op, base, surf, z, wz, field, nominal, boz, hoz, label
     std::array<FmtValue, 7> other{};  // (18, 17): op, base, surf, field, boz, hoz, label
+    // The bytes of the texts of 10, written in place row by row (the values keep their texts).
+    std::array<char*, 10> ownText{};
+    std::array<char*, 7> otherText{};
+    for (std::size_t k = 3; k < own.size(); ++k) ownText[k] = text10Of(own[k]);
+    for (std::size_t k = 3; k < other.size(); ++k) otherText[k] = text10Of(other[k]);
     QualityTexts qualities(iso);
     // The label of line c and its entry in the extra lines, made again only when c changes.
     int labelOf = -1;
     std::string lineLabel, label;
+    char lineLabel10[10];
     int labelOnLine = -1;  // the label (by its line c) known to be on line labelLine
     long labelLine = 0;
     for (int i = 1; i <= g.ngt; ++i) {
@@ -158,30 +165,31 @@ void listTGraph(StructureContext& ctx)
             labelOf = std::max(c, 1);
             lineLabel = dimLabel(ctx, labelOf);
             label = fit(lineLabel, 4) + std::string(6, ' ');
+            putText10(lineLabel10, lineLabel);
         }
         if (isOwn) {
             own[0] = op;
             own[1] = base;
             own[2] = surf;
-            setText10(own[3], reals.of(t.z[c], kF72, false));
-            setText10(own[4], reals.of(t.wz[c], kF72, true));
-            setText10(own[5], fieldText(ctx.qpost.cktarropt[i], true, qualities.of(g.gkt[i])).view());
+            std::memcpy(ownText[3], reals.of(t.z[c], kF72, false), 10);
+            std::memcpy(ownText[4], reals.of(t.wz[c], kF72, true), 10);
+            std::memcpy(ownText[5], fieldText(ctx.qpost.cktarropt[i], true, qualities.of(g.gkt[i])).text, 10);
             if (c <= 400)
-                setText10(own[6], reals.of(t.nomhard[c], kNominal, false));
+                std::memcpy(ownText[6], reals.of(t.nomhard[c], kNominal, false), 10);
             else
-                setText10(own[6], "");
-            setText10(own[7], reals.of(g.gboz[i], kF73, true));
-            setText10(own[8], reals.of(g.ghoz[i], kF73, true));
-            setText10(own[9], lineLabel);
+                std::memset(ownText[6], ' ', 10);
+            std::memcpy(ownText[7], reals.of(g.gboz[i], kF73, true), 10);
+            std::memcpy(ownText[8], reals.of(g.ghoz[i], kF73, true), 10);
+            std::memcpy(ownText[9], lineLabel10, 10);
             svc.reportValues(18, 20, own);
         } else {
             other[0] = op;
             other[1] = base;
             other[2] = surf;
-            setText10(other[3], fieldText(ctx.qpost.cktarropt[i], false, qualities.of(g.gkt[i])).view());
-            setText10(other[4], reals.of(g.gboz[i], kF73, true));
-            setText10(other[5], reals.of(g.ghoz[i], kF73, true));
-            setText10(other[6], lineLabel);
+            std::memcpy(otherText[3], fieldText(ctx.qpost.cktarropt[i], false, qualities.of(g.gkt[i])).text, 10);
+            std::memcpy(otherText[4], reals.of(g.gboz[i], kF73, true), 10);
+            std::memcpy(otherText[5], reals.of(g.ghoz[i], kF73, true), 10);
+            std::memcpy(otherText[6], lineLabel10, 10);
             svc.reportValues(18, 17, other);
         }
         // The label is written unless the current line already holds it. Rows of one line c
