@@ -425,6 +425,7 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
         }
     }
     neighbourBegin_[std::size_t(slots)] = int(neighbours_.size());
+    targetMark_.assign(std::size_t(slots), 0);
 }
 
 ButrimSources::Start& ButrimSources::start(int s)
@@ -485,6 +486,12 @@ void ButrimSources::advance(Start& st, const int* t)
         // Every slot fits in the list and within the limit (see byLevels_): a vertex is listed
         // exactly when it has a level, and the list never reaches 4002 entries.
         if (target >= 0 && level[target] != kUncounted) return;
+        // The target's neighbours marked for this call (the mark of a slot is the number of the
+        // call that last marked it, so no mark outlives its call).
+        if (target >= 0) {
+            ++markCall_;
+            for (int n = begin[target]; n < begin[target + 1]; ++n) targetMark_[std::size_t(other[n])] = markCall_;
+        }
         for (;;) {
             for (; q != qe; ++q) {
                 const int o = *q;
@@ -505,7 +512,7 @@ void ButrimSources::advance(Start& st, const int* t)
             // Only the levels matter here, not the order of the list within a level: a target
             // next to this vertex is listed at once, and the vertex's turn waits for the next call
             // (a hub need not list all its neighbours for one of them).
-            if (target >= 0 && adjacent(slot, target)) {
+            if (target >= 0 && targetMark_[std::size_t(slot)] == markCall_) {
                 level[target] = lv + 1;
                 list[size++] = target;
                 goto stop;
@@ -542,15 +549,6 @@ stop:
     st.cursorLevel = lv;
     st.next = next;
     st.size = size;
-}
-
-bool ButrimSources::adjacent(int v, int u) const
-{
-    const int* ends = inc_.otherSlots();
-    const int* b = byOther_.data() + inc_.slotBegin(v);
-    const int* e = byOther_.data() + inc_.slotBegin(v + 1);
-    const int* r = std::lower_bound(b, e, u, [ends](int q, int x) { return ends[q] < x; });
-    return r != e && ends[*r] == u;
 }
 
 ButrimResult ButrimSources::search(int s, int t)

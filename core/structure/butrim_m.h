@@ -182,8 +182,6 @@ private:
     int* listOf(const Start& st) { return pool_.data() + st.at + std::size_t(inc_.vertexLimit()); }
     /// Processes entries up to the level of slot *t (t null: all of them).
     void advance(Start& st, const int* t);
-    /// Whether an edge joins slots v and u (through byOther_).
-    bool adjacent(int v, int u) const;
     StructureContext& ctx_;
     const ChainIncidence& inc_;
     int nv_;
@@ -193,6 +191,10 @@ private:
     /// (neighbours_[neighbourBegin_[v] .. neighbourBegin_[v + 1])), not once per edge.
     bool byLevels_;
     std::vector<int> neighbourBegin_, neighbours_;
+    /// Where byLevels_, per slot: the number of the last advance() that marked it a neighbour of
+    /// its target (markCall_ in that call).
+    std::vector<unsigned> targetMark_;
+    unsigned markCall_ = 0;
     /// Per slot, its incidences (positions in the incidence lists) by the slot of their other
     /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)).
     std::vector<int> byOther_;
