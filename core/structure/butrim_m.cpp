@@ -595,7 +595,16 @@ ButrimResult ButrimSources::search(int s, int t)
                 return;
             }
         }
-        for (int q = b; q < e; ++q) f(at + (q - b));
+        // The rest pass on only the incidences whose other end gives label lab: at or below level
+        // lab - 1 when v lies there, exactly there when v lies deeper (f checks the label again).
+        const int want = lab - 1;
+        if (lv == want) {
+            for (int q = b; q < e; ++q)
+                if (level[ends[q]] >= want) f(at + (q - b));
+        } else {
+            for (int q = b; q < e; ++q)
+                if (level[ends[q]] == want) f(at + (q - b));
+        }
     };
     // Every label at t is at most the level of the deepest entry processed + 1, so the bound
     // below never decides the shortest length.
