@@ -87,6 +87,12 @@ bool ChainReach::build(com_tmr& graph, const ChainIncidence& inc, int nv)
         }
         componentSize_.push_back(int(queue_.size()));
     }
+    runEnd_.assign(std::size_t(nv) + 1, nv);
+    for (int v = nv - 1; v >= 0; --v)
+        if (component_[std::size_t(v)] == component_[std::size_t(v) + 1])
+            runEnd_[std::size_t(v)] = runEnd_[std::size_t(v) + 1];
+        else
+            runEnd_[std::size_t(v)] = v;
     usable_ = true;
     return true;
 }

@@ -83,6 +83,20 @@ public:
         return level_[std::size_t(t)] <= kMaxPutPositions ? 0 : -1;
     }
 
+    /// Whether every vertex first..last (1 <= first <= last, none of them the start) is reached
+    /// with a chain from the current start, as ierr() would tell it, where that is sure without
+    /// asking each: all of them in the start's component, a component small enough for no chain
+    /// to outgrow the path store. False means: ask each.
+    bool joinsAll(int first, int last) const
+    {
+        if (!usable_ || start_ < 0 || start_ >= int(level_.size()) || first < 0 || last >= int(level_.size()))
+            return false;
+        if (first <= start_ && start_ <= last) return false;
+        const int c = component_[std::size_t(start_)];
+        return componentSize_[std::size_t(c)] <= kMaxPutPositions + 1 && component_[std::size_t(first)] == c &&
+               runEnd_[std::size_t(first)] >= last;
+    }
+
 private:
     void levelsFromStart() const;
     com_tmr* graph_ = nullptr;
@@ -91,6 +105,7 @@ private:
     int start_ = -1;
     std::vector<int> component_;        ///< per vertex 0..nv: its component
     std::vector<int> componentSize_;    ///< per component: its vertices
+    std::vector<int> runEnd_;           ///< per vertex v: the last w >= v with v..w all in v's component
     mutable bool levelsKnown_ = false;  ///< level_ holds the levels from start_
     mutable std::vector<int> level_;    ///< per vertex 0..nv: edges from the start, -1 unreached
     mutable std::vector<int> queue_;

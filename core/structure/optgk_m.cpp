@@ -502,6 +502,13 @@ void checkBlankJoinsItsVertices(StructureContext& ctx)
     ButrimLabels kept;  // the searches from one start share its labelling
     for (int i = 0; i <= g.ntt1; ++i) {
         reach.from(i);
+        // The targets 1 .. (the one before i): where all are surely joined, each would only
+        // clear ios.
+        const int last = i == 0 ? g.ntt1 : std::min<int>(g.ntt1, i - 1);
+        if (last >= 1 && reach.joinsAll(1, last)) {
+            ctx.tvl.ios = 0;
+            continue;
+        }
         for (int j = 1; j <= g.ntt1 && j != i; ++j) {
             ButrimResult r;
             r.ierr = reach.ierr(j);
