@@ -199,7 +199,7 @@ void listTGraph(StructureContext& ctx)
         if (labelOnLine != labelOf || labelLine != line) {
             labelOnLine = labelOf;
             labelLine = line;
-            if (addlist[line].find(label) == std::string::npos) {
+            if (!occursInLine(addlist[line], label)) {
                 addlist[line].replace(std::size_t(col - 1), label.size(), label);
                 col += 5;
                 if (col >= kLabelColumnLast) {
@@ -523,6 +523,23 @@ void checkBlankJoinsItsVertices(StructureContext& ctx)
 }
 
 }  // namespace
+
+bool occursInLine(std::string_view line, std::string_view text)
+{
+    const std::size_t a = text.find_last_not_of(' ');
+    if (a == std::string_view::npos || text.size() > line.size()) return line.find(text) != std::string_view::npos;
+    // A match at q has text[a] at q + a, so only those places are compared whole.
+    const char anchor = text[a];
+    const std::size_t last = line.size() - text.size() + a;
+    for (std::size_t from = a; from <= last;) {
+        const void* hit = std::memchr(line.data() + from, anchor, last - from + 1);
+        if (hit == nullptr) return false;
+        const auto at = std::size_t(static_cast<const char*>(hit) - line.data());
+        if (std::memcmp(line.data() + at - a, text.data(), text.size()) == 0) return true;
+        from = at + 1;
+    }
+    return false;
+}
 
 void optgk(StructureContext& ctx)
 {

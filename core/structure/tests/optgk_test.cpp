@@ -405,5 +405,31 @@ TEST(Optgk, ToleranceLookupsRepeatedAmongEdgesAnswerAsAskedAlone)
     EXPECT_NE(kept[2], kept[4]);
 }
 
+// A text is found in a line of labels wherever the line's own search finds it: texts of blanks
+// alone, with inner and leading blanks, at the line's ends, longer than the line, and among
+// labels that share their letters.
+TEST(Optgk, TextOccursInALineAsTheLineFindsIt)
+{
+    std::mt19937 rng(2718);
+    const char letters[] = {'L', 'A', '1', '2', ' '};
+    auto word = [&](std::size_t n) {
+        std::string w;
+        for (std::size_t k = 0; k < n; ++k) w += letters[rng() % std::size(letters)];
+        return w;
+    };
+    int found = 0, missed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string line(std::size_t(rng() % 40), ' ');
+        for (std::size_t at = rng() % 5; at + 4 <= line.size(); at += 1 + rng() % 6) line.replace(at, 4, word(4));
+        std::string text = word(1 + rng() % 6) + std::string(rng() % 7, ' ');
+        if (rng() % 3 == 0 && line.size() >= 10) text = line.substr(rng() % (line.size() - 9), 1 + rng() % 10);
+        const bool expected = line.find(text) != std::string::npos;
+        ASSERT_EQ(occursInLine(line, text), expected) << "[" << line << "] [" << text << "]";
+        (expected ? found : missed)++;
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(missed, 1000);
+}
+
 }  // namespace
 }  // namespace core
