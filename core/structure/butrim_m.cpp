@@ -87,6 +87,12 @@ bool ChainReach::build(com_tmr& graph, const ChainIncidence& inc, int nv)
         }
         componentSize_.push_back(int(queue_.size()));
     }
+    runEnd_.assign(std::size_t(nv) + 1, nv);
+    for (int v = nv - 1; v >= 0; --v)
+        if (component_[std::size_t(v)] == component_[std::size_t(v) + 1])
+            runEnd_[std::size_t(v)] = runEnd_[std::size_t(v) + 1];
+        else
+            runEnd_[std::size_t(v)] = v;
     usable_ = true;
     return true;
 }
@@ -425,6 +431,7 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
         }
     }
     neighbourBegin_[std::size_t(slots)] = int(neighbours_.size());
+    targetMark_.assign(std::size_t(slots), 0);
 }
 
 ButrimSources::Start& ButrimSources::start(int s)
@@ -485,6 +492,12 @@ void ButrimSources::advance(Start& st, const int* t)
         // Every slot fits in the list and within the limit (see byLevels_): a vertex is listed
         // exactly when it has a level, and the list never reaches 4002 entries.
         if (target >= 0 && level[target] != kUncounted) return;
+        // The target's neighbours marked for this call (the mark of a slot is the number of the
+        // call that last marked it, so no mark outlives its call).
+        if (target >= 0) {
+            ++markCall_;
+            for (int n = begin[target]; n < begin[target + 1]; ++n) targetMark_[std::size_t(other[n])] = markCall_;
+        }
         for (;;) {
             for (; q != qe; ++q) {
                 const int o = *q;
@@ -505,7 +518,7 @@ void ButrimSources::advance(Start& st, const int* t)
             // Only the levels matter here, not the order of the list within a level: a target
             // next to this vertex is listed at once, and the vertex's turn waits for the next call
             // (a hub need not list all its neighbours for one of them).
-            if (target >= 0 && adjacent(slot, target)) {
+            if (target >= 0 && targetMark_[std::size_t(slot)] == markCall_) {
                 level[target] = lv + 1;
                 list[size++] = target;
                 goto stop;
@@ -542,15 +555,6 @@ stop:
     st.cursorLevel = lv;
     st.next = next;
     st.size = size;
-}
-
-bool ButrimSources::adjacent(int v, int u) const
-{
-    const int* ends = inc_.otherSlots();
-    const int* b = byOther_.data() + inc_.slotBegin(v);
-    const int* e = byOther_.data() + inc_.slotBegin(v + 1);
-    const int* r = std::lower_bound(b, e, u, [ends](int q, int x) { return ends[q] < x; });
-    return r != e && ends[*r] == u;
 }
 
 ButrimResult ButrimSources::search(int s, int t)
@@ -597,7 +601,16 @@ ButrimResult ButrimSources::search(int s, int t)
                 return;
             }
         }
-        for (int q = b; q < e; ++q) f(at + (q - b));
+        // The rest pass on only the incidences whose other end gives label lab: at or below level
+        // lab - 1 when v lies there, exactly there when v lies deeper (f checks the label again).
+        const int want = lab - 1;
+        if (lv == want) {
+            for (int q = b; q < e; ++q)
+                if (level[ends[q]] >= want) f(at + (q - b));
+        } else {
+            for (int q = b; q < e; ++q)
+                if (level[ends[q]] == want) f(at + (q - b));
+        }
     };
     // Every label at t is at most the level of the deepest entry processed + 1, so the bound
     // below never decides the shortest length.

@@ -83,6 +83,20 @@ public:
         return level_[std::size_t(t)] <= kMaxPutPositions ? 0 : -1;
     }
 
+    /// Whether every vertex first..last (1 <= first <= last, none of them the start) is reached
+    /// with a chain from the current start, as ierr() would tell it, where that is sure without
+    /// asking each: all of them in the start's component, a component small enough for no chain
+    /// to outgrow the path store. False means: ask each.
+    bool joinsAll(int first, int last) const
+    {
+        if (!usable_ || start_ < 0 || start_ >= int(level_.size()) || first < 0 || last >= int(level_.size()))
+            return false;
+        if (first <= start_ && start_ <= last) return false;
+        const int c = component_[std::size_t(start_)];
+        return componentSize_[std::size_t(c)] <= kMaxPutPositions + 1 && component_[std::size_t(first)] == c &&
+               runEnd_[std::size_t(first)] >= last;
+    }
+
 private:
     void levelsFromStart() const;
     com_tmr* graph_ = nullptr;
@@ -91,6 +105,7 @@ private:
     int start_ = -1;
     std::vector<int> component_;        ///< per vertex 0..nv: its component
     std::vector<int> componentSize_;    ///< per component: its vertices
+    std::vector<int> runEnd_;           ///< per vertex v: the last w >= v with v..w all in v's component
     mutable bool levelsKnown_ = false;  ///< level_ holds the levels from start_
     mutable std::vector<int> level_;    ///< per vertex 0..nv: edges from the start, -1 unreached
     mutable std::vector<int> queue_;
@@ -182,8 +197,6 @@ private:
     int* listOf(const Start& st) { return pool_.data() + st.at + std::size_t(inc_.vertexLimit()); }
     /// Processes entries up to the level of slot *t (t null: all of them).
     void advance(Start& st, const int* t);
-    /// Whether an edge joins slots v and u (through byOther_).
-    bool adjacent(int v, int u) const;
     StructureContext& ctx_;
     const ChainIncidence& inc_;
     int nv_;
@@ -193,6 +206,10 @@ private:
     /// (neighbours_[neighbourBegin_[v] .. neighbourBegin_[v + 1])), not once per edge.
     bool byLevels_;
     std::vector<int> neighbourBegin_, neighbours_;
+    /// Where byLevels_, per slot: the number of the last advance() that marked it a neighbour of
+    /// its target (markCall_ in that call).
+    std::vector<unsigned> targetMark_;
+    unsigned markCall_ = 0;
     /// Per slot, its incidences (positions in the incidence lists) by the slot of their other
     /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)).
     std::vector<int> byOther_;

@@ -27,10 +27,10 @@ constexpr int kLabelColumnFirst = 6;
 constexpr int kLabelColumnLast = 133;  // a label starting here moves to the next line
 
 /// The field of a row: its tolerance kind in two columns (right-adjusted for a row's own edge,
-/// left for an alternative), then the two columns of the quality's designation.
+/// left for an alternative), then the two columns of the quality's designation; blank-padded
+/// to the 10 bytes of its text in the listing.
 struct FieldText {
-    char text[4];
-    std::string_view view() const { return {text, 4}; }
+    char text[10];
 };
 
 FieldText fieldText(std::string_view kind, bool rightAdjusted, std::string_view quality)
@@ -71,16 +71,20 @@ private:
     std::string other_;
 };
 
-/// The value holds the text cut or blank-padded to 10 bytes; a value that already holds a text
-/// keeps its buffer.
-void setText10(FmtValue& v, std::string_view s)
+/// Makes the value a text of 10 bytes and gives its bytes: the listing writes each row's texts
+/// there in place. The pointer holds while the value keeps its text (nothing else assigns it).
+char* text10Of(FmtValue& v)
 {
-    std::string* out = std::get_if<std::string>(&v);
-    if (out == nullptr) out = &v.emplace<std::string>();
-    out->resize(10);
+    std::string& out = v.emplace<std::string>(10, ' ');
+    return out.data();
+}
+
+/// Writes s cut or blank-padded to 10 bytes.
+void putText10(char* to, std::string_view s)
+{
     const std::size_t n = std::min<std::size_t>(s.size(), 10);
-    std::memmove(out->data(), s.data(), n);
-    std::memset(out->data() + n, ' ', 10 - n);
+    std::memcpy(to, s.data(), n);
+    std::memset(to + n, ' ', 10 - n);
 }
 
 /// The texts of the reals of the listing: what rformat writes with one of a few descriptors,
@@ -92,8 +96,8 @@ void setText10(FmtValue& v, std::string_view s)
 class Real10Texts {
 public:
     explicit Real10Texts(std::vector<std::string> descriptors) : descriptors_(std::move(descriptors)) {}
-    /// The text of x with descriptor d (an index into the descriptors).
-    std::string_view of(float x, std::size_t d, bool plus)
+    /// The text of x with descriptor d (an index into the descriptors), blank-padded to 10 bytes.
+    const char* of(float x, std::size_t d, bool plus)
     {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &x, sizeof bits);
@@ -102,20 +106,17 @@ public:
         if (!e.used || e.key != key) {
             scratch_.clear();
             append_rformat(scratch_, x, descriptors_[d], plus, true);
-            const std::string_view t = trim(scratch_).substr(0, 10);
             e.used = true;
             e.key = key;
-            e.len = std::uint8_t(t.size());
-            std::memcpy(e.text.data(), t.data(), t.size());
+            putText10(e.text.data(), trim(scratch_));
         }
-        return {e.text.data(), e.len};
+        return e.text.data();
     }
 
 private:
     static constexpr int kBits = 9;
     struct Entry {
         bool used = false;
-        std::uint8_t len = 0;
         std::uint64_t key = 0;
         std::array<char, 10> text{};
     };
@@ -144,10 +145,16 @@ void listTGraph(StructureContext& ctx)
     // then the texts of 10.
     std::array<FmtValue, 10> own{};   // (18, 20): op, base, surf, z, wz, field, nominal, boz, hoz, label
     std::array<FmtValue, 7> other{};  // (18, 17): op, base, surf, field, boz, hoz, label
+    // The bytes of the texts of 10, written in place row by row (the values keep their texts).
+    std::array<char*, 10> ownText{};
+    std::array<char*, 7> otherText{};
+    for (std::size_t k = 3; k < own.size(); ++k) ownText[k] = text10Of(own[k]);
+    for (std::size_t k = 3; k < other.size(); ++k) otherText[k] = text10Of(other[k]);
     QualityTexts qualities(iso);
     // The label of line c and its entry in the extra lines, made again only when c changes.
     int labelOf = -1;
     std::string lineLabel, label;
+    char lineLabel10[10];
     int labelOnLine = -1;  // the label (by its line c) known to be on line labelLine
     long labelLine = 0;
     for (int i = 1; i <= g.ngt; ++i) {
@@ -158,30 +165,31 @@ void listTGraph(StructureContext& ctx)
             labelOf = std::max(c, 1);
             lineLabel = dimLabel(ctx, labelOf);
             label = fit(lineLabel, 4) + std::string(6, ' ');
+            putText10(lineLabel10, lineLabel);
         }
         if (isOwn) {
             own[0] = op;
             own[1] = base;
             own[2] = surf;
-            setText10(own[3], reals.of(t.z[c], kF72, false));
-            setText10(own[4], reals.of(t.wz[c], kF72, true));
-            setText10(own[5], fieldText(ctx.qpost.cktarropt[i], true, qualities.of(g.gkt[i])).view());
+            std::memcpy(ownText[3], reals.of(t.z[c], kF72, false), 10);
+            std::memcpy(ownText[4], reals.of(t.wz[c], kF72, true), 10);
+            std::memcpy(ownText[5], fieldText(ctx.qpost.cktarropt[i], true, qualities.of(g.gkt[i])).text, 10);
             if (c <= 400)
-                setText10(own[6], reals.of(t.nomhard[c], kNominal, false));
+                std::memcpy(ownText[6], reals.of(t.nomhard[c], kNominal, false), 10);
             else
-                setText10(own[6], "");
-            setText10(own[7], reals.of(g.gboz[i], kF73, true));
-            setText10(own[8], reals.of(g.ghoz[i], kF73, true));
-            setText10(own[9], lineLabel);
+                std::memset(ownText[6], ' ', 10);
+            std::memcpy(ownText[7], reals.of(g.gboz[i], kF73, true), 10);
+            std::memcpy(ownText[8], reals.of(g.ghoz[i], kF73, true), 10);
+            std::memcpy(ownText[9], lineLabel10, 10);
             svc.reportValues(18, 20, own);
         } else {
             other[0] = op;
             other[1] = base;
             other[2] = surf;
-            setText10(other[3], fieldText(ctx.qpost.cktarropt[i], false, qualities.of(g.gkt[i])).view());
-            setText10(other[4], reals.of(g.gboz[i], kF73, true));
-            setText10(other[5], reals.of(g.ghoz[i], kF73, true));
-            setText10(other[6], lineLabel);
+            std::memcpy(otherText[3], fieldText(ctx.qpost.cktarropt[i], false, qualities.of(g.gkt[i])).text, 10);
+            std::memcpy(otherText[4], reals.of(g.gboz[i], kF73, true), 10);
+            std::memcpy(otherText[5], reals.of(g.ghoz[i], kF73, true), 10);
+            std::memcpy(otherText[6], lineLabel10, 10);
             svc.reportValues(18, 17, other);
         }
         // The label is written unless the current line already holds it. Rows of one line c
@@ -191,7 +199,7 @@ void listTGraph(StructureContext& ctx)
         if (labelOnLine != labelOf || labelLine != line) {
             labelOnLine = labelOf;
             labelLine = line;
-            if (addlist[line].find(label) == std::string::npos) {
+            if (!occursInLine(addlist[line], label)) {
                 addlist[line].replace(std::size_t(col - 1), label.size(), label);
                 col += 5;
                 if (col >= kLabelColumnLast) {
@@ -207,6 +215,46 @@ void listTGraph(StructureContext& ctx)
 }  // namespace
 
 namespace {
+
+/// The latest line of each surface among tk(first..last): built in one pass over the lines, it
+/// answers for any surface number (one outside their range has none). What keeps it valid: it
+/// is used only while tk(first..last) stays as it was built from.
+class SurfaceIndex {
+public:
+    static constexpr int kNone = -1;
+    /// An index with no line yet, over the range of surfaces of tk(first..last).
+    enum Empty { kEmpty };
+    template <class Lines>
+    SurfaceIndex(const Lines& tk, int first, int last, Empty)
+    {
+        if (first > last) return;
+        lo_ = hi_ = tk[first];
+        for (int i = first + 1; i <= last; ++i) {
+            lo_ = std::min<int>(lo_, tk[i]);
+            hi_ = std::max<int>(hi_, tk[i]);
+        }
+        latest_.assign(std::size_t(hi_ - lo_ + 1), kNone);
+    }
+    template <class Lines>
+    SurfaceIndex(const Lines& tk, int first, int last) : SurfaceIndex(tk, first, last, kEmpty)
+    {
+        for (int i = first; i <= last; ++i) latest_[std::size_t(tk[i] - lo_)] = i;
+    }
+    /// The latest line of surface s, kNone for none.
+    int latest(int s) const { return s < lo_ || s > hi_ ? kNone : latest_[std::size_t(s - lo_)]; }
+    /// Makes `line` the latest of surface s (one of the range); the line it was before (0 for none).
+    int replace(int s, int line)
+    {
+        int& at = latest_[std::size_t(s - lo_)];
+        const int before = at == kNone ? 0 : at;
+        at = line;
+        return before;
+    }
+
+private:
+    int lo_ = 0, hi_ = -1;
+    std::vector<int> latest_;
+};
 
 /// 3.-5. The first operation's leading edges and lines, and its root base: the unmachined base
 /// of the first operation (T051 when it changed more than once), after the allowance test.
@@ -227,11 +275,12 @@ void takeFirstOperation(StructureContext& ctx)
     for (int e = 1; e <= g.ngt1; ++e)
         if (g.ntt1 + 1 <= it && g.gttr[e] == t.ttr[g.ntt1 + 1]) ++g.ntt1;
 
+    // The surfaces the first operation machines (tk(1..ntt1), which the loop below leaves as
+    // they are: it writes tk(0) alone).
+    const SurfaceIndex machinedSurfaces(t.tk, 1, g.ntt1);
     int changes = 0;
     for (int j = 1; j <= g.ngt1; ++j) {
-        bool machined = false;
-        for (int i = 1; i <= g.ntt1 && !machined; ++i) machined = t.tk[i] == g.gth[j];
-        if (machined) continue;
+        if (machinedSurfaces.latest(g.gth[j]) > 0) continue;
         if (g.gth[j] != t.tk[0]) ++changes;
         t.tk[0] = g.gth[j];
         t.th[1] = g.gth[j];
@@ -272,6 +321,62 @@ void tailsToVertices(StructureContext& ctx, int it, int ngt)
     }
 }
 
+/// The tolerances found by the lookups of one system, by quality, kind and query nominal (all
+/// the lookup takes of the nominal, see queryNominal): an open-addressed table of room for
+/// `lookups` of them, one place for each, never dropped.
+class KnownTolerances {
+public:
+    explicit KnownTolerances(int lookups)
+    {
+        std::size_t room = 16;
+        while (room < 2 * std::size_t(std::max(lookups, 0))) room *= 2;
+        places_.resize(room);
+    }
+    /// The tolerance kept for the key, or null.
+    const float* find(int quality, int kind, float nominal)
+    {
+        Place& p = placeOf(quality, kind, nominal);
+        return p.used ? &p.tolerance : nullptr;
+    }
+    /// Keeps the tolerance of the key last asked for with find (which found none).
+    void keep(float tolerance)
+    {
+        last_->used = true;
+        last_->tolerance = tolerance;
+    }
+
+private:
+    struct Place {
+        bool used = false;
+        std::uint32_t kinds = 0;
+        std::uint64_t nominal = 0;
+        float tolerance = 0.0f;
+    };
+    Place& placeOf(int quality, int kind, float nominal)
+    {
+        const double qn = queryNominal(nominal);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &qn, sizeof bits);
+        const std::uint32_t kinds = (std::uint32_t(std::uint16_t(quality)) << 16) | std::uint16_t(kind);
+        const std::size_t mask = places_.size() - 1;
+        // The bits mixed whole (splitmix64's finaliser): the nominals differ mostly in few bits.
+        std::uint64_t h = bits ^ (std::uint64_t(kinds) * 0x9E3779B97F4A7C15ULL);
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+        std::size_t i = std::size_t(h ^ (h >> 31)) & mask;
+        while (places_[i].used && (places_[i].nominal != bits || places_[i].kinds != kinds)) i = (i + 1) & mask;
+        Place& p = places_[i];
+        if (!p.used) {
+            p.kinds = kinds;
+            p.nominal = bits;
+        }
+        last_ = &p;
+        return p;
+    }
+    std::vector<Place> places_;
+    Place* last_ = nullptr;
+};
+
 /// 8. Weights of the T-graph edges (a tolerance not given from the norm table by grade; a
 /// line's grade not given from its deviations).
 void weighTGraphEdges(StructureContext& ctx, int it, int ngt)
@@ -281,14 +386,27 @@ void weighTGraphEdges(StructureContext& ctx, int it, int ngt)
     com_tmr& g = ctx.tmr;
     const int iso = ctx.tvl.iso_oct;
     auto& pt = ctx.ttr04.pt;
+    // The tolerances found, by quality, kind and the nominal the lookup queries with (the lookup
+    // depends on nothing else while the norm tables stay as they are, as they do for this
+    // loop). Only lookups that found their tolerance are kept, and none while debugging, when
+    // each lookup writes its own lines.
+    const bool keepTolerances = !svc.debugOn();
+    KnownTolerances tolerances(keepTolerances ? ngt : 0);
     int c = 0;
     for (int k = 1; k <= ngt; ++k) {
         float tol = g.gboz[k] - g.ghoz[k];
         const float n = std::max(std::fabs(pt[g.gtk[k]] - pt[g.gth[k]]), kMinQueryNominal);
         if (tol < kToleranceEpsilon) {
-            const NormResult r = svc.finddop(iso, g.gkt[k], n, t.nl[k]);
-            tol = r.value;
-            ctx.tvl.ios = i16(r.ierr);
+            const float* known = keepTolerances ? tolerances.find(g.gkt[k], t.nl[k], n) : nullptr;
+            if (known) {
+                tol = *known;
+                ctx.tvl.ios = 0;
+            } else {
+                const NormResult r = svc.finddop(iso, g.gkt[k], n, t.nl[k]);
+                tol = r.value;
+                ctx.tvl.ios = i16(r.ierr);
+                if (keepTolerances && r.ierr == 0) tolerances.keep(tol);
+            }
         }
         if (c + 1 <= it && g.gttr[k] == t.ttr[c + 1]) {
             ++c;
@@ -312,6 +430,13 @@ void addAllowanceEdges(StructureContext& ctx, int it)
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
     int l = ctx.common.ik;
+    // The previous line of each line's surface (the latest line before it, from 1, with the same
+    // tk; 0 for none), from one pass over tk(1..it), which the loop below does not change.
+    std::vector<int> previous(std::size_t(std::max(it, 0)) + 1, 0);
+    {
+        SurfaceIndex seen(t.tk, 1, it, SurfaceIndex::kEmpty);
+        for (int k = 1; k <= it; ++k) previous[std::size_t(k)] = seen.replace(t.tk[k], k);
+    }
     for (int k = g.ntt1 + 1; k <= it; ++k) {
         if (t.z[k] < kToleranceEpsilon) continue;
         ++l;
@@ -325,9 +450,7 @@ void addAllowanceEdges(StructureContext& ctx, int it)
         }
         g.gkves[l] = ffves(f, t.kt[k], ctx.tvl.optfl[2]);
         g.gkp[l] = 1;
-        int prev = k - 1;
-        while (prev > 0 && t.tk[prev] != t.tk[k]) --prev;
-        g.gkh[l] = i16(prev);
+        g.gkh[l] = i16(previous[std::size_t(k)]);
         if (svc.debugOn())
             svc.debug(TextLine() << " " << g.gkh[l] << " " << g.gkk[l] << " " << g.gkves[l] << " 0 " << f << " "
                                  << t.kt[k]);
@@ -341,11 +464,10 @@ void addDrawingEdges(StructureContext& ctx, int it)
     com_ttr& t = ctx.ttr;
     com_tmr& g = ctx.tmr;
     tvl_common& dw = ctx.common;
-    auto finalState = [&](int s) {
-        for (int i = it; i >= 0; --i)
-            if (t.tk[i] == s) return i;
-        return 0;
-    };
+    // The final state of each surface: its latest line in tk(0..it), which the loop below does
+    // not change.
+    const SurfaceIndex finalStates(t.tk, 0, it);
+    auto finalState = [&](int s) { return std::max(finalStates.latest(s), 0); };
     for (int m = 1; m <= dw.ik; ++m) {
         g.gkh[m] = i16(finalState(dw.kh[m]));
         g.gkk[m] = i16(finalState(dw.kk[m]));
@@ -380,6 +502,13 @@ void checkBlankJoinsItsVertices(StructureContext& ctx)
     ButrimLabels kept;  // the searches from one start share its labelling
     for (int i = 0; i <= g.ntt1; ++i) {
         reach.from(i);
+        // The targets 1 .. (the one before i): where all are surely joined, each would only
+        // clear ios.
+        const int last = i == 0 ? g.ntt1 : std::min<int>(g.ntt1, i - 1);
+        if (last >= 1 && reach.joinsAll(1, last)) {
+            ctx.tvl.ios = 0;
+            continue;
+        }
         for (int j = 1; j <= g.ntt1 && j != i; ++j) {
             ButrimResult r;
             r.ierr = reach.ierr(j);
@@ -394,6 +523,23 @@ void checkBlankJoinsItsVertices(StructureContext& ctx)
 }
 
 }  // namespace
+
+bool occursInLine(std::string_view line, std::string_view text)
+{
+    const std::size_t a = text.find_last_not_of(' ');
+    if (a == std::string_view::npos || text.size() > line.size()) return line.find(text) != std::string_view::npos;
+    // A match at q has text[a] at q + a, so only those places are compared whole.
+    const char anchor = text[a];
+    const std::size_t last = line.size() - text.size() + a;
+    for (std::size_t from = a; from <= last;) {
+        const void* hit = std::memchr(line.data() + from, anchor, last - from + 1);
+        if (hit == nullptr) return false;
+        const auto at = std::size_t(static_cast<const char*>(hit) - line.data());
+        if (std::memcmp(line.data() + at - a, text.data(), text.size()) == 0) return true;
+        from = at + 1;
+    }
+    return false;
+}
 
 void optgk(StructureContext& ctx)
 {

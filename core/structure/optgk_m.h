@@ -6,12 +6,18 @@
 
 #include "core/structure/structure_blocks.h"
 
+#include <string_view>
+
 namespace core {
 
 /// Below this a tolerance counts as not given (taken from the norm tables).
 inline constexpr float kToleranceEpsilon = 1e-6f;
 /// Smallest nominal of a tolerance query.
 inline constexpr float kMinQueryNominal = 0.01f;
+
+/// Whether `text` occurs in `line` (line.find(text) != npos), found by the last non-blank byte of
+/// the text, which repeats less along a line of labels than their common first letters.
+bool occursInLine(std::string_view line, std::string_view text);
 
 /// Runs the preparation (see the file comment) on the blocks of ctx.
 void optgk(StructureContext& ctx);

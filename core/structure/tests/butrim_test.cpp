@@ -387,7 +387,7 @@ TEST_P(Reach, AnswersAsTheSearchDoes)
     const ReachCase& c = GetParam();
     std::mt19937 rng(31);
     test::Fixture f;
-    int answered = 0, unreached = 0, refused = 0;
+    int answered = 0, unreached = 0, refused = 0, joinedRanges = 0;
     for (int round = 0; round < 400; ++round) {
         const int nv = 1 + int(rng() % 12);
         Edges edges;
@@ -409,6 +409,14 @@ TEST_P(Reach, AnswersAsTheSearchDoes)
         if (!reach.build(f.ctx->tmr, inc, nv)) ++refused;
         for (int s = 0; s <= nv; ++s) {
             reach.from(s);
+            // Every range of targets said to be joined whole is joined target by target.
+            for (int first = 1; first <= nv; ++first)
+                for (int last = first; last <= nv; ++last) {
+                    if (!reach.joinsAll(first, last)) continue;
+                    ++joinedRanges;
+                    for (int t = first; t <= last; ++t)
+                        ASSERT_EQ(butrim(*f.ctx, inc, nv, s, t).ierr, 0) << round << " " << s << "-" << t;
+                }
             for (int t = 0; t <= nv; ++t) {
                 const int known = reach.ierr(t);
                 if (known < 0) continue;
@@ -422,6 +430,7 @@ TEST_P(Reach, AnswersAsTheSearchDoes)
         EXPECT_EQ(refused, 0);
         EXPECT_GT(answered, 10000);
         EXPECT_GT(unreached, 1000);
+        EXPECT_GT(joinedRanges, 1000);
     } else {
         EXPECT_GT(refused, 100);
     }

@@ -1,6 +1,7 @@
 // core/structure/tests/optgk_test.cpp: the preparation of the graphs for the optimisation on a
 // small technology: root base, tails, coordinates, weights, the KZ-graph and the checks.
 #include "core/structure/optgk_m.h"
+#include "core/structure/ffves_m.h"
 #include "test_support.h"
 
 #include "core/base/finddbf.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <random>
 
@@ -327,6 +329,106 @@ TEST(Optgk, ListingWritesEachRealKindAndQualityAsEditedAlone)
         ++checked;
     }
     EXPECT_EQ(checked, int(edges.size()));
+}
+
+/// Norm-table answers that depend on what the lookup takes: the quality, the kind and the
+/// nominal the table is queried with.
+struct KeyedServices : test::RecordingServices {
+    NormResult finddop(int system, int q, float size, int kind) override
+    {
+        test::RecordingServices::finddop(system, q, size, kind);
+        return {float(0.001 * q + 0.005 * kind + 0.01 * queryNominal(size)), 0};
+    }
+};
+
+// The tolerances of the T-graph's edges without deviations, each as its own lookup gives it,
+// when qualities, kinds and nominals repeat among edges (the same nominal to the hundredth from
+// different sizes, the same size with another quality or kind); and a repeated lookup is asked
+// once unless debugging, when every lookup is asked.
+TEST(Optgk, ToleranceLookupsRepeatedAmongEdgesAnswerAsAskedAlone)
+{
+    const float sizes[] = {10.0f, 10.004f, 25.5f, 10.0f, 25.5f, 40.0f, 10.004f, 25.5f, 10.0f};
+    const int qualities[] = {9, 9, 9, 11, 9, 9, 9, 11, 9};
+    const int kinds[] = {1, 1, 1, 1, -1, 1, 1, 1, 1};
+    const int n = int(std::size(sizes));
+    auto run = [&](bool debug, std::vector<int>& weights, std::size_t& lookups) {
+        KeyedServices svc;
+        svc.debug_ = debug;
+        auto rc = make_run_context();
+        auto ctxp = makeStructureContext(*rc, svc);
+        auto& ctx = *ctxp;
+        auto& t = ctx.ttr;
+        auto& d = ctx.common;
+        // Surface 1 the root; surface s + 1 at sizes[s - 1] from it, made by blank line s.
+        d.ik = i16(n);
+        d.il = i16(n + 1);
+        for (int s = 1; s <= n + 1; ++s) d.zl[s] = i16(s);
+        t.it = i16(n);
+        std::vector<TEdge> edges;
+        for (int s = 1; s <= n; ++s) {
+            d.kh[s] = 1;
+            d.kk[s] = i16(s + 1);
+            d.p[s] = sizes[s - 1];
+            t.tk[s] = i16(s + 1);
+            t.nop[s] = 1;
+            t.ttr[s] = i16(s);
+            t.tcoff[s] = 1.0f;
+            t.kt[s] = 7;
+            edges.push_back({1, 1, s, s, 0.0f, 0.0f, qualities[s - 1]});
+            ctx.qpost.nlopt[s] = i16(kinds[s - 1]);
+        }
+        setEdges(ctx, edges);
+        for (int k = 1; k <= 7; ++k) ctx.tvl.optfl[k] = 3;
+        optgk(ctx);
+        weights.clear();
+        for (int k = 1; k <= n; ++k) weights.push_back(ctx.ttr01.gves[k]);
+        lookups = svc.dopQueries.size();
+        // Each weight is what its own lookup gives.
+        for (int k = 1; k <= n; ++k) {
+            const float nominal =
+                std::max(std::fabs(ctx.ttr04.pt[ctx.tmr.gtk[k]] - ctx.ttr04.pt[ctx.tmr.gth[k]]), 0.01f);
+            const float tol = float(0.001 * qualities[k - 1] + 0.005 * kinds[k - 1] + 0.01 * queryNominal(nominal));
+            EXPECT_EQ(weights[std::size_t(k - 1)], ffves(tol, 7, 3)) << k;
+        }
+    };
+    std::vector<int> kept, asked;
+    std::size_t keptLookups = 0, askedLookups = 0;
+    run(false, kept, keptLookups);
+    run(true, asked, askedLookups);
+    EXPECT_EQ(kept, asked);
+    EXPECT_EQ(askedLookups, std::size_t(n));
+    // Distinct (quality, kind, hundredths): 10/9/1, 25.5/9/1, 10/11/1, 25.5/9/-1, 40/9/1, 25.5/11/1.
+    EXPECT_EQ(keptLookups, 6u);
+    // The weights differ where the lookups do.
+    EXPECT_NE(kept[0], kept[2]);
+    EXPECT_NE(kept[0], kept[3]);
+    EXPECT_NE(kept[2], kept[4]);
+}
+
+// A text is found in a line of labels wherever the line's own search finds it: texts of blanks
+// alone, with inner and leading blanks, at the line's ends, longer than the line, and among
+// labels that share their letters.
+TEST(Optgk, TextOccursInALineAsTheLineFindsIt)
+{
+    std::mt19937 rng(2718);
+    const char letters[] = {'L', 'A', '1', '2', ' '};
+    auto word = [&](std::size_t n) {
+        std::string w;
+        for (std::size_t k = 0; k < n; ++k) w += letters[rng() % std::size(letters)];
+        return w;
+    };
+    int found = 0, missed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string line(std::size_t(rng() % 40), ' ');
+        for (std::size_t at = rng() % 5; at + 4 <= line.size(); at += 1 + rng() % 6) line.replace(at, 4, word(4));
+        std::string text = word(1 + rng() % 6) + std::string(rng() % 7, ' ');
+        if (rng() % 3 == 0 && line.size() >= 10) text = line.substr(rng() % (line.size() - 9), 1 + rng() % 10);
+        const bool expected = line.find(text) != std::string::npos;
+        ASSERT_EQ(occursInLine(line, text), expected) << "[" << line << "] [" << text << "]";
+        (expected ? found : missed)++;
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(missed, 1000);
 }
 
 }  // namespace
