@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/base/datetime.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
@@ -36,24 +40,38 @@ constexpr std::uint8_t kMarkGaussFail = 243;
 
 /// Calls f(j, coefficient) for every member of chain k, the technological dimensions j = 1..it
 /// with a coefficient tmr(k, j) not 0, in order. The chain's row is scanned without a check per
-/// element, sixteen coefficients at a time (a chain has few members); past the row's length
-/// the element is checked.
+/// element, 64 coefficients at a time (a chain has few members): a block all zero is passed
+/// over, in another the members are found from the bits of a comparison with zero. Past the
+/// row's length the element is checked.
 template <class F>
 void forEachMember(const StructureContext& sc, int k, int it, F&& f)
 {
     const int n = std::min<int>(it, int(ChainRow::row_length));
     const std::int16_t* row = n >= 1 ? sc.tmr03.tmr.row(k) : nullptr;
-    constexpr int kBlock = 16;
-    const int whole = std::max(n, 0) / kBlock;
-    for (int b = 0; b < whole; ++b) {
-        const std::int16_t* p = row + b * kBlock;
-        std::uint64_t w[kBlock / 4];
-        std::memcpy(w, p, sizeof w);
-        if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
-        for (int e = 0; e < kBlock; ++e)
-            if (p[e] != 0) f(b * kBlock + e + 1, p[e]);
+    int done = 0;  // elements of the row scanned
+#if defined(__SSE2__)
+    constexpr int kBlock = 64, kLanes = 8;
+    const __m128i zero = _mm_setzero_si128();
+    for (; done + kBlock <= n; done += kBlock) {
+        const std::int16_t* p = row + done;
+        __m128i x[kBlock / kLanes];
+        for (int i = 0; i < kBlock / kLanes; ++i) x[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + i);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3])),
+                                         _mm_or_si128(_mm_or_si128(x[4], x[5]), _mm_or_si128(x[6], x[7])));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
+        for (int i = 0; i < kBlock / kLanes; ++i) {
+            // Two bits (its two bytes) per element not 0, in the order of the elements.
+            unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x[i], zero))) ^ 0xFFFFu;
+            while (bits != 0) {
+                const int e = i * kLanes + std::countr_zero(bits) / 2;
+                f(done + e + 1, p[e]);
+                bits &= bits - 1;
+                bits &= bits - 1;
+            }
+        }
     }
-    for (int j = whole * kBlock + 1; j <= n; ++j)
+#endif
+    for (int j = done + 1; j <= n; ++j)
         if (row[j - 1] != 0) f(j, row[j - 1]);
     for (int j = std::max(n + 1, 1); j <= it; ++j)
         if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
@@ -303,6 +321,9 @@ struct Pass {
     /// ttpLoads: a line finding another count (the table loaded again) parses it anew. A pair
     /// not loaded is not kept (asked for at every line).
     std::optional<FmtLayout> ttpLayout;
+    /// The same layout when it is one of text and number fields alone (written without the
+    /// formatted writer), taken with ttpLayout and kept as long as it is.
+    std::optional<PlainFieldLayout> ttpPlain;
     std::uint32_t ttpLoads = 0;
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
@@ -377,6 +398,26 @@ std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n
     if (s.size() >= n) return s.substr(0, n);
     assignFit(scratch, s, n);
     return scratch;
+}
+
+/// Copies n bytes from `from` to `to` (which do not overlap): a few bytes without a call of memcpy
+/// (the fields of a line are short), more with it.
+inline void copyShort(char* to, const char* from, std::size_t n)
+{
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        // Two copies of eight that overlap in the middle.
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
 }
 
 }  // namespace
@@ -842,6 +883,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     std::string_view missing;
     if (!pass.ttpLayout || pass.ttpLoads != formats.loads) {
         pass.ttpLayout.reset();
+        pass.ttpPlain.reset();
         // A format not loaded is asked for again at every line (its handler is told each time).
         const std::string_view layout = fout_view(formats, 13, 4545);
         if (layout.starts_with(kFoutErrorPrefix)) {
@@ -849,6 +891,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         } else {
             // The layout without its padding, trimmed once (the writer would trim it at every line).
             pass.ttpLayout.emplace(trimr(layout));
+            pass.ttpPlain = PlainFieldLayout::of(trimr(layout));
             pass.ttpLoads = formats.loads;
         }
     }
@@ -868,14 +911,19 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
                                       std::string_view(handle),
                                       std::string_view(name),
                                       std::string_view(pass.item.dwg)};
-    if (pass.ttpLayout)
-        format_records_into(*pass.ttpLayout, std::span<const FmtArg>(v), pass.ttpOut);
-    else
-        format_records_into(missing, std::span<const FmtArg>(v), pass.ttpOut);
-    // The line is written over the text the table holds (its capacity kept).
+    // The line is written over the text the table holds (its capacity kept), which no value
+    // views.
     std::string& ttpLine = run.bien.arrttpstrings[m];
-    assignFit(ttpLine, pass.ttpOut.size() == 0 ? std::string_view() : std::string_view(pass.ttpOut[0]),
-              save_bien_for_import::kTtrLineLen);
+    if (pass.ttpPlain && pass.ttpPlain->takes(v)) {
+        pass.ttpPlain->write(v, ttpLine, save_bien_for_import::kTtrLineLen);
+    } else {
+        if (pass.ttpLayout)
+            format_records_into(*pass.ttpLayout, std::span<const FmtArg>(v), pass.ttpOut);
+        else
+            format_records_into(missing, std::span<const FmtArg>(v), pass.ttpOut);
+        assignFit(ttpLine, pass.ttpOut.size() == 0 ? std::string_view() : std::string_view(pass.ttpOut[0]),
+                  save_bien_for_import::kTtrLineLen);
+    }
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
     // 5. The item of the sketches.
@@ -921,6 +969,79 @@ std::string dimField(std::string_view key, std::string_view value)
     std::string line;
     appendDimField(line, key, value);
     return line;
+}
+
+std::optional<PlainFieldLayout> PlainFieldLayout::of(std::string_view layout)
+{
+    PlainFieldLayout l;
+    std::size_t i = 0;
+    auto blanks = [&] {
+        while (i < layout.size() && layout[i] == ' ') ++i;
+    };
+    blanks();
+    if (i == layout.size() || layout[i] != '(') return std::nullopt;
+    ++i;
+    for (;;) {
+        blanks();
+        if (i == layout.size() || (layout[i] != 'A' && layout[i] != 'I')) return std::nullopt;
+        Field f;
+        f.text = layout[i++] == 'A';
+        // The width: one to three digits, the first not 0.
+        const std::size_t from = i;
+        while (i < layout.size() && layout[i] >= '0' && layout[i] <= '9' && i - from < 4) {
+            f.w = std::uint16_t(f.w * 10 + (layout[i] - '0'));
+            ++i;
+        }
+        if (i == from || i - from > 3 || layout[from] == '0') return std::nullopt;
+        l.fields_.push_back(f);
+        l.width_ += f.w;
+        blanks();
+        if (i == layout.size()) return std::nullopt;
+        if (layout[i] == ')') break;
+        if (layout[i] != ',') return std::nullopt;
+        ++i;
+    }
+    ++i;
+    blanks();
+    if (i != layout.size()) return std::nullopt;
+    return l;
+}
+
+bool PlainFieldLayout::takes(std::span<const FmtArg> values) const
+{
+    if (values.size() != fields_.size()) return false;
+    for (std::size_t k = 0; k < values.size(); ++k)
+        if (values[k].kind != (fields_[k].text ? FmtArg::Kind::text : FmtArg::Kind::integer)) return false;
+    return true;
+}
+
+void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, std::size_t n) const
+{
+    if (n == 0) n = width_;
+    out.resize(n);
+    char* const line = out.data();
+    // The whole line blank first; each field then puts its text at its right end.
+    std::memset(line, ' ', n);
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < fields_.size() && at < n; ++k) {
+        const std::size_t w = fields_[k].w;
+        const std::size_t room = std::min(w, n - at);  // what the line keeps of the field
+        if (fields_[k].text) {
+            // The text's first w bytes.
+            const std::string_view t(values[k].text.data(), std::min(values[k].text.size(), w));
+            const std::size_t lead = w - t.size();
+            if (lead < room) copyShort(line + at + lead, t.data(), room - lead);
+        } else {
+            char digits[24];
+            const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, values[k].i);
+            const std::size_t len = ec == std::errc() ? std::size_t(end - digits) : 0;
+            if (len > w)
+                std::memset(line + at, '*', room);
+            else if (w - len < room)
+                copyShort(line + at + (w - len), digits, room - (w - len));
+        }
+        at += w;
+    }
 }
 
 std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind)
