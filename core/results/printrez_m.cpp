@@ -168,30 +168,46 @@ void fatalStop(ResultsContext& rc, std::string_view text)
     rc.sc.svc->errout("E999");
 }
 
+/// A descriptor of the kept texts and the bits it adds to their keys: a plain fixed descriptor
+/// "Fw.d " is keyed by its two digits (bit 63 marks a key; a store not yet used holds zeros);
+/// another is not kept (key 0). The descriptors the rows name are made once, at compile time.
+struct Descriptor13 {
+    std::string_view text;
+    std::uint64_t key = 0;
+};
+
+constexpr Descriptor13 descriptor13(std::string_view d)
+{
+    const bool keyed = d.size() == 5 && d[0] == 'F' && d[2] == '.' && d[4] == ' ' && d[1] >= '0' && d[1] <= '9' &&
+                       d[3] >= '0' && d[3] <= '9';
+    if (!keyed) return {d, 0};
+    return {d, std::uint64_t(d[1] - '0') << 32 | std::uint64_t(d[3] - '0') << 36 | std::uint64_t(1) << 63};
+}
+
+constexpr Descriptor13 kF62 = descriptor13("F6.2 "), kF72 = descriptor13("F7.2 "), kF73 = descriptor13("F7.3 "),
+                       kF93 = descriptor13("F9.3 ");
+/// "F9.2 ", "F9.3 " and "F9.4 ": the nominals' (decimals_format's) descriptors by their decimals.
+constexpr Descriptor13 kF9[3] = {descriptor13("F9.2 "), kF93, descriptor13("F9.4 ")};
+
 /// The first 13 characters of rformat. rformat is a function of its arguments alone, and the
 /// rows and chains of a run repeat their values (deviations, allowances, nominals): the texts
 /// made are kept in a direct-mapped store, one slot per hash of the value's bits, the
 /// descriptor and the two switches. A slot holds the whole key it was made for, so a text is
 /// only taken for the same arguments; a new key overwrites the slot it maps to.
 /// The text is a view into the store, valid until the next call.
-std::string_view text13View(float v, std::string_view d, bool plus, bool blankZero)
+std::string_view text13View(float v, const Descriptor13& d, bool plus, bool blankZero)
 {
     constexpr std::size_t kSlotBits = 12;
     // A text is made in one scratch text (no text of its own for the 20 characters).
     thread_local std::string scratch;
     auto made = [&] {
         scratch.clear();
-        append_rformat(scratch, v, d, plus, blankZero);
+        append_rformat(scratch, v, d.text, plus, blankZero);
         return std::string_view(scratch).substr(0, 13);
     };
-    // A plain fixed descriptor "Fw.d " is keyed by its two digits; another is not kept.
-    const bool keyed = d.size() == 5 && d[0] == 'F' && d[2] == '.' && d[4] == ' ' && d[1] >= '0' && d[1] <= '9' &&
-                       d[3] >= '0' && d[3] <= '9';
-    if (!keyed) return made();
-    // Bit 63 marks a filled slot (a store not yet used holds zeros).
-    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(d[1] - '0') << 32 |
-                              std::uint64_t(d[3] - '0') << 36 | std::uint64_t(plus) << 40 |
-                              std::uint64_t(blankZero) << 41 | std::uint64_t(1) << 63;
+    if (d.key == 0) return made();
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | d.key | std::uint64_t(plus) << 40 |
+                              std::uint64_t(blankZero) << 41;
     struct Slot {
         std::uint64_t key;
         char text[13];
@@ -202,6 +218,36 @@ std::string_view text13View(float v, std::string_view d, bool plus, bool blankZe
     Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
     if (s.key != key) {
         const std::string_view t = made();
+        s.key = key;
+        s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
+    }
+    return std::string_view(s.text, s.size);
+}
+
+std::string_view text13View(float v, std::string_view d, bool plus, bool blankZero)
+{
+    return text13View(v, descriptor13(d), plus, blankZero);
+}
+
+/// A deviation as the rows write it: text13View(inward_deviation(v, upper, 3), "F7.3 ", true,
+/// true), kept once made (both are functions of their arguments alone, and the rows of a run
+/// repeat their deviations) in a direct-mapped store as text13View's, keyed by the value's bits
+/// and the side. The text is the store's, valid until the next call.
+std::string_view deviationText(float v, bool upper)
+{
+    constexpr std::size_t kSlotBits = 10;
+    const std::uint64_t key =
+        std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(upper) << 32 | std::uint64_t(1) << 63;
+    struct Slot {
+        std::uint64_t key;
+        char text[13];
+        std::uint8_t size;
+    };
+    thread_local std::vector<Slot> slots;
+    if (slots.empty()) slots.resize(std::size_t(1) << kSlotBits, Slot{0, {}, 0});
+    Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+    if (s.key != key) {
+        const std::string_view t = text13View(inward_deviation(v, upper, 3), kF73, true, true);
         s.key = key;
         s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
     }
@@ -346,6 +392,26 @@ struct Pass {
     std::string rtrWz;
 };
 
+/// Copies n bytes from `from` to `to` (which do not overlap): a few bytes without a call of memcpy
+/// (the fields of a line are short), more with it.
+inline void copyShort(char* to, const char* from, std::size_t n)
+{
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        // Two copies of eight that overlap in the middle.
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
 /// True when the view lies in the text (a text written from a part of itself).
 bool within(const std::string& t, std::string_view s)
 {
@@ -364,7 +430,7 @@ void assignFit(std::string& t, std::string_view s, std::size_t n)
     }
     const std::size_t k = std::min(s.size(), n);
     t.resize(n);
-    if (k != 0) std::memcpy(t.data(), s.data(), k);
+    copyShort(t.data(), s.data(), k);
     std::memset(t.data() + k, ' ', n - k);
 }
 
@@ -376,7 +442,7 @@ void assignText(std::string& t, std::string_view s)
         return;
     }
     t.resize(s.size());
-    if (!s.empty()) std::memcpy(t.data(), s.data(), s.size());
+    copyShort(t.data(), s.data(), s.size());
 }
 
 /// The value set to the text `s` cut or blank-padded to n bytes (n 0: as it is), writing into
@@ -400,26 +466,6 @@ std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n
     return scratch;
 }
 
-/// Copies n bytes from `from` to `to` (which do not overlap): a few bytes without a call of memcpy
-/// (the fields of a line are short), more with it.
-inline void copyShort(char* to, const char* from, std::size_t n)
-{
-    if (n >= 8) {
-        if (n > 16) {
-            std::memcpy(to, from, n);
-            return;
-        }
-        // Two copies of eight that overlap in the middle.
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
-}
-
 }  // namespace
 
 int carried_decimals(float v, double slack)
@@ -440,7 +486,10 @@ int carried_decimals(float v, double slack)
 
 const char* nominal_format(float v) { return decimals_format(v, carried_decimals(v)); }
 
-const char* decimals_format(float v, int decimals)
+namespace {
+
+/// The decimals decimals_format gives (2, 3 or 4).
+int fieldDecimals(float v, int decimals)
 {
     const double a = std::fabs(double(v));
     int d = decimals;
@@ -455,7 +504,15 @@ const char* decimals_format(float v, int decimals)
         intDigits = a < 10.0 ? 1 : a < 100.0 ? 2 : a < 1000.0 ? 3 : a < 10000.0 ? 4 : 5;
     else
         intDigits = int(std::floor(std::log10(a))) + 1;
-    d = std::max(2, std::min(d, 9 - 2 - intDigits));
+    // At most four: decimals_format writes "F9.4 " for more.
+    return std::min(4, std::max(2, std::min(d, 9 - 2 - intDigits)));
+}
+
+}  // namespace
+
+const char* decimals_format(float v, int decimals)
+{
+    const int d = fieldDecimals(v, decimals);
     return d == 2 ? "F9.2 " : d == 3 ? "F9.3 " : "F9.4 ";
 }
 
@@ -464,10 +521,10 @@ namespace {
 void rowCommon(ResultsContext& rc, Row& r)
 {
     r.optext = operationText(r.nop, r.sub);
-    assignText(r.nomtext, text13View(r.nom, nominal_format(r.nom), false, false));
+    assignText(r.nomtext, text13View(r.nom, kF9[fieldDecimals(r.nom, carried_decimals(r.nom)) - 2], false, false));
     // Deviations are printed to three places, cut toward the inside of the field.
-    assignText(r.uptext, text13View(inward_deviation(r.up, true, 3), "F7.3 ", true, true));
-    assignText(r.lotext, text13View(inward_deviation(r.lo, false, 3), "F7.3 ", true, true));
+    assignText(r.uptext, deviationText(r.up, true));
+    assignText(r.lotext, deviationText(r.lo, false));
     // The type's letter, the direction's digit, a point and the type's next seven characters
     // (the type text has its ten).
     r.name.assign(std::string_view(r.typetext).substr(0, 1));
@@ -521,10 +578,10 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
         r.zmin = sc.area.worknom[i];
         r.v = std::fabs(sc.ttr01.a7[i]);
         if (sc.ttr01.a7[i] < 0.0f) r.wz = "  wZ";
-        assignText(r.zmin6, text13View(r.zmin, "F6.2 ", false, true));
-        assignText(r.v6, text13View(r.v, "F6.2 ", true, true));
-        assignText(r.zmin7, text13View(r.zmin, "F7.2 ", false, true));
-        assignText(r.v7, text13View(r.v, "F7.2 ", true, true));
+        assignText(r.zmin6, text13View(r.zmin, kF62, false, true));
+        assignText(r.v6, text13View(r.v, kF62, true, true));
+        assignText(r.zmin7, text13View(r.zmin, kF72, false, true));
+        assignText(r.v7, text13View(r.v, kF72, true, true));
     }
 }
 
@@ -731,9 +788,10 @@ public:
     /// characters).
     [[gnu::always_inline]] void quoted(std::string_view key, std::string_view text)
     {
-        std::size_t i = 0;
-        while (i < text.size() && text[i] == ' ') ++i;
-        pair(key, "\" . \"", trimr(text.substr(i)).substr(0, 98), "\")");
+        std::size_t i = 0, e = text.size();
+        while (i < e && text[i] == ' ') ++i;
+        while (e > i && text[e - 1] == ' ') --e;
+        pair(key, "\" . \"", std::string_view(text.data() + i, std::min<std::size_t>(e - i, 98)), "\")");
     }
     void finish()
     {
@@ -755,7 +813,7 @@ private:
         o += key.size();
         std::memcpy(o, mid.data(), mid.size());
         o += mid.size();
-        if (!value.empty()) std::memcpy(o, value.data(), value.size());
+        copyShort(o, value.data(), value.size());
         o += value.size();
         std::memcpy(o, end.data(), end.size());
         n_ += whole;
@@ -838,7 +896,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         if (base == kNoRunoutBase) value = 0.0f;
         // The nine columns of the field lie within the 13 kept.
         // A view into text13View's store, used before the next text is made.
-        const std::string_view valueText = trim(text13View(value, "F9.3 ", false, false));
+        const std::string_view valueText = trim(text13View(value, kF93, false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             DimLine l(run.bien.arrdimstrings[m]);
             l.field("NOP", long(fileOp));
@@ -963,6 +1021,8 @@ std::string rformat13(float v, std::string_view descriptor, bool plus, bool blan
 }
 
 std::string metric_field(float metric, int decimals) { return metricText(metric, decimals); }
+
+std::string deviation13(float v, bool upper) { return std::string(deviationText(v, upper)); }
 
 std::string dimField(std::string_view key, std::string_view value)
 {
@@ -1399,7 +1459,7 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::strin
     // A view valid until the next text (each is copied at once).
     auto fmt = [required](float v) {
         const int d = std::max(required, carried_decimals(v, kSumSlack));
-        return text13View(v, decimals_format(v, d), false, false);
+        return text13View(v, kF9[fieldDecimals(v, d) - 2], false, false);
     };
     if (cc.gauss) {
         interval.assign(trim(fmt(kc * cc.lower - hw - wb)));

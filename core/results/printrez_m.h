@@ -75,6 +75,10 @@ void printrez_chain_check(ResultsContext& rc);
 /// the chain lines write them (kept once made: the values of a run repeat).
 std::string rformat13(float v, std::string_view descriptor, bool plus, bool blank_zero);
 
+/// rformat13(inward_deviation(v, upper, 3), "F7.3 ", true, true): a deviation as the result rows
+/// write it (kept once made).
+std::string deviation13(float v, bool upper);
+
 /// fixed_field(metric, 10, decimals), as the dimension-file lines write it (kept once made).
 std::string metric_field(float metric, int decimals);
 

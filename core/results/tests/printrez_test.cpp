@@ -120,6 +120,13 @@ TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
     for (const float v : values)
         for (const int decimals : {1, 2})
             ASSERT_EQ(core::metric_field(v, decimals), core::fixed_field(double(v), 10, decimals)) << v;
+    // The deviations, cut toward the inside of their field first.
+    for (int round = 0; round < 2; ++round)
+        for (const float v : values)
+            for (const bool upper : {false, true})
+                ASSERT_EQ(core::deviation13(v, upper),
+                          core::rformat(core::inward_deviation(v, upper, 3), "F7.3 ", true, true).substr(0, 13))
+                    << v << " " << upper << " round " << round;
 }
 
 // The closing link of a chain is the first pair that names it, the drawing dimensions' list
