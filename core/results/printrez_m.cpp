@@ -189,6 +189,82 @@ constexpr Descriptor13 kF62 = descriptor13("F6.2 "), kF72 = descriptor13("F7.2 "
 /// "F9.2 ", "F9.3 " and "F9.4 ": the nominals' (decimals_format's) descriptors by their decimals.
 constexpr Descriptor13 kF9[3] = {descriptor13("F9.2 "), kF93, descriptor13("F9.4 ")};
 
+/// rformat's text of a plain fixed descriptor "Fw.d " (w and d 1 to 9) for a finite value below
+/// 2^30, written into r (20 characters) the way rformat writes it, without its descriptor
+/// parsed and the 128-bit arithmetic of the general field: the value x = m * 2^e of a single-
+/// precision real, x * 10^d rounded by its remainder against the half, a tie to the even
+/// neighbour (the digits "%.*f" writes); the sign when the value's sign bit is set; the
+/// leading zero dropped when the field is one column short, stars (no text) when still too
+/// long; then rformat's own treatment of the point and the plus sign. False (r untouched) for
+/// another value: rformat writes those.
+bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20])
+{
+    constexpr float kBlankZeroLimit = 4e-7f;  // rformat's: the 32-bit real nearest to 0.0000004
+    constexpr std::uint64_t kPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    constexpr std::size_t kLen = 20;
+    if (d < 1 || d > 9 || w < 1 || w > 9) return false;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    const bool negative = (bits >> 31) != 0;
+    const int biased = int((bits >> 23) & 0xff);
+    if (biased == 0xff) return false;  // not finite
+    std::uint64_t m = bits & ((std::uint32_t(1) << 23) - 1);
+    int e = -149;  // a subnormal
+    if (biased != 0) {
+        m |= std::uint64_t(1) << 23;
+        e = biased - 150;
+    }
+    if (e > 6) return false;  // 2^30 and above: m * 2^e * 10^d may pass 2^64
+    std::memset(r, ' ', kLen);
+    if (blankZero && std::fabs(v) <= kBlankZeroLimit) return true;
+    std::uint64_t q = 0;  // x * 10^d rounded
+    if (e >= 0) {
+        q = (m << e) * kPow10[d];
+    } else if (const int k = -e; k < 64) {
+        // m * 10^d < 2^24 * 10^9 < 2^54; from k = 64 on it lies below the half (rounds to 0).
+        const std::uint64_t n = m * kPow10[d];
+        q = n >> k;
+        const std::uint64_t rest = n & ((std::uint64_t(1) << k) - 1);
+        const std::uint64_t half = std::uint64_t(1) << (k - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    // The text from its last digit backwards: the decimals, the point, the whole digits (at
+    // least one), the sign.
+    char t[32];
+    char* const end = t + sizeof t;
+    char* p = end;
+    std::uint64_t whole = q / kPow10[d], decimals = q % kPow10[d];
+    for (int i = 0; i < d; ++i, decimals /= 10) *--p = char('0' + decimals % 10);
+    *--p = '.';
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative) *--p = '-';
+    std::size_t n = std::size_t(end - p);
+    const std::size_t width = std::size_t(w);
+    if (n == width + 1 && p[0] == '0' && p[1] == '.') {
+        ++p, --n;
+    } else if (n == width + 1 && p[0] == '-' && p[1] == '0' && p[2] == '.') {
+        p[1] = '-';
+        ++p, --n;
+    }
+    // Stars hold no point: rformat writes blanks for them.
+    if (n > width) return true;
+    std::memcpy(r + (width - n), p, n);
+    const std::size_t point = std::size_t(static_cast<const char*>(std::memchr(r, '.', width)) - r);
+    if (point >= 2 && (r[point - 1] == ' ' || r[point - 1] == '-')) {
+        const char* head = r[point - 1] == '-' ? "-0" : (plus ? "+0" : " 0");
+        r[point - 2] = head[0];
+        r[point - 1] = head[1];
+        r[kLen - 1] = ' ';
+    } else if (plus) {
+        std::size_t first = 0;
+        while (r[first] == ' ') ++first;
+        if (r[first] != '-' && first > 0) r[first - 1] = '+';
+    }
+    return true;
+}
+
 /// The first 13 characters of rformat. rformat is a function of its arguments alone, and the
 /// rows and chains of a run repeat their values (deviations, allowances, nominals): the texts
 /// made are kept in a direct-mapped store, one slot per hash of the value's bits, the
@@ -202,6 +278,14 @@ std::string_view text13View(float v, const Descriptor13& d, bool plus, bool blan
     thread_local std::string scratch;
     auto made = [&] {
         scratch.clear();
+        if (d.key != 0) {
+            char r[20];
+            const int w = int(d.text[1] - '0'), decimals = int(d.text[3] - '0');
+            if (fixedText20(v, w, decimals, plus, blankZero, r)) {
+                scratch.append(r, 13);
+                return std::string_view(scratch);
+            }
+        }
         append_rformat(scratch, v, d.text, plus, blankZero);
         return std::string_view(scratch).substr(0, 13);
     };
@@ -394,7 +478,7 @@ struct Pass {
 
 /// Copies n bytes from `from` to `to` (which do not overlap): a few bytes without a call of memcpy
 /// (the fields of a line are short), more with it.
-inline void copyShort(char* to, const char* from, std::size_t n)
+[[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t n)
 {
     if (n >= 8) {
         if (n > 16) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <regex>
@@ -95,10 +96,34 @@ TEST(NominalText, KeepsItsDecimalsInTheSameWidth)
 // zero, at the blank-zero limit, rounding at .5 and overflowing the field.
 TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
 {
-    const char* const descriptors[] = {"F9.2 ", "F9.3 ", "F9.4 ", "F7.3 ", "F6.2 ", "F7.2 ", "F10.4"};
-    std::vector<float> values = {0.0f,   -0.0f,   4e-7f,  -4e-7f,     4.0001e-7f, 0.005f,   -0.005f,  0.0005f,
-                                 0.125f, -0.125f, 2.675f, 1.005f,     999.995f,   9999.99f, 99999.9f, -99999.9f,
-                                 1e10f,  -1e10f,  1e-10f, 12345.678f, 19.975f,    490.275f};
+    // The result rows' descriptors, and fields one or two columns short of a value's text (the
+    // leading zero dropped, stars), with the most decimals.
+    const char* const descriptors[] = {"F9.2 ", "F9.3 ", "F9.4 ", "F7.3 ", "F6.2 ", "F7.2 ", "F10.4",
+                                       "F4.3 ", "F5.3 ", "F3.2 ", "F1.1 ", "F9.9 ", "F9.1 "};
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0f,           -0.0f,
+                                 4e-7f,          -4e-7f,
+                                 4.0001e-7f,     0.005f,
+                                 -0.005f,        0.0005f,
+                                 0.125f,         -0.125f,
+                                 2.675f,         1.005f,
+                                 999.995f,       9999.99f,
+                                 99999.9f,       -99999.9f,
+                                 1e10f,          -1e10f,
+                                 1e-10f,         12345.678f,
+                                 19.975f,        490.275f,
+                                 0.5f,           -0.5f,
+                                 0.0004f,        -0.0004f,
+                                 0.00049999f,    -0.00005f,
+                                 1e-45f,         -1e-45f,
+                                 1.1754942e-38f, 0.95f,
+                                 -0.95f,         9.5f,
+                                 -9.5f,          0.0625f,
+                                 0.03125f,       1073741823.0f,
+                                 1073741824.0f,  -1073741824.0f,
+                                 999999999.0f,   3.4028235e38f,
+                                 -3.4028235e38f, inf,
+                                 -inf,           std::numeric_limits<float>::quiet_NaN()};
     // Deterministic spread: nominals with two to four decimals, deviations, neighbours in bits.
     std::uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
