@@ -366,8 +366,9 @@ const std::string& metricText(float metric, int decimals)
     return s.text;
 }
 
-/// getnop_dotnopstr, kept once made: a pass has few operations.
-std::string operationText(std::int16_t nop, std::int16_t sub)
+/// getnop_dotnopstr, kept once made: a pass has few operations. The text is the store's, valid
+/// until the next call.
+const std::string& operationText(std::int16_t nop, std::int16_t sub)
 {
     constexpr std::size_t kKept = 4096;
     thread_local std::unordered_map<std::uint32_t, std::string> kept;
@@ -497,7 +498,7 @@ struct Pass {
 }
 
 /// True when the view lies in the text (a text written from a part of itself).
-bool within(const std::string& t, std::string_view s)
+[[gnu::always_inline]] inline bool within(const std::string& t, std::string_view s)
 {
     const std::less_equal<const char*> le;
     return !s.empty() && le(t.data(), s.data()) && le(s.data(), t.data() + t.size());
@@ -505,7 +506,7 @@ bool within(const std::string& t, std::string_view s)
 
 /// The text `s` cut or blank-padded to n bytes into `t`, whose capacity is kept: the bytes are
 /// copied over the text's own (a text already n bytes long is not resized).
-void assignFit(std::string& t, std::string_view s, std::size_t n)
+[[gnu::always_inline]] inline void assignFit(std::string& t, std::string_view s, std::size_t n)
 {
     if (within(t, s)) {
         t.assign(s.substr(0, n));
@@ -513,25 +514,25 @@ void assignFit(std::string& t, std::string_view s, std::size_t n)
         return;
     }
     const std::size_t k = std::min(s.size(), n);
-    t.resize(n);
+    if (t.size() != n) t.resize(n);
     copyShort(t.data(), s.data(), k);
     std::memset(t.data() + k, ' ', n - k);
 }
 
 /// The text `s` as it is into `t`, whose capacity is kept.
-void assignText(std::string& t, std::string_view s)
+[[gnu::always_inline]] inline void assignText(std::string& t, std::string_view s)
 {
     if (within(t, s)) {
         t.assign(s);
         return;
     }
-    t.resize(s.size());
+    if (t.size() != s.size()) t.resize(s.size());
     copyShort(t.data(), s.data(), s.size());
 }
 
 /// The value set to the text `s` cut or blank-padded to n bytes (n 0: as it is), writing into
 /// the text the value already holds.
-void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
+[[gnu::always_inline]] inline void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
 {
     std::string* t = std::get_if<std::string>(&v);
     if (t == nullptr) t = &v.emplace<std::string>();
@@ -604,7 +605,7 @@ namespace {
 
 void rowCommon(ResultsContext& rc, Row& r)
 {
-    r.optext = operationText(r.nop, r.sub);
+    assignText(r.optext, operationText(r.nop, r.sub));
     assignText(r.nomtext, text13View(r.nom, kF9[fieldDecimals(r.nom, carried_decimals(r.nom)) - 2], false, false));
     // Deviations are printed to three places, cut toward the inside of the field.
     assignText(r.uptext, deviationText(r.up, true));
@@ -633,8 +634,8 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
     r.up = sc.ttr01.a11[i];
     r.lo = sc.ttr01.a12[i];
     ffrbok(r.nom, r.up, r.lo, t.tcoff[i]);
-    r.label = fit(dimLabel(sc, i), 4);
-    r.typetext = fit(r.label, 10);
+    assignFit(r.label, dimLabel(sc, i), 4);
+    assignFit(r.typetext, r.label, 10);
     rowCommon(rc, r);
 
     // Grade of the computed tolerance, with its sign against the table tolerance.
@@ -684,8 +685,8 @@ void controlRow(ResultsContext& rc, Row& r)
     r.up = b.bok[c];
     r.lo = b.hok[c];
     ffrbok(r.nom, r.up, r.lo, b.tcoffk[c]);
-    r.typetext = fit(rc.nb.dimtypectrl(rc, c), 10);
-    r.label = fit(r.typetext, 4);
+    assignFit(r.typetext, rc.nb.dimtypectrl(rc, c), 10);
+    assignFit(r.label, r.typetext, 4);
     rowCommon(rc, r);
     if (r.nom + r.lo < 0.0f) r.gradetext = fit("?-", 13);
     if (sc.svc->debugOn()) {
@@ -1074,15 +1075,15 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.operation = std::int16_t(std::abs(r.nop));
     item.c1type = kindLetter;
     item.direction = sc.tvl.direction;
-    item.dname = name;
+    assignText(item.dname, name);
     item.nr = r.th;
     item.kr = r.tk;
     item.nominal = r.nom;
-    item.dnom = ttpNom;
-    item.dbo = r.uptext;
-    item.dho = r.lotext;
-    item.dit.assign(ttpGrade, 0, 2);
-    item.szmin = r.zmin6;
+    assignText(item.dnom, ttpNom);
+    assignText(item.dbo, r.uptext);
+    assignText(item.dho, r.lotext);
+    assignText(item.dit, std::string_view(ttpGrade).substr(0, 2));
+    assignText(item.szmin, r.zmin6);
     assignFit(item.handle, handleText, 10);
     item.seqno = seqno;
     item.line = m;
