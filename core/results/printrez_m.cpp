@@ -477,6 +477,50 @@ struct Pass {
     std::string rtrWz;
 };
 
+/// The text without its trailing blanks (trimr), the blanks found eight bytes at a time.
+[[gnu::always_inline]] inline std::string_view trimRight(std::string_view s)
+{
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    std::size_t e = s.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        while (e >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + e - 8, 8);
+            // The last byte that is not a blank is the highest one that differs.
+            if (const std::uint64_t x = w ^ kBlanks; x != 0)
+                return std::string_view(s.data(), e - std::size_t(std::countl_zero(x)) / 8);
+            e -= 8;
+        }
+    }
+    while (e > 0 && s[e - 1] == ' ') --e;
+    return std::string_view(s.data(), e);
+}
+
+/// The text without its leading and trailing blanks (trim), the blanks found eight bytes at a
+/// time.
+[[gnu::always_inline]] inline std::string_view trimBoth(std::string_view s)
+{
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    std::size_t b = 0;
+    bool found = false;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (s.size() - b >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + b, 8);
+            // The first byte that is not a blank is the lowest one that differs.
+            if (const std::uint64_t x = w ^ kBlanks; x != 0) {
+                b += std::size_t(std::countr_zero(x)) / 8;
+                found = true;
+                break;
+            }
+            b += 8;
+        }
+    }
+    if (!found)
+        while (b < s.size() && s[b] == ' ') ++b;
+    return trimRight(std::string_view(s.data() + b, s.size() - b));
+}
+
 /// Copies n bytes from `from` to `to` (which do not overlap): a few bytes without a call of memcpy
 /// (the fields of a line are short), more with it.
 [[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t n)
@@ -492,8 +536,11 @@ struct Pass {
     } else if (n >= 4) {
         std::memcpy(to, from, 4);
         std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *to = *from;
     }
 }
 
@@ -653,9 +700,9 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
         r.grade = 7;
     }
     r.gradetext.assign(sign);
-    r.gradetext.append(trimr(grades.quality(sc.tvl.iso_oct, r.grade)));
+    r.gradetext.append(trimRight(grades.quality(sc.tvl.iso_oct, r.grade)));
     r.gradetext.resize(13, ' ');
-    assignFit(r.given, trim(grades.quality(sc.tvl.iso_oct, t.kt[i])), 13);
+    assignFit(r.given, trimBoth(grades.quality(sc.tvl.iso_oct, t.kt[i])), 13);
     if (r.grade <= 4) r.fine = "??";
 
     r.allowance = !eqreal(t.z[i], kBlankRowAllowance) && rc.nb.issurfturningbeforeorexistinzag(rc, i, r.tk) != 0;
@@ -717,7 +764,7 @@ void reportRow(ResultsContext& rc, const Row& r, std::vector<FmtValue>& v)
     // each row sets every value it hands over.
     if (r.kind == 1) {
         v.resize(7);
-        setJoined(v[0], trimr(r.optext), "K", 10);
+        setJoined(v[0], trimRight(r.optext), "K", 10);
         setInt(v[1], r.th);
         setInt(v[2], r.tk);
         setText(v[3], r.gradetext);
@@ -741,7 +788,7 @@ void reportRow(ResultsContext& rc, const Row& r, std::vector<FmtValue>& v)
     setText(v[5], r.uptext);
     setText(v[6], r.lotext);
     // The grade's first three characters without their blanks, right-aligned in three.
-    const std::string_view g = trim(std::string_view(r.gradetext).substr(0, 3));
+    const std::string_view g = trimBoth(std::string_view(r.gradetext).substr(0, 3));
     setJoined(v[7], std::string_view("   ").substr(0, 3 - g.size()), g, 3);
     setText(v[8], std::string_view(r.given).substr(0, 2));
     std::size_t n = 9;
@@ -873,10 +920,8 @@ public:
     /// characters).
     [[gnu::always_inline]] void quoted(std::string_view key, std::string_view text)
     {
-        std::size_t i = 0, e = text.size();
-        while (i < e && text[i] == ' ') ++i;
-        while (e > i && text[e - 1] == ' ') --e;
-        pair(key, "\" . \"", std::string_view(text.data() + i, std::min<std::size_t>(e - i, 98)), "\")");
+        const std::string_view t = trimBoth(text);
+        pair(key, "\" . \"", std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)), "\")");
     }
     void finish()
     {
@@ -932,7 +977,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     const std::int16_t m = r.line;
 
     // 1. Derived texts (written into the pass's texts, whose capacity is kept).
-    const std::string_view ttpZmin = trim(r.zmin6);
+    const std::string_view ttpZmin = trimBoth(r.zmin6);
     std::string& ttpNom = pass.ttpNom;
     ttpNom.assign(r.nomtext);
     if (r.typetext[0] == 'D') ttpNom[0] = 'D';
@@ -949,7 +994,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     assignFit(handle, handleText, 10);
     // The kind's letter: the first of the type without its blanks and the direction's digit
     // after a point (the point when the type is blank).
-    const std::string_view typeTrimmed = trim(r.typetext);
+    const std::string_view typeTrimmed = trimBoth(r.typetext);
     const char kindLetter = typeTrimmed.empty() ? '.' : typeTrimmed[0];
     const std::int16_t seqno = r.sub != 0 ? r.sub : r.seg;
 
@@ -981,7 +1026,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         if (base == kNoRunoutBase) value = 0.0f;
         // The nine columns of the field lie within the 13 kept.
         // A view into text13View's store, used before the next text is made.
-        const std::string_view valueText = trim(text13View(value, kF93, false, false));
+        const std::string_view valueText = trimBoth(text13View(value, kF93, false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             DimLine l(run.bien.arrdimstrings[m]);
             l.field("NOP", long(fileOp));
@@ -1000,7 +1045,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             l.field("TMAR", long(r.seg));
             l.field("TMAR", long(r.seg));
             l.quoted("ZMIN", r.zmin6);
-            l.field("METRIX", trim(metricText(metric, 1)));
+            l.field("METRIX", trimBoth(metricText(metric, 1)));
             l.field("ABSMETRIX", "-11111");
             l.field("DIMPREFIXED", "1");
             l.field("DWGNAME", "\"A'TIRVELO-Q\"");
@@ -1017,7 +1062,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     // A control-card row's operation with "K" after its last non-blank character.
     std::string_view ttpOp = r.optext;
     if (r.kind == 1) {
-        pass.ttpOp.assign(trimr(r.optext));
+        pass.ttpOp.assign(trimRight(r.optext));
         pass.ttpOp.push_back('K');
         pass.ttpOp.resize(10, ' ');
         ttpOp = pass.ttpOp;
@@ -1547,7 +1592,7 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::strin
         return text13View(v, kF9[fieldDecimals(v, d) - 2], false, false);
     };
     if (cc.gauss) {
-        interval.assign(trim(fmt(kc * cc.lower - hw - wb)));
+        interval.assign(trimBoth(fmt(kc * cc.lower - hw - wb)));
         interval.append("..");
         interval.append(fmt(kc * cc.upper + hw + wb));
         interval.resize(40, ' ');
