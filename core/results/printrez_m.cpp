@@ -605,7 +605,10 @@ int carried_decimals(float v, double slack)
     // Two, or three or four when the value was computed with them (a single-precision value is
     // matched within a few units of its last place, or within the slack given for a sum).
     const double a = std::fabs(double(v));
-    const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
+    // The next real up from |v| is the one of the next bit pattern (the largest real goes to
+    // the infinity, an infinity or a NaN gives a NaN, as nextafter).
+    const float av = std::fabs(v);
+    const double ulp = double(std::bit_cast<float>(std::bit_cast<std::uint32_t>(av) + 1u) - av);
     const double tol = std::max(4.0 * ulp, slack) + kDecimalsFloor;
     // 10^k, exact in a double.
     constexpr double kScale[] = {100.0, 1000.0, 10000.0};
@@ -1208,30 +1211,35 @@ bool PlainFieldLayout::takes(std::span<const FmtArg> values) const
 void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, std::size_t n) const
 {
     if (n == 0) n = width_;
-    out.resize(n);
+    if (out.size() != n) out.resize(n);
     char* const line = out.data();
-    // The whole line blank first; each field then puts its text at its right end.
+    // The whole line blank first; each field then puts its text at its right end, of which the
+    // line keeps `room` bytes (all of them in a line as long as the record or longer).
     std::memset(line, ' ', n);
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < fields_.size() && at < n; ++k) {
+    auto put = [&](std::size_t k, char* at, std::size_t room) {
         const std::size_t w = fields_[k].w;
-        const std::size_t room = std::min(w, n - at);  // what the line keeps of the field
         if (fields_[k].text) {
             // The text's first w bytes.
             const std::string_view t(values[k].text.data(), std::min(values[k].text.size(), w));
             const std::size_t lead = w - t.size();
-            if (lead < room) copyShort(line + at + lead, t.data(), room - lead);
-        } else {
-            char digits[24];
-            const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, values[k].i);
-            const std::size_t len = ec == std::errc() ? std::size_t(end - digits) : 0;
-            if (len > w)
-                std::memset(line + at, '*', room);
-            else if (w - len < room)
-                copyShort(line + at + (w - len), digits, room - (w - len));
+            if (lead < room) copyShort(at + lead, t.data(), room - lead);
+            return;
         }
-        at += w;
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, values[k].i);
+        const std::size_t len = ec == std::errc() ? std::size_t(end - digits) : 0;
+        if (len > w)
+            std::memset(at, '*', room);
+        else if (w - len < room)
+            copyShort(at + (w - len), digits, room - (w - len));
+    };
+    std::size_t at = 0;
+    if (width_ <= n) {
+        for (std::size_t k = 0; k < fields_.size(); at += fields_[k].w, ++k) put(k, line + at, fields_[k].w);
+        return;
     }
+    for (std::size_t k = 0; k < fields_.size() && at < n; at += fields_[k].w, ++k)
+        put(k, line + at, std::min<std::size_t>(fields_[k].w, n - at));
 }
 
 std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind)

@@ -90,6 +90,34 @@ TEST(NominalText, KeepsItsDecimalsInTheSameWidth)
     EXPECT_STREQ(core::decimals_format(123456.0f, 4), "F9.2 ");
 }
 
+// The decimals a value carries are matched within a few units of its last place: at the edges
+// of the reals (zero, the smallest and the largest, an infinity, NaN) too.
+TEST(NominalText, CarriedDecimalsAtTheEdgesOfTheReals)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float v;
+        int decimals;
+    } cases[] = {
+        {0.0f, 2},
+        {-0.0f, 2},
+        {1e-45f, 2},
+        {std::numeric_limits<float>::max(), 2},
+        {inf, 4},
+        {-inf, 4},
+        {std::numeric_limits<float>::quiet_NaN(), 4},
+        {19.975f, 3},
+        {-19.975f, 3},
+        {0.1234f, 4},
+        {std::nextafter(19.975f, 0.0f), 3},
+        {30.06f, 2},
+        {0.005f, 3},
+        {-2.0025f, 4},
+        {12345.67f, 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core::carried_decimals(c.v), c.decimals) << c.v;
+}
+
 // The kept texts are those the formatter makes, whatever the store held before: many values
 // (more than the store has room for, so that texts of different arguments share a place) over
 // every descriptor and switch, asked twice in turn, and values one bit apart, of both signs of
