@@ -70,6 +70,19 @@ void forEachMember(const StructureContext& sc, int k, int it, F&& f)
             }
         }
     }
+    // What is left of the row, eight coefficients at a time.
+    for (; done + kLanes <= n; done += kLanes) {
+        const std::int16_t* p = row + done;
+        unsigned bits =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero))) ^
+            0xFFFFu;
+        while (bits != 0) {
+            const int e = std::countr_zero(bits) / 2;
+            f(done + e + 1, p[e]);
+            bits &= bits - 1;
+            bits &= bits - 1;
+        }
+    }
 #endif
     for (int j = done + 1; j <= n; ++j)
         if (row[j - 1] != 0) f(j, row[j - 1]);
