@@ -715,9 +715,12 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
                        t.ttr[i], 0);
         r.grade = 7;
     }
-    r.gradetext.assign(sign);
-    r.gradetext.append(trimRight(grades.quality(sc.tvl.iso_oct, r.grade)));
-    r.gradetext.resize(13, ' ');
+    // The sign and the grade's designation without its trailing blanks, in thirteen columns.
+    const std::string_view quality = trimRight(grades.quality(sc.tvl.iso_oct, r.grade));
+    char grade[13];
+    const std::size_t signLen = sign.copy(grade, sizeof grade);
+    const std::size_t len = signLen + quality.copy(grade + signLen, sizeof grade - signLen);
+    assignFit(r.gradetext, std::string_view(grade, len), 13);
     assignFit(r.given, trimBoth(grades.quality(sc.tvl.iso_oct, t.kt[i])), 13);
     if (r.grade <= 4) r.fine = "??";
 
