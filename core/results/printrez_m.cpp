@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/base/datetime.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
@@ -36,24 +40,51 @@ constexpr std::uint8_t kMarkGaussFail = 243;
 
 /// Calls f(j, coefficient) for every member of chain k, the technological dimensions j = 1..it
 /// with a coefficient tmr(k, j) not 0, in order. The chain's row is scanned without a check per
-/// element, sixteen coefficients at a time (a chain has few members); past the row's length
-/// the element is checked.
+/// element, 64 coefficients at a time (a chain has few members): a block all zero is passed
+/// over, in another the members are found from the bits of a comparison with zero. Past the
+/// row's length the element is checked.
 template <class F>
 void forEachMember(const StructureContext& sc, int k, int it, F&& f)
 {
     const int n = std::min<int>(it, int(ChainRow::row_length));
     const std::int16_t* row = n >= 1 ? sc.tmr03.tmr.row(k) : nullptr;
-    constexpr int kBlock = 16;
-    const int whole = std::max(n, 0) / kBlock;
-    for (int b = 0; b < whole; ++b) {
-        const std::int16_t* p = row + b * kBlock;
-        std::uint64_t w[kBlock / 4];
-        std::memcpy(w, p, sizeof w);
-        if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
-        for (int e = 0; e < kBlock; ++e)
-            if (p[e] != 0) f(b * kBlock + e + 1, p[e]);
+    int done = 0;  // elements of the row scanned
+#if defined(__SSE2__)
+    constexpr int kBlock = 64, kLanes = 8;
+    const __m128i zero = _mm_setzero_si128();
+    for (; done + kBlock <= n; done += kBlock) {
+        const std::int16_t* p = row + done;
+        __m128i x[kBlock / kLanes];
+        for (int i = 0; i < kBlock / kLanes; ++i) x[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + i);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3])),
+                                         _mm_or_si128(_mm_or_si128(x[4], x[5]), _mm_or_si128(x[6], x[7])));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
+        for (int i = 0; i < kBlock / kLanes; ++i) {
+            // Two bits (its two bytes) per element not 0, in the order of the elements.
+            unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x[i], zero))) ^ 0xFFFFu;
+            while (bits != 0) {
+                const int e = i * kLanes + std::countr_zero(bits) / 2;
+                f(done + e + 1, p[e]);
+                bits &= bits - 1;
+                bits &= bits - 1;
+            }
+        }
     }
-    for (int j = whole * kBlock + 1; j <= n; ++j)
+    // What is left of the row, eight coefficients at a time.
+    for (; done + kLanes <= n; done += kLanes) {
+        const std::int16_t* p = row + done;
+        unsigned bits =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero))) ^
+            0xFFFFu;
+        while (bits != 0) {
+            const int e = std::countr_zero(bits) / 2;
+            f(done + e + 1, p[e]);
+            bits &= bits - 1;
+            bits &= bits - 1;
+        }
+    }
+#endif
+    for (int j = done + 1; j <= n; ++j)
         if (row[j - 1] != 0) f(j, row[j - 1]);
     for (int j = std::max(n + 1, 1); j <= it; ++j)
         if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
@@ -150,30 +181,130 @@ void fatalStop(ResultsContext& rc, std::string_view text)
     rc.sc.svc->errout("E999");
 }
 
+/// A descriptor of the kept texts and the bits it adds to their keys: a plain fixed descriptor
+/// "Fw.d " is keyed by its two digits (bit 63 marks a key; a store not yet used holds zeros);
+/// another is not kept (key 0). The descriptors the rows name are made once, at compile time.
+struct Descriptor13 {
+    std::string_view text;
+    std::uint64_t key = 0;
+};
+
+constexpr Descriptor13 descriptor13(std::string_view d)
+{
+    const bool keyed = d.size() == 5 && d[0] == 'F' && d[2] == '.' && d[4] == ' ' && d[1] >= '0' && d[1] <= '9' &&
+                       d[3] >= '0' && d[3] <= '9';
+    if (!keyed) return {d, 0};
+    return {d, std::uint64_t(d[1] - '0') << 32 | std::uint64_t(d[3] - '0') << 36 | std::uint64_t(1) << 63};
+}
+
+constexpr Descriptor13 kF62 = descriptor13("F6.2 "), kF72 = descriptor13("F7.2 "), kF73 = descriptor13("F7.3 "),
+                       kF93 = descriptor13("F9.3 ");
+/// "F9.2 ", "F9.3 " and "F9.4 ": the nominals' (decimals_format's) descriptors by their decimals.
+constexpr Descriptor13 kF9[3] = {descriptor13("F9.2 "), kF93, descriptor13("F9.4 ")};
+
+/// rformat's text of a plain fixed descriptor "Fw.d " (w and d 1 to 9) for a finite value below
+/// 2^30, written into r (20 characters) the way rformat writes it, without its descriptor
+/// parsed and the 128-bit arithmetic of the general field: the value x = m * 2^e of a single-
+/// precision real, x * 10^d rounded by its remainder against the half, a tie to the even
+/// neighbour (the digits "%.*f" writes); the sign when the value's sign bit is set; the
+/// leading zero dropped when the field is one column short, stars (no text) when still too
+/// long; then rformat's own treatment of the point and the plus sign. False (r untouched) for
+/// another value: rformat writes those.
+bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20])
+{
+    constexpr float kBlankZeroLimit = 4e-7f;  // rformat's: the 32-bit real nearest to 0.0000004
+    constexpr std::uint64_t kPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    constexpr std::size_t kLen = 20;
+    if (d < 1 || d > 9 || w < 1 || w > 9) return false;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    const bool negative = (bits >> 31) != 0;
+    const int biased = int((bits >> 23) & 0xff);
+    if (biased == 0xff) return false;  // not finite
+    std::uint64_t m = bits & ((std::uint32_t(1) << 23) - 1);
+    int e = -149;  // a subnormal
+    if (biased != 0) {
+        m |= std::uint64_t(1) << 23;
+        e = biased - 150;
+    }
+    if (e > 6) return false;  // 2^30 and above: m * 2^e * 10^d may pass 2^64
+    std::memset(r, ' ', kLen);
+    if (blankZero && std::fabs(v) <= kBlankZeroLimit) return true;
+    std::uint64_t q = 0;  // x * 10^d rounded
+    if (e >= 0) {
+        q = (m << e) * kPow10[d];
+    } else if (const int k = -e; k < 64) {
+        // m * 10^d < 2^24 * 10^9 < 2^54; from k = 64 on it lies below the half (rounds to 0).
+        const std::uint64_t n = m * kPow10[d];
+        q = n >> k;
+        const std::uint64_t rest = n & ((std::uint64_t(1) << k) - 1);
+        const std::uint64_t half = std::uint64_t(1) << (k - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    // The text from its last digit backwards: the decimals, the point, the whole digits (at
+    // least one), the sign.
+    char t[32];
+    char* const end = t + sizeof t;
+    char* p = end;
+    std::uint64_t whole = q / kPow10[d], decimals = q % kPow10[d];
+    for (int i = 0; i < d; ++i, decimals /= 10) *--p = char('0' + decimals % 10);
+    *--p = '.';
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative) *--p = '-';
+    std::size_t n = std::size_t(end - p);
+    const std::size_t width = std::size_t(w);
+    if (n == width + 1 && p[0] == '0' && p[1] == '.') {
+        ++p, --n;
+    } else if (n == width + 1 && p[0] == '-' && p[1] == '0' && p[2] == '.') {
+        p[1] = '-';
+        ++p, --n;
+    }
+    // Stars hold no point: rformat writes blanks for them.
+    if (n > width) return true;
+    std::memcpy(r + (width - n), p, n);
+    const std::size_t point = std::size_t(static_cast<const char*>(std::memchr(r, '.', width)) - r);
+    if (point >= 2 && (r[point - 1] == ' ' || r[point - 1] == '-')) {
+        const char* head = r[point - 1] == '-' ? "-0" : (plus ? "+0" : " 0");
+        r[point - 2] = head[0];
+        r[point - 1] = head[1];
+        r[kLen - 1] = ' ';
+    } else if (plus) {
+        std::size_t first = 0;
+        while (r[first] == ' ') ++first;
+        if (r[first] != '-' && first > 0) r[first - 1] = '+';
+    }
+    return true;
+}
+
 /// The first 13 characters of rformat. rformat is a function of its arguments alone, and the
 /// rows and chains of a run repeat their values (deviations, allowances, nominals): the texts
 /// made are kept in a direct-mapped store, one slot per hash of the value's bits, the
 /// descriptor and the two switches. A slot holds the whole key it was made for, so a text is
 /// only taken for the same arguments; a new key overwrites the slot it maps to.
 /// The text is a view into the store, valid until the next call.
-std::string_view text13View(float v, std::string_view d, bool plus, bool blankZero)
+std::string_view text13View(float v, const Descriptor13& d, bool plus, bool blankZero)
 {
     constexpr std::size_t kSlotBits = 12;
     // A text is made in one scratch text (no text of its own for the 20 characters).
     thread_local std::string scratch;
     auto made = [&] {
         scratch.clear();
-        append_rformat(scratch, v, d, plus, blankZero);
+        if (d.key != 0) {
+            char r[20];
+            const int w = int(d.text[1] - '0'), decimals = int(d.text[3] - '0');
+            if (fixedText20(v, w, decimals, plus, blankZero, r)) {
+                scratch.append(r, 13);
+                return std::string_view(scratch);
+            }
+        }
+        append_rformat(scratch, v, d.text, plus, blankZero);
         return std::string_view(scratch).substr(0, 13);
     };
-    // A plain fixed descriptor "Fw.d " is keyed by its two digits; another is not kept.
-    const bool keyed = d.size() == 5 && d[0] == 'F' && d[2] == '.' && d[4] == ' ' && d[1] >= '0' && d[1] <= '9' &&
-                       d[3] >= '0' && d[3] <= '9';
-    if (!keyed) return made();
-    // Bit 63 marks a filled slot (a store not yet used holds zeros).
-    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(d[1] - '0') << 32 |
-                              std::uint64_t(d[3] - '0') << 36 | std::uint64_t(plus) << 40 |
-                              std::uint64_t(blankZero) << 41 | std::uint64_t(1) << 63;
+    if (d.key == 0) return made();
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | d.key | std::uint64_t(plus) << 40 |
+                              std::uint64_t(blankZero) << 41;
     struct Slot {
         std::uint64_t key;
         char text[13];
@@ -184,6 +315,36 @@ std::string_view text13View(float v, std::string_view d, bool plus, bool blankZe
     Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
     if (s.key != key) {
         const std::string_view t = made();
+        s.key = key;
+        s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
+    }
+    return std::string_view(s.text, s.size);
+}
+
+std::string_view text13View(float v, std::string_view d, bool plus, bool blankZero)
+{
+    return text13View(v, descriptor13(d), plus, blankZero);
+}
+
+/// A deviation as the rows write it: text13View(inward_deviation(v, upper, 3), "F7.3 ", true,
+/// true), kept once made (both are functions of their arguments alone, and the rows of a run
+/// repeat their deviations) in a direct-mapped store as text13View's, keyed by the value's bits
+/// and the side. The text is the store's, valid until the next call.
+std::string_view deviationText(float v, bool upper)
+{
+    constexpr std::size_t kSlotBits = 10;
+    const std::uint64_t key =
+        std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(upper) << 32 | std::uint64_t(1) << 63;
+    struct Slot {
+        std::uint64_t key;
+        char text[13];
+        std::uint8_t size;
+    };
+    thread_local std::vector<Slot> slots;
+    if (slots.empty()) slots.resize(std::size_t(1) << kSlotBits, Slot{0, {}, 0});
+    Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+    if (s.key != key) {
+        const std::string_view t = text13View(inward_deviation(v, upper, 3), kF73, true, true);
         s.key = key;
         s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
     }
@@ -218,8 +379,9 @@ const std::string& metricText(float metric, int decimals)
     return s.text;
 }
 
-/// getnop_dotnopstr, kept once made: a pass has few operations.
-std::string operationText(std::int16_t nop, std::int16_t sub)
+/// getnop_dotnopstr, kept once made: a pass has few operations. The text is the store's, valid
+/// until the next call.
+const std::string& operationText(std::int16_t nop, std::int16_t sub)
 {
     constexpr std::size_t kKept = 4096;
     thread_local std::unordered_map<std::uint32_t, std::string> kept;
@@ -303,6 +465,9 @@ struct Pass {
     /// ttpLoads: a line finding another count (the table loaded again) parses it anew. A pair
     /// not loaded is not kept (asked for at every line).
     std::optional<FmtLayout> ttpLayout;
+    /// The same layout when it is one of text and number fields alone (written without the
+    /// formatted writer), taken with ttpLayout and kept as long as it is.
+    std::optional<PlainFieldLayout> ttpPlain;
     std::uint32_t ttpLoads = 0;
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
@@ -325,8 +490,75 @@ struct Pass {
     std::string rtrWz;
 };
 
+/// The text without its trailing blanks (trimr), the blanks found eight bytes at a time.
+[[gnu::always_inline]] inline std::string_view trimRight(std::string_view s)
+{
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    std::size_t e = s.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        while (e >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + e - 8, 8);
+            // The last byte that is not a blank is the highest one that differs.
+            if (const std::uint64_t x = w ^ kBlanks; x != 0)
+                return std::string_view(s.data(), e - std::size_t(std::countl_zero(x)) / 8);
+            e -= 8;
+        }
+    }
+    while (e > 0 && s[e - 1] == ' ') --e;
+    return std::string_view(s.data(), e);
+}
+
+/// The text without its leading and trailing blanks (trim), the blanks found eight bytes at a
+/// time.
+[[gnu::always_inline]] inline std::string_view trimBoth(std::string_view s)
+{
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    std::size_t b = 0;
+    bool found = false;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (s.size() - b >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + b, 8);
+            // The first byte that is not a blank is the lowest one that differs.
+            if (const std::uint64_t x = w ^ kBlanks; x != 0) {
+                b += std::size_t(std::countr_zero(x)) / 8;
+                found = true;
+                break;
+            }
+            b += 8;
+        }
+    }
+    if (!found)
+        while (b < s.size() && s[b] == ' ') ++b;
+    return trimRight(std::string_view(s.data() + b, s.size() - b));
+}
+
+/// Copies n bytes from `from` to `to` (which do not overlap): a few bytes without a call of memcpy
+/// (the fields of a line are short), more with it.
+[[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t n)
+{
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        // Two copies of eight that overlap in the middle.
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
 /// True when the view lies in the text (a text written from a part of itself).
-bool within(const std::string& t, std::string_view s)
+[[gnu::always_inline]] inline bool within(const std::string& t, std::string_view s)
 {
     const std::less_equal<const char*> le;
     return !s.empty() && le(t.data(), s.data()) && le(s.data(), t.data() + t.size());
@@ -334,7 +566,7 @@ bool within(const std::string& t, std::string_view s)
 
 /// The text `s` cut or blank-padded to n bytes into `t`, whose capacity is kept: the bytes are
 /// copied over the text's own (a text already n bytes long is not resized).
-void assignFit(std::string& t, std::string_view s, std::size_t n)
+[[gnu::always_inline]] inline void assignFit(std::string& t, std::string_view s, std::size_t n)
 {
     if (within(t, s)) {
         t.assign(s.substr(0, n));
@@ -342,25 +574,25 @@ void assignFit(std::string& t, std::string_view s, std::size_t n)
         return;
     }
     const std::size_t k = std::min(s.size(), n);
-    t.resize(n);
-    if (k != 0) std::memcpy(t.data(), s.data(), k);
+    if (t.size() != n) t.resize(n);
+    copyShort(t.data(), s.data(), k);
     std::memset(t.data() + k, ' ', n - k);
 }
 
 /// The text `s` as it is into `t`, whose capacity is kept.
-void assignText(std::string& t, std::string_view s)
+[[gnu::always_inline]] inline void assignText(std::string& t, std::string_view s)
 {
     if (within(t, s)) {
         t.assign(s);
         return;
     }
-    t.resize(s.size());
-    if (!s.empty()) std::memcpy(t.data(), s.data(), s.size());
+    if (t.size() != s.size()) t.resize(s.size());
+    copyShort(t.data(), s.data(), s.size());
 }
 
 /// The value set to the text `s` cut or blank-padded to n bytes (n 0: as it is), writing into
 /// the text the value already holds.
-void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
+[[gnu::always_inline]] inline void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
 {
     std::string* t = std::get_if<std::string>(&v);
     if (t == nullptr) t = &v.emplace<std::string>();
@@ -386,7 +618,10 @@ int carried_decimals(float v, double slack)
     // Two, or three or four when the value was computed with them (a single-precision value is
     // matched within a few units of its last place, or within the slack given for a sum).
     const double a = std::fabs(double(v));
-    const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
+    // The next real up from |v| is the one of the next bit pattern (the largest real goes to
+    // the infinity, an infinity or a NaN gives a NaN, as nextafter).
+    const float av = std::fabs(v);
+    const double ulp = double(std::bit_cast<float>(std::bit_cast<std::uint32_t>(av) + 1u) - av);
     const double tol = std::max(4.0 * ulp, slack) + kDecimalsFloor;
     // 10^k, exact in a double.
     constexpr double kScale[] = {100.0, 1000.0, 10000.0};
@@ -399,7 +634,10 @@ int carried_decimals(float v, double slack)
 
 const char* nominal_format(float v) { return decimals_format(v, carried_decimals(v)); }
 
-const char* decimals_format(float v, int decimals)
+namespace {
+
+/// The decimals decimals_format gives (2, 3 or 4).
+int fieldDecimals(float v, int decimals)
 {
     const double a = std::fabs(double(v));
     int d = decimals;
@@ -414,7 +652,15 @@ const char* decimals_format(float v, int decimals)
         intDigits = a < 10.0 ? 1 : a < 100.0 ? 2 : a < 1000.0 ? 3 : a < 10000.0 ? 4 : 5;
     else
         intDigits = int(std::floor(std::log10(a))) + 1;
-    d = std::max(2, std::min(d, 9 - 2 - intDigits));
+    // At most four: decimals_format writes "F9.4 " for more.
+    return std::min(4, std::max(2, std::min(d, 9 - 2 - intDigits)));
+}
+
+}  // namespace
+
+const char* decimals_format(float v, int decimals)
+{
+    const int d = fieldDecimals(v, decimals);
     return d == 2 ? "F9.2 " : d == 3 ? "F9.3 " : "F9.4 ";
 }
 
@@ -422,11 +668,11 @@ namespace {
 
 void rowCommon(ResultsContext& rc, Row& r)
 {
-    r.optext = operationText(r.nop, r.sub);
-    assignText(r.nomtext, text13View(r.nom, nominal_format(r.nom), false, false));
+    assignText(r.optext, operationText(r.nop, r.sub));
+    assignText(r.nomtext, text13View(r.nom, kF9[fieldDecimals(r.nom, carried_decimals(r.nom)) - 2], false, false));
     // Deviations are printed to three places, cut toward the inside of the field.
-    assignText(r.uptext, text13View(inward_deviation(r.up, true, 3), "F7.3 ", true, true));
-    assignText(r.lotext, text13View(inward_deviation(r.lo, false, 3), "F7.3 ", true, true));
+    assignText(r.uptext, deviationText(r.up, true));
+    assignText(r.lotext, deviationText(r.lo, false));
     // The type's letter, the direction's digit, a point and the type's next seven characters
     // (the type text has its ten).
     r.name.assign(std::string_view(r.typetext).substr(0, 1));
@@ -451,8 +697,8 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
     r.up = sc.ttr01.a11[i];
     r.lo = sc.ttr01.a12[i];
     ffrbok(r.nom, r.up, r.lo, t.tcoff[i]);
-    r.label = fit(dimLabel(sc, i), 4);
-    r.typetext = fit(r.label, 10);
+    assignFit(r.label, dimLabel(sc, i), 4);
+    assignFit(r.typetext, r.label, 10);
     rowCommon(rc, r);
 
     // Grade of the computed tolerance, with its sign against the table tolerance.
@@ -469,10 +715,13 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
                        t.ttr[i], 0);
         r.grade = 7;
     }
-    r.gradetext.assign(sign);
-    r.gradetext.append(trimr(grades.quality(sc.tvl.iso_oct, r.grade)));
-    r.gradetext.resize(13, ' ');
-    assignFit(r.given, trim(grades.quality(sc.tvl.iso_oct, t.kt[i])), 13);
+    // The sign and the grade's designation without its trailing blanks, in thirteen columns.
+    const std::string_view quality = trimRight(grades.quality(sc.tvl.iso_oct, r.grade));
+    char grade[13];
+    const std::size_t signLen = sign.copy(grade, sizeof grade);
+    const std::size_t len = signLen + quality.copy(grade + signLen, sizeof grade - signLen);
+    assignFit(r.gradetext, std::string_view(grade, len), 13);
+    assignFit(r.given, trimBoth(grades.quality(sc.tvl.iso_oct, t.kt[i])), 13);
     if (r.grade <= 4) r.fine = "??";
 
     r.allowance = !eqreal(t.z[i], kBlankRowAllowance) && rc.nb.issurfturningbeforeorexistinzag(rc, i, r.tk) != 0;
@@ -480,10 +729,10 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
         r.zmin = sc.area.worknom[i];
         r.v = std::fabs(sc.ttr01.a7[i]);
         if (sc.ttr01.a7[i] < 0.0f) r.wz = "  wZ";
-        assignText(r.zmin6, text13View(r.zmin, "F6.2 ", false, true));
-        assignText(r.v6, text13View(r.v, "F6.2 ", true, true));
-        assignText(r.zmin7, text13View(r.zmin, "F7.2 ", false, true));
-        assignText(r.v7, text13View(r.v, "F7.2 ", true, true));
+        assignText(r.zmin6, text13View(r.zmin, kF62, false, true));
+        assignText(r.v6, text13View(r.v, kF62, true, true));
+        assignText(r.zmin7, text13View(r.zmin, kF72, false, true));
+        assignText(r.v7, text13View(r.v, kF72, true, true));
     }
 }
 
@@ -502,8 +751,8 @@ void controlRow(ResultsContext& rc, Row& r)
     r.up = b.bok[c];
     r.lo = b.hok[c];
     ffrbok(r.nom, r.up, r.lo, b.tcoffk[c]);
-    r.typetext = fit(rc.nb.dimtypectrl(rc, c), 10);
-    r.label = fit(r.typetext, 4);
+    assignFit(r.typetext, rc.nb.dimtypectrl(rc, c), 10);
+    assignFit(r.label, r.typetext, 4);
     rowCommon(rc, r);
     if (r.nom + r.lo < 0.0f) r.gradetext = fit("?-", 13);
     if (sc.svc->debugOn()) {
@@ -534,7 +783,7 @@ void reportRow(ResultsContext& rc, const Row& r, std::vector<FmtValue>& v)
     // each row sets every value it hands over.
     if (r.kind == 1) {
         v.resize(7);
-        setJoined(v[0], trimr(r.optext), "K", 10);
+        setJoined(v[0], trimRight(r.optext), "K", 10);
         setInt(v[1], r.th);
         setInt(v[2], r.tk);
         setText(v[3], r.gradetext);
@@ -558,7 +807,7 @@ void reportRow(ResultsContext& rc, const Row& r, std::vector<FmtValue>& v)
     setText(v[5], r.uptext);
     setText(v[6], r.lotext);
     // The grade's first three characters without their blanks, right-aligned in three.
-    const std::string_view g = trim(std::string_view(r.gradetext).substr(0, 3));
+    const std::string_view g = trimBoth(std::string_view(r.gradetext).substr(0, 3));
     setJoined(v[7], std::string_view("   ").substr(0, 3 - g.size()), g, 3);
     setText(v[8], std::string_view(r.given).substr(0, 2));
     std::size_t n = 9;
@@ -690,9 +939,8 @@ public:
     /// characters).
     [[gnu::always_inline]] void quoted(std::string_view key, std::string_view text)
     {
-        std::size_t i = 0;
-        while (i < text.size() && text[i] == ' ') ++i;
-        pair(key, "\" . \"", trimr(text.substr(i)).substr(0, 98), "\")");
+        const std::string_view t = trimBoth(text);
+        pair(key, "\" . \"", std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)), "\")");
     }
     void finish()
     {
@@ -714,7 +962,7 @@ private:
         o += key.size();
         std::memcpy(o, mid.data(), mid.size());
         o += mid.size();
-        if (!value.empty()) std::memcpy(o, value.data(), value.size());
+        copyShort(o, value.data(), value.size());
         o += value.size();
         std::memcpy(o, end.data(), end.size());
         n_ += whole;
@@ -748,7 +996,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     const std::int16_t m = r.line;
 
     // 1. Derived texts (written into the pass's texts, whose capacity is kept).
-    const std::string_view ttpZmin = trim(r.zmin6);
+    const std::string_view ttpZmin = trimBoth(r.zmin6);
     std::string& ttpNom = pass.ttpNom;
     ttpNom.assign(r.nomtext);
     if (r.typetext[0] == 'D') ttpNom[0] = 'D';
@@ -765,7 +1013,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     assignFit(handle, handleText, 10);
     // The kind's letter: the first of the type without its blanks and the direction's digit
     // after a point (the point when the type is blank).
-    const std::string_view typeTrimmed = trim(r.typetext);
+    const std::string_view typeTrimmed = trimBoth(r.typetext);
     const char kindLetter = typeTrimmed.empty() ? '.' : typeTrimmed[0];
     const std::int16_t seqno = r.sub != 0 ? r.sub : r.seg;
 
@@ -797,7 +1045,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         if (base == kNoRunoutBase) value = 0.0f;
         // The nine columns of the field lie within the 13 kept.
         // A view into text13View's store, used before the next text is made.
-        const std::string_view valueText = trim(text13View(value, "F9.3 ", false, false));
+        const std::string_view valueText = trimBoth(text13View(value, kF93, false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             DimLine l(run.bien.arrdimstrings[m]);
             l.field("NOP", long(fileOp));
@@ -816,7 +1064,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             l.field("TMAR", long(r.seg));
             l.field("TMAR", long(r.seg));
             l.quoted("ZMIN", r.zmin6);
-            l.field("METRIX", trim(metricText(metric, 1)));
+            l.field("METRIX", trimBoth(metricText(metric, 1)));
             l.field("ABSMETRIX", "-11111");
             l.field("DIMPREFIXED", "1");
             l.field("DWGNAME", "\"A'TIRVELO-Q\"");
@@ -833,7 +1081,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     // A control-card row's operation with "K" after its last non-blank character.
     std::string_view ttpOp = r.optext;
     if (r.kind == 1) {
-        pass.ttpOp.assign(trimr(r.optext));
+        pass.ttpOp.assign(trimRight(r.optext));
         pass.ttpOp.push_back('K');
         pass.ttpOp.resize(10, ' ');
         ttpOp = pass.ttpOp;
@@ -842,6 +1090,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     std::string_view missing;
     if (!pass.ttpLayout || pass.ttpLoads != formats.loads) {
         pass.ttpLayout.reset();
+        pass.ttpPlain.reset();
         // A format not loaded is asked for again at every line (its handler is told each time).
         const std::string_view layout = fout_view(formats, 13, 4545);
         if (layout.starts_with(kFoutErrorPrefix)) {
@@ -849,6 +1098,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         } else {
             // The layout without its padding, trimmed once (the writer would trim it at every line).
             pass.ttpLayout.emplace(trimr(layout));
+            pass.ttpPlain = PlainFieldLayout::of(trimr(layout));
             pass.ttpLoads = formats.loads;
         }
     }
@@ -868,14 +1118,19 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
                                       std::string_view(handle),
                                       std::string_view(name),
                                       std::string_view(pass.item.dwg)};
-    if (pass.ttpLayout)
-        format_records_into(*pass.ttpLayout, std::span<const FmtArg>(v), pass.ttpOut);
-    else
-        format_records_into(missing, std::span<const FmtArg>(v), pass.ttpOut);
-    // The line is written over the text the table holds (its capacity kept).
+    // The line is written over the text the table holds (its capacity kept), which no value
+    // views.
     std::string& ttpLine = run.bien.arrttpstrings[m];
-    assignFit(ttpLine, pass.ttpOut.size() == 0 ? std::string_view() : std::string_view(pass.ttpOut[0]),
-              save_bien_for_import::kTtrLineLen);
+    if (pass.ttpPlain && pass.ttpPlain->takes(v)) {
+        pass.ttpPlain->write(v, ttpLine, save_bien_for_import::kTtrLineLen);
+    } else {
+        if (pass.ttpLayout)
+            format_records_into(*pass.ttpLayout, std::span<const FmtArg>(v), pass.ttpOut);
+        else
+            format_records_into(missing, std::span<const FmtArg>(v), pass.ttpOut);
+        assignFit(ttpLine, pass.ttpOut.size() == 0 ? std::string_view() : std::string_view(pass.ttpOut[0]),
+                  save_bien_for_import::kTtrLineLen);
+    }
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
     // 5. The item of the sketches.
@@ -884,15 +1139,15 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.operation = std::int16_t(std::abs(r.nop));
     item.c1type = kindLetter;
     item.direction = sc.tvl.direction;
-    item.dname = name;
+    assignText(item.dname, name);
     item.nr = r.th;
     item.kr = r.tk;
     item.nominal = r.nom;
-    item.dnom = ttpNom;
-    item.dbo = r.uptext;
-    item.dho = r.lotext;
-    item.dit.assign(ttpGrade, 0, 2);
-    item.szmin = r.zmin6;
+    assignText(item.dnom, ttpNom);
+    assignText(item.dbo, r.uptext);
+    assignText(item.dho, r.lotext);
+    assignText(item.dit, std::string_view(ttpGrade).substr(0, 2));
+    assignText(item.szmin, r.zmin6);
     assignFit(item.handle, handleText, 10);
     item.seqno = seqno;
     item.line = m;
@@ -916,11 +1171,91 @@ std::string rformat13(float v, std::string_view descriptor, bool plus, bool blan
 
 std::string metric_field(float metric, int decimals) { return metricText(metric, decimals); }
 
+std::string deviation13(float v, bool upper) { return std::string(deviationText(v, upper)); }
+
 std::string dimField(std::string_view key, std::string_view value)
 {
     std::string line;
     appendDimField(line, key, value);
     return line;
+}
+
+std::optional<PlainFieldLayout> PlainFieldLayout::of(std::string_view layout)
+{
+    PlainFieldLayout l;
+    std::size_t i = 0;
+    auto blanks = [&] {
+        while (i < layout.size() && layout[i] == ' ') ++i;
+    };
+    blanks();
+    if (i == layout.size() || layout[i] != '(') return std::nullopt;
+    ++i;
+    for (;;) {
+        blanks();
+        if (i == layout.size() || (layout[i] != 'A' && layout[i] != 'I')) return std::nullopt;
+        Field f;
+        f.text = layout[i++] == 'A';
+        // The width: one to three digits, the first not 0.
+        const std::size_t from = i;
+        while (i < layout.size() && layout[i] >= '0' && layout[i] <= '9' && i - from < 4) {
+            f.w = std::uint16_t(f.w * 10 + (layout[i] - '0'));
+            ++i;
+        }
+        if (i == from || i - from > 3 || layout[from] == '0') return std::nullopt;
+        l.fields_.push_back(f);
+        l.width_ += f.w;
+        blanks();
+        if (i == layout.size()) return std::nullopt;
+        if (layout[i] == ')') break;
+        if (layout[i] != ',') return std::nullopt;
+        ++i;
+    }
+    ++i;
+    blanks();
+    if (i != layout.size()) return std::nullopt;
+    return l;
+}
+
+bool PlainFieldLayout::takes(std::span<const FmtArg> values) const
+{
+    if (values.size() != fields_.size()) return false;
+    for (std::size_t k = 0; k < values.size(); ++k)
+        if (values[k].kind != (fields_[k].text ? FmtArg::Kind::text : FmtArg::Kind::integer)) return false;
+    return true;
+}
+
+void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, std::size_t n) const
+{
+    if (n == 0) n = width_;
+    if (out.size() != n) out.resize(n);
+    char* const line = out.data();
+    // The whole line blank first; each field then puts its text at its right end, of which the
+    // line keeps `room` bytes (all of them in a line as long as the record or longer).
+    std::memset(line, ' ', n);
+    auto put = [&](std::size_t k, char* at, std::size_t room) {
+        const std::size_t w = fields_[k].w;
+        if (fields_[k].text) {
+            // The text's first w bytes.
+            const std::string_view t(values[k].text.data(), std::min(values[k].text.size(), w));
+            const std::size_t lead = w - t.size();
+            if (lead < room) copyShort(at + lead, t.data(), room - lead);
+            return;
+        }
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, values[k].i);
+        const std::size_t len = ec == std::errc() ? std::size_t(end - digits) : 0;
+        if (len > w)
+            std::memset(at, '*', room);
+        else if (w - len < room)
+            copyShort(at + (w - len), digits, room - (w - len));
+    };
+    std::size_t at = 0;
+    if (width_ <= n) {
+        for (std::size_t k = 0; k < fields_.size(); at += fields_[k].w, ++k) put(k, line + at, fields_[k].w);
+        return;
+    }
+    for (std::size_t k = 0; k < fields_.size() && at < n; at += fields_[k].w, ++k)
+        put(k, line + at, std::min<std::size_t>(fields_[k].w, n - at));
 }
 
 std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind)
@@ -1278,10 +1613,10 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::strin
     // A view valid until the next text (each is copied at once).
     auto fmt = [required](float v) {
         const int d = std::max(required, carried_decimals(v, kSumSlack));
-        return text13View(v, decimals_format(v, d), false, false);
+        return text13View(v, kF9[fieldDecimals(v, d) - 2], false, false);
     };
     if (cc.gauss) {
-        interval.assign(trim(fmt(kc * cc.lower - hw - wb)));
+        interval.assign(trimBoth(fmt(kc * cc.lower - hw - wb)));
         interval.append("..");
         interval.append(fmt(kc * cc.upper + hw + wb));
         interval.resize(40, ' ');

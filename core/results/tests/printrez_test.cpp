@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <regex>
@@ -89,16 +90,68 @@ TEST(NominalText, KeepsItsDecimalsInTheSameWidth)
     EXPECT_STREQ(core::decimals_format(123456.0f, 4), "F9.2 ");
 }
 
+// The decimals a value carries are matched within a few units of its last place: at the edges
+// of the reals (zero, the smallest and the largest, an infinity, NaN) too.
+TEST(NominalText, CarriedDecimalsAtTheEdgesOfTheReals)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float v;
+        int decimals;
+    } cases[] = {
+        {0.0f, 2},
+        {-0.0f, 2},
+        {1e-45f, 2},
+        {std::numeric_limits<float>::max(), 2},
+        {inf, 4},
+        {-inf, 4},
+        {std::numeric_limits<float>::quiet_NaN(), 4},
+        {19.975f, 3},
+        {-19.975f, 3},
+        {0.1234f, 4},
+        {std::nextafter(19.975f, 0.0f), 3},
+        {30.06f, 2},
+        {0.005f, 3},
+        {-2.0025f, 4},
+        {12345.67f, 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core::carried_decimals(c.v), c.decimals) << c.v;
+}
+
 // The kept texts are those the formatter makes, whatever the store held before: many values
 // (more than the store has room for, so that texts of different arguments share a place) over
 // every descriptor and switch, asked twice in turn, and values one bit apart, of both signs of
 // zero, at the blank-zero limit, rounding at .5 and overflowing the field.
 TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
 {
-    const char* const descriptors[] = {"F9.2 ", "F9.3 ", "F9.4 ", "F7.3 ", "F6.2 ", "F7.2 ", "F10.4"};
-    std::vector<float> values = {0.0f,   -0.0f,   4e-7f,  -4e-7f,     4.0001e-7f, 0.005f,   -0.005f,  0.0005f,
-                                 0.125f, -0.125f, 2.675f, 1.005f,     999.995f,   9999.99f, 99999.9f, -99999.9f,
-                                 1e10f,  -1e10f,  1e-10f, 12345.678f, 19.975f,    490.275f};
+    // The result rows' descriptors, and fields one or two columns short of a value's text (the
+    // leading zero dropped, stars), with the most decimals.
+    const char* const descriptors[] = {"F9.2 ", "F9.3 ", "F9.4 ", "F7.3 ", "F6.2 ", "F7.2 ", "F10.4",
+                                       "F4.3 ", "F5.3 ", "F3.2 ", "F1.1 ", "F9.9 ", "F9.1 "};
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0f,           -0.0f,
+                                 4e-7f,          -4e-7f,
+                                 4.0001e-7f,     0.005f,
+                                 -0.005f,        0.0005f,
+                                 0.125f,         -0.125f,
+                                 2.675f,         1.005f,
+                                 999.995f,       9999.99f,
+                                 99999.9f,       -99999.9f,
+                                 1e10f,          -1e10f,
+                                 1e-10f,         12345.678f,
+                                 19.975f,        490.275f,
+                                 0.5f,           -0.5f,
+                                 0.0004f,        -0.0004f,
+                                 0.00049999f,    -0.00005f,
+                                 1e-45f,         -1e-45f,
+                                 1.1754942e-38f, 0.95f,
+                                 -0.95f,         9.5f,
+                                 -9.5f,          0.0625f,
+                                 0.03125f,       1073741823.0f,
+                                 1073741824.0f,  -1073741824.0f,
+                                 999999999.0f,   3.4028235e38f,
+                                 -3.4028235e38f, inf,
+                                 -inf,           std::numeric_limits<float>::quiet_NaN()};
     // Deterministic spread: nominals with two to four decimals, deviations, neighbours in bits.
     std::uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -120,6 +173,13 @@ TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
     for (const float v : values)
         for (const int decimals : {1, 2})
             ASSERT_EQ(core::metric_field(v, decimals), core::fixed_field(double(v), 10, decimals)) << v;
+    // The deviations, cut toward the inside of their field first.
+    for (int round = 0; round < 2; ++round)
+        for (const float v : values)
+            for (const bool upper : {false, true})
+                ASSERT_EQ(core::deviation13(v, upper),
+                          core::rformat(core::inward_deviation(v, upper, 3), "F7.3 ", true, true).substr(0, 13))
+                    << v << " " << upper << " round " << round;
 }
 
 // The closing link of a chain is the first pair that names it, the drawing dimensions' list
@@ -161,6 +221,117 @@ TEST(AllowanceLimits, ClosingLinkIsTheFirstPairAndFollowsTheLists)
     core::printrez_allowance_limits(*f.rc, wz, w543);
     EXPECT_FLOAT_EQ(sc.ttr01.a7[1], 0.6f);
     EXPECT_FLOAT_EQ(sc.ttr01.a7[2], 0.7f);
+}
+
+// The limits of an allowance come from every member of its chain, wherever the members lie in
+// the chain's row: in one block of the scan or spread over several, at the edges of a block, in
+// the part after the last whole block, or in the last column.
+TEST(AllowanceLimits, EveryMemberOfALongChainCounts)
+{
+    struct Case {
+        int it;
+        std::vector<int> members;  // negative: coefficient -1
+    };
+    const Case cases[] = {
+        {63, {1, -2, 63}},
+        {64, {64}},
+        {65, {-1, 65}},
+        {200, {2, -8, 9, 16, -17, 63, 64, -65, 127, 128, 129, 191, 192, 193, 200}},
+        {200, {130, 131, -132, 140}},
+        {400, {1, 100, -256, 257, 320, 383, 384, -399, 400}},
+        {400, {390}},
+    };
+    for (const Case& c : cases) {
+        ResultsRun f;
+        core::RunContext& r = *f.run;
+        core::StructureContext& sc = *f.sc;
+        r.tvl.direction = 1;
+        r.tvl.lgauss = 100;  // the limits are the max-min sums
+        core::com_ttr& t = r.ttr;
+        t.it = c.it;
+        for (int j = 1; j <= c.it; ++j) {
+            t.nop[j] = 10, t.th[j] = 1, t.tk[j] = 2, t.ttr[j] = std::int16_t(j), t.tcoff[j] = 1.0f;
+            sc.area.texnommid[j] = 1.0f + 0.37f * float(j);
+            sc.ttr01.a11[j] = 0.01f * float(j % 7);
+            sc.ttr01.a12[j] = -0.003f * float(j % 5);
+        }
+        r.common.ik = 0;
+        r.common.mzls[1] = 1;  // a face: no runout
+        // Chain k closes over allowance k; only chain 1 has members.
+        t.iz = c.it;
+        for (int k = 1; k <= c.it; ++k) t.vd[2 * k - 1] = std::int16_t(k), t.vd[2 * k] = std::int16_t(c.it + k);
+        // The sums in the order of the members, as the chain's definition gives them.
+        float lower = 0.0f, upper = 0.0f, mean = 0.0f;
+        int last = 0;
+        for (const int m : c.members) {
+            const int j = std::abs(m);
+            sc.tmr03.tmr(1, j) = std::int16_t(m > 0 ? 1 : -1);
+            const float x = (m > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
+            const float h = (sc.ttr01.a11[j] - sc.ttr01.a12[j]) / 2.0f;
+            lower += x - h;
+            upper += x + h;
+            mean += x;
+            last = j;
+        }
+        bool wz = false;
+        long w543 = 0;
+        core::printrez_allowance_limits(*f.rc, wz, w543);
+        EXPECT_EQ(sc.ttr01.a7[last], upper - lower) << c.it << " " << c.members.size();
+        EXPECT_EQ(sc.area.worknom[last], mean - (upper - lower) / 2.0f) << c.it << " " << c.members.size();
+        for (int j = 1; j < last; ++j) ASSERT_EQ(sc.ttr01.a7[j], 0.0f) << j;
+    }
+}
+
+// A layout of text and number fields alone writes the record the formatted writer writes for
+// the same values: texts shorter and longer than their fields, empty, numbers negative, zero
+// and too wide for their fields; cut or padded to a line's length. Other layouts are not taken.
+TEST(PlainFields, WriteTheFormattedWritersRecord)
+{
+    using core::FmtArg;
+    struct Case {
+        const char* layout;
+        std::vector<FmtArg> values;
+    };
+    const std::string longText(120, 'x');
+    const Case cases[] = {
+        // The technology line's layout as the formats file continues it on a second line.
+        {"(A10,A4,A10,I4,I4,I2,A11,A7,A7,A4,A11, A10,A10,A50)",
+         {"20.1", "1", "SB", std::int32_t(12), std::int32_t(7), std::int32_t(1), "D50.000", "+0.100", "-0.100", "h11",
+          "0.70", "2A4F", "L1.A", std::string_view(longText)}},
+        {"(A10,A4,I4,I2,A3)", {"20.1", "ab", std::int32_t(-12), std::int32_t(3), ""}},
+        {"(A3,I2,I3)", {"abcdef", std::int32_t(100), std::int32_t(-100)}},
+        {" ( A5 , I6 ,A1 ) ", {"  x  ", std::int32_t(0), "yz"}},
+        {"(I11,I1,A999)", {std::int32_t(-2147483647 - 1), std::int32_t(-1), std::string_view(longText)}},
+        {"(A50,A50,A50,A50,A50,A50)", {std::string_view(longText), "a", "b", "c", "d", "e"}},
+    };
+    for (const Case& c : cases) {
+        const std::string_view layout = c.layout;
+        const std::vector<FmtArg>& values = c.values;
+        const auto plain = core::PlainFieldLayout::of(layout);
+        ASSERT_TRUE(plain) << layout;
+        ASSERT_TRUE(plain->takes(values)) << layout;
+        core::FmtRecords records;
+        core::format_records_into(layout, std::span<const FmtArg>(values), records);
+        ASSERT_EQ(records.size(), 1u) << layout;
+        const std::string expected(records[0]);
+        std::string line = "text written before";
+        plain->write(values, line);
+        EXPECT_EQ(line, expected) << layout;
+        for (const std::size_t n : {std::size_t(1), std::size_t(5), std::size_t(13), std::size_t(255)}) {
+            plain->write(values, line, n);
+            EXPECT_EQ(line, core::fit(expected, n)) << layout << " " << n;
+        }
+    }
+    // Values that do not match the fields one to one are left to the formatted writer.
+    const auto two = core::PlainFieldLayout::of("(A4,I4)");
+    ASSERT_TRUE(two);
+    EXPECT_FALSE(two->takes(std::vector<FmtArg>{"ab"}));
+    EXPECT_FALSE(two->takes(std::vector<FmtArg>{"ab", "cd"}));
+    EXPECT_FALSE(two->takes(std::vector<FmtArg>{std::int32_t(1), std::int32_t(2)}));
+    EXPECT_FALSE(two->takes(std::vector<FmtArg>{"ab", std::int32_t(2), "x"}));
+    for (const char* other : {"(A10,2I4)", "(1x,A10)", "(A)", "(A0,I4)", "(A10,I04)", "(F9.2)", "(A10,'x')", "(a10)",
+                              "(A10,/,I4)", "(A1000)", "A10,I4", "(A10,I4", "(A10,I4))", "(A10,,I4)", "()"})
+        EXPECT_FALSE(core::PlainFieldLayout::of(other)) << other;
 }
 
 // A hole's or shaft's allowance takes its largest runout in: the kind of the surface is the
