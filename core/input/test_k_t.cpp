@@ -2,6 +2,8 @@
 #include "core/input/test_k_t.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
 #include <string>
 
 #include "core/base/errout_m.h"
@@ -41,6 +43,68 @@ void setExtraLines(RunContext& ctx, const std::vector<std::string>& lines)
         ctx.err.addlist[++n] = fit(l, 255);
     }
     ctx.err.addlist[n + 1] = fit("@@@", 255);
+}
+
+/// A set of surface numbers (any 16-bit number), for the membership questions of the tests: a
+/// set is filled from the tables a test reads and asked while the test reads them only, so it
+/// holds what a scan of the same rows would find.
+class SurfaceSet {
+public:
+    void add(std::int16_t s) { bits_[static_cast<std::uint16_t>(s)] = true; }
+    bool has(std::int16_t s) const { return bits_[static_cast<std::uint16_t>(s)]; }
+
+private:
+    std::bitset<65536> bits_;
+};
+
+/// Whether two of the values are equal.
+bool anyEqual(std::span<const std::int16_t> values)
+{
+    SurfaceSet seen;
+    for (const std::int16_t v : values) {
+        if (seen.has(v)) return true;
+        seen.add(v);
+    }
+    return false;
+}
+
+/// Whether the graph start[k] -> end[k] has a directed loop (an edge with equal ends is one):
+/// the edges are taken away from the vertices no remaining edge ends at until none is left.
+bool hasLoop(std::span<const std::int16_t> start, std::span<const std::int16_t> end)
+{
+    const std::size_t n = std::min(start.size(), end.size());
+    std::vector<std::int16_t> vertices(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(n));
+    vertices.insert(vertices.end(), end.begin(), end.begin() + static_cast<std::ptrdiff_t>(n));
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    auto indexOf = [&vertices](std::int16_t v) {
+        return static_cast<std::size_t>(std::lower_bound(vertices.begin(), vertices.end(), v) - vertices.begin());
+    };
+    // The edges leaving each vertex, and the count of edges that end at it.
+    std::vector<std::size_t> first(vertices.size() + 1, 0), from(n), to(n);
+    std::vector<int> entering(vertices.size(), 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        from[k] = indexOf(start[k]);
+        to[k] = indexOf(end[k]);
+        ++first[from[k] + 1];
+        ++entering[to[k]];
+    }
+    for (std::size_t v = 0; v < vertices.size(); ++v) first[v + 1] += first[v];
+    std::vector<std::size_t> leaving(n), fill(first.begin(), first.end() - 1);
+    for (std::size_t k = 0; k < n; ++k) leaving[fill[from[k]]++] = to[k];
+    std::vector<std::size_t> ready;
+    for (std::size_t v = 0; v < vertices.size(); ++v)
+        if (entering[v] == 0) ready.push_back(v);
+    std::size_t removed = 0;
+    while (!ready.empty()) {
+        const std::size_t v = ready.back();
+        ready.pop_back();
+        for (std::size_t e = first[v]; e < first[v + 1]; ++e) {
+            ++removed;
+            if (--entering[leaving[e]] == 0) ready.push_back(leaving[e]);
+        }
+    }
+    return removed != n;
 }
 
 bool isAxisSurface(const RunContext& ctx, std::int16_t s)
@@ -118,8 +182,9 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
     auto e = [&](int k) { return end[static_cast<std::size_t>(k - 1)]; };
     auto s = [&](int k) { return start[static_cast<std::size_t>(k - 1)]; };
 
-    // Same end vertex.
-    for (int i = 2; i <= n; ++i) {
+    // Same end vertex (a graph whose ends all differ has nothing to report).
+    const bool sameEnds = anyEqual(end.first(static_cast<std::size_t>(n)));
+    for (int i = 2; i <= n && sameEnds; ++i) {
         for (int j = 1; j < i; ++j) {
             if (e(j) != e(i)) continue;
             if (m->drawingRows) ctx.units.write_record(ctx.filesys.uout, std::string(21, '#'));
@@ -127,9 +192,10 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
         }
     }
 
-    // Loops, once per edge on them.
+    // Loops, once per edge on them (a graph without a loop has no edge on one).
     std::vector<int> marks;
-    for (int k = 1; k <= n; ++k) {
+    const bool loops = hasLoop(start.first(static_cast<std::size_t>(n)), end.first(static_cast<std::size_t>(n)));
+    for (int k = 1; k <= n && loops; ++k) {
         if (ktest1(start.first(static_cast<std::size_t>(n)), end.first(static_cast<std::size_t>(n)), marks, k) !=
             kKtest1Loop)
             continue;
@@ -148,8 +214,9 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
     // show several and is left to the connectivity walk.
     if (!m->rootTest) return;
     if (n == 0 && mode == 22) return;
+    // Only whether there is a root matters: the search ends at the first.
     std::vector<std::int16_t> roots;
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= n && roots.empty(); ++k) {
         bool isEnd = false;
         for (int j = 1; j <= k; ++j) {
             if (e(j) == s(k)) {
@@ -211,12 +278,11 @@ void tktest2(RunContext& ctx)
     const tvl_common& c = ctx.common;
     const com_ttr& t = ctx.ttr;
     if (t.it < 1) return;
-    auto onDrawing = [&](std::int16_t s) {
-        for (long j = 1; j <= c.ik; ++j) {
-            if (c.kk[j] == s) return true;
-        }
-        return c.ik >= 1 && c.kh[1] == s;
-    };
+    // The surfaces of the drawing: its end surfaces and its root.
+    SurfaceSet drawing;
+    for (long j = 1; j <= c.ik; ++j) drawing.add(c.kk[j]);
+    if (c.ik >= 1) drawing.add(c.kh[1]);
+    auto onDrawing = [&](std::int16_t s) { return drawing.has(s); };
     for (long i = 0; i <= t.it; ++i) {
         const std::int16_t s = i == 0 ? t.th[1] : t.tk[i];
         const long dim = i == 0 ? 1 : i;
@@ -242,22 +308,35 @@ void ztest(RunContext& ctx, const com_tmr* graph)
         errout(ctx, "T149", {I(1, s), I(2, op)}, row, startCol);
     };
 
-    // 1. Start surfaces produced before.
+    // 1. Start surfaces produced before. `produced` holds the end surfaces of the rows before
+    // row i (the test changes none of them).
     if (ctx.tvl.optimization == 1 && graph != nullptr) {
+        // A graph row that names a dimension outside the list is left to the row-by-row scan,
+        // which stops the run where it comes to it.
+        bool rowsInList = graph->ngt <= kMaxTEdges;
+        for (long j = 1; j < graph->ngt && rowsInList; ++j)
+            rowsInList = graph->gtk[j] >= 0 && graph->gtk[j] <= kTtrGraphRowMax;
+        SurfaceSet produced;
         for (long i = 2; i <= graph->ngt; ++i) {
             const std::int16_t s = graph->gth[i];
             bool ok = t.it >= 1 && (s == t.th[1] || t.nop[1] >= graph->gnop[i]);
-            for (long j = 1; j < i && !ok; ++j) ok = t.tk[graph->gtk[j]] == s;
+            if (rowsInList) {
+                produced.add(t.tk[graph->gtk[i - 1]]);
+                ok = ok || produced.has(s);
+            } else {
+                for (long j = 1; j < i && !ok; ++j) ok = t.tk[graph->gtk[j]] == s;
+            }
             if (ok) continue;
             if (t.it >= 1 && graph->gnop[i] != t.nop[1])
                 errout(ctx, "W169", {I(1, graph->gnop[i]), I(2, s)}, graph->gttr[i], t.tcol[3]);
             startFails(s, graph->gnop[i], graph->gttr[i]);
         }
     } else {
+        SurfaceSet produced;
         for (long i = 2; i <= t.it; ++i) {
             const std::int16_t s = t.th[i];
-            bool ok = s == t.th[1] || t.nop[1] >= t.nop[i];
-            for (long j = 1; j < i && !ok; ++j) ok = t.tk[j] == s;
+            produced.add(t.tk[i - 1]);
+            const bool ok = s == t.th[1] || t.nop[1] >= t.nop[i] || produced.has(s);
             if (!ok) startFails(s, t.nop[i], t.ttr[i]);
         }
     }
@@ -268,10 +347,14 @@ void ztest(RunContext& ctx, const com_tmr* graph)
     if (isAxisSurface(ctx, t.tk[1]) && t.z[1] > 0.0f)
         errout(ctx, "T140", {I(1, t.tk[1]), I(2, t.nop[1])}, t.ttr[1], t.tcol[5]);
     t.z[1] = 0.0f;
+    // The axis surfaces, and the end surfaces of the dimensions before dimension i.
+    SurfaceSet axes, before;
+    if (!runoutPass(ctx))
+        for (long j = 1; j <= ctx.common.ic; ++j) axes.add(ctx.common.zc[j]);
     for (long i = 2; i <= t.it; ++i) {
-        bool removes = t.tk[i] == t.th[1];
-        for (long j = 1; j < i && !removes; ++j) removes = t.tk[j] == t.tk[i];
-        const bool axis = isAxisSurface(ctx, t.tk[i]);
+        before.add(t.tk[i - 1]);
+        const bool removes = t.tk[i] == t.th[1] || before.has(t.tk[i]);
+        const bool axis = axes.has(t.tk[i]);
         auto report = [&](const char* code) {
             errout(ctx, code, {I(1, t.tk[i]), I(2, t.nop[i])}, t.ttr[i], t.tcol[5]);
         };
