@@ -22,6 +22,7 @@
 #include "core/input/table_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -144,20 +145,33 @@ std::optional<std::vector<field_plan>> plainFields(std::string_view s)
     }
 }
 
-bool isFieldBlank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+// What each byte is in a number field: a digit's value, or one of these.
+constexpr std::uint8_t kBlank = 10, kPoint = 11, kPlus = 12, kMinus = 13, kOther = 14;
+constexpr std::array<std::uint8_t, 256> kByteClass = [] {
+    std::array<std::uint8_t, 256> t{};
+    t.fill(kOther);
+    for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+    t[' '] = t['\t'] = t[0] = kBlank;
+    t['.'] = kPoint;
+    t['+'] = kPlus;
+    t['-'] = kMinus;
+    return t;
+}();
+std::uint8_t classOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
 
 /// The first byte of a field after its leading blanks (`e` for a field all blank).
 const char* pastBlanks(const char* p, const char* e)
 {
-    while (p < e && isFieldBlank(*p)) ++p;
+    while (p < e && classOf(*p) == kBlank) ++p;
     return p;
 }
 
 /// Past an optional sign at `p` (`negative` for a minus).
 const char* pastSign(const char* p, const char* e, bool& negative)
 {
-    negative = p < e && *p == '-';
-    return p < e && (*p == '+' || *p == '-') ? p + 1 : p;
+    const std::uint8_t c = p < e ? classOf(*p) : kOther;
+    negative = c == kMinus;
+    return c == kPlus || c == kMinus ? p + 1 : p;
 }
 
 /// An I field as the formatted reader reads it: blanks anywhere ignored, an optional sign,
@@ -172,13 +186,18 @@ bool plainInt(std::string_view field, long long& v)
     }
     bool negative = false, digits = false;
     long long n = 0;
-    for (p = pastSign(p, e, negative); p < e; ++p) {
-        const char c = *p;
-        if (isFieldBlank(c)) continue;
-        if (c < '0' || c > '9') return false;
-        digits = true;
-        n = n * 10 + (c - '0');
-        if (n > 4000000000LL) return false;
+    p = pastSign(p, e, negative);
+    // Nine digits stay below the bound: only a wider field needs the check at each digit.
+    const bool mayOverflow = e - p > 9;
+    for (; p < e; ++p) {
+        const std::uint8_t c = classOf(*p);
+        if (c < 10) {
+            digits = true;
+            n = n * 10 + c;
+            if (mayOverflow && n > 4000000000LL) return false;
+        } else if (c != kBlank) {
+            return false;
+        }
     }
     if (!digits) return false;
     v = negative ? -n : n;
@@ -202,21 +221,21 @@ bool plainReal(std::string_view field, int d, double& v)
     }
     bool negative = false, point = false;
     p = pastSign(p, e, negative);
+    // Fifteen bytes hold at most fifteen digits: only a wider field counts its significant
+    // digits (leading zeros add nothing to the mantissa either way).
+    const bool mayOverflow = e - p > 15;
     int digits = 0, frac = 0, significant = 0;
     std::uint64_t mantissa = 0;
     for (; p < e; ++p) {
-        const char c = *p;
-        if (isFieldBlank(c)) continue;
-        if (c >= '0' && c <= '9') {
+        const std::uint8_t c = classOf(*p);
+        if (c < 10) {
             ++digits;
             if (point) ++frac;
-            if (significant > 0 || c != '0') {
-                if (++significant > 15) return false;
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            }
-        } else if (c == '.' && !point) {
+            if (mayOverflow && (significant > 0 || c != 0) && ++significant > 15) return false;
+            mantissa = mantissa * 10 + c;
+        } else if (c == kPoint && !point) {
             point = true;
-        } else {
+        } else if (c != kBlank) {
             return false;
         }
     }
@@ -403,14 +422,6 @@ bool servesAll(const table_decoding& b, const table_decoding& a)
     return true;
 }
 
-bool serves(const table_decoding& d, std::span<const FmtTarget> targets)
-{
-    if (!d.by_field || targets.size() > d.kinds.size()) return false;
-    for (std::size_t k = 0; k < targets.size(); ++k)
-        if (targets[k].kind != d.kinds[k]) return false;
-    return true;
-}
-
 /// The tables the core never writes: read once a run.
 bool isInputTable(std::string_view name) { return name == "TIRVELO.TKR" || name == "TIRVELO.TTR"; }
 
@@ -453,6 +464,29 @@ void takeLines(table_lines& t, table_text fresh)
         d.texts = std::move(kept.texts);
     }
     t.lines = std::move(fresh);
+}
+
+/// memcpy(out, in, n) for the short texts of table fields: a field of up to 16 bytes in at most
+/// two overlapping moves, without a call.
+inline void copyBytes(char* out, const char* in, std::size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, in, 4);
+        std::memcpy(&b, in + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+    } else if (n > 16) {
+        std::memcpy(out, in, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+    }
 }
 
 }  // namespace
@@ -544,19 +578,29 @@ std::string_view TableRows::line() const
 
 ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t written)
 {
-    const std::string_view text = line();
     const table_decoding& own = t_.decodings[decoding_];
-    if (at_ == 0 || ends_ != 0 || !serves(own, targets)) return read_record(own.layout, text, targets);
+    if (at_ == 0 || ends_ != 0) return read_record(own.layout, std::string_view(), targets);
     const std::size_t row = at_ - 1;
+    const std::string_view text = t_.lines[row];
+    if (!own.by_field || targets.size() > own.kinds.size()) return read_record(own.layout, text, targets);
+    const std::size_t count = std::min(targets.size(), written);
+    // The targets a reader does not take must be of the decoding's kinds too; those it takes are
+    // checked as they are written (below).
+    for (std::size_t k = count; k < targets.size(); ++k)
+        if (targets[k].kind != own.kinds[k]) return read_record(own.layout, text, targets);
     if (t_.decodings[store_].lines[row].state == decoded_line::State::not_yet) decode(row);
     const table_decoding& d = t_.decodings[store_];
     if (d.lines[row].state != decoded_line::State::ok) return read_record(own.layout, text, targets);
     const decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
     const char* texts = d.texts.data() + row * d.text_stride;
     const field_plan* plan = d.plan.empty() ? nullptr : d.plan.data();
-    const std::size_t count = std::min(targets.size(), written);
+    const Kind* kinds = own.kinds.data();
     for (std::size_t k = 0; k < count; ++k) {
         const FmtTarget& t = targets[k];
+        // A target of another kind: the line is read on its own. That read gives the targets
+        // before it what they were given here (the same kinds read the same fields), and the
+        // others what it gives them.
+        if (t.kind != kinds[k]) return read_record(own.layout, text, targets);
         switch (t.kind) {
         case Kind::i16: *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(numbers[k].i); break;
         case Kind::i32: *static_cast<std::int32_t*>(t.p) = numbers[k].i; break;
@@ -584,11 +628,11 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
             auto* s = static_cast<std::string*>(t.p);
             if (s->size() == t.len) {
                 char* out = s->data();
-                if (n > 0) std::memcpy(out, field, n);
+                copyBytes(out, field, n);
                 if (n < t.len) std::memset(out + n, ' ', t.len - n);
             } else if (n < t.len) {
                 s->assign(t.len, ' ');
-                if (n > 0) std::memcpy(s->data(), field, n);
+                copyBytes(s->data(), field, n);
             } else if (s->empty()) {
                 s->append(field, n);
             } else {

@@ -246,56 +246,68 @@ const char* const kNumberFields[] = {
 /// the line: the status, each number to its bits and each text.
 TEST_F(TableRowsPlain, NumberFieldsReadAsTheFormattedReaderReadsThem)
 {
-    const std::string layout = "(I6,F25.3,1X,I11,F25.0,A4)";
-    const std::array<Kind, 5> shape = {Kind::i16, Kind::r32, Kind::i32, Kind::r64, Kind::text};
-    auto field = [](std::string t, std::size_t w) {
-        t.resize(std::max(t.size(), w), ' ');
-        return t.substr(0, w).insert(0, w - std::min(w, t.size()), ' ');
+    // Wide fields, and fields narrow enough that no digit count can reach a bound (nine digits of
+    // an integer, fifteen bytes of a real) at and below those widths.
+    struct Widths {
+        std::size_t i, r, l, d;
     };
-    auto right = [](const std::string& t, std::size_t w) {
-        return t.size() >= w ? t.substr(0, w) : std::string(w - t.size(), ' ') + t;
-    };
-    // Each case in the integer fields with reals that read, and in the real fields with
-    // integers that read (a bad field makes the whole read bad), right- and left-justified, and
-    // in a line that ends inside the field.
-    std::vector<std::string> lines;
-    for (const char* c : kNumberFields) {
-        lines.push_back(right(c, 6) + right("1.5", 25) + "#" + right(c, 11) + right("-2.25", 25) + "TAIL");
-        lines.push_back(field(c, 6) + field("7", 25) + " " + field(c, 11) + field("0.1", 25) + "T");
-        lines.push_back(right("12", 6) + right(c, 25) + "#" + right("-3", 11) + field(c, 25) + "TAIL");
-        lines.push_back(right("12", 6) + field(c, 25) + "#" + right("-3", 11) + right(c, 25));
-        lines.push_back(right("12", 6) + right(c, 12));
-    }
-    std::string bytes;
-    for (const std::string& l : lines) bytes += l + "\r\n";
-    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TKR", bytes);
-    core::table_lines& t = *core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
-    ASSERT_EQ(t.lines.size(), lines.size());
-    for (int round = 1; round <= 2; ++round) {
-        core::TableRows rows(t, layout, shape);
-        ASSERT_FALSE(t.decodings.at(0).plan.empty());
-        for (const std::string& line : lines) {
-            ASSERT_EQ(rows.next(), 0);
-            struct Got {
-                std::int16_t i = -7;
-                float r = -7;
-                std::int32_t l = -7;
-                double d = -7;
-                std::string text = "?";
-            } got, want;
-            auto targets = [](Got& g) {
-                return std::array<core::FmtTarget, 5>{core::into(g.i), core::into(g.r), core::into(g.l),
-                                                      core::into(g.d), core::into(g.text, 6)};
-            };
-            const auto gt = targets(got), wt = targets(want);
-            const core::ReadStatus st = rows.read(gt);
-            EXPECT_EQ(st, core::read_record(layout, line, wt)) << "[" << line << "] round " << round;
-            if (st != core::ReadStatus::ok) continue;
-            EXPECT_EQ(got.i, want.i) << "[" << line << "]";
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.r), std::bit_cast<std::uint32_t>(want.r)) << "[" << line << "]";
-            EXPECT_EQ(got.l, want.l) << "[" << line << "]";
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.d), std::bit_cast<std::uint64_t>(want.d)) << "[" << line << "]";
-            EXPECT_EQ(got.text, want.text) << "[" << line << "]";
+    for (const Widths wd : {Widths{6, 25, 11, 25}, Widths{4, 15, 9, 7}, Widths{2, 16, 10, 3}}) {
+        const std::string layout = "(I" + std::to_string(wd.i) + ",F" + std::to_string(wd.r) + ".3,1X,I" +
+                                   std::to_string(wd.l) + ",F" + std::to_string(wd.d) + ".0,A4)";
+        SCOPED_TRACE(layout);
+        const std::array<Kind, 5> shape = {Kind::i16, Kind::r32, Kind::i32, Kind::r64, Kind::text};
+        auto field = [](std::string t, std::size_t w) {
+            t.resize(std::max(t.size(), w), ' ');
+            return t.substr(0, w).insert(0, w - std::min(w, t.size()), ' ');
+        };
+        auto right = [](const std::string& t, std::size_t w) {
+            return t.size() >= w ? t.substr(0, w) : std::string(w - t.size(), ' ') + t;
+        };
+        // Each case in the integer fields with reals that read, and in the real fields with
+        // integers that read (a bad field makes the whole read bad), right- and left-justified, and
+        // in a line that ends inside the field.
+        std::vector<std::string> lines;
+        for (const char* c : kNumberFields) {
+            lines.push_back(right(c, wd.i) + right("1.5", wd.r) + "#" + right(c, wd.l) + right("-2.25", wd.d) + "TAIL");
+            lines.push_back(field(c, wd.i) + field("7", wd.r) + " " + field(c, wd.l) + field("0.1", wd.d) + "T");
+            lines.push_back(right("12", wd.i) + right(c, wd.r) + "#" + right("-3", wd.l) + field(c, wd.d) + "TAIL");
+            lines.push_back(right("12", wd.i) + field(c, wd.r) + "#" + right("-3", wd.l) + right(c, wd.d));
+            lines.push_back(right("12", wd.i) + right(c, wd.r / 2));
+        }
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        tvl::testing::writeFileBytes(dir_ / "TIRVELO.TKR", bytes);
+        ctx_->inputs.tkr = core::table_lines{};  // an input table is read once a run: read this one anew
+        core::table_lines& t = *core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+        ASSERT_EQ(t.lines.size(), lines.size());
+        for (int round = 1; round <= 2; ++round) {
+            core::TableRows rows(t, layout, shape);
+            ASSERT_FALSE(t.decodings.at(0).plan.empty());
+            for (const std::string& line : lines) {
+                ASSERT_EQ(rows.next(), 0);
+                struct Got {
+                    std::int16_t i = -7;
+                    float r = -7;
+                    std::int32_t l = -7;
+                    double d = -7;
+                    std::string text = "?";
+                } got, want;
+                auto targets = [](Got& g) {
+                    return std::array<core::FmtTarget, 5>{core::into(g.i), core::into(g.r), core::into(g.l),
+                                                          core::into(g.d), core::into(g.text, 6)};
+                };
+                const auto gt = targets(got), wt = targets(want);
+                const core::ReadStatus st = rows.read(gt);
+                EXPECT_EQ(st, core::read_record(layout, line, wt)) << "[" << line << "] round " << round;
+                if (st != core::ReadStatus::ok) continue;
+                EXPECT_EQ(got.i, want.i) << "[" << line << "]";
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got.r), std::bit_cast<std::uint32_t>(want.r))
+                    << "[" << line << "]";
+                EXPECT_EQ(got.l, want.l) << "[" << line << "]";
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got.d), std::bit_cast<std::uint64_t>(want.d))
+                    << "[" << line << "]";
+                EXPECT_EQ(got.text, want.text) << "[" << line << "]";
+            }
         }
     }
 }
