@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cctype>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,29 @@ struct Content {
 const std::string kGood =
     "   0   1ЛВ   1                                 0.0000 0.0000H1        T1        D1\r\n"
     "   1   2ТОРЦ 1 45h12                           0.0000-0.2500\r\n";
+/// Lines of Latin letters that decode whole with the layouts of plain fields, each carried on
+/// past the widest layout, and a short line between them.
+std::string wideLines()
+{
+    auto pad = [](std::string t, std::size_t w) {
+        t.resize(w, ' ');
+        return t;
+    };
+    const std::vector<std::string> heads = {
+        "   0   1LV   1" + pad("", 30) + " 0.0000 0.0000" + pad("H1", 10) + pad("T1", 10),
+        "   1   2TORC 1" + pad("45h12", 30) + " 0.0000-0.2500" + pad("H2", 10) + pad("T2", 10),
+        "  12  13KON  2" + pad("D20..20.1", 30) + " 0.1000-0.1000" + pad("", 10) + pad("T3", 10)};
+    std::string out;
+    std::size_t n = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& head : heads) {
+            std::string line = head;
+            for (std::size_t k = line.size(); k < 170; ++k) line += static_cast<char>('a' + (k + n) % 26);
+            out += line + "\r\n" + (n++ % 2 == 0 ? "   7   8\r\n" : "");
+        }
+    }
+    return out;
+}
 const std::vector<Content> kContents = {
     {"good", kGood},
     {"comments and blank lines", "* drawing of the shaft\r\n" + kGood + "\r\n   \r\n*\r\n" + kGood},
@@ -79,6 +103,7 @@ const std::vector<Content> kContents = {
     {"line ends without CR", "   1   2ТОРЦ 1 45\n   2   3ТОРЦ 2 46\n"},
     {"last line cut off", kGood + "   5   6ТОРЦ 1 12"},
     {"empty", ""},
+    {"lines wider than every layout", wideLines()},
 };
 
 /// What one read gives, written out: the status of the line, the read's status and every target.
@@ -119,13 +144,16 @@ struct Values {
 /// The reads after the last line: the core's readers stop at the first, the walk answers more.
 constexpr int kReadsAfterTheEnd = 3;
 
-/// Reading the file itself, line by line, each line with the reader's targets.
-Trace readTheFile(const std::string& path, const std::string& layout, const Reader& r)
+/// Reading the file itself, line by line, each line with the targets of the next of the readers
+/// in turn (fresh targets for each line, or each reader's own targets kept from line to line).
+Trace readTheFile(const std::string& path, const std::string& layout, std::span<const Reader> rs, bool keep = false)
 {
     core::Units units;
     Trace t;
     if (units.open(1, path, core::Units::Mode::read_records) != 0) return {"cannot open"};
+    std::vector<Values> kept(rs.begin(), rs.end());
     std::string line;
+    std::size_t n = 0;
     for (int after = 0; after < kReadsAfterTheEnd;) {
         const int st = units.read_line(1, line);
         t.push_back("line " + std::to_string(st));
@@ -133,21 +161,25 @@ Trace readTheFile(const std::string& path, const std::string& layout, const Read
             ++after;
             continue;
         }
-        Values v(r);
+        const std::size_t which = n++ % rs.size();
+        Values fresh(rs[which]);
+        Values& v = keep ? kept[which] : fresh;
         t.push_back("read " + std::to_string(static_cast<int>(core::read_record(layout, line, v.targets))));
-        v.writeTo(r, t);
+        v.writeTo(rs[which], t);
     }
     units.close(1);
     return t;
 }
 
-/// The same through the run's table.
-Trace readTheTable(core::RunContext& ctx, const std::string& layout, const Reader& r)
+/// The same through the run's table, in one walk.
+Trace readTheTable(core::RunContext& ctx, const std::string& layout, std::span<const Reader> rs, bool keep = false)
 {
     core::table_lines* table = core::read_table(ctx, "TIRVELO.TKR", core::kUnitTkr);
     if (table == nullptr) return {"cannot open"};
     core::TableRows rows(*table, layout, core::kTkrShape);
+    std::vector<Values> kept(rs.begin(), rs.end());
     Trace t;
+    std::size_t n = 0;
     for (int after = 0; after < kReadsAfterTheEnd;) {
         const int st = rows.next();
         t.push_back("line " + std::to_string(st));
@@ -155,9 +187,11 @@ Trace readTheTable(core::RunContext& ctx, const std::string& layout, const Reade
             ++after;
             continue;
         }
-        Values v(r);
+        const std::size_t which = n++ % rs.size();
+        Values fresh(rs[which]);
+        Values& v = keep ? kept[which] : fresh;
         t.push_back("read " + std::to_string(static_cast<int>(rows.read(v.targets))));
-        v.writeTo(r, t);
+        v.writeTo(rs[which], t);
     }
     return t;
 }
@@ -172,9 +206,25 @@ TEST_P(TableRowsRead, EveryReaderTakesWhatTheFileGivesIt)
     for (int round = 1; round <= 2; ++round) {
         for (const char* layout : kLayouts) {
             for (const Reader& r : kReaders) {
-                EXPECT_EQ(readTheTable(*ctx_, layout, r), readTheFile(path, layout, r))
+                EXPECT_EQ(readTheTable(*ctx_, layout, {&r, 1}), readTheFile(path, layout, {&r, 1}))
                     << "round " << round << ", layout " << layout << ", reader " << r.name;
             }
+        }
+    }
+}
+
+/// A walk whose reads change their targets from line to line: what a read takes from where the
+/// read before took its values follows the targets, never the read before.
+TEST_P(TableRowsRead, ReadersTakingTurnsInOneWalkTakeWhatTheFileGivesThem)
+{
+    const std::string path = (dir_ / "TIRVELO.TKR").string();
+    tvl::testing::writeFileBytes(path, GetParam().bytes);
+    const std::vector<Reader> turns = {kReaders[1], kReaders[1], kReaders[2], kReaders[0],
+                                       kReaders[4], kReaders[1], kReaders[5], kReaders[3]};
+    for (const char* layout : kLayouts) {
+        for (const bool keep : {false, true}) {
+            EXPECT_EQ(readTheTable(*ctx_, layout, turns, keep), readTheFile(path, layout, turns, keep))
+                << "layout " << layout << (keep ? ", targets kept" : "");
         }
     }
 }
