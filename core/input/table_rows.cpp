@@ -174,12 +174,11 @@ const char* pastSign(const char* p, const char* e, bool& negative)
     return c == kPlus || c == kMinus ? p + 1 : p;
 }
 
-/// An I field as the formatted reader reads it: blanks anywhere ignored, an optional sign,
-/// digits; all blank: 0. False for a bad field.
-bool plainInt(std::string_view field, long long& v)
+/// An I field (the bytes from `p` to `e`) as the formatted reader reads it: blanks anywhere
+/// ignored, an optional sign, digits; all blank: 0. False for a bad field.
+inline bool plainInt(const char* p, const char* e, long long& v)
 {
-    const char* e = field.data() + field.size();
-    const char* p = pastBlanks(field.data(), e);
+    p = pastBlanks(p, e);
     if (p == e) {
         v = 0;
         return true;
@@ -204,17 +203,16 @@ bool plainInt(std::string_view field, long long& v)
     return true;
 }
 
-/// An F field with `d` implied decimals as the formatted reader reads it, for a field of an
+/// An F field (the bytes from `p` to `e`) with `d` implied decimals as the formatted reader reads it, for a field of an
 /// optional sign, digits and one optional point (blanks anywhere ignored) with at most 15
 /// significant digits and at most 22 decimals: that many digits and a power of ten up to 22 are
 /// exact doubles, and the formatted reader divides the one by the other. False for every other
 /// field (an exponent, more digits, a bad field): the formatted reader reads its line.
-bool plainReal(std::string_view field, int d, double& v)
+inline bool plainReal(const char* p, const char* e, int d, double& v)
 {
     static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* e = field.data() + field.size();
-    const char* p = pastBlanks(field.data(), e);
+    p = pastBlanks(p, e);
     if (p == e) {
         v = 0.0;
         return true;
@@ -259,23 +257,23 @@ std::string_view bytesOf(const field_plan& p, std::string_view line)
 /// Its texts are the line's own bytes at the plan's places (see bytesOf), not copied.
 bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers)
 {
+    const field_plan* plan = d.plan.data();
+    const Kind* kinds = d.kinds.data();
     for (const std::size_t k : d.numeric) {
-        const field_plan& p = d.plan[k];
-        switch (p.item) {
-        case Item::A: break;
-        case Item::I: {
+        const field_plan& p = plan[k];
+        // The field's bytes as bytesOf gives them.
+        const std::string_view bytes = bytesOf(p, line);
+        const char* b = bytes.data();
+        const char* e = b + bytes.size();
+        if (p.item == Item::I) {
             long long v = 0;
-            if (!plainInt(bytesOf(p, line), v)) return false;
-            if (d.kinds[k] == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
+            if (!plainInt(b, e, v)) return false;
+            if (kinds[k] == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
             numbers[k].i = static_cast<std::int32_t>(v);
-            break;
-        }
-        case Item::F: {
+        } else if (p.item == Item::F) {
             double v = 0.0;
-            if (!plainReal(bytesOf(p, line), p.decimals, v)) return false;
-            numbers[k].r = d.kinds[k] == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
-            break;
-        }
+            if (!plainReal(b, e, p.decimals, v)) return false;
+            numbers[k].r = kinds[k] == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
         }
     }
     return true;
