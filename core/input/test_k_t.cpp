@@ -239,12 +239,12 @@ void tktest1(RunContext& ctx)
     const com_ttr& t = ctx.ttr;
     if (c.ik < 1) return;
     const std::int16_t dir = ctx.tvl.direction;
-    auto produced = [&](std::int16_t s) {
-        for (long i = 1; i <= t.it; ++i) {
-            if (t.tk[i] == s) return true;
-        }
-        return t.it >= 1 && t.th[1] == s;
-    };
+    // The surfaces the technology produces: the end surfaces of its dimensions and the blank's
+    // start surface (the test changes none of them).
+    SurfaceSet technology;
+    for (long i = 1; i <= t.it; ++i) technology.add(t.tk[i]);
+    if (t.it >= 1) technology.add(t.th[1]);
+    auto produced = [&](std::int16_t s) { return technology.has(s); };
     for (long i = 0; i <= c.ik; ++i) {
         const std::int16_t s = i == 0 ? c.kh[1] : c.kk[i];
         const long dim = i == 0 ? 1 : i;
