@@ -487,6 +487,29 @@ inline void copyBytes(char* out, const char* in, std::size_t n)
     }
 }
 
+/// The length of a line that holds every text field of a decoding's plan whole (0: no plan).
+std::size_t wholeLineLength(const table_decoding& d)
+{
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < d.plan.size() && k < d.kinds.size(); ++k)
+        if (d.kinds[k] == Kind::text) end = std::max(end, d.plan[k].pos + d.widths[k]);
+    return end;
+}
+
+/// memset(out, ' ', n) for the few blanks after a short field, without a call for up to 16.
+inline void padBlanks(char* out, std::size_t n)
+{
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    if (n >= 8 && n <= 16) {
+        std::memcpy(out, &kBlanks, 8);
+        std::memcpy(out + n - 8, &kBlanks, 8);
+    } else if (n > 16) {
+        std::memset(out, ' ', n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) out[i] = ' ';
+    }
+}
+
 }  // namespace
 
 table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
@@ -526,6 +549,7 @@ TableRows::TableRows(table_lines& table, std::string_view layout, std::span<cons
         if (d.layout == trimmed && std::equal(d.shape.begin(), d.shape.end(), shape.begin(), shape.end())) {
             decoding_ = i;
             store_ = d.served_by == kOwnLines ? i : d.served_by;
+            wholeFrom_ = wholeLineLength(t_.decodings[store_]);
             return;
         }
     }
@@ -543,6 +567,7 @@ TableRows::TableRows(table_lines& table, std::string_view layout, std::span<cons
     decoding_ = t_.decodings.size();
     store_ = d.served_by == kOwnLines ? decoding_ : d.served_by;
     t_.decodings.push_back(std::move(d));
+    wholeFrom_ = wholeLineLength(t_.decodings[store_]);
 }
 
 void TableRows::decode(std::size_t row)
@@ -592,6 +617,7 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
     const decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
     const char* texts = d.texts.data() + row * d.text_stride;
     const field_plan* plan = d.plan.empty() ? nullptr : d.plan.data();
+    const bool whole = plan != nullptr && text.size() >= wholeFrom_;
     const Kind* kinds = own.kinds.data();
     for (std::size_t k = 0; k < count; ++k) {
         const FmtTarget& t = targets[k];
@@ -610,9 +636,13 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
             // blank-padded to t.len. A receiving text of that length already is written over in
             // place.
             const std::size_t w = d.widths[k];
-            const char* field = texts + d.text_at[k];
+            const char* field = nullptr;
             std::size_t have = w;
-            if (plan != nullptr) {
+            if (whole) {
+                field = text.data() + plan[k].pos;
+            } else if (plan == nullptr) {
+                field = texts + d.text_at[k];
+            } else {
                 const std::size_t pos = plan[k].pos;
                 field = text.data() + std::min(pos, text.size());
                 have = pos < text.size() ? std::min(w, text.size() - pos) : 0;
@@ -627,7 +657,7 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
             if (s->size() == t.len) {
                 char* out = s->data();
                 copyBytes(out, field, n);
-                if (n < t.len) std::memset(out + n, ' ', t.len - n);
+                padBlanks(out + n, t.len - n);
             } else if (n < t.len) {
                 s->assign(t.len, ' ');
                 copyBytes(s->data(), field, n);
