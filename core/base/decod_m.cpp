@@ -1,9 +1,11 @@
 // core/base/decod_m.cpp: decoders of operation numbers, nominals, fields, allowances, roughness.
 #include "core/base/decod_m.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "core/base/fixed_text.h"
@@ -132,16 +134,26 @@ std::optional<long> readFixedInt(std::string_view text, std::size_t w)
 
 bool readFixedReal(std::string_view text, int w, int d, float& value)
 {
-    std::string t;
-    for (char c : text.substr(0, static_cast<std::size_t>(w))) {
-        if (c != ' ') t += c;
+    // The field's non-blank bytes, in a buffer on the stack for a field of the usual widths.
+    const std::string_view field = text.substr(0, static_cast<std::size_t>(w));
+    constexpr std::size_t kShort = 64;
+    char shortBytes[kShort];
+    std::string longBytes;
+    char* bytes = shortBytes;
+    if (field.size() > kShort) {
+        longBytes.resize(field.size());
+        bytes = longBytes.data();
     }
-    if (t.empty()) {
+    std::size_t n = 0;
+    for (const char c : field) {
+        if (c != ' ') bytes[n++] = c;
+    }
+    if (n == 0) {
         value = 0;
         return true;
     }
     bool point = false;
-    const auto v = parseReal(t, point);
+    const auto v = parseReal(std::string_view(bytes, n), point);
     if (!v) return false;
     value = static_cast<float>(point ? *v : *v / std::pow(10.0, d));
     return true;
@@ -194,30 +206,45 @@ std::string getnop_dotnopstr(std::int16_t nop, std::int16_t subnop)
 
 bool decodnom(std::string_view text, float& coefficient, float& value)
 {
-    std::string s = upperLatin(copyOf(text, kCopyLength));
+    // The text's first bytes with its Latin letters in upper case, in a buffer of its own (one
+    // byte of room for the point added below).
+    char buffer[kCopyLength + 1];
+    std::size_t n = std::min(text.size(), kCopyLength);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    auto s = [&buffer, &n] { return std::string_view(buffer, n); };
     coefficient = 1;
     value = 0;
-    const float sign = s.find('-') != std::string::npos ? -1.0f : 1.0f;
+    const float sign = s().find('-') != std::string_view::npos ? -1.0f : 1.0f;
     const TvlLiterals& lit = tvl_literals();
     for (std::size_t i = 0; i < lit.dimtypes.size(); ++i) {
-        const auto at = s.find(lit.dimtypes[i]);
-        if (at != std::string::npos) {
+        const auto at = s().find(lit.dimtypes[i]);
+        if (at != std::string_view::npos) {
             coefficient = lit.coeffdimtypes[i];
-            deleteAt(s, at);
+            std::memmove(buffer + at, buffer + at + 1, n - at - 1);
+            --n;
             break;
         }
     }
-    if (s.find('*') != std::string::npos) return true;
-    if (s.find('.') == std::string::npos) addPoint(s);
+    if (s().find('*') != std::string_view::npos) return true;
+    if (s().find('.') == std::string_view::npos) {
+        // A "." right after the last non-blank byte (at the start of a blank text).
+        const auto last = s().find_last_not_of(' ');
+        const std::size_t at = last == std::string_view::npos ? 0 : last + 1;
+        if (at == n) ++n;
+        buffer[at] = '.';
+    }
     float v = 0;
-    if (!readFixedReal(s, 10, 4, v)) return false;
+    if (!readFixedReal(s(), 10, 4, v)) return false;
     value = std::fabs(v) * sign;
     return true;
 }
 
 bool decodnomminmax(std::string_view text, float& coefficient, float& nominal, float& upper, float& lower)
 {
-    const std::string s = copyOf(text, kCopyLength);
+    const std::string_view s = text.substr(0, kCopyLength);
     const auto at = s.find("..");
     if (at == std::string::npos) return false;
     float c1 = 1, v1 = 0, c2 = 1, v2 = 0;
@@ -283,7 +310,7 @@ std::int16_t decodisooct_it(std::int16_t system, std::string_view text, std::int
 bool decodnomisooct(std::int16_t system, std::string_view text, float& coefficient, float& nominal, std::int16_t& kind,
                     std::int16_t& quality)
 {
-    const std::string s = copyOf(text, kCopyLength);
+    const std::string_view s = text.substr(0, kCopyLength);
     kind = kNotGiven;
     quality = kNotGiven;
     std::size_t position = 0;

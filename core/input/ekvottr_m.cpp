@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -76,13 +77,29 @@ std::optional<std::int16_t> surfaceDirection(const tvl_preread& pr, std::int16_t
 
 std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp)); }
 
-/// dst := fit(s, n), in dst's own buffer (s must not be dst).
-void assign_fit(std::string& dst, std::string_view s, std::size_t n)
+/// dst := fit(s, n), in dst's own buffer (s must not be dst). The short texts of a table line
+/// are moved in at most two overlapping words, without a call.
+inline void assign_fit(std::string& dst, std::string_view s, std::size_t n)
 {
-    dst.resize(n);
+    if (dst.size() != n) dst.resize(n);
     const std::size_t k = std::min(s.size(), n);
-    if (k != 0) std::memcpy(dst.data(), s.data(), k);
-    if (k != n) std::memset(dst.data() + k, ' ', n - k);
+    char* out = dst.data();
+    const char* in = s.data();
+    if (k >= 8 && k <= 16) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + k - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + k - 8, &b, 8);
+    } else if (k > 16) {
+        std::memcpy(out, in, k);
+    } else {
+        for (std::size_t i = 0; i < k; ++i) out[i] = in[i];
+    }
+    if (n - k > 16)
+        std::memset(out + k, ' ', n - k);
+    else
+        for (std::size_t i = k; i < n; ++i) out[i] = ' ';
 }
 
 /// The last few texts a decoder of a table field was given, with what it gave (the allowance

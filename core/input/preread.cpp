@@ -194,10 +194,11 @@ struct PrereadFields {
     }
 };
 
-/// An operation notation as decodnop decodes it.
+/// An operation notation as decodnop decodes it, and whether it names a heat treatment.
 struct PrereadOperation {
     bool ok = false;
     std::int16_t nop = 0, control = 0, sub = 0;
+    bool heatTreatment = false;
 };
 
 }  // namespace
@@ -224,11 +225,12 @@ void prereadttrfortmargenerate(RunContext& ctx)
         const PrereadOperation& op = lastOperation.get(f.op, 0, [&f] {
             PrereadOperation o;  // from 0, 0, 0
             o.ok = decodnop(f.op, o.nop, o.control, o.sub);
+            o.heatTreatment = isittooperationid(f.op);
             return o;
         });
         if (!op.ok) break;
         std::int16_t nop = op.nop;
-        if (isittooperationid(f.op)) break;
+        if (op.heatTreatment) break;
         if (nop == 0) nop = current;
         if (nop != current) {
             current = nop;

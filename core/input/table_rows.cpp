@@ -22,6 +22,7 @@
 #include "core/input/table_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -144,79 +145,95 @@ std::optional<std::vector<field_plan>> plainFields(std::string_view s)
     }
 }
 
-bool isFieldBlank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+// What each byte is in a number field: a digit's value, or one of these.
+constexpr std::uint8_t kBlank = 10, kPoint = 11, kPlus = 12, kMinus = 13, kOther = 14;
+constexpr std::array<std::uint8_t, 256> kByteClass = [] {
+    std::array<std::uint8_t, 256> t{};
+    t.fill(kOther);
+    for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+    t[' '] = t['\t'] = t[0] = kBlank;
+    t['.'] = kPoint;
+    t['+'] = kPlus;
+    t['-'] = kMinus;
+    return t;
+}();
+std::uint8_t classOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
 
 /// The first byte of a field after its leading blanks (`e` for a field all blank).
 const char* pastBlanks(const char* p, const char* e)
 {
-    while (p < e && isFieldBlank(*p)) ++p;
+    while (p < e && classOf(*p) == kBlank) ++p;
     return p;
 }
 
 /// Past an optional sign at `p` (`negative` for a minus).
 const char* pastSign(const char* p, const char* e, bool& negative)
 {
-    negative = p < e && *p == '-';
-    return p < e && (*p == '+' || *p == '-') ? p + 1 : p;
+    const std::uint8_t c = p < e ? classOf(*p) : kOther;
+    negative = c == kMinus;
+    return c == kPlus || c == kMinus ? p + 1 : p;
 }
 
-/// An I field as the formatted reader reads it: blanks anywhere ignored, an optional sign,
-/// digits; all blank: 0. False for a bad field.
-bool plainInt(std::string_view field, long long& v)
+/// An I field (the bytes from `p` to `e`) as the formatted reader reads it: blanks anywhere
+/// ignored, an optional sign, digits; all blank: 0. False for a bad field.
+inline bool plainInt(const char* p, const char* e, long long& v)
 {
-    const char* e = field.data() + field.size();
-    const char* p = pastBlanks(field.data(), e);
+    p = pastBlanks(p, e);
     if (p == e) {
         v = 0;
         return true;
     }
     bool negative = false, digits = false;
     long long n = 0;
-    for (p = pastSign(p, e, negative); p < e; ++p) {
-        const char c = *p;
-        if (isFieldBlank(c)) continue;
-        if (c < '0' || c > '9') return false;
-        digits = true;
-        n = n * 10 + (c - '0');
-        if (n > 4000000000LL) return false;
+    p = pastSign(p, e, negative);
+    // Nine digits stay below the bound: only a wider field needs the check at each digit.
+    const bool mayOverflow = e - p > 9;
+    for (; p < e; ++p) {
+        const std::uint8_t c = classOf(*p);
+        if (c < 10) {
+            digits = true;
+            n = n * 10 + c;
+            if (mayOverflow && n > 4000000000LL) return false;
+        } else if (c != kBlank) {
+            return false;
+        }
     }
     if (!digits) return false;
     v = negative ? -n : n;
     return true;
 }
 
-/// An F field with `d` implied decimals as the formatted reader reads it, for a field of an
+/// An F field (the bytes from `p` to `e`) with `d` implied decimals as the formatted reader reads it, for a field of an
 /// optional sign, digits and one optional point (blanks anywhere ignored) with at most 15
 /// significant digits and at most 22 decimals: that many digits and a power of ten up to 22 are
 /// exact doubles, and the formatted reader divides the one by the other. False for every other
 /// field (an exponent, more digits, a bad field): the formatted reader reads its line.
-bool plainReal(std::string_view field, int d, double& v)
+inline bool plainReal(const char* p, const char* e, int d, double& v)
 {
     static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* e = field.data() + field.size();
-    const char* p = pastBlanks(field.data(), e);
+    p = pastBlanks(p, e);
     if (p == e) {
         v = 0.0;
         return true;
     }
     bool negative = false, point = false;
     p = pastSign(p, e, negative);
+    // Fifteen bytes hold at most fifteen digits: only a wider field counts its significant
+    // digits (leading zeros add nothing to the mantissa either way).
+    const bool mayOverflow = e - p > 15;
     int digits = 0, frac = 0, significant = 0;
     std::uint64_t mantissa = 0;
     for (; p < e; ++p) {
-        const char c = *p;
-        if (isFieldBlank(c)) continue;
-        if (c >= '0' && c <= '9') {
+        const std::uint8_t c = classOf(*p);
+        if (c < 10) {
             ++digits;
             if (point) ++frac;
-            if (significant > 0 || c != '0') {
-                if (++significant > 15) return false;
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            }
-        } else if (c == '.' && !point) {
+            if (mayOverflow && (significant > 0 || c != 0) && ++significant > 15) return false;
+            mantissa = mantissa * 10 + c;
+        } else if (c == kPoint && !point) {
             point = true;
-        } else {
+        } else if (c != kBlank) {
             return false;
         }
     }
@@ -240,23 +257,23 @@ std::string_view bytesOf(const field_plan& p, std::string_view line)
 /// Its texts are the line's own bytes at the plan's places (see bytesOf), not copied.
 bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers)
 {
+    const field_plan* plan = d.plan.data();
+    const Kind* kinds = d.kinds.data();
     for (const std::size_t k : d.numeric) {
-        const field_plan& p = d.plan[k];
-        switch (p.item) {
-        case Item::A: break;
-        case Item::I: {
+        const field_plan& p = plan[k];
+        // The field's bytes as bytesOf gives them.
+        const std::string_view bytes = bytesOf(p, line);
+        const char* b = bytes.data();
+        const char* e = b + bytes.size();
+        if (p.item == Item::I) {
             long long v = 0;
-            if (!plainInt(bytesOf(p, line), v)) return false;
-            if (d.kinds[k] == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
+            if (!plainInt(b, e, v)) return false;
+            if (kinds[k] == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
             numbers[k].i = static_cast<std::int32_t>(v);
-            break;
-        }
-        case Item::F: {
+        } else if (p.item == Item::F) {
             double v = 0.0;
-            if (!plainReal(bytesOf(p, line), p.decimals, v)) return false;
-            numbers[k].r = d.kinds[k] == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
-            break;
-        }
+            if (!plainReal(b, e, p.decimals, v)) return false;
+            numbers[k].r = kinds[k] == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
         }
     }
     return true;
@@ -403,14 +420,6 @@ bool servesAll(const table_decoding& b, const table_decoding& a)
     return true;
 }
 
-bool serves(const table_decoding& d, std::span<const FmtTarget> targets)
-{
-    if (!d.by_field || targets.size() > d.kinds.size()) return false;
-    for (std::size_t k = 0; k < targets.size(); ++k)
-        if (targets[k].kind != d.kinds[k]) return false;
-    return true;
-}
-
 /// The tables the core never writes: read once a run.
 bool isInputTable(std::string_view name) { return name == "TIRVELO.TKR" || name == "TIRVELO.TTR"; }
 
@@ -455,6 +464,52 @@ void takeLines(table_lines& t, table_text fresh)
     t.lines = std::move(fresh);
 }
 
+/// memcpy(out, in, n) for the short texts of table fields: a field of up to 16 bytes in at most
+/// two overlapping moves, without a call.
+inline void copyBytes(char* out, const char* in, std::size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, in, 4);
+        std::memcpy(&b, in + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+    } else if (n > 16) {
+        std::memcpy(out, in, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+    }
+}
+
+/// The length of a line that holds every text field of a decoding's plan whole (0: no plan).
+std::size_t wholeLineLength(const table_decoding& d)
+{
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < d.plan.size() && k < d.kinds.size(); ++k)
+        if (d.kinds[k] == Kind::text) end = std::max(end, d.plan[k].pos + d.widths[k]);
+    return end;
+}
+
+/// memset(out, ' ', n) for the few blanks after a short field, without a call for up to 16.
+inline void padBlanks(char* out, std::size_t n)
+{
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    if (n >= 8 && n <= 16) {
+        std::memcpy(out, &kBlanks, 8);
+        std::memcpy(out + n - 8, &kBlanks, 8);
+    } else if (n > 16) {
+        std::memset(out, ' ', n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) out[i] = ' ';
+    }
+}
+
 }  // namespace
 
 table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
@@ -494,6 +549,7 @@ TableRows::TableRows(table_lines& table, std::string_view layout, std::span<cons
         if (d.layout == trimmed && std::equal(d.shape.begin(), d.shape.end(), shape.begin(), shape.end())) {
             decoding_ = i;
             store_ = d.served_by == kOwnLines ? i : d.served_by;
+            wholeFrom_ = wholeLineLength(t_.decodings[store_]);
             return;
         }
     }
@@ -511,6 +567,7 @@ TableRows::TableRows(table_lines& table, std::string_view layout, std::span<cons
     decoding_ = t_.decodings.size();
     store_ = d.served_by == kOwnLines ? decoding_ : d.served_by;
     t_.decodings.push_back(std::move(d));
+    wholeFrom_ = wholeLineLength(t_.decodings[store_]);
 }
 
 void TableRows::decode(std::size_t row)
@@ -544,19 +601,30 @@ std::string_view TableRows::line() const
 
 ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t written)
 {
-    const std::string_view text = line();
     const table_decoding& own = t_.decodings[decoding_];
-    if (at_ == 0 || ends_ != 0 || !serves(own, targets)) return read_record(own.layout, text, targets);
+    if (at_ == 0 || ends_ != 0) return read_record(own.layout, std::string_view(), targets);
     const std::size_t row = at_ - 1;
+    const std::string_view text = t_.lines[row];
+    if (!own.by_field || targets.size() > own.kinds.size()) return read_record(own.layout, text, targets);
+    const std::size_t count = std::min(targets.size(), written);
+    // The targets a reader does not take must be of the decoding's kinds too; those it takes are
+    // checked as they are written (below).
+    for (std::size_t k = count; k < targets.size(); ++k)
+        if (targets[k].kind != own.kinds[k]) return read_record(own.layout, text, targets);
     if (t_.decodings[store_].lines[row].state == decoded_line::State::not_yet) decode(row);
     const table_decoding& d = t_.decodings[store_];
     if (d.lines[row].state != decoded_line::State::ok) return read_record(own.layout, text, targets);
     const decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
     const char* texts = d.texts.data() + row * d.text_stride;
     const field_plan* plan = d.plan.empty() ? nullptr : d.plan.data();
-    const std::size_t count = std::min(targets.size(), written);
+    const bool whole = plan != nullptr && text.size() >= wholeFrom_;
+    const Kind* kinds = own.kinds.data();
     for (std::size_t k = 0; k < count; ++k) {
         const FmtTarget& t = targets[k];
+        // A target of another kind: the line is read on its own. That read gives the targets
+        // before it what they were given here (the same kinds read the same fields), and the
+        // others what it gives them.
+        if (t.kind != kinds[k]) return read_record(own.layout, text, targets);
         switch (t.kind) {
         case Kind::i16: *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(numbers[k].i); break;
         case Kind::i32: *static_cast<std::int32_t*>(t.p) = numbers[k].i; break;
@@ -568,9 +636,13 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
             // blank-padded to t.len. A receiving text of that length already is written over in
             // place.
             const std::size_t w = d.widths[k];
-            const char* field = texts + d.text_at[k];
+            const char* field = nullptr;
             std::size_t have = w;
-            if (plan != nullptr) {
+            if (whole) {
+                field = text.data() + plan[k].pos;
+            } else if (plan == nullptr) {
+                field = texts + d.text_at[k];
+            } else {
                 const std::size_t pos = plan[k].pos;
                 field = text.data() + std::min(pos, text.size());
                 have = pos < text.size() ? std::min(w, text.size() - pos) : 0;
@@ -584,11 +656,11 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
             auto* s = static_cast<std::string*>(t.p);
             if (s->size() == t.len) {
                 char* out = s->data();
-                if (n > 0) std::memcpy(out, field, n);
-                if (n < t.len) std::memset(out + n, ' ', t.len - n);
+                copyBytes(out, field, n);
+                padBlanks(out + n, t.len - n);
             } else if (n < t.len) {
                 s->assign(t.len, ' ');
-                if (n > 0) std::memcpy(s->data(), field, n);
+                copyBytes(s->data(), field, n);
             } else if (s->empty()) {
                 s->append(field, n);
             } else {

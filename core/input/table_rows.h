@@ -89,6 +89,9 @@ private:
     int ends_ = 0;  ///< reads given after the last line
     std::vector<Receiver> receivers_;
     std::vector<FmtTarget> decodeTargets_;  ///< into receivers_, texts at their fields' widths
+    /// A line at least this long holds every text field of the plan whole (0: no plan). It
+    /// follows from the plan of the decoding that keeps the lines, which never changes.
+    std::size_t wholeFrom_ = 0;
 };
 
 }  // namespace core

@@ -2,6 +2,8 @@
 #include "core/input/test_k_t.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
 #include <string>
 
 #include "core/base/errout_m.h"
@@ -43,6 +45,68 @@ void setExtraLines(RunContext& ctx, const std::vector<std::string>& lines)
     ctx.err.addlist[n + 1] = fit("@@@", 255);
 }
 
+/// A set of surface numbers (any 16-bit number), for the membership questions of the tests: a
+/// set is filled from the tables a test reads and asked while the test reads them only, so it
+/// holds what a scan of the same rows would find.
+class SurfaceSet {
+public:
+    void add(std::int16_t s) { bits_[static_cast<std::uint16_t>(s)] = true; }
+    bool has(std::int16_t s) const { return bits_[static_cast<std::uint16_t>(s)]; }
+
+private:
+    std::bitset<65536> bits_;
+};
+
+/// Whether two of the values are equal.
+bool anyEqual(std::span<const std::int16_t> values)
+{
+    SurfaceSet seen;
+    for (const std::int16_t v : values) {
+        if (seen.has(v)) return true;
+        seen.add(v);
+    }
+    return false;
+}
+
+/// Whether the graph start[k] -> end[k] has a directed loop (an edge with equal ends is one):
+/// the edges are taken away from the vertices no remaining edge ends at until none is left.
+bool hasLoop(std::span<const std::int16_t> start, std::span<const std::int16_t> end)
+{
+    const std::size_t n = std::min(start.size(), end.size());
+    std::vector<std::int16_t> vertices(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(n));
+    vertices.insert(vertices.end(), end.begin(), end.begin() + static_cast<std::ptrdiff_t>(n));
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    auto indexOf = [&vertices](std::int16_t v) {
+        return static_cast<std::size_t>(std::lower_bound(vertices.begin(), vertices.end(), v) - vertices.begin());
+    };
+    // The edges leaving each vertex, and the count of edges that end at it.
+    std::vector<std::size_t> first(vertices.size() + 1, 0), from(n), to(n);
+    std::vector<int> entering(vertices.size(), 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        from[k] = indexOf(start[k]);
+        to[k] = indexOf(end[k]);
+        ++first[from[k] + 1];
+        ++entering[to[k]];
+    }
+    for (std::size_t v = 0; v < vertices.size(); ++v) first[v + 1] += first[v];
+    std::vector<std::size_t> leaving(n), fill(first.begin(), first.end() - 1);
+    for (std::size_t k = 0; k < n; ++k) leaving[fill[from[k]]++] = to[k];
+    std::vector<std::size_t> ready;
+    for (std::size_t v = 0; v < vertices.size(); ++v)
+        if (entering[v] == 0) ready.push_back(v);
+    std::size_t removed = 0;
+    while (!ready.empty()) {
+        const std::size_t v = ready.back();
+        ready.pop_back();
+        for (std::size_t e = first[v]; e < first[v + 1]; ++e) {
+            ++removed;
+            if (--entering[leaving[e]] == 0) ready.push_back(leaving[e]);
+        }
+    }
+    return removed != n;
+}
+
 bool isAxisSurface(const RunContext& ctx, std::int16_t s)
 {
     if (runoutPass(ctx)) return false;
@@ -52,71 +116,6 @@ bool isAxisSurface(const RunContext& ctx, std::int16_t s)
     }
     return false;
 }
-
-/// Whether a value stands among the first entries of a sequence seq(1), seq(2), ...: the
-/// entries are read one by one, only as far as a question needs (as a scan of them would read
-/// them), and the first place of each value read is kept in a small open-addressing table. The
-/// sequence must not change while it is asked about (each use lives within one test).
-template <class Seq>
-class PrefixValues {
-public:
-    PrefixValues(Seq seq, long expected) : seq_(seq)
-    {
-        std::size_t size = 16;
-        while (size < 2 * std::size_t(expected > 0 ? expected : 0) + 2) size *= 2;
-        keys_.assign(size, 0);
-        first_.assign(size, 0);
-    }
-    /// Whether seq(j) == v for some j in 1..limit.
-    bool within(std::int16_t v, long limit)
-    {
-        const long f = find(v);
-        if (f != 0) return f <= limit;
-        while (read_ < limit) {
-            const std::int16_t x = seq_(++read_);
-            if (find(x) == 0) put(x, read_);
-            if (x == v) return true;
-        }
-        return false;
-    }
-
-private:
-    std::size_t home(std::int16_t v) const { return (std::uint16_t(v) * 40503u >> 4) & (keys_.size() - 1); }
-    long find(std::int16_t v) const
-    {
-        for (std::size_t h = home(v);; h = (h + 1) & (keys_.size() - 1)) {
-            if (first_[h] == 0) return 0;
-            if (keys_[h] == v) return first_[h];
-        }
-    }
-    void put(std::int16_t v, long at)
-    {
-        if (2 * (++count_) > keys_.size()) grow();
-        std::size_t h = home(v);
-        while (first_[h] != 0) h = (h + 1) & (keys_.size() - 1);
-        keys_[h] = v;
-        first_[h] = at;
-    }
-    void grow()
-    {
-        std::vector<std::int16_t> keys(std::move(keys_));
-        std::vector<long> first(std::move(first_));
-        keys_.assign(2 * keys.size(), 0);
-        first_.assign(2 * keys.size(), 0);
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (first[i] == 0) continue;
-            std::size_t h = home(keys[i]);
-            while (first_[h] != 0) h = (h + 1) & (keys_.size() - 1);
-            keys_[h] = keys[i];
-            first_[h] = first[i];
-        }
-    }
-    Seq seq_;
-    long read_ = 0;
-    std::size_t count_ = 0;
-    std::vector<std::int16_t> keys_;
-    std::vector<long> first_;  ///< 0: empty slot
-};
 
 }  // namespace
 
@@ -128,41 +127,8 @@ const KtestMode* ktest_mode(int mode)
     return nullptr;
 }
 
-namespace {
-
-/// The edges of a graph start[k] -> end[k] (k = 1..n) by start vertex, each vertex's in
-/// ascending number: a counting sort over the vertices lo..hi that start an edge. Built from the
-/// graph it is asked about and used while that graph stands (within one call).
-struct EdgesByStart {
-    int lo = 0;
-    std::size_t range = 0;
-    std::vector<int> from;   ///< vertex v - lo: its edges are edges[from[v - lo] .. from[v - lo + 1])
-    std::vector<int> edges;  ///< 1-based edge numbers
-
-    explicit EdgesByStart(std::span<const std::int16_t> start)
-    {
-        if (start.empty()) return;
-        const auto [mn, mx] = std::minmax_element(start.begin(), start.end());
-        lo = *mn;
-        range = std::size_t(*mx - lo + 1);
-        from.assign(range + 1, 0);
-        for (const std::int16_t v : start) ++from[std::size_t(v - lo) + 1];
-        for (std::size_t v = 0; v < range; ++v) from[v + 1] += from[v];
-        edges.resize(start.size());
-        std::vector<int> fill(from.begin(), from.end() - 1);
-        for (std::size_t k = 0; k < start.size(); ++k)
-            edges[std::size_t(fill[std::size_t(start[k] - lo)]++)] = int(k + 1);
-    }
-    /// Place of vertex v in `from`, or -1 when no edge starts there.
-    int slot(int v) const { return v >= lo && std::size_t(v - lo) < range ? v - lo : -1; }
-};
-
-/// ktest1 over a graph listed by start vertex. The walk keeps its path on a stack: the edges
-/// with positive marks are exactly the path's, marked 1..depth, so the edge marked `depth` is the
-/// one below the top. Each vertex keeps the place of its first edge not yet marked (marks only
-/// ever leave 0), which is the first unmarked edge a scan of all edges would find.
-int ktest1Listed(std::span<const std::int16_t> start, std::span<const std::int16_t> end, const EdgesByStart& byStart,
-                 std::vector<int>& marks, int startEdge, std::vector<int>& cursor, std::vector<int>& path)
+int ktest1(std::span<const std::int16_t> start, std::span<const std::int16_t> end, std::vector<int>& marks,
+           int startEdge)
 {
     const int n = static_cast<int>(start.size());
     marks.assign(static_cast<std::size_t>(n), 0);
@@ -172,42 +138,35 @@ int ktest1Listed(std::span<const std::int16_t> start, std::span<const std::int16
         at(marks, startEdge) = kKtest1SelfLoop;
         return kKtest1Loop;
     }
-    cursor.assign(byStart.from.begin(), byStart.from.end());
     const std::int16_t origin = at(start, startEdge);
     at(marks, startEdge) = 1;
-    path.assign(1, startEdge);
     int current = startEdge;
+    int depth = 1;
     for (;;) {
-        const int slot = byStart.slot(at(end, current));
+        const std::int16_t v = at(end, current);
         int next = 0;
-        if (slot >= 0) {
-            int& c = cursor[std::size_t(slot)];
-            const int stop = byStart.from[std::size_t(slot) + 1];
-            while (c < stop && at(marks, byStart.edges[std::size_t(c)]) != 0) ++c;
-            if (c < stop) next = byStart.edges[std::size_t(c)];
+        for (int k = 1; k <= n; ++k) {
+            if (at(marks, k) == 0 && at(start, k) == v) {
+                next = k;
+                break;
+            }
         }
         if (next != 0) {
-            path.push_back(next);
-            at(marks, next) = int(path.size());
+            at(marks, next) = ++depth;
             current = next;
             if (at(end, next) == origin) return kKtest1Loop;
             continue;
         }
         if (current == startEdge) return 0;
         at(marks, current) = kKtest1DeadEnd;
-        path.pop_back();
-        current = path.back();
+        --depth;
+        for (int k = 1; k <= n; ++k) {
+            if (at(marks, k) == depth) {
+                current = k;
+                break;
+            }
+        }
     }
-}
-
-}  // namespace
-
-int ktest1(std::span<const std::int16_t> start, std::span<const std::int16_t> end, std::vector<int>& marks,
-           int startEdge)
-{
-    const EdgesByStart byStart(start);
-    std::vector<int> cursor, path;
-    return ktest1Listed(start, end, byStart, marks, startEdge, cursor, path);
 }
 
 void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start, std::span<const std::int16_t> end,
@@ -223,26 +182,23 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
     auto e = [&](int k) { return end[static_cast<std::size_t>(k - 1)]; };
     auto s = [&](int k) { return start[static_cast<std::size_t>(k - 1)]; };
 
-    // Same end vertex: edge i once per earlier edge with its end (the ends counted by vertex).
-    {
-        const EdgesByStart byEnd(end.first(static_cast<std::size_t>(n)));
-        std::vector<int> seen(byEnd.range, 0);
-        for (int i = 1; i <= n; ++i) {
-            int& earlier = seen[std::size_t(byEnd.slot(e(i)))];
-            for (int j = 0; j < earlier; ++j) {
-                if (m->drawingRows) ctx.units.write_record(ctx.filesys.uout, std::string(21, '#'));
-                errout(ctx, m->sameEnd, {I(1, e(i))}, rowOf(i), column);
-            }
-            ++earlier;
+    // Same end vertex (a graph whose ends all differ has nothing to report).
+    const bool sameEnds = anyEqual(end.first(static_cast<std::size_t>(n)));
+    for (int i = 2; i <= n && sameEnds; ++i) {
+        for (int j = 1; j < i; ++j) {
+            if (e(j) != e(i)) continue;
+            if (m->drawingRows) ctx.units.write_record(ctx.filesys.uout, std::string(21, '#'));
+            errout(ctx, m->sameEnd, {I(1, e(i))}, rowOf(i), column);
         }
     }
 
-    // Loops, once per edge on them.
-    std::vector<int> marks, cursor, path;
-    const auto starts = start.first(static_cast<std::size_t>(n)), ends = end.first(static_cast<std::size_t>(n));
-    const EdgesByStart byStart(starts);
-    for (int k = 1; k <= n; ++k) {
-        if (ktest1Listed(starts, ends, byStart, marks, k, cursor, path) != kKtest1Loop) continue;
+    // Loops, once per edge on them (a graph without a loop has no edge on one).
+    std::vector<int> marks;
+    const bool loops = hasLoop(start.first(static_cast<std::size_t>(n)), end.first(static_cast<std::size_t>(n)));
+    for (int k = 1; k <= n && loops; ++k) {
+        if (ktest1(start.first(static_cast<std::size_t>(n)), end.first(static_cast<std::size_t>(n)), marks, k) !=
+            kKtest1Loop)
+            continue;
         std::vector<std::string> list;
         for (int j = 1; j <= n; ++j) {
             if (marks[static_cast<std::size_t>(j - 1)] <= 0) continue;
@@ -258,17 +214,17 @@ void ktest(RunContext& ctx, std::int16_t p, std::span<const std::int16_t> start,
     // show several and is left to the connectivity walk.
     if (!m->rootTest) return;
     if (n == 0 && mode == 22) return;
-    // A root: a start vertex whose first edge ending there (if any) comes after its own edge.
-    // Only whether there is one counts, so the list stops at the first.
+    // Only whether there is a root matters: the search ends at the first.
     std::vector<std::int16_t> roots;
-    {
-        const EdgesByStart byEnd(ends);
-        for (int k = 1; k <= n && roots.empty(); ++k) {
-            const int slot = byEnd.slot(s(k));
-            if (slot < 0 || byEnd.from[std::size_t(slot)] == byEnd.from[std::size_t(slot) + 1] ||
-                byEnd.edges[std::size_t(byEnd.from[std::size_t(slot)])] > k)
-                roots.push_back(s(k));
+    for (int k = 1; k <= n && roots.empty(); ++k) {
+        bool isEnd = false;
+        for (int j = 1; j <= k; ++j) {
+            if (e(j) == s(k)) {
+                isEnd = true;
+                break;
+            }
         }
+        if (!isEnd && std::find(roots.begin(), roots.end(), s(k)) == roots.end()) roots.push_back(s(k));
     }
     if (!roots.empty()) return;
     if (m->root == nullptr) return;
@@ -283,12 +239,12 @@ void tktest1(RunContext& ctx)
     const com_ttr& t = ctx.ttr;
     if (c.ik < 1) return;
     const std::int16_t dir = ctx.tvl.direction;
-    auto produced = [&](std::int16_t s) {
-        for (long i = 1; i <= t.it; ++i) {
-            if (t.tk[i] == s) return true;
-        }
-        return t.it >= 1 && t.th[1] == s;
-    };
+    // The surfaces the technology produces: the end surfaces of its dimensions and the blank's
+    // start surface (the test changes none of them).
+    SurfaceSet technology;
+    for (long i = 1; i <= t.it; ++i) technology.add(t.tk[i]);
+    if (t.it >= 1) technology.add(t.th[1]);
+    auto produced = [&](std::int16_t s) { return technology.has(s); };
     for (long i = 0; i <= c.ik; ++i) {
         const std::int16_t s = i == 0 ? c.kh[1] : c.kk[i];
         const long dim = i == 0 ? 1 : i;
@@ -322,8 +278,11 @@ void tktest2(RunContext& ctx)
     const tvl_common& c = ctx.common;
     const com_ttr& t = ctx.ttr;
     if (t.it < 1) return;
-    PrefixValues drawn([&c](long j) { return c.kk[j]; }, c.ik);
-    auto onDrawing = [&](std::int16_t s) { return drawn.within(s, c.ik) || (c.ik >= 1 && c.kh[1] == s); };
+    // The surfaces of the drawing: its end surfaces and its root.
+    SurfaceSet drawing;
+    for (long j = 1; j <= c.ik; ++j) drawing.add(c.kk[j]);
+    if (c.ik >= 1) drawing.add(c.kh[1]);
+    auto onDrawing = [&](std::int16_t s) { return drawing.has(s); };
     for (long i = 0; i <= t.it; ++i) {
         const std::int16_t s = i == 0 ? t.th[1] : t.tk[i];
         const long dim = i == 0 ? 1 : i;
@@ -349,24 +308,35 @@ void ztest(RunContext& ctx, const com_tmr* graph)
         errout(ctx, "T149", {I(1, s), I(2, op)}, row, startCol);
     };
 
-    // 1. Start surfaces produced before.
+    // 1. Start surfaces produced before. `produced` holds the end surfaces of the rows before
+    // row i (the test changes none of them).
     if (ctx.tvl.optimization == 1 && graph != nullptr) {
-        PrefixValues made([&t, graph](long j) { return t.tk[graph->gtk[j]]; }, graph->ngt);
+        // A graph row that names a dimension outside the list is left to the row-by-row scan,
+        // which stops the run where it comes to it.
+        bool rowsInList = graph->ngt <= kMaxTEdges;
+        for (long j = 1; j < graph->ngt && rowsInList; ++j)
+            rowsInList = graph->gtk[j] >= 0 && graph->gtk[j] <= kTtrGraphRowMax;
+        SurfaceSet produced;
         for (long i = 2; i <= graph->ngt; ++i) {
             const std::int16_t s = graph->gth[i];
             bool ok = t.it >= 1 && (s == t.th[1] || t.nop[1] >= graph->gnop[i]);
-            if (!ok) ok = made.within(s, i - 1);
+            if (rowsInList) {
+                produced.add(t.tk[graph->gtk[i - 1]]);
+                ok = ok || produced.has(s);
+            } else {
+                for (long j = 1; j < i && !ok; ++j) ok = t.tk[graph->gtk[j]] == s;
+            }
             if (ok) continue;
             if (t.it >= 1 && graph->gnop[i] != t.nop[1])
                 errout(ctx, "W169", {I(1, graph->gnop[i]), I(2, s)}, graph->gttr[i], t.tcol[3]);
             startFails(s, graph->gnop[i], graph->gttr[i]);
         }
     } else {
-        PrefixValues made([&t](long j) { return t.tk[j]; }, t.it);
+        SurfaceSet produced;
         for (long i = 2; i <= t.it; ++i) {
             const std::int16_t s = t.th[i];
-            bool ok = s == t.th[1] || t.nop[1] >= t.nop[i];
-            if (!ok) ok = made.within(s, i - 1);
+            produced.add(t.tk[i - 1]);
+            const bool ok = s == t.th[1] || t.nop[1] >= t.nop[i] || produced.has(s);
             if (!ok) startFails(s, t.nop[i], t.ttr[i]);
         }
     }
@@ -377,11 +347,14 @@ void ztest(RunContext& ctx, const com_tmr* graph)
     if (isAxisSurface(ctx, t.tk[1]) && t.z[1] > 0.0f)
         errout(ctx, "T140", {I(1, t.tk[1]), I(2, t.nop[1])}, t.ttr[1], t.tcol[5]);
     t.z[1] = 0.0f;
-    PrefixValues machined([&t](long j) { return t.tk[j]; }, t.it);
+    // The axis surfaces, and the end surfaces of the dimensions before dimension i.
+    SurfaceSet axes, before;
+    if (!runoutPass(ctx))
+        for (long j = 1; j <= ctx.common.ic; ++j) axes.add(ctx.common.zc[j]);
     for (long i = 2; i <= t.it; ++i) {
-        bool removes = t.tk[i] == t.th[1];
-        if (!removes) removes = machined.within(t.tk[i], i - 1);
-        const bool axis = isAxisSurface(ctx, t.tk[i]);
+        before.add(t.tk[i - 1]);
+        const bool removes = t.tk[i] == t.th[1] || before.has(t.tk[i]);
+        const bool axis = axes.has(t.tk[i]);
         auto report = [&](const char* code) {
             errout(ctx, code, {I(1, t.tk[i]), I(2, t.nop[i])}, t.ttr[i], t.tcol[5]);
         };

@@ -78,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NomCase{"diameter", "D20", true, 2, 20}, NomCase{"diameter_small", "d20", true, 2, 20},
                       NomCase{"radius", "R5", true, -1, 5}, NomCase{"symmetric", "T12.5", true, -2, 12.5},
                       NomCase{"point_added", "20", true, 1, 20}, NomCase{"negative", "-7.5", true, 1, -7.5},
-                      NomCase{"d_before_r", "RD10", false, 0, 0}, NomCase{"star", "D*", true, 2, 0}),
+                      NomCase{"d_before_r", "RD10", false, 0, 0}, NomCase{"star", "D*", true, 2, 0},
+                      NomCase{"blank", "    ", true, 1, 0}, NomCase{"empty", "", true, 1, 0},
+                      // Only the first 40 bytes are looked at: the letter after them is not seen.
+                      NomCase{"letter_after_forty", "7                                       D", true, 1, 7},
+                      NomCase{"letter_within_forty", "7                                      D", true, 2, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodM, MinMaxNominal)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cctype>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,29 @@ struct Content {
 const std::string kGood =
     "   0   1ЛВ   1                                 0.0000 0.0000H1        T1        D1\r\n"
     "   1   2ТОРЦ 1 45h12                           0.0000-0.2500\r\n";
+/// Lines of Latin letters that decode whole with the layouts of plain fields, each carried on
+/// past the widest layout, and a short line between them.
+std::string wideLines()
+{
+    auto pad = [](std::string t, std::size_t w) {
+        t.resize(w, ' ');
+        return t;
+    };
+    const std::vector<std::string> heads = {
+        "   0   1LV   1" + pad("", 30) + " 0.0000 0.0000" + pad("H1", 10) + pad("T1", 10),
+        "   1   2TORC 1" + pad("45h12", 30) + " 0.0000-0.2500" + pad("H2", 10) + pad("T2", 10),
+        "  12  13KON  2" + pad("D20..20.1", 30) + " 0.1000-0.1000" + pad("", 10) + pad("T3", 10)};
+    std::string out;
+    std::size_t n = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& head : heads) {
+            std::string line = head;
+            for (std::size_t k = line.size(); k < 170; ++k) line += static_cast<char>('a' + (k + n) % 26);
+            out += line + "\r\n" + (n++ % 2 == 0 ? "   7   8\r\n" : "");
+        }
+    }
+    return out;
+}
 const std::vector<Content> kContents = {
     {"good", kGood},
     {"comments and blank lines", "* drawing of the shaft\r\n" + kGood + "\r\n   \r\n*\r\n" + kGood},
@@ -79,6 +103,7 @@ const std::vector<Content> kContents = {
     {"line ends without CR", "   1   2ТОРЦ 1 45\n   2   3ТОРЦ 2 46\n"},
     {"last line cut off", kGood + "   5   6ТОРЦ 1 12"},
     {"empty", ""},
+    {"lines wider than every layout", wideLines()},
 };
 
 /// What one read gives, written out: the status of the line, the read's status and every target.
@@ -119,13 +144,16 @@ struct Values {
 /// The reads after the last line: the core's readers stop at the first, the walk answers more.
 constexpr int kReadsAfterTheEnd = 3;
 
-/// Reading the file itself, line by line, each line with the reader's targets.
-Trace readTheFile(const std::string& path, const std::string& layout, const Reader& r)
+/// Reading the file itself, line by line, each line with the targets of the next of the readers
+/// in turn (fresh targets for each line, or each reader's own targets kept from line to line).
+Trace readTheFile(const std::string& path, const std::string& layout, std::span<const Reader> rs, bool keep = false)
 {
     core::Units units;
     Trace t;
     if (units.open(1, path, core::Units::Mode::read_records) != 0) return {"cannot open"};
+    std::vector<Values> kept(rs.begin(), rs.end());
     std::string line;
+    std::size_t n = 0;
     for (int after = 0; after < kReadsAfterTheEnd;) {
         const int st = units.read_line(1, line);
         t.push_back("line " + std::to_string(st));
@@ -133,21 +161,25 @@ Trace readTheFile(const std::string& path, const std::string& layout, const Read
             ++after;
             continue;
         }
-        Values v(r);
+        const std::size_t which = n++ % rs.size();
+        Values fresh(rs[which]);
+        Values& v = keep ? kept[which] : fresh;
         t.push_back("read " + std::to_string(static_cast<int>(core::read_record(layout, line, v.targets))));
-        v.writeTo(r, t);
+        v.writeTo(rs[which], t);
     }
     units.close(1);
     return t;
 }
 
-/// The same through the run's table.
-Trace readTheTable(core::RunContext& ctx, const std::string& layout, const Reader& r)
+/// The same through the run's table, in one walk.
+Trace readTheTable(core::RunContext& ctx, const std::string& layout, std::span<const Reader> rs, bool keep = false)
 {
     core::table_lines* table = core::read_table(ctx, "TIRVELO.TKR", core::kUnitTkr);
     if (table == nullptr) return {"cannot open"};
     core::TableRows rows(*table, layout, core::kTkrShape);
+    std::vector<Values> kept(rs.begin(), rs.end());
     Trace t;
+    std::size_t n = 0;
     for (int after = 0; after < kReadsAfterTheEnd;) {
         const int st = rows.next();
         t.push_back("line " + std::to_string(st));
@@ -155,9 +187,11 @@ Trace readTheTable(core::RunContext& ctx, const std::string& layout, const Reade
             ++after;
             continue;
         }
-        Values v(r);
+        const std::size_t which = n++ % rs.size();
+        Values fresh(rs[which]);
+        Values& v = keep ? kept[which] : fresh;
         t.push_back("read " + std::to_string(static_cast<int>(rows.read(v.targets))));
-        v.writeTo(r, t);
+        v.writeTo(rs[which], t);
     }
     return t;
 }
@@ -172,9 +206,25 @@ TEST_P(TableRowsRead, EveryReaderTakesWhatTheFileGivesIt)
     for (int round = 1; round <= 2; ++round) {
         for (const char* layout : kLayouts) {
             for (const Reader& r : kReaders) {
-                EXPECT_EQ(readTheTable(*ctx_, layout, r), readTheFile(path, layout, r))
+                EXPECT_EQ(readTheTable(*ctx_, layout, {&r, 1}), readTheFile(path, layout, {&r, 1}))
                     << "round " << round << ", layout " << layout << ", reader " << r.name;
             }
+        }
+    }
+}
+
+/// A walk whose reads change their targets from line to line: what a read takes from where the
+/// read before took its values follows the targets, never the read before.
+TEST_P(TableRowsRead, ReadersTakingTurnsInOneWalkTakeWhatTheFileGivesThem)
+{
+    const std::string path = (dir_ / "TIRVELO.TKR").string();
+    tvl::testing::writeFileBytes(path, GetParam().bytes);
+    const std::vector<Reader> turns = {kReaders[1], kReaders[1], kReaders[2], kReaders[0],
+                                       kReaders[4], kReaders[1], kReaders[5], kReaders[3]};
+    for (const char* layout : kLayouts) {
+        for (const bool keep : {false, true}) {
+            EXPECT_EQ(readTheTable(*ctx_, layout, turns, keep), readTheFile(path, layout, turns, keep))
+                << "layout " << layout << (keep ? ", targets kept" : "");
         }
     }
 }
@@ -246,56 +296,68 @@ const char* const kNumberFields[] = {
 /// the line: the status, each number to its bits and each text.
 TEST_F(TableRowsPlain, NumberFieldsReadAsTheFormattedReaderReadsThem)
 {
-    const std::string layout = "(I6,F25.3,1X,I11,F25.0,A4)";
-    const std::array<Kind, 5> shape = {Kind::i16, Kind::r32, Kind::i32, Kind::r64, Kind::text};
-    auto field = [](std::string t, std::size_t w) {
-        t.resize(std::max(t.size(), w), ' ');
-        return t.substr(0, w).insert(0, w - std::min(w, t.size()), ' ');
+    // Wide fields, and fields narrow enough that no digit count can reach a bound (nine digits of
+    // an integer, fifteen bytes of a real) at and below those widths.
+    struct Widths {
+        std::size_t i, r, l, d;
     };
-    auto right = [](const std::string& t, std::size_t w) {
-        return t.size() >= w ? t.substr(0, w) : std::string(w - t.size(), ' ') + t;
-    };
-    // Each case in the integer fields with reals that read, and in the real fields with
-    // integers that read (a bad field makes the whole read bad), right- and left-justified, and
-    // in a line that ends inside the field.
-    std::vector<std::string> lines;
-    for (const char* c : kNumberFields) {
-        lines.push_back(right(c, 6) + right("1.5", 25) + "#" + right(c, 11) + right("-2.25", 25) + "TAIL");
-        lines.push_back(field(c, 6) + field("7", 25) + " " + field(c, 11) + field("0.1", 25) + "T");
-        lines.push_back(right("12", 6) + right(c, 25) + "#" + right("-3", 11) + field(c, 25) + "TAIL");
-        lines.push_back(right("12", 6) + field(c, 25) + "#" + right("-3", 11) + right(c, 25));
-        lines.push_back(right("12", 6) + right(c, 12));
-    }
-    std::string bytes;
-    for (const std::string& l : lines) bytes += l + "\r\n";
-    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TKR", bytes);
-    core::table_lines& t = *core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
-    ASSERT_EQ(t.lines.size(), lines.size());
-    for (int round = 1; round <= 2; ++round) {
-        core::TableRows rows(t, layout, shape);
-        ASSERT_FALSE(t.decodings.at(0).plan.empty());
-        for (const std::string& line : lines) {
-            ASSERT_EQ(rows.next(), 0);
-            struct Got {
-                std::int16_t i = -7;
-                float r = -7;
-                std::int32_t l = -7;
-                double d = -7;
-                std::string text = "?";
-            } got, want;
-            auto targets = [](Got& g) {
-                return std::array<core::FmtTarget, 5>{core::into(g.i), core::into(g.r), core::into(g.l),
-                                                      core::into(g.d), core::into(g.text, 6)};
-            };
-            const auto gt = targets(got), wt = targets(want);
-            const core::ReadStatus st = rows.read(gt);
-            EXPECT_EQ(st, core::read_record(layout, line, wt)) << "[" << line << "] round " << round;
-            if (st != core::ReadStatus::ok) continue;
-            EXPECT_EQ(got.i, want.i) << "[" << line << "]";
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.r), std::bit_cast<std::uint32_t>(want.r)) << "[" << line << "]";
-            EXPECT_EQ(got.l, want.l) << "[" << line << "]";
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.d), std::bit_cast<std::uint64_t>(want.d)) << "[" << line << "]";
-            EXPECT_EQ(got.text, want.text) << "[" << line << "]";
+    for (const Widths wd : {Widths{6, 25, 11, 25}, Widths{4, 15, 9, 7}, Widths{2, 16, 10, 3}}) {
+        const std::string layout = "(I" + std::to_string(wd.i) + ",F" + std::to_string(wd.r) + ".3,1X,I" +
+                                   std::to_string(wd.l) + ",F" + std::to_string(wd.d) + ".0,A4)";
+        SCOPED_TRACE(layout);
+        const std::array<Kind, 5> shape = {Kind::i16, Kind::r32, Kind::i32, Kind::r64, Kind::text};
+        auto field = [](std::string t, std::size_t w) {
+            t.resize(std::max(t.size(), w), ' ');
+            return t.substr(0, w).insert(0, w - std::min(w, t.size()), ' ');
+        };
+        auto right = [](const std::string& t, std::size_t w) {
+            return t.size() >= w ? t.substr(0, w) : std::string(w - t.size(), ' ') + t;
+        };
+        // Each case in the integer fields with reals that read, and in the real fields with
+        // integers that read (a bad field makes the whole read bad), right- and left-justified, and
+        // in a line that ends inside the field.
+        std::vector<std::string> lines;
+        for (const char* c : kNumberFields) {
+            lines.push_back(right(c, wd.i) + right("1.5", wd.r) + "#" + right(c, wd.l) + right("-2.25", wd.d) + "TAIL");
+            lines.push_back(field(c, wd.i) + field("7", wd.r) + " " + field(c, wd.l) + field("0.1", wd.d) + "T");
+            lines.push_back(right("12", wd.i) + right(c, wd.r) + "#" + right("-3", wd.l) + field(c, wd.d) + "TAIL");
+            lines.push_back(right("12", wd.i) + field(c, wd.r) + "#" + right("-3", wd.l) + right(c, wd.d));
+            lines.push_back(right("12", wd.i) + right(c, wd.r / 2));
+        }
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        tvl::testing::writeFileBytes(dir_ / "TIRVELO.TKR", bytes);
+        ctx_->inputs.tkr = core::table_lines{};  // an input table is read once a run: read this one anew
+        core::table_lines& t = *core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+        ASSERT_EQ(t.lines.size(), lines.size());
+        for (int round = 1; round <= 2; ++round) {
+            core::TableRows rows(t, layout, shape);
+            ASSERT_FALSE(t.decodings.at(0).plan.empty());
+            for (const std::string& line : lines) {
+                ASSERT_EQ(rows.next(), 0);
+                struct Got {
+                    std::int16_t i = -7;
+                    float r = -7;
+                    std::int32_t l = -7;
+                    double d = -7;
+                    std::string text = "?";
+                } got, want;
+                auto targets = [](Got& g) {
+                    return std::array<core::FmtTarget, 5>{core::into(g.i), core::into(g.r), core::into(g.l),
+                                                          core::into(g.d), core::into(g.text, 6)};
+                };
+                const auto gt = targets(got), wt = targets(want);
+                const core::ReadStatus st = rows.read(gt);
+                EXPECT_EQ(st, core::read_record(layout, line, wt)) << "[" << line << "] round " << round;
+                if (st != core::ReadStatus::ok) continue;
+                EXPECT_EQ(got.i, want.i) << "[" << line << "]";
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got.r), std::bit_cast<std::uint32_t>(want.r))
+                    << "[" << line << "]";
+                EXPECT_EQ(got.l, want.l) << "[" << line << "]";
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got.d), std::bit_cast<std::uint64_t>(want.d))
+                    << "[" << line << "]";
+                EXPECT_EQ(got.text, want.text) << "[" << line << "]";
+            }
         }
     }
 }

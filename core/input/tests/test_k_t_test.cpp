@@ -146,6 +146,70 @@ TEST_F(Ztest, AxisSurfaceGetsItsTinyAllowanceSilently)
     EXPECT_FLOAT_EQ(t.z[2], 0.000001f);
 }
 
+/// A start surface counts as produced before only when a dimension before it ends there: the
+/// surfaces the test collects row by row hold the rows before the one asked about, never a
+/// later one.
+struct StartCase {
+    const char* name;
+    std::vector<std::array<std::int16_t, 3>> dims;  ///< nop, th, tk
+    bool optimised;                                 ///< the rows as graph rows of possible dimensions
+    int startFailures;                              ///< T149 messages
+    int allowances;                                 ///< iz
+};
+
+class ZtestStarts : public ReaderTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ZtestStarts, StartSurfaceProducedByAnEarlierRowOnly)
+{
+    const StartCase& c = GetParam();
+    errorsDoNotStop();
+    auto& t = ctx_->ttr;
+    auto& g = sc_->tmr;
+    t.it = static_cast<std::int16_t>(c.dims.size());
+    for (std::size_t k = 0; k < c.dims.size(); ++k) {
+        const long i = static_cast<long>(k + 1);
+        t.nop[i] = c.dims[k][0], t.th[i] = c.dims[k][1], t.tk[i] = c.dims[k][2];
+        t.z[i] = 0.5f;
+        t.ttr[i] = static_cast<std::int16_t>(i);
+        g.gnop[i] = c.dims[k][0], g.gth[i] = c.dims[k][1], g.gtk[i] = static_cast<std::int16_t>(i);
+        g.gttr[i] = static_cast<std::int16_t>(i);
+    }
+    g.ngt = t.it;
+    ctx_->tvl.optimization = c.optimised ? 1 : 0;
+    core::ztest(*ctx_, c.optimised ? &g : nullptr);
+    const std::string rez = report();
+    int n = 0;
+    for (auto p = rez.find("T149"); p != std::string::npos; p = rez.find("T149", p + 1)) ++n;
+    EXPECT_EQ(n, c.startFailures) << rez;
+    EXPECT_EQ(t.iz, c.allowances);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ZtestStarts,
+    ::testing::Values(
+        // Blank 1 -> 5; op 10 starts at 7, which only op 20 produces after it.
+        StartCase{"produced_later", {{{0, 1, 5}}, {{10, 7, 6}}, {{20, 5, 7}}}, false, 1, 0},
+        StartCase{"produced_later_graph", {{{0, 1, 5}}, {{10, 7, 6}}, {{20, 5, 7}}}, true, 1, 0},
+        // Op 10 produces 7 and op 20 starts there; op 30 machines 6 again.
+        StartCase{"produced_before", {{{0, 1, 5}}, {{10, 5, 7}}, {{20, 7, 6}}, {{30, 7, 6}}}, false, 0, 1},
+        StartCase{"produced_before_graph", {{{0, 1, 5}}, {{10, 5, 7}}, {{20, 7, 6}}, {{30, 7, 6}}}, true, 0, 1},
+        // A row that starts at its own end is not produced before.
+        StartCase{"own_end", {{{0, 1, 5}}, {{10, 8, 8}}}, false, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Ktest, LoopAfterEdgesWithoutOneIsFound)
+{
+    errorsDoNotStop();
+    // 1 -> 2 -> 3 -> 4 with 4 -> 3 closing a loop off the root's path.
+    const std::vector<std::int16_t> kh{1, 2, 3, 4}, kk{2, 3, 4, 3}, rows{2, 3, 4, 5};
+    core::ktest(*ctx_, 1, kh, kk, rows, 2, 2);
+    const std::string rez = report();
+    int n = 0;
+    for (auto p = rez.find(" T066 "); p != std::string::npos; p = rez.find(" T066 ", p + 1)) ++n;
+    EXPECT_EQ(n, 2) << rez;
+    EXPECT_NE(rez.find("T051"), std::string::npos) << rez;
+}
+
 }  // namespace
 }  // namespace reader_test
 
