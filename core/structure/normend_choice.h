@@ -484,14 +484,6 @@ private:
         std::size_t r = 0;  ///< the last step of R the calculation has fixed (w's own at first)
     };
 
-    /// Whether step k of R (picked in A) is picked in B too: its chain is not one of w's.
-    bool samePick(std::size_t k) const
-    {
-        for (int ch : run_->chainsOf(wait_.d))
-            if (ch == steps_[k].chosen) return false;
-        return true;
-    }
-
     /// Step r + 1 of the order kept aside at a wait is played and fixes d.
     bool nextAfterWait(int d)
     {
@@ -515,9 +507,17 @@ private:
         if (!wait_.valid) return false;
         wait_.valid = false;
         if (!nextAfterWait(d)) return false;
+        // Step k of R (picked in A) is picked in B too while its chain is not one of w's (marked
+        // in waitChain_ for this look only: all zeros outside it).
         const std::size_t first = wait_.r + 1;
-        for (std::size_t k = first + 1; k < steps_.size(); ++k)
-            if (!samePick(k)) return false;
+        const auto chainsOfW = run_->chainsOf(wait_.d);
+        if (waitChain_.size() != std::size_t(run_->it) + 1) waitChain_.assign(std::size_t(run_->it) + 1, 0);
+        for (int ch : chainsOfW) waitChain_[std::size_t(ch)] = 1;
+        bool same = true;
+        for (std::size_t k = first + 1; k < steps_.size() && same; ++k)
+            same = !waitChain_[std::size_t(steps_[k].chosen)];
+        for (int ch : chainsOfW) waitChain_[std::size_t(ch)] = 0;
+        if (!same) return false;
         work_->unfix(wait_.d);
         at_ = first;
         ended_ = false;
@@ -545,7 +545,8 @@ private:
     int picks_ = 0;       ///< the picks played since the first step
     bool ended_ = false;  ///< the choice picks no more
     bool kept_ = false;
-    Waiting wait_;  ///< the order kept aside at a wait, valid while the calculation follows it
+    Waiting wait_;                 ///< the order kept aside at a wait, valid while the calculation follows it
+    std::vector<char> waitChain_;  ///< by chain, scratch of followAfterWait
     long followedAfterWait_ = 0;
 };
 
@@ -593,7 +594,7 @@ struct FinalShift {
 /// apart), and the bases of the moved chains, with every step that adds to them before they are
 /// read, found backwards from the moved chains (a step's shift is the base of its chain at that
 /// step). `Chains`: `it`, `membersOf(ch)`, `chainsOf(d)` and `coefficientsOf(d)` (the sign of d
-/// in each of its chains).
+/// in each of its chains), and `coefficientIn(ch, d)` (d's coefficient in chain ch, which holds it).
 ///
 /// Only the steps up to the last that fixes a member of a moved chain are gone through: a later
 /// step is chosen from a chain with no open member left among the moved ones (a chain is chosen
@@ -658,14 +659,8 @@ private:
             return f.base[ch];
         };
         if (steps.size() == 0) return f;
-        // The sign of each step's dimension in its chain (the first step is chosen from none).
-        auto sign = [&](const ChoiceStep& step) {
-            const auto chains = run.chainsOf(step.d);
-            const auto coefficients = run.coefficientsOf(step.d);
-            for (std::size_t i = 0; i < chains.size(); ++i)
-                if (chains[i] == step.chosen) return coefficients[i] < 0 ? -1.0f : 1.0f;
-            return 1.0f;
-        };
+        // The sign of each later step's dimension in the chain it is chosen from (which holds it).
+        auto sign = [&](const ChoiceStep& step) { return run.coefficientIn(step.chosen, step.d) < 0 ? -1.0f : 1.0f; };
         // The gains, forward over the steps chosen from a moved chain, latest first: a chain's
         // gain is zero until it is moved, so a step chosen from it before then adds nothing.
         // Every addition to a chain comes from a step before the one read, so the steps are
@@ -726,15 +721,20 @@ private:
                 if (k > 0) read(steps[std::size_t(k)].chosen, k);
             }
         }
-        // The bases, forward over the steps they take in.
+        // The bases, forward over the steps they take in, each added only to the chains read
+        // after it (readAt_ is a chain's latest read, the end for a moved one): what a chain takes
+        // in at or after its last read, or where it is never read, nothing reads.
         std::sort(neededSteps_.begin(), neededSteps_.end());
         for (int k : neededSteps_) {
             const ChoiceStep& step = steps[std::size_t(k)];
             const float b = k == 0 ? 0.0f : -sign(step) * base(std::size_t(step.chosen));
             const auto chains = run.chainsOf(step.d);
             const auto coefficients = run.coefficientsOf(step.d);
-            for (std::size_t i = 0; i < chains.size(); ++i)
-                base(std::size_t(chains[i])) += (coefficients[i] > 0 ? 1.0f : -1.0f) * b;
+            for (std::size_t i = 0; i < chains.size(); ++i) {
+                const auto ch = std::size_t(chains[i]);
+                if (readAt_[ch] <= k) continue;
+                base(ch) += (coefficients[i] > 0 ? 1.0f : -1.0f) * b;
+            }
         }
         for (int ch : f.moved) base(std::size_t(ch));  // a moved chain nothing added to keeps its start
         return f;

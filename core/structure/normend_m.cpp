@@ -265,6 +265,8 @@ struct NormendRun {
         const auto c = std::size_t(d);
         return {coefficients.data() + chainStart[c], std::size_t(chainStart[c + 1] - chainStart[c])};
     }
+    /// The coefficient of dimension d in chain ch.
+    int coefficientIn(int ch, int d) const { return ctx.tmr03.tmr(ch, d); }
 };
 
 /// The limits of an allowance's growth. The cut that removes it is the chain's last member; the
