@@ -17,7 +17,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <functional>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -567,12 +566,13 @@ struct FewSizes {
 };
 
 /// The normal sizes a window may take, and which way its later cuts want the nominal to move.
+template <class Around, class LaterSide>
 struct NormalCandidates {
     /// The normal sizes next below and above a value, in the dimension's units.
-    std::function<std::pair<float, float>(float)> around;
+    Around around;
     /// -1 when a smaller nominal leaves the later cuts of its surfaces less, 1 when a larger one
     /// does, 0 when they do not depend on it (asked only where two normal sizes fit).
-    std::function<int()> laterSide;
+    LaterSide laterSide;
 };
 
 /// Where this departs from plainly rounding the computed nominal to the nearest normal size or
@@ -582,8 +582,9 @@ struct NormalCandidates {
 /// nearest their smallest allowance) is taken before the nearest; and a value within 3 units of
 /// the last place of a window's limit (`edgeSlack`) counts as on that limit, so single-precision
 /// noise does not refuse it.
+template <class Normals>
 Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE,
-                      const NormalCandidates& normals)
+                      const Normals& normals)
 {
     const float hardLo = N0 + b.hardDn, hardHi = N0 + b.hardUp;
     Choice c;
@@ -690,8 +691,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         NomGE /= DCoff;
     }
     const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
-    NormalCandidates normals;
-    normals.around = [&](float v) {
+    auto around = [&](float v) {
         const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(v * DCoff), jComp);
         return eqreal(DCoff, 2.0f) ? std::pair<float, float>(n.lower / DCoff, n.upper / DCoff)
                                    : std::pair<float, float>(n.lower, n.upper);
@@ -704,7 +704,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         return *shifts;
     };
     int side = 2;  // not yet asked
-    normals.laterSide = [&]() {
+    auto laterSide = [&]() {
         if (side == 2) {
             // The final move of every later cut's allowance per unit move of this nominal.
             const FinalShift& f = finalOf();
@@ -715,6 +715,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         }
         return side;
     };
+    const NormalCandidates<decltype(around), decltype(laterSide)> normals{around, laterSide};
     auto window = [&]() {
         // Every chain that contains jComp, its other members where they stand: the closing
         // link moves to T + sign(k) d.
@@ -864,11 +865,12 @@ bool polishNominals(NormendRun& run)
         const float v = ar.texnom[d], vlo = v + lo, vhi = v + hi;
         const float slack = edgeSlack(vlo, vhi);
         if (vlo > vhi + slack) continue;
-        std::vector<float> sizes;
+        std::array<float, 6> sizes{};
+        std::size_t count = 0;
         for (float x : {v, std::max(vlo, 0.0f), std::min(vhi, v + kOpenWindow)}) {
             const auto [below, above] = around(x);
-            sizes.push_back(below);
-            sizes.push_back(above);
+            sizes[count++] = below;
+            sizes[count++] = above;
         }
         bool found = false;
         float best = v;
