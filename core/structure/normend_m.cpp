@@ -71,11 +71,24 @@ double truncTo(double v, int d)
     return std::trunc(v * p) / p;
 }
 
+/// The next single-precision value toward +infinity, as std::nextafter(v, +infinity) gives it
+/// (without the library call): +0 and -0 go to the smallest subnormal, -infinity to the lowest
+/// finite value, +infinity stays, a NaN is returned as the library returns it (v + infinity).
+float nextUp(float v)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (std::isnan(v)) return v + kInfinity;
+    if (v == kInfinity) return v;
+    if (v == 0.0f) return std::numeric_limits<float>::denorm_min();
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    return std::bit_cast<float>(v > 0.0f ? bits + 1 : bits - 1);
+}
+
 /// True when v (single precision) is a decimal of at most four places, as the results print it.
 bool hasFourDecimals(float v)
 {
     const double a = std::fabs(double(v));
-    const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
+    const double ulp = double(nextUp(std::fabs(v)) - std::fabs(v));
     return std::fabs(a - std::nearbyint(a * 1e4) / 1e4) <= 4.0 * ulp + 1e-9;
 }
 
@@ -84,7 +97,7 @@ bool hasFourDecimals(float v)
 float getnormalnom(float m, float up, float lo)
 {
     const float v = m - (up - lo) * 0.5f - lo;
-    return std::nextafter(v, std::numeric_limits<float>::infinity());
+    return nextUp(v);
 }
 
 float roundvalue(float lo, float hi)
@@ -531,7 +544,7 @@ int decimalsOf(float v)
 {
     for (int d = 0; d <= 4; ++d)
         if (std::fabs(double(v) - std::nearbyint(double(v) * pow10(d)) / pow10(d)) <=
-            4.0 * double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v)) + 1e-9)
+            4.0 * double(nextUp(std::fabs(v)) - std::fabs(v)) + 1e-9)
             return d;
     return 5;
 }
@@ -550,7 +563,7 @@ struct Choice {
 float edgeSlack(float lo, float hi)
 {
     const float m = std::max(std::fabs(lo), std::fabs(hi));
-    return 3.0f * (std::nextafter(m, std::numeric_limits<float>::infinity()) - m);
+    return 3.0f * (nextUp(m) - m);
 }
 
 /// The few normal sizes a window looks at (at most five), held in place.

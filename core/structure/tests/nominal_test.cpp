@@ -52,6 +52,26 @@ TEST(GetNormalNom, NextValueAboveTheNominal)
     EXPECT_GT(getnormalnom(25.05f, 0.1f, 0.0f), 25.0f);
 }
 
+// The step to the next value is taken by hand: every edge of the library's nextafter toward
+// +infinity, bit for bit (with no deviations the nominal is the middle value moved one step up).
+TEST(GetNormalNom, NextValueAsTheLibraryGivesItAtEveryEdge)
+{
+    using L = std::numeric_limits<float>;
+    const float values[] = {0.0f,         -0.0f,     L::denorm_min(), -L::denorm_min(), L::min(),       -L::min(),
+                            L::max(),     -L::max(), L::infinity(),   -L::infinity(),   L::quiet_NaN(), 1.0f,
+                            -1.0f,        25.0f,     -0.125f,         1e-30f,           -1e30f,         16777216.0f,
+                            -16777216.0f, 0.1f};
+    for (float v : values) {
+        const float want = std::nextafter(v, L::infinity());
+        const float got = getnormalnom(v, 0.0f, 0.0f);
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got)) << v;
+            continue;
+        }
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << v;
+    }
+}
+
 // ---- gsim against an exact rational solve ---------------------------------------------------
 
 struct Q {
