@@ -10,7 +10,6 @@
 #include "core/base/tvl_literals.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/normend_choice.h"
-#include "core/structure/row_scan.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
@@ -23,6 +22,10 @@
 #include <span>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core {
 
@@ -281,6 +284,66 @@ struct NormendRun {
     int coefficientIn(int ch, int d) const { return ctx.tmr03.tmr(ch, d); }
 };
 
+/// Calls f(d) for every d in 1..n with row[d - 1] != 0, in increasing d (the row holds
+/// `rowLength` >= n entries): a nearly empty row of the chain matrix is read 32 coefficients at a
+/// time, and what is left of it 16 at a time as far as the row holds them.
+template <class F>
+void forEachMember(const std::int16_t* row, int n, int rowLength, F&& f)
+{
+    int b = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // A bit for each of 16 coefficients from p that is not zero (packing with saturation keeps a
+    // coefficient other than zero other than zero).
+    auto nonZeros = [&](const __m128i* p) {
+        const __m128i packed = _mm_packs_epi16(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+        return ~std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(packed, zero))) & 0xFFFFu;
+    };
+    for (; b + 32 <= n; b += 32) {
+        const auto* p = reinterpret_cast<const __m128i*>(row + b);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
+        for (std::uint32_t bits = nonZeros(p) | (nonZeros(p + 2) << 16); bits != 0; bits &= bits - 1)
+            f(b + std::countr_zero(bits) + 1);
+    }
+    for (; b < n && b + 16 <= rowLength; b += 16) {
+        std::uint32_t bits = nonZeros(reinterpret_cast<const __m128i*>(row + b));
+        if (n - b < 16) bits &= (std::uint32_t{1} << (n - b)) - 1;  // the entries past n are not asked
+        for (; bits != 0; bits &= bits - 1) f(b + std::countr_zero(bits) + 1);
+    }
+#else
+    (void)rowLength;
+#endif
+    for (; b < n; ++b)
+        if (row[b] != 0) f(b + 1);
+}
+
+/// A set of 16-bit surface numbers, for the few hundred surfaces of one calculation: open
+/// addressing in a small table instead of a flag for each of the 65536 numbers.
+class SurfaceFlags {
+public:
+    bool has(std::uint16_t surface) const { return keys_[find(surface)] == std::int32_t(surface); }
+    void set(std::uint16_t surface) { keys_[find(surface)] = surface; }
+
+private:
+    static constexpr std::size_t kSlots = 1024;  ///< above twice the dimensions a calculation holds
+    std::size_t find(std::uint16_t surface) const
+    {
+        std::size_t i = (std::size_t(surface) * 40503u) & (kSlots - 1);
+        while (keys_[i] >= 0 && keys_[i] != std::int32_t(surface)) i = (i + 1) & (kSlots - 1);
+        return i;
+    }
+    std::array<std::int32_t, kSlots> keys_ = filled();
+    static constexpr std::array<std::int32_t, kSlots> filled()
+    {
+        std::array<std::int32_t, kSlots> a{};
+        for (auto& k : a) k = -1;
+        return a;
+    }
+    static_assert(kSlots >= 2 * std::size_t(kMaxChainLinks), "the table never fills");
+};
+
 /// The limits of an allowance's growth. The cut that removes it is the chain's last member; the
 /// first cut of a surface (its state before is the blank's) takes the blank's surplus, every later
 /// cut keeps near its smallest allowance: never above a given largest one (Zmin + the given
@@ -341,6 +404,7 @@ void prepareChains(NormendRun& run)
     std::vector<int> perDimension(std::size_t(it) + 2, 0);
     using Tmr = std::remove_cvref_t<decltype(ctx.tmr03.tmr)>;
     const int inRow = int(std::min<long>(it, Tmr::row_length));
+    run.members.reserve(std::size_t(it) * 16);
     for (int ch = 1; ch <= it; ++ch) {
         run.memberStart[std::size_t(ch)] = int(run.members.size());
         const i16* row = ctx.tmr03.tmr.row(ch);
@@ -348,8 +412,7 @@ void prepareChains(NormendRun& run)
             run.members.push_back(d);
             ++perDimension[std::size_t(d)];
         };
-        // Sixteen, then four coefficients at a time where the row is sparse.
-        forEachNonZero(row, inRow, [&](int d, int) { member(d); });
+        forEachMember(row, inRow, int(Tmr::row_length), member);
         for (int d = inRow + 1; d <= it; ++d)
             if (ctx.tmr03.tmr(ch, d) != 0) member(d);
         run.open[std::size_t(ch)] = int(run.members.size()) - run.memberStart[std::size_t(ch)];
@@ -373,11 +436,11 @@ void prepareChains(NormendRun& run)
     std::vector<char> afterOtherCut(std::size_t(it) + 1, 0);
     {
         const auto& t = ctx.ttr;
-        std::vector<char> cutBefore(std::size_t(1) << 16, 0);  // by surface, the 16-bit numbers
+        SurfaceFlags cutBefore;  // by surface
         for (int d = 1; d <= it; ++d) {
-            const auto surface = std::size_t(std::uint16_t(t.tk[d]));
-            afterOtherCut[std::size_t(d)] = cutBefore[surface];
-            if (t.nop[d] != t.nop[1]) cutBefore[surface] = 1;
+            const std::uint16_t surface = std::uint16_t(t.tk[d]);
+            afterOtherCut[std::size_t(d)] = cutBefore.has(surface);
+            if (t.nop[d] != t.nop[1]) cutBefore.set(surface);
         }
     }
     for (int ch = 1; ch <= it; ++ch) {
