@@ -698,19 +698,21 @@ private:
         // its own chain at that step. Latest reads first, so each chain is gone through once,
         // at its latest read.
         neededSteps_.clear();
-        reads_.clear();  // (step, chain), a heap of the latest first
+        // (step, chain) as one key, step in the high half: a heap of the latest first (by step,
+        // then chain).
+        reads_.clear();
         auto read = [&](int ch, int at) {
             int& r = readAt_[std::size_t(ch)];
             if (at <= r) return;
             if (r < 0) readChains_.push_back(ch);
             r = at;
-            reads_.push_back({at, ch});
+            reads_.push_back(std::uint64_t(std::uint32_t(at)) << 32 | std::uint32_t(ch));
             std::push_heap(reads_.begin(), reads_.end());
         };
         for (int ch : f.moved) read(ch, int(steps.size()));
         while (!reads_.empty()) {
             std::pop_heap(reads_.begin(), reads_.end());
-            const auto [at, ch] = reads_.back();
+            const int at = int(reads_.back() >> 32), ch = int(reads_.back() & 0xFFFFFFFFu);
             reads_.pop_back();
             if (at < readAt_[std::size_t(ch)]) continue;
             for (int d : run.membersOf(ch)) {
@@ -745,7 +747,7 @@ private:
     std::vector<int> readAt_, readChains_, neededSteps_, later_;
     std::vector<unsigned> stamp_, needed_;
     unsigned call_ = 0;
-    std::vector<std::pair<int, int>> reads_;
+    std::vector<std::uint64_t> reads_;
 };
 
 }  // namespace core
