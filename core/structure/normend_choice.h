@@ -132,18 +132,20 @@ public:
         // still taken: the iteration needs a chain and drawing candidates exist.
         if (minD != 0 && (bestD < it_ || (chA == 0 && it_ > 1))) {
             if (candidates)
-                for (int ch = nextIn(kDrawing, bestD, 0); ch != 0; ch = nextIn(kDrawing, bestD, ch))
+                forEachIn(kDrawing, bestD, [&](int ch) {
                     candidates->push_back(ch);
+                    return true;
+                });
             if (irregular_[std::size_t(bestD)] > 0) {
                 // A candidate without an open member or without a drawing dimension in the
                 // tables: the candidates are gone through one by one.
-                for (int ch = nextIn(kDrawing, bestD, 0); ch != 0; ch = nextIn(kDrawing, bestD, ch)) {
+                forEachIn(kDrawing, bestD, [&](int ch) {
                     const int d = lastOpen(ch);
-                    if (d == 0) continue;
+                    if (d == 0) return true;
                     chosen = ch;
                     jComp = d;
-                    if (run_->joinsOwnSurfaces(ch, d)) break;
-                }
+                    return !run_->joinsOwnSurfaces(ch, d);
+                });
             } else {
                 chosen = size(kMatching, bestD) > 0 ? nextIn(kMatching, bestD, 0) : lastIn(kDrawing, bestD);
                 jComp = lastOpen(chosen);
@@ -264,6 +266,16 @@ private:
             if (++i == words_) return 0;
             v = w[i];
         }
+    }
+
+    /// Calls f(ch) for the chains of a bucket in increasing order while it returns true.
+    template <class F>
+    void forEachIn(Set s, int n, F&& f) const
+    {
+        const std::uint64_t* w = row(s, n);
+        for (std::size_t i = 0; i < words_; ++i)
+            for (std::uint64_t v = w[i]; v != 0; v &= v - 1)
+                if (!f(int(i * 64) + std::countr_zero(v))) return;
     }
 
     /// The last chain of a bucket; 0 when it is empty.
@@ -696,8 +708,9 @@ private:
         // The steps the bases of the moved chains take in, backwards: a chain read at step t
         // takes in every step before t that fixes one of its members, and each of those reads
         // its own chain at that step. Latest reads first, so each chain is gone through once,
-        // at its latest read.
-        neededSteps_.clear();
+        // at its latest read. Each member d of a chain ch so gone through, fixed at a step k
+        // before the read, is one addition to the base of ch: (k, ch) in takenIn_.
+        takenIn_.clear();
         // (step, chain) as one key, step in the high half: a heap of the latest first (by step,
         // then chain).
         reads_.clear();
@@ -717,26 +730,29 @@ private:
             if (at < readAt_[std::size_t(ch)]) continue;
             for (int d : run.membersOf(ch)) {
                 const int k = steps.position(d);
-                if (k < 0 || k >= at || needed_[std::size_t(d)] == call_) continue;
+                if (k < 0 || k >= at) continue;
+                takenIn_.push_back(std::uint64_t(std::uint32_t(k)) << 32 | std::uint32_t(ch));
+                if (needed_[std::size_t(d)] == call_) continue;
                 needed_[std::size_t(d)] = call_;
-                neededSteps_.push_back(k);
                 if (k > 0) read(steps[std::size_t(k)].chosen, k);
             }
         }
-        // The bases, forward over the steps they take in, each added only to the chains read
-        // after it (readAt_ is a chain's latest read, the end for a moved one): what a chain takes
-        // in at or after its last read, or where it is never read, nothing reads.
-        std::sort(neededSteps_.begin(), neededSteps_.end());
-        for (int k : neededSteps_) {
+        // The bases, forward over the steps they take in: each step's shift (its chain's base
+        // before the step) added to the chains read after it, which are those that take it in
+        // (what a chain would take in at or after its last read, or where it is never read,
+        // nothing reads).
+        std::sort(takenIn_.begin(), takenIn_.end());
+        float b = 0.0f;
+        int at = -1;
+        for (const std::uint64_t key : takenIn_) {
+            const int k = int(key >> 32);
+            const auto ch = std::size_t(key & 0xFFFFFFFFu);
             const ChoiceStep& step = steps[std::size_t(k)];
-            const float b = k == 0 ? 0.0f : -sign(step) * base(std::size_t(step.chosen));
-            const auto chains = run.chainsOf(step.d);
-            const auto coefficients = run.coefficientsOf(step.d);
-            for (std::size_t i = 0; i < chains.size(); ++i) {
-                const auto ch = std::size_t(chains[i]);
-                if (readAt_[ch] <= k) continue;
-                base(ch) += (coefficients[i] > 0 ? 1.0f : -1.0f) * b;
+            if (k != at) {
+                at = k;
+                b = k == 0 ? 0.0f : -sign(step) * base(std::size_t(step.chosen));
             }
+            base(ch) += (run.coefficientIn(int(ch), step.d) > 0 ? 1.0f : -1.0f) * b;
         }
         for (int ch : f.moved) base(std::size_t(ch));  // a moved chain nothing added to keeps its start
         return f;
@@ -744,7 +760,8 @@ private:
 
     FinalShift f_;
     std::vector<char> moved_;
-    std::vector<int> readAt_, readChains_, neededSteps_, later_;
+    std::vector<int> readAt_, readChains_, later_;
+    std::vector<std::uint64_t> takenIn_;  ///< (step, chain) as one key, step in the high half
     std::vector<unsigned> stamp_, needed_;
     unsigned call_ = 0;
     std::vector<std::uint64_t> reads_;

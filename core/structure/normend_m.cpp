@@ -80,11 +80,12 @@ double truncTo(double v, int d)
 float nextUp(float v)
 {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    if (v > 0.0f && v < kInfinity) return std::bit_cast<float>(bits + 1);  // the usual case first
     if (std::isnan(v)) return v + kInfinity;
     if (v == kInfinity) return v;
     if (v == 0.0f) return std::numeric_limits<float>::denorm_min();
-    const auto bits = std::bit_cast<std::uint32_t>(v);
-    return std::bit_cast<float>(v > 0.0f ? bits + 1 : bits - 1);
+    return std::bit_cast<float>(bits - 1);  // below zero
 }
 
 /// True when v (single precision) is a decimal of at most four places, as the results print it.
