@@ -688,22 +688,21 @@ private:
                 f.moved.push_back(chains[i]);
                 steps.close(chains[i]);
                 for (int p = steps.firstFrom(chains[i]); p >= 0; p = steps.nextFrom(std::size_t(p)))
-                    if (std::size_t(p) > k) {
-                        later_.push_back(-p);  // a heap of the earliest first
-                        std::push_heap(later_.begin(), later_.end());
-                    }
+                    if (std::size_t(p) > k) setBit(later_, std::size_t(p));
             }
         };
-        later_.clear();
+        // The steps still to take, by bit: each is set once (a step is chosen from one chain) and
+        // after the step being taken, so they are taken in their order by the lowest bit left; all
+        // are cleared as they are taken.
         add(steps[0], 0, 1.0f);
-        while (!later_.empty()) {
-            std::pop_heap(later_.begin(), later_.end());
-            const auto k = std::size_t(-later_.back());
-            later_.pop_back();
-            const ChoiceStep step = steps[k];
-            if (f.gain[std::size_t(step.chosen)] == 0.0f) continue;
-            add(step, k, -sign(step) * f.gain[std::size_t(step.chosen)]);
-        }
+        for (std::size_t w = 0; w < later_.size(); ++w)
+            while (later_[w] != 0) {
+                const std::size_t k = w * 64 + std::size_t(std::countr_zero(later_[w]));
+                later_[w] &= later_[w] - 1;
+                const ChoiceStep step = steps[k];
+                if (f.gain[std::size_t(step.chosen)] == 0.0f) continue;
+                add(step, k, -sign(step) * f.gain[std::size_t(step.chosen)]);
+            }
         std::sort(f.moved.begin(), f.moved.end());
         // The steps the bases of the moved chains take in, backwards: a chain read at step t
         // takes in every step before t that fixes one of its members, and each of those reads
@@ -711,23 +710,19 @@ private:
         // at its latest read. Each member d of a chain ch so gone through, fixed at a step k
         // before the read, is one addition to the base of ch: (k, ch) in takenIn_.
         takenIn_.clear();
-        // (step, chain) as one key, step in the high half: a heap of the latest first (by step,
-        // then chain).
-        reads_.clear();
+        // The moved chains are read at the end, in decreasing order; every other read is of the
+        // chain a step k is chosen from, at k (one chain per step), set in reads_ by its step and
+        // taken latest first by the highest bit left (each read sets only steps before the one
+        // being gone through); all bits are cleared as they are taken.
+        const int end = int(steps.size());
         auto read = [&](int ch, int at) {
             int& r = readAt_[std::size_t(ch)];
             if (at <= r) return;
             if (r < 0) readChains_.push_back(ch);
             r = at;
-            reads_.push_back(std::uint64_t(std::uint32_t(at)) << 32 | std::uint32_t(ch));
-            std::push_heap(reads_.begin(), reads_.end());
+            if (at < end) setBit(reads_, std::size_t(at));
         };
-        for (int ch : f.moved) read(ch, int(steps.size()));
-        while (!reads_.empty()) {
-            std::pop_heap(reads_.begin(), reads_.end());
-            const int at = int(reads_.back() >> 32), ch = int(reads_.back() & 0xFFFFFFFFu);
-            reads_.pop_back();
-            if (at < readAt_[std::size_t(ch)]) continue;
+        auto goThrough = [&](int ch, int at) {
             for (int d : run.membersOf(ch)) {
                 const int k = steps.position(d);
                 if (k < 0 || k >= at) continue;
@@ -736,7 +731,17 @@ private:
                 needed_[std::size_t(d)] = call_;
                 if (k > 0) read(steps[std::size_t(k)].chosen, k);
             }
-        }
+        };
+        for (int ch : f.moved) read(ch, end);
+        for (auto ch = f.moved.rbegin(); ch != f.moved.rend(); ++ch) goThrough(*ch, end);
+        for (std::size_t w = reads_.size(); w-- > 0;)
+            while (reads_[w] != 0) {
+                const int at = int(w * 64) + 63 - std::countl_zero(reads_[w]);
+                reads_[w] &= ~(std::uint64_t{1} << (std::size_t(at) % 64));
+                const int ch = steps[std::size_t(at)].chosen;
+                if (at < readAt_[std::size_t(ch)]) continue;
+                goThrough(ch, at);
+            }
         // The bases, forward over the steps they take in: each step's shift (its chain's base
         // before the step) added to the chains read after it, which are those that take it in
         // (what a chain would take in at or after its last read, or where it is never read,
@@ -758,13 +763,21 @@ private:
         return f;
     }
 
+    static void setBit(std::vector<std::uint64_t>& bits, std::size_t k)
+    {
+        if (k / 64 >= bits.size()) bits.resize(k / 64 + 1, 0);
+        bits[k / 64] |= std::uint64_t{1} << (k % 64);
+    }
+
     FinalShift f_;
     std::vector<char> moved_;
-    std::vector<int> readAt_, readChains_, later_;
+    std::vector<int> readAt_, readChains_;
+    /// By step, a bit each: the steps still to take for the gains, the reads still to go through
+    /// for the bases; all zeros outside a call.
+    std::vector<std::uint64_t> later_, reads_;
     std::vector<std::uint64_t> takenIn_;  ///< (step, chain) as one key, step in the high half
     std::vector<unsigned> stamp_, needed_;
     unsigned call_ = 0;
-    std::vector<std::uint64_t> reads_;
 };
 
 }  // namespace core
