@@ -647,16 +647,17 @@ private:
             needed_.assign(n, 0);
             moved_.assign(n, 0);
             readAt_.assign(n, -1);
+            readChains_.assign(n, 0);
             call_ = 0;
         } else {
             for (int ch : f.moved) {
                 f.gain[std::size_t(ch)] = 0.0f;
                 moved_[std::size_t(ch)] = 0;
             }
-            for (int ch : readChains_) readAt_[std::size_t(ch)] = -1;
+            for (std::size_t i = 0; i < readCount_; ++i) readAt_[std::size_t(readChains_[i])] = -1;
         }
         f.moved.clear();
-        readChains_.clear();
+        readCount_ = 0;
         if (++call_ == 0) {  // the stamps wrapped: none may pass for this call's
             std::fill(stamp_.begin(), stamp_.end(), 0);
             std::fill(needed_.begin(), needed_.end(), 0);
@@ -718,7 +719,7 @@ private:
         auto read = [&](int ch, int at) {
             int& r = readAt_[std::size_t(ch)];
             if (at <= r) return;
-            if (r < 0) readChains_.push_back(ch);
+            if (r < 0) readChains_[readCount_++] = ch;  // each chain once: it holds them all
             r = at;
             if (at < end) setBit(reads_, std::size_t(at));
         };
@@ -771,7 +772,9 @@ private:
 
     FinalShift f_;
     std::vector<char> moved_;
-    std::vector<int> readAt_, readChains_;
+    std::vector<int> readAt_;
+    std::vector<int> readChains_;  ///< the chains read, the first readCount_ of them
+    std::size_t readCount_ = 0;
     /// By step, a bit each: the steps still to take for the gains, the reads still to go through
     /// for the bases; all zeros outside a call.
     std::vector<std::uint64_t> later_, reads_;
