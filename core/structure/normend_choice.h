@@ -131,11 +131,14 @@ public:
         // A drawing side whose smallest count equals `it` with no allowance chain left is
         // still taken: the iteration needs a chain and drawing candidates exist.
         if (minD != 0 && (bestD < it_ || (chA == 0 && it_ > 1))) {
-            if (candidates)
+            if (candidates) {
+                candidates->resize(std::size_t(size(kDrawing, bestD)));  // the bucket's chains
+                std::size_t at = 0;
                 forEachIn(kDrawing, bestD, [&](int ch) {
-                    candidates->push_back(ch);
+                    (*candidates)[at++] = ch;
                     return true;
                 });
+            }
             if (irregular_[std::size_t(bestD)] > 0) {
                 // A candidate without an open member or without a drawing dimension in the
                 // tables: the candidates are gone through one by one.
