@@ -286,8 +286,9 @@ struct NormendRun {
 };
 
 /// Calls f(d) for every d in 1..n with row[d - 1] != 0, in increasing d (the row holds
-/// `rowLength` >= n entries): a nearly empty row of the chain matrix is read 32 coefficients at a
-/// time, and what is left of it 16 at a time as far as the row holds them.
+/// `rowLength` >= n entries): a nearly empty row of the chain matrix is read 64 coefficients at a
+/// time while they are all zero, else 32, and what is left of it 16 at a time as far as the row
+/// holds them.
 template <class F>
 void forEachMember(const std::int16_t* row, int n, int rowLength, F&& f)
 {
@@ -300,14 +301,25 @@ void forEachMember(const std::int16_t* row, int n, int rowLength, F&& f)
         const __m128i packed = _mm_packs_epi16(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
         return ~std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(packed, zero))) & 0xFFFFu;
     };
-    for (; b + 32 <= n; b += 32) {
-        const auto* p = reinterpret_cast<const __m128i*>(row + b);
-        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
-                                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
+    auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)); };
+    auto allZero = [&](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) == 0xFFFF; };
+    // The 32 coefficients from `at`.
+    auto scan32 = [&](int at) {
+        if (allZero(_mm_or_si128(_mm_or_si128(load(at), load(at + 8)), _mm_or_si128(load(at + 16), load(at + 24)))))
+            return;
+        const auto* p = reinterpret_cast<const __m128i*>(row + at);
         for (std::uint32_t bits = nonZeros(p) | (nonZeros(p + 2) << 16); bits != 0; bits &= bits - 1)
-            f(b + std::countr_zero(bits) + 1);
+            f(at + std::countr_zero(bits) + 1);
+    };
+    for (; b + 64 <= n; b += 64) {
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(load(b), load(b + 8)), _mm_or_si128(load(b + 16), load(b + 24))),
+            _mm_or_si128(_mm_or_si128(load(b + 32), load(b + 40)), _mm_or_si128(load(b + 48), load(b + 56))));
+        if (allZero(any)) continue;
+        scan32(b);
+        scan32(b + 32);
     }
+    for (; b + 32 <= n; b += 32) scan32(b);
     for (; b < n && b + 16 <= rowLength; b += 16) {
         std::uint32_t bits = nonZeros(reinterpret_cast<const __m128i*>(row + b));
         if (n - b < 16) bits &= (std::uint32_t{1} << (n - b)) - 1;  // the entries past n are not asked
