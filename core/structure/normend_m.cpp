@@ -494,7 +494,9 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
         run.renewLive();
         found = run.live->pick(&candidates, chosen, jComp);
     }
-    for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
+    // The candidates (at most one per chain, so within the list) from its first element on.
+    i16* klist = &ctx.area.klist[1];
+    for (std::size_t m = 0; m < candidates.size(); ++m) klist[m] = i16(candidates[m]);
     if (found == 0) return false;
     if (found < 0) {
         ctx.svc->fatalmsg1(" NORMEND_M: Внутренняя ошибка в модуле NORMEND!");
