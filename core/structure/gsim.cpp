@@ -43,13 +43,19 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote, NonZero
     // A column where both rows of an exchange are zero is left as it is by the exchange and the
     // division, and one where the pivot row is zero by the elimination: only the columns where
     // either row is not zero are visited, in increasing order as the full sweep visits them.
+    // The rows where each column is not zero are kept the same way (bit i - 1 of the column's
+    // words), so that the rows of the pivot's column are read off its words.
     const std::size_t words = (size + 63) / 64;
-    std::vector<std::uint64_t> rowBits(size * words, 0), candidates(words, 0);
+    std::vector<std::uint64_t> rowBits(size * words, 0), columnBits(size * words, 0), candidates(words, 0);
     auto bitsOfRow = [&](int row) { return rowBits.data() + std::size_t(row - 1) * words; };
+    auto bitsOfColumn = [&](int l) { return columnBits.data() + std::size_t(l - 1) * words; };
     auto mark = [&](int row, int l, bool nonZero) {
         std::uint64_t& w = bitsOfRow(row)[std::size_t(l - 1) / 64];
         const std::uint64_t bit = std::uint64_t(1) << (std::size_t(l - 1) % 64);
         w = nonZero ? (w | bit) : (w & ~bit);
+        std::uint64_t& c = bitsOfColumn(l)[std::size_t(row - 1) / 64];
+        const std::uint64_t rowBit = std::uint64_t(1) << (std::size_t(row - 1) % 64);
+        c = nonZero ? (c | rowBit) : (c & ~rowBit);
     };
     nonZeros([&](int row, int l) { mark(row, l, true); });
     for (int j = 1; j <= n; ++j) {
@@ -57,7 +63,14 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote, NonZero
         // largest magnitude.
         std::int16_t* colJ = &at(1, j);
         rows.clear();
-        for (int r = nextNonZero(colJ, j, n); r <= n; r = nextNonZero(colJ, r + 1, n)) rows.push_back(r - 1);
+        {
+            const std::uint64_t* c = bitsOfColumn(j);
+            for (std::size_t w = std::size_t(j - 1) / 64; w < words; ++w) {
+                std::uint64_t bits = c[w];
+                if (w == std::size_t(j - 1) / 64) bits &= ~std::uint64_t(0) << (std::size_t(j - 1) % 64);  // i >= j
+                for (; bits != 0; bits &= bits - 1) rows.push_back(int(w * 64) + std::countr_zero(bits));
+            }
+        }
         if (rows.empty()) {
             ks = 1;
             return;

@@ -131,19 +131,24 @@ public:
         // A drawing side whose smallest count equals `it` with no allowance chain left is
         // still taken: the iteration needs a chain and drawing candidates exist.
         if (minD != 0 && (bestD < it_ || (chA == 0 && it_ > 1))) {
-            if (candidates)
-                for (int ch = nextIn(kDrawing, bestD, 0); ch != 0; ch = nextIn(kDrawing, bestD, ch))
-                    candidates->push_back(ch);
+            if (candidates) {
+                candidates->resize(std::size_t(size(kDrawing, bestD)));  // the bucket's chains
+                std::size_t at = 0;
+                forEachIn(kDrawing, bestD, [&](int ch) {
+                    (*candidates)[at++] = ch;
+                    return true;
+                });
+            }
             if (irregular_[std::size_t(bestD)] > 0) {
                 // A candidate without an open member or without a drawing dimension in the
                 // tables: the candidates are gone through one by one.
-                for (int ch = nextIn(kDrawing, bestD, 0); ch != 0; ch = nextIn(kDrawing, bestD, ch)) {
+                forEachIn(kDrawing, bestD, [&](int ch) {
                     const int d = lastOpen(ch);
-                    if (d == 0) continue;
+                    if (d == 0) return true;
                     chosen = ch;
                     jComp = d;
-                    if (run_->joinsOwnSurfaces(ch, d)) break;
-                }
+                    return !run_->joinsOwnSurfaces(ch, d);
+                });
             } else {
                 chosen = size(kMatching, bestD) > 0 ? nextIn(kMatching, bestD, 0) : lastIn(kDrawing, bestD);
                 jComp = lastOpen(chosen);
@@ -264,6 +269,16 @@ private:
             if (++i == words_) return 0;
             v = w[i];
         }
+    }
+
+    /// Calls f(ch) for the chains of a bucket in increasing order while it returns true.
+    template <class F>
+    void forEachIn(Set s, int n, F&& f) const
+    {
+        const std::uint64_t* w = row(s, n);
+        for (std::size_t i = 0; i < words_; ++i)
+            for (std::uint64_t v = w[i]; v != 0; v &= v - 1)
+                if (!f(int(i * 64) + std::countr_zero(v))) return;
     }
 
     /// The last chain of a bucket; 0 when it is empty.
@@ -484,14 +499,6 @@ private:
         std::size_t r = 0;  ///< the last step of R the calculation has fixed (w's own at first)
     };
 
-    /// Whether step k of R (picked in A) is picked in B too: its chain is not one of w's.
-    bool samePick(std::size_t k) const
-    {
-        for (int ch : run_->chainsOf(wait_.d))
-            if (ch == steps_[k].chosen) return false;
-        return true;
-    }
-
     /// Step r + 1 of the order kept aside at a wait is played and fixes d.
     bool nextAfterWait(int d)
     {
@@ -515,9 +522,17 @@ private:
         if (!wait_.valid) return false;
         wait_.valid = false;
         if (!nextAfterWait(d)) return false;
+        // Step k of R (picked in A) is picked in B too while its chain is not one of w's (marked
+        // in waitChain_ for this look only: all zeros outside it).
         const std::size_t first = wait_.r + 1;
-        for (std::size_t k = first + 1; k < steps_.size(); ++k)
-            if (!samePick(k)) return false;
+        const auto chainsOfW = run_->chainsOf(wait_.d);
+        if (waitChain_.size() != std::size_t(run_->it) + 1) waitChain_.assign(std::size_t(run_->it) + 1, 0);
+        for (int ch : chainsOfW) waitChain_[std::size_t(ch)] = 1;
+        bool same = true;
+        for (std::size_t k = first + 1; k < steps_.size() && same; ++k)
+            same = !waitChain_[std::size_t(steps_[k].chosen)];
+        for (int ch : chainsOfW) waitChain_[std::size_t(ch)] = 0;
+        if (!same) return false;
         work_->unfix(wait_.d);
         at_ = first;
         ended_ = false;
@@ -545,7 +560,8 @@ private:
     int picks_ = 0;       ///< the picks played since the first step
     bool ended_ = false;  ///< the choice picks no more
     bool kept_ = false;
-    Waiting wait_;  ///< the order kept aside at a wait, valid while the calculation follows it
+    Waiting wait_;                 ///< the order kept aside at a wait, valid while the calculation follows it
+    std::vector<char> waitChain_;  ///< by chain, scratch of followAfterWait
     long followedAfterWait_ = 0;
 };
 
@@ -593,7 +609,7 @@ struct FinalShift {
 /// apart), and the bases of the moved chains, with every step that adds to them before they are
 /// read, found backwards from the moved chains (a step's shift is the base of its chain at that
 /// step). `Chains`: `it`, `membersOf(ch)`, `chainsOf(d)` and `coefficientsOf(d)` (the sign of d
-/// in each of its chains).
+/// in each of its chains), and `coefficientIn(ch, d)` (d's coefficient in chain ch, which holds it).
 ///
 /// Only the steps up to the last that fixes a member of a moved chain are gone through: a later
 /// step is chosen from a chain with no open member left among the moved ones (a chain is chosen
@@ -634,16 +650,17 @@ private:
             needed_.assign(n, 0);
             moved_.assign(n, 0);
             readAt_.assign(n, -1);
+            readChains_.assign(n, 0);
             call_ = 0;
         } else {
             for (int ch : f.moved) {
                 f.gain[std::size_t(ch)] = 0.0f;
                 moved_[std::size_t(ch)] = 0;
             }
-            for (int ch : readChains_) readAt_[std::size_t(ch)] = -1;
+            for (std::size_t i = 0; i < readCount_; ++i) readAt_[std::size_t(readChains_[i])] = -1;
         }
         f.moved.clear();
-        readChains_.clear();
+        readCount_ = 0;
         if (++call_ == 0) {  // the stamps wrapped: none may pass for this call's
             std::fill(stamp_.begin(), stamp_.end(), 0);
             std::fill(needed_.begin(), needed_.end(), 0);
@@ -658,14 +675,8 @@ private:
             return f.base[ch];
         };
         if (steps.size() == 0) return f;
-        // The sign of each step's dimension in its chain (the first step is chosen from none).
-        auto sign = [&](const ChoiceStep& step) {
-            const auto chains = run.chainsOf(step.d);
-            const auto coefficients = run.coefficientsOf(step.d);
-            for (std::size_t i = 0; i < chains.size(); ++i)
-                if (chains[i] == step.chosen) return coefficients[i] < 0 ? -1.0f : 1.0f;
-            return 1.0f;
-        };
+        // The sign of each later step's dimension in the chain it is chosen from (which holds it).
+        auto sign = [&](const ChoiceStep& step) { return run.coefficientIn(step.chosen, step.d) < 0 ? -1.0f : 1.0f; };
         // The gains, forward over the steps chosen from a moved chain, latest first: a chain's
         // gain is zero until it is moved, so a step chosen from it before then adds nothing.
         // Every addition to a chain comes from a step before the one read, so the steps are
@@ -681,71 +692,98 @@ private:
                 f.moved.push_back(chains[i]);
                 steps.close(chains[i]);
                 for (int p = steps.firstFrom(chains[i]); p >= 0; p = steps.nextFrom(std::size_t(p)))
-                    if (std::size_t(p) > k) {
-                        later_.push_back(-p);  // a heap of the earliest first
-                        std::push_heap(later_.begin(), later_.end());
-                    }
+                    if (std::size_t(p) > k) setBit(later_, std::size_t(p));
             }
         };
-        later_.clear();
+        // The steps still to take, by bit: each is set once (a step is chosen from one chain) and
+        // after the step being taken, so they are taken in their order by the lowest bit left; all
+        // are cleared as they are taken.
         add(steps[0], 0, 1.0f);
-        while (!later_.empty()) {
-            std::pop_heap(later_.begin(), later_.end());
-            const auto k = std::size_t(-later_.back());
-            later_.pop_back();
-            const ChoiceStep step = steps[k];
-            if (f.gain[std::size_t(step.chosen)] == 0.0f) continue;
-            add(step, k, -sign(step) * f.gain[std::size_t(step.chosen)]);
-        }
+        for (std::size_t w = 0; w < later_.size(); ++w)
+            while (later_[w] != 0) {
+                const std::size_t k = w * 64 + std::size_t(std::countr_zero(later_[w]));
+                later_[w] &= later_[w] - 1;
+                const ChoiceStep step = steps[k];
+                if (f.gain[std::size_t(step.chosen)] == 0.0f) continue;
+                add(step, k, -sign(step) * f.gain[std::size_t(step.chosen)]);
+            }
         std::sort(f.moved.begin(), f.moved.end());
         // The steps the bases of the moved chains take in, backwards: a chain read at step t
         // takes in every step before t that fixes one of its members, and each of those reads
         // its own chain at that step. Latest reads first, so each chain is gone through once,
-        // at its latest read.
-        neededSteps_.clear();
-        reads_.clear();  // (step, chain), a heap of the latest first
+        // at its latest read. Each member d of a chain ch so gone through, fixed at a step k
+        // before the read, is one addition to the base of ch: (k, ch) in takenIn_.
+        takenIn_.clear();
+        // The moved chains are read at the end, in decreasing order; every other read is of the
+        // chain a step k is chosen from, at k (one chain per step), set in reads_ by its step and
+        // taken latest first by the highest bit left (each read sets only steps before the one
+        // being gone through); all bits are cleared as they are taken.
+        const int end = int(steps.size());
         auto read = [&](int ch, int at) {
             int& r = readAt_[std::size_t(ch)];
             if (at <= r) return;
-            if (r < 0) readChains_.push_back(ch);
+            if (r < 0) readChains_[readCount_++] = ch;  // each chain once: it holds them all
             r = at;
-            reads_.push_back({at, ch});
-            std::push_heap(reads_.begin(), reads_.end());
+            if (at < end) setBit(reads_, std::size_t(at));
         };
-        for (int ch : f.moved) read(ch, int(steps.size()));
-        while (!reads_.empty()) {
-            std::pop_heap(reads_.begin(), reads_.end());
-            const auto [at, ch] = reads_.back();
-            reads_.pop_back();
-            if (at < readAt_[std::size_t(ch)]) continue;
+        auto goThrough = [&](int ch, int at) {
             for (int d : run.membersOf(ch)) {
                 const int k = steps.position(d);
-                if (k < 0 || k >= at || needed_[std::size_t(d)] == call_) continue;
+                if (k < 0 || k >= at) continue;
+                takenIn_.push_back(std::uint64_t(std::uint32_t(k)) << 32 | std::uint32_t(ch));
+                if (needed_[std::size_t(d)] == call_) continue;
                 needed_[std::size_t(d)] = call_;
-                neededSteps_.push_back(k);
                 if (k > 0) read(steps[std::size_t(k)].chosen, k);
             }
-        }
-        // The bases, forward over the steps they take in.
-        std::sort(neededSteps_.begin(), neededSteps_.end());
-        for (int k : neededSteps_) {
+        };
+        for (int ch : f.moved) read(ch, end);
+        for (auto ch = f.moved.rbegin(); ch != f.moved.rend(); ++ch) goThrough(*ch, end);
+        for (std::size_t w = reads_.size(); w-- > 0;)
+            while (reads_[w] != 0) {
+                const int at = int(w * 64) + 63 - std::countl_zero(reads_[w]);
+                reads_[w] &= ~(std::uint64_t{1} << (std::size_t(at) % 64));
+                const int ch = steps[std::size_t(at)].chosen;
+                if (at < readAt_[std::size_t(ch)]) continue;
+                goThrough(ch, at);
+            }
+        // The bases, forward over the steps they take in: each step's shift (its chain's base
+        // before the step) added to the chains read after it, which are those that take it in
+        // (what a chain would take in at or after its last read, or where it is never read,
+        // nothing reads).
+        std::sort(takenIn_.begin(), takenIn_.end());
+        float b = 0.0f;
+        int at = -1;
+        for (const std::uint64_t key : takenIn_) {
+            const int k = int(key >> 32);
+            const auto ch = std::size_t(key & 0xFFFFFFFFu);
             const ChoiceStep& step = steps[std::size_t(k)];
-            const float b = k == 0 ? 0.0f : -sign(step) * base(std::size_t(step.chosen));
-            const auto chains = run.chainsOf(step.d);
-            const auto coefficients = run.coefficientsOf(step.d);
-            for (std::size_t i = 0; i < chains.size(); ++i)
-                base(std::size_t(chains[i])) += (coefficients[i] > 0 ? 1.0f : -1.0f) * b;
+            if (k != at) {
+                at = k;
+                b = k == 0 ? 0.0f : -sign(step) * base(std::size_t(step.chosen));
+            }
+            base(ch) += (run.coefficientIn(int(ch), step.d) > 0 ? 1.0f : -1.0f) * b;
         }
         for (int ch : f.moved) base(std::size_t(ch));  // a moved chain nothing added to keeps its start
         return f;
     }
 
+    static void setBit(std::vector<std::uint64_t>& bits, std::size_t k)
+    {
+        if (k / 64 >= bits.size()) bits.resize(k / 64 + 1, 0);
+        bits[k / 64] |= std::uint64_t{1} << (k % 64);
+    }
+
     FinalShift f_;
     std::vector<char> moved_;
-    std::vector<int> readAt_, readChains_, neededSteps_, later_;
+    std::vector<int> readAt_;
+    std::vector<int> readChains_;  ///< the chains read, the first readCount_ of them
+    std::size_t readCount_ = 0;
+    /// By step, a bit each: the steps still to take for the gains, the reads still to go through
+    /// for the bases; all zeros outside a call.
+    std::vector<std::uint64_t> later_, reads_;
+    std::vector<std::uint64_t> takenIn_;  ///< (step, chain) as one key, step in the high half
     std::vector<unsigned> stamp_, needed_;
     unsigned call_ = 0;
-    std::vector<std::pair<int, int>> reads_;
 };
 
 }  // namespace core

@@ -10,14 +10,13 @@
 #include "core/base/tvl_literals.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/normend_choice.h"
-#include "core/structure/row_scan.h"
+#include "core/structure/normend_rows.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <functional>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -72,11 +71,25 @@ double truncTo(double v, int d)
     return std::trunc(v * p) / p;
 }
 
+/// The next single-precision value toward +infinity, as std::nextafter(v, +infinity) gives it
+/// (without the library call): +0 and -0 go to the smallest subnormal, -infinity to the lowest
+/// finite value, +infinity stays, a NaN is returned as the library returns it (v + infinity).
+float nextUp(float v)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    if (v > 0.0f && v < kInfinity) return std::bit_cast<float>(bits + 1);  // the usual case first
+    if (std::isnan(v)) return v + kInfinity;
+    if (v == kInfinity) return v;
+    if (v == 0.0f) return std::numeric_limits<float>::denorm_min();
+    return std::bit_cast<float>(bits - 1);  // below zero
+}
+
 /// True when v (single precision) is a decimal of at most four places, as the results print it.
 bool hasFourDecimals(float v)
 {
     const double a = std::fabs(double(v));
-    const double ulp = double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v));
+    const double ulp = double(nextUp(std::fabs(v)) - std::fabs(v));
     return std::fabs(a - std::nearbyint(a * 1e4) / 1e4) <= 4.0 * ulp + 1e-9;
 }
 
@@ -85,7 +98,7 @@ bool hasFourDecimals(float v)
 float getnormalnom(float m, float up, float lo)
 {
     const float v = m - (up - lo) * 0.5f - lo;
-    return std::nextafter(v, std::numeric_limits<float>::infinity());
+    return nextUp(v);
 }
 
 float roundvalue(float lo, float hi)
@@ -265,6 +278,8 @@ struct NormendRun {
         const auto c = std::size_t(d);
         return {coefficients.data() + chainStart[c], std::size_t(chainStart[c + 1] - chainStart[c])};
     }
+    /// The coefficient of dimension d in chain ch.
+    int coefficientIn(int ch, int d) const { return ctx.tmr03.tmr(ch, d); }
 };
 
 /// The limits of an allowance's growth. The cut that removes it is the chain's last member; the
@@ -327,6 +342,7 @@ void prepareChains(NormendRun& run)
     std::vector<int> perDimension(std::size_t(it) + 2, 0);
     using Tmr = std::remove_cvref_t<decltype(ctx.tmr03.tmr)>;
     const int inRow = int(std::min<long>(it, Tmr::row_length));
+    run.members.reserve(std::size_t(it) * 16);
     for (int ch = 1; ch <= it; ++ch) {
         run.memberStart[std::size_t(ch)] = int(run.members.size());
         const i16* row = ctx.tmr03.tmr.row(ch);
@@ -334,8 +350,7 @@ void prepareChains(NormendRun& run)
             run.members.push_back(d);
             ++perDimension[std::size_t(d)];
         };
-        // Sixteen, then four coefficients at a time where the row is sparse.
-        forEachNonZero(row, inRow, [&](int d, int) { member(d); });
+        forEachMember(row, inRow, int(Tmr::row_length), member);
         for (int d = inRow + 1; d <= it; ++d)
             if (ctx.tmr03.tmr(ch, d) != 0) member(d);
         run.open[std::size_t(ch)] = int(run.members.size()) - run.memberStart[std::size_t(ch)];
@@ -359,11 +374,11 @@ void prepareChains(NormendRun& run)
     std::vector<char> afterOtherCut(std::size_t(it) + 1, 0);
     {
         const auto& t = ctx.ttr;
-        std::vector<char> cutBefore(std::size_t(1) << 16, 0);  // by surface, the 16-bit numbers
+        SurfaceFlags cutBefore;  // by surface
         for (int d = 1; d <= it; ++d) {
-            const auto surface = std::size_t(std::uint16_t(t.tk[d]));
-            afterOtherCut[std::size_t(d)] = cutBefore[surface];
-            if (t.nop[d] != t.nop[1]) cutBefore[surface] = 1;
+            const std::uint16_t surface = std::uint16_t(t.tk[d]);
+            afterOtherCut[std::size_t(d)] = cutBefore.has(surface);
+            if (t.nop[d] != t.nop[1]) cutBefore.set(surface);
         }
     }
     for (int ch = 1; ch <= it; ++ch) {
@@ -479,7 +494,9 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
         run.renewLive();
         found = run.live->pick(&candidates, chosen, jComp);
     }
-    for (std::size_t m = 0; m < candidates.size(); ++m) ctx.area.klist[long(m) + 1] = i16(candidates[m]);
+    // The candidates (at most one per chain, so within the list) from its first element on.
+    i16* klist = &ctx.area.klist[1];
+    for (std::size_t m = 0; m < candidates.size(); ++m) klist[m] = i16(candidates[m]);
     if (found == 0) return false;
     if (found < 0) {
         ctx.svc->fatalmsg1(" NORMEND_M: Внутренняя ошибка в модуле NORMEND!");
@@ -530,7 +547,7 @@ int decimalsOf(float v)
 {
     for (int d = 0; d <= 4; ++d)
         if (std::fabs(double(v) - std::nearbyint(double(v) * pow10(d)) / pow10(d)) <=
-            4.0 * double(std::nextafter(std::fabs(v), std::numeric_limits<float>::infinity()) - std::fabs(v)) + 1e-9)
+            4.0 * double(nextUp(std::fabs(v)) - std::fabs(v)) + 1e-9)
             return d;
     return 5;
 }
@@ -549,7 +566,7 @@ struct Choice {
 float edgeSlack(float lo, float hi)
 {
     const float m = std::max(std::fabs(lo), std::fabs(hi));
-    return 3.0f * (std::nextafter(m, std::numeric_limits<float>::infinity()) - m);
+    return 3.0f * (nextUp(m) - m);
 }
 
 /// The few normal sizes a window looks at (at most five), held in place.
@@ -565,12 +582,13 @@ struct FewSizes {
 };
 
 /// The normal sizes a window may take, and which way its later cuts want the nominal to move.
+template <class Around, class LaterSide>
 struct NormalCandidates {
     /// The normal sizes next below and above a value, in the dimension's units.
-    std::function<std::pair<float, float>(float)> around;
+    Around around;
     /// -1 when a smaller nominal leaves the later cuts of its surfaces less, 1 when a larger one
     /// does, 0 when they do not depend on it (asked only where two normal sizes fit).
-    std::function<int()> laterSide;
+    LaterSide laterSide;
 };
 
 /// Where this departs from plainly rounding the computed nominal to the nearest normal size or
@@ -580,8 +598,9 @@ struct NormalCandidates {
 /// nearest their smallest allowance) is taken before the nearest; and a value within 3 units of
 /// the last place of a window's limit (`edgeSlack`) counts as on that limit, so single-precision
 /// noise does not refuse it.
+template <class Normals>
 Choice chooseInWindow(const MoveBounds& b, float N0, float NomR, float NomLE, float NomNea, float NomGE,
-                      const NormalCandidates& normals)
+                      const Normals& normals)
 {
     const float hardLo = N0 + b.hardDn, hardHi = N0 + b.hardUp;
     Choice c;
@@ -688,8 +707,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         NomGE /= DCoff;
     }
     const float N0 = getnormalnom(simq[jComp], e.a11[jComp], e.a12[jComp]);
-    NormalCandidates normals;
-    normals.around = [&](float v) {
+    auto around = [&](float v) {
         const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(v * DCoff), jComp);
         return eqreal(DCoff, 2.0f) ? std::pair<float, float>(n.lower / DCoff, n.upper / DCoff)
                                    : std::pair<float, float>(n.lower, n.upper);
@@ -702,7 +720,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         return *shifts;
     };
     int side = 2;  // not yet asked
-    normals.laterSide = [&]() {
+    auto laterSide = [&]() {
         if (side == 2) {
             // The final move of every later cut's allowance per unit move of this nominal.
             const FinalShift& f = finalOf();
@@ -713,6 +731,7 @@ bool settleNominal(NormendRun& run, int chosen, int jComp)
         }
         return side;
     };
+    const NormalCandidates<decltype(around), decltype(laterSide)> normals{around, laterSide};
     auto window = [&]() {
         // Every chain that contains jComp, its other members where they stand: the closing
         // link moves to T + sign(k) d.
@@ -862,11 +881,12 @@ bool polishNominals(NormendRun& run)
         const float v = ar.texnom[d], vlo = v + lo, vhi = v + hi;
         const float slack = edgeSlack(vlo, vhi);
         if (vlo > vhi + slack) continue;
-        std::vector<float> sizes;
+        std::array<float, 6> sizes{};
+        std::size_t count = 0;
         for (float x : {v, std::max(vlo, 0.0f), std::min(vhi, v + kOpenWindow)}) {
             const auto [below, above] = around(x);
-            sizes.push_back(below);
-            sizes.push_back(above);
+            sizes[count++] = below;
+            sizes[count++] = above;
         }
         bool found = false;
         float best = v;

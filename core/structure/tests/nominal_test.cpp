@@ -2,6 +2,7 @@
 // solve, the nominal checks and rounding, and the nominals of small chain systems.
 #include "core/base/fixed_text.h"
 #include "core/structure/normend_m.h"
+#include "core/structure/normend_rows.h"
 #include "core/structure/tmnnn_m.h"
 #include "second_half_support.h"
 
@@ -13,6 +14,7 @@
 #include <limits>
 #include <numeric>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace core {
@@ -50,6 +52,74 @@ TEST(GetNormalNom, NextValueAboveTheNominal)
 {
     EXPECT_EQ(getnormalnom(25.05f, 0.1f, 0.0f), std::nextafter(25.0f, 100.0f));
     EXPECT_GT(getnormalnom(25.05f, 0.1f, 0.0f), 25.0f);
+}
+
+// The step to the next value is taken by hand: every edge of the library's nextafter toward
+// +infinity, bit for bit (with no deviations the nominal is the middle value moved one step up).
+TEST(GetNormalNom, NextValueAsTheLibraryGivesItAtEveryEdge)
+{
+    using L = std::numeric_limits<float>;
+    const float values[] = {0.0f,         -0.0f,     L::denorm_min(), -L::denorm_min(), L::min(),       -L::min(),
+                            L::max(),     -L::max(), L::infinity(),   -L::infinity(),   L::quiet_NaN(), 1.0f,
+                            -1.0f,        25.0f,     -0.125f,         1e-30f,           -1e30f,         16777216.0f,
+                            -16777216.0f, 0.1f};
+    for (float v : values) {
+        const float want = std::nextafter(v, L::infinity());
+        const float got = getnormalnom(v, 0.0f, 0.0f);
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got)) << v;
+            continue;
+        }
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << v;
+    }
+}
+
+// ---- the reads of the chain rows ------------------------------------------------------------
+
+// Every coefficient other than zero of rows of every length, found at every place a block of
+// the read can put it (the first and the last of each block, the entries past the asked length
+// left out), against the plain scan.
+TEST(ChainRows, MembersAsThePlainScanFindsThem)
+{
+    std::mt19937 rng(6161u);
+    constexpr int kRow = 400;
+    for (int n = 1; n <= kRow; ++n) {
+        for (double density : {0.0, 0.005, 0.05, 0.5}) {
+            std::vector<std::int16_t> row(kRow, 0);
+            std::uniform_real_distribution<double> u(0.0, 1.0);
+            for (int i = 0; i < kRow; ++i)
+                if (u(rng) < density) row[std::size_t(i)] = std::int16_t(i % 3 == 0 ? -1 : i % 3 == 1 ? 2 : 256);
+            for (int at : {0, 15, 16, 31, 32, 63, 64, n - 1, n, kRow - 1})
+                if (at >= 0 && at < kRow && u(rng) < 0.5) row[std::size_t(at)] = std::int16_t(at % 2 == 0 ? 1 : -256);
+            std::vector<int> want, got;
+            for (int d = 1; d <= n; ++d)
+                if (row[std::size_t(d - 1)] != 0) want.push_back(d);
+            core::forEachMember(row.data(), n, kRow, [&](int d) { got.push_back(d); });
+            ASSERT_EQ(got, want) << "n " << n << " density " << density;
+        }
+    }
+}
+
+// The surfaces cut before, as a set of every number holds them: numbers that share a slot of
+// the table, the largest numbers and zero, up to as many as a calculation has dimensions.
+TEST(ChainRows, SurfaceFlagsHoldWhatWasSet)
+{
+    std::mt19937 rng(6262u);
+    for (int round = 0; round < 50; ++round) {
+        core::SurfaceFlags flags;
+        std::set<std::uint16_t> want;
+        std::uniform_int_distribution<int> any(0, 65535);
+        for (int k = 0; k < core::kMaxChainLinks; ++k) {
+            // Every fourth a number that lands where an earlier one does (a multiple of the table).
+            const auto s = std::uint16_t(k % 4 == 0 ? (k * 1024) % 65536 : k % 4 == 1 ? 65535 - k : any(rng));
+            ASSERT_EQ(flags.has(s), want.count(s) == 1) << s;
+            if (rng() % 2 == 0) {
+                flags.set(s);
+                want.insert(s);
+            }
+        }
+        for (int s = 0; s < 65536; s += 7) ASSERT_EQ(flags.has(std::uint16_t(s)), want.count(std::uint16_t(s)) == 1);
+    }
 }
 
 // ---- gsim against an exact rational solve ---------------------------------------------------

@@ -28,6 +28,12 @@ struct RandomChains {
     std::span<const int> membersOf(int ch) const { return members[std::size_t(ch)]; }
     std::span<const int> chainsOf(int d) const { return chains[std::size_t(d)]; }
     std::span<const int> coefficientsOf(int d) const { return coefficients[std::size_t(d)]; }
+    int coefficientIn(int ch, int d) const
+    {
+        for (std::size_t i = 0; i < chains[std::size_t(d)].size(); ++i)
+            if (chains[std::size_t(d)][i] == ch) return coefficients[std::size_t(d)][i];
+        return 0;
+    }
     bool allowanceChain(int ch) const { return allowance[std::size_t(ch)] != 0; }
     bool laterCutChain(int ch) const { return laterCut[std::size_t(ch)] != 0; }
     bool waits(int d) const { return waiting[std::size_t(d)] != 0; }
