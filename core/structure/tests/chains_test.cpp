@@ -307,6 +307,31 @@ TEST(Prcepi, SamePairLaterLinkOverwrites)
     loadtmr(tr.ctx);
 }
 
+TEST(Prcepi, PairsLeftOutsideTheClearedSquareAreStillWalked)
+{
+    // Rows 1..nk of the pair matrix are walked, but only the square of the vertices (1..it + 1)
+    // is cleared: with more closing links than vertices, a pair an earlier call left beyond the
+    // square is a chain too, found after the pairs of its row written now.
+    Tree tr;
+    auto& ctx = tr.ctx;
+    ctx.ttr.iz = 2;  // a second allowance, between vertices 3 and 1: nk = 5 over 4 vertices
+    ctx.ttr.zhet[2] = 3;
+    ctx.ttr.zket[2] = 1;
+    ctx.ttr.zt[2] = 0.25f;
+    ctx.tmr02.kg(2, 5) = 3;  // left by an earlier call: allowance 1 closing vertices 2 and 5
+    prcepi(ctx);
+    ASSERT_EQ(ctx.tmr_rows.size(), 5u * kTmrRecordWidth);
+    // Pairs 1-3, 2-4, 2-5 (no path to vertex 5: T331), 3-1, 4-3.
+    EXPECT_TRUE(tr.f.svc.has("T331"));
+    EXPECT_EQ(ctx.ttr.vd[1], 2);
+    EXPECT_EQ(ctx.ttr.vd[3], 3);
+    EXPECT_EQ(ctx.ttr.vd[4], 6);
+    EXPECT_EQ(ctx.ttr.vd[5], 4);
+    EXPECT_EQ(ctx.ttr.vd[6], 7);
+    EXPECT_EQ(ctx.ttr.iv[3], 5);
+    loadtmr(ctx);
+}
+
 TEST(Prcepi, ClosingLinkWithoutChainIsT331)
 {
     Tree tr;
