@@ -209,39 +209,57 @@ private:
     std::vector<long> put_;        ///< the positions of the entries other than 0, in order
 };
 
-/// The surfaces machined at each operation (the machining list's entries by operation), each
-/// operation's sorted, made at the first question from the list as it stands then (it does
-/// not change while the file is written). count() is the number of entries of the surface at
-/// the operation.
+/// The number of entries of the machining list by (operation, surface), in a hash table with
+/// open addressing made at the first question from the list as it stands then (it does not
+/// change while the file is written). count() is the number of entries of the surface at the
+/// operation.
 class MachinedByOperation {
 public:
     explicit MachinedByOperation(const sketchdefs& cd) : cd_(cd) {}
     long count(std::int16_t op, long surf)
     {
         if (surf < INT16_MIN || surf > INT16_MAX) return 0;
-        if (!made_) make();
-        const Entry key{op, static_cast<std::int16_t>(surf)};
-        const auto [from, to] = std::equal_range(entries_.begin(), entries_.end(), key);
-        return static_cast<long>(to - from);
+        if (slots_.empty()) make();
+        const std::uint32_t k = key(op, static_cast<std::int16_t>(surf));
+        for (std::size_t i = slotOf(k);; i = (i + 1) & mask_) {
+            const Slot& e = slots_[i];
+            if (e.count == 0) return 0;
+            if (e.key == k) return e.count;
+        }
     }
 
 private:
-    struct Entry {
-        std::int16_t op, surf;
-        auto operator<=>(const Entry&) const = default;
+    struct Slot {
+        std::uint32_t key = 0;
+        std::int32_t count = 0;  ///< 0: an empty slot
     };
+    static std::uint32_t key(std::int16_t op, std::int16_t surf)
+    {
+        return std::uint32_t(std::uint16_t(op)) << 16 | std::uint16_t(surf);
+    }
+    std::size_t slotOf(std::uint32_t k) const { return std::size_t((k * 0x9E3779B1u) >> shift_) & mask_; }
     void make()
     {
-        made_ = true;
-        entries_.reserve(static_cast<std::size_t>(std::max<long>(cd_.MachinigListSize, 0)));
-        for (long m = 1; m <= cd_.MachinigListSize; ++m)
-            entries_.push_back({cd_.nopMachinigList[m], cd_.surfMachinigList[m]});
-        std::sort(entries_.begin(), entries_.end());
+        const long n = std::max<long>(cd_.MachinigListSize, 0);
+        std::size_t size = 16;
+        int bits = 4;
+        while (size < 2 * static_cast<std::size_t>(n)) size *= 2, ++bits;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        shift_ = 32 - bits;
+        for (long m = 1; m <= n; ++m) {
+            const std::uint32_t k = key(cd_.nopMachinigList[m], cd_.surfMachinigList[m]);
+            std::size_t i = slotOf(k);
+            while (slots_[i].count != 0 && slots_[i].key != k) i = (i + 1) & mask_;
+            slots_[i].key = k;
+            ++slots_[i].count;
+        }
     }
 
     const sketchdefs& cd_;
-    bool made_ = false;
-    std::vector<Entry> entries_;  ///< by operation, then surface
+    std::vector<Slot> slots_;  ///< empty until the first question
+    std::size_t mask_ = 0;
+    int shift_ = 28;
 };
 
 }  // namespace

@@ -128,8 +128,12 @@ void list_t_holds_both(sketchdefs& cd, std::int16_t a, std::int16_t b, bool& has
 void fit_into(std::string& to, std::string_view text, std::size_t n)
 {
     const std::size_t k = std::min(text.size(), n);
-    to.assign(n, ' ');  // one allocation at most, of the final size
-    if (k != 0) std::memcpy(to.data(), text.data(), k);
+    // The items' texts hold their size already (blank-filled when made): then the bytes are
+    // written over, without the string's own replace; otherwise one allocation at most.
+    if (to.size() != n) to.assign(n, ' ');
+    char* p = to.data();
+    if (k != 0) std::memcpy(p, text.data(), k);
+    if (k != n) std::memset(p + k, ' ', n - k);
 }
 
 }  // namespace
