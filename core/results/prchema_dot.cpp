@@ -30,6 +30,10 @@ char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
 {
     char* const start = p;
     char* const end = p + kNodeNameRoom;
+    // The padding first, a fixed number of bytes (the name is written over it).
+    static constexpr char kBlanks[kDotNodeNameLen + 1] = "           ";
+    static_assert(sizeof kBlanks == kDotNodeNameLen + 1 && kBlanks[kDotNodeNameLen - 1] == ' ');
+    std::memcpy(p, kBlanks, kDotNodeNameLen);
     // "12" and "12.2" are DOT numerals; "5.-1" (a surface no row reached yet) is not and would
     // be read as two nodes, so such a name goes in quotes.
     const bool quoted = stage < 0 || surface < 0;
@@ -40,11 +44,7 @@ char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
         p = std::to_chars(p, end, stage).ptr;
     }
     if (quoted) *p++ = '"';
-    if (p < start + kDotNodeNameLen) {
-        std::memset(p, ' ', std::size_t(start + kDotNodeNameLen - p));
-        p = start + kDotNodeNameLen;
-    }
-    return p;
+    return p < start + kDotNodeNameLen ? start + kDotNodeNameLen : p;
 }
 
 }  // namespace
