@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "core/base/run_context.h"
 
@@ -80,12 +81,19 @@ void appendKEdgeName(std::string& out, std::int16_t start, std::int16_t end, std
 {
     std::string_view p = prefix.substr(0, 11);
     while (!p.empty() && p.back() == ' ') p.remove_suffix(1);
-    out += "\" ";
-    out += p;
-    appendNumber(out, start);
-    out += '-';
-    appendNumber(out, end);
-    out += '"';
+    // Made in one buffer and appended once: the quote, a blank, at most 11 bytes of the
+    // prefix, two signed 16-bit numbers, the dash and the quote.
+    char buf[2 + 11 + 6 + 1 + 6 + 1];
+    char* q = buf;
+    *q++ = '"';
+    *q++ = ' ';
+    std::memcpy(q, p.data(), p.size());
+    q += p.size();
+    q = std::to_chars(q, std::end(buf), start).ptr;
+    *q++ = '-';
+    q = std::to_chars(q, std::end(buf), end).ptr;
+    *q++ = '"';
+    out.append(buf, q);
 }
 
 std::string getkedgename(std::int16_t start, std::int16_t end, std::string_view prefix)
