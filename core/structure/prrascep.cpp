@@ -18,6 +18,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core {
 
 namespace {
@@ -38,6 +42,27 @@ struct Link {
     bool allowance = false;
     bool ring = false;
 };
+
+/// to[k] = -from[k] for k in 0..n-1 (from and to are the same or do not overlap).
+void negatedCopy(const i16* from, int n, i16* to)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    // Thirty-two at a time: the rows are 400 wide and copied once per chain.
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 32 <= n; k += 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k + 8));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k + 16));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k + 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_sub_epi16(zero, a));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 8), _mm_sub_epi16(zero, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 16), _mm_sub_epi16(zero, c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 24), _mm_sub_epi16(zero, d));
+    }
+#endif
+    for (; k < n; ++k) to[k] = i16(-from[k]);
+}
 
 }  // namespace
 
@@ -203,12 +228,12 @@ void loadtmr(StructureContext& ctx)
         if (i <= chains) {
             const i16* row = rows.data() + std::size_t(i - 1) * kTmrRecordWidth;
             if (negate) {
-                for (int k = 0; k < it; ++k) dst[k] = i16(-row[k]);
+                negatedCopy(row, it, dst);
             } else {
                 std::copy_n(row, it, dst);
             }
         } else if (negate) {
-            for (int k = 0; k < it; ++k) dst[k] = i16(-dst[k]);
+            negatedCopy(dst, it, dst);
         }
     }
     // Loaded once: a second load without a prcepi between keeps the matrix.

@@ -387,6 +387,35 @@ TEST(Loadtmr, RowsOfTheLastPrcepiOnlyAndAsManyAsTheDimensionCount)
 
 // ---- accessors ------------------------------------------------------------------------------
 
+TEST(Loadtmr, WideRowsAreTakenWholeWithTheirSigns)
+{
+    // Rows as wide as a large technology: every coefficient of a row is taken, negated where
+    // the chain's closing link is not negative; rows beyond the chains are negated in place.
+    test::Fixture f;
+    StructureContext& ctx = *f.ctx;
+    constexpr int kIt = 75, kChains = 70;
+    ctx.ttr.it = kIt;
+    auto coefficient = [](int i, int k) { return i16((i * 7 + k) % 5 - 2); };
+    ctx.tmr_rows.assign(std::size_t(kChains) * kTmrRecordWidth, 0);
+    for (int i = 1; i <= kChains; ++i)
+        for (int k = 1; k <= kTmrRecordWidth; ++k)
+            ctx.tmr_rows[std::size_t(i - 1) * kTmrRecordWidth + std::size_t(k - 1)] = coefficient(i, k);
+    ctx.tmr_rows_held = true;
+    for (int i = 1; i <= kIt; ++i) {
+        ctx.tmr02.znakkznom[i] = i16(i % 3 == 0 ? -1 : 1);
+        for (int k = 1; k <= kIt + 1; ++k) ctx.tmr03.tmr(i, k) = i16(i + k);
+    }
+    loadtmr(ctx);
+    for (int i = 1; i <= kIt; ++i) {
+        const int sign = ctx.tmr02.znakkznom[i] >= 0 ? -1 : 1;
+        for (int k = 1; k <= kIt; ++k) {
+            const int held = i <= kChains ? coefficient(i, k) : i + k;
+            ASSERT_EQ(ctx.tmr03.tmr(i, k), sign * held) << i << "," << k;
+        }
+        EXPECT_EQ(ctx.tmr03.tmr(i, kIt + 1), i + kIt + 1) << i;  // beyond the dimensions: kept
+    }
+}
+
 TEST(Accessors, NamesAndEquations)
 {
     Tree tr;
