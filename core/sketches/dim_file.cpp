@@ -165,7 +165,8 @@ std::size_t find_quoted_key(std::string_view line, std::string_view quoted)
         const void* hit = std::memchr(line.data() + at, letter, lastAt - at + 1);
         if (hit == nullptr) return std::string_view::npos;
         const auto pos = std::size_t(static_cast<const char*>(hit) - line.data());
-        if (line.compare(pos - 1, n, quoted) == 0) return pos - 1;
+        // pos is at least 1 and at most lastAt: the key from pos - 1 lies inside the line.
+        if (std::memcmp(line.data() + pos - 1, quoted.data(), n) == 0) return pos - 1;
         at = pos + 1;
     }
     return std::string_view::npos;
