@@ -124,18 +124,6 @@ void list_t_holds_both(sketchdefs& cd, std::int16_t a, std::int16_t b, bool& has
     hasB = has(b);
 }
 
-/// The text cut or blank-padded to n bytes, in the string's own storage (`text` is not in it).
-void fit_into(std::string& to, std::string_view text, std::size_t n)
-{
-    const std::size_t k = std::min(text.size(), n);
-    // The items' texts hold their size already (blank-filled when made): then the bytes are
-    // written over, without the string's own replace; otherwise one allocation at most.
-    if (to.size() != n) to.assign(n, ' ');
-    char* p = to.data();
-    if (k != 0) std::memcpy(p, text.data(), k);
-    if (k != n) std::memset(p + k, ' ', n - k);
-}
-
 }  // namespace
 
 void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
