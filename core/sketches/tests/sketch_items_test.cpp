@@ -67,8 +67,8 @@ TEST(DrawingItem, SavedOverAnEarlierOneItHoldsOnlyItsOwnValues)
     // out as a new item with the values given, nothing of the earlier one left.
     auto ctx = core::make_run_context({"dimsolv-Q"});
     core::contourdefs cd;
-    core::savedetaildimension_i(*ctx, cd, "DLONGNAME", 2, 3, 7, 1, 40.0f, "   +40.000", "+0.100", "-0.200",
-                                "FIRST.DWG", "  12.5", 7);
+    core::savedetaildimension_i(*ctx, cd, "DLONGNAME", 2, 3, 7, 1, 40.0f, "   +40.000", "+0.100", "-0.200", "FIRST.DWG",
+                                "  12.5", 7);
     core::Tdim_item& used = cd.dimdetailseq[1];
     used.dIT = "7 ";
     used.zmin = "1.5";
