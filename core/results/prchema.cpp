@@ -2,6 +2,7 @@
 #include "core/results/prchema.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -437,13 +438,18 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
         beginEdgeLine(l, t.zh[j], zhe, t.zk[j], zke);
         l += "[label=\"";
         l += pre;
-        appendNumber(l, t.zh[j]);
-        l += ':';
-        appendNumber(l, op);
+        // The numbers made in one buffer and appended once (three signed 16-bit numbers and
+        // two separators at most).
+        char num[3 * 6 + 2];
+        auto put = [](char* at, std::int16_t v) { return std::to_chars(at, at + 6, v).ptr; };
+        char* p = put(num, t.zh[j]);
+        *p++ = ':';
+        p = put(p, op);
         if (sub != 0) {
-            l += '.';
-            appendNumber(l, sub);
+            *p++ = '.';
+            p = put(p, sub);
         }
+        l.append(num, p);
         l += "\", arrowhead=tee, style=dotted];";
         write();
     }

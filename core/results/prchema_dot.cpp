@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "core/base/run_context.h"
 
@@ -30,6 +31,10 @@ char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
 {
     char* const start = p;
     char* const end = p + kNodeNameRoom;
+    // The padding first, a fixed number of bytes (the name is written over it).
+    static constexpr char kBlanks[kDotNodeNameLen + 1] = "           ";
+    static_assert(sizeof kBlanks == kDotNodeNameLen + 1 && kBlanks[kDotNodeNameLen - 1] == ' ');
+    std::memcpy(p, kBlanks, kDotNodeNameLen);
     // "12" and "12.2" are DOT numerals; "5.-1" (a surface no row reached yet) is not and would
     // be read as two nodes, so such a name goes in quotes.
     const bool quoted = stage < 0 || surface < 0;
@@ -40,11 +45,7 @@ char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
         p = std::to_chars(p, end, stage).ptr;
     }
     if (quoted) *p++ = '"';
-    if (p < start + kDotNodeNameLen) {
-        std::memset(p, ' ', std::size_t(start + kDotNodeNameLen - p));
-        p = start + kDotNodeNameLen;
-    }
-    return p;
+    return p < start + kDotNodeNameLen ? start + kDotNodeNameLen : p;
 }
 
 }  // namespace
@@ -80,12 +81,19 @@ void appendKEdgeName(std::string& out, std::int16_t start, std::int16_t end, std
 {
     std::string_view p = prefix.substr(0, 11);
     while (!p.empty() && p.back() == ' ') p.remove_suffix(1);
-    out += "\" ";
-    out += p;
-    appendNumber(out, start);
-    out += '-';
-    appendNumber(out, end);
-    out += '"';
+    // Made in one buffer and appended once: the quote, a blank, at most 11 bytes of the
+    // prefix, two signed 16-bit numbers, the dash and the quote.
+    char buf[2 + 11 + 6 + 1 + 6 + 1];
+    char* q = buf;
+    *q++ = '"';
+    *q++ = ' ';
+    std::memcpy(q, p.data(), p.size());
+    q += p.size();
+    q = std::to_chars(q, std::end(buf), start).ptr;
+    *q++ = '-';
+    q = std::to_chars(q, std::end(buf), end).ptr;
+    *q++ = '"';
+    out.append(buf, q);
 }
 
 std::string getkedgename(std::int16_t start, std::int16_t end, std::string_view prefix)

@@ -676,20 +676,31 @@ private:
     std::vector<Link> links_;
 };
 
-/// The 4-column right-aligned integer of the chain texts: its last four characters when longer.
-void appendI4(std::string& s, int v)
+/// Room for a chain text: kEquationTextLen bytes and the last term, which may pass it.
+constexpr std::size_t kEquationRoom = kEquationTextLen + 8;
+
+/// Writes the 4-column right-aligned integer of the chain texts at p (its last four characters
+/// when longer); the end of what it wrote.
+char* putI4(char* p, int v)
 {
     char buf[16] = {' ', ' ', ' ', ' '};
     const auto r = std::to_chars(buf + 4, buf + sizeof buf, v);
-    s.append(r.ptr - 4, 4);  // the digits' last four, blanks before fewer
+    std::memcpy(p, r.ptr - 4, 4);  // the digits' last four, blanks before fewer
+    return p + 4;
+}
+
+char* put(char* p, std::string_view v)
+{
+    std::memcpy(p, v.data(), v.size());
+    return p + v.size();
 }
 
 /// The text of chain j as getcep gives it (the closing link's name as getzam gives it, "=" and
-/// the signed members, at most kEquationTextLen bytes), without its trailing blanks, into `s`;
-/// kind and h are the chain's closing link. One scan of the chain's row finds its members and
-/// its last member (getlastmember); `members` gets the members, negative where the coefficient is.
-void chainEquation(StructureContext& sc, const MemberLabels& labels, int j, std::int16_t kind, int h,
-                   ChainTable& chains, std::string& s)
+/// the signed members, at most kEquationTextLen bytes), without its trailing blanks, written
+/// at `out` (room for kEquationRoom bytes); kind and h are the chain's closing link. The
+/// members and the last member (getlastmember) come from the chain table.
+std::string_view chainEquation(StructureContext& sc, const MemberLabels& labels, int j, std::int16_t kind, int h,
+                               ChainTable& chains, char* out)
 {
     const com_ttr& t = sc.ttr;
     const int it = t.it;
@@ -697,45 +708,40 @@ void chainEquation(StructureContext& sc, const MemberLabels& labels, int j, std:
     const std::span<const int> members = chains.of(j);
     const int last = members.empty() ? 0 : std::abs(members.back());
 
-    // The closing link's name, 13 characters.
-    static const std::string_view kNoOperation = "\xAE\xAF. ";  // "оп. " in code page 866
-    s.clear();
+    // The closing link's name, 13 characters (what is written is at most that long).
+    static constexpr std::string_view kNoOperation = "\xAE\xAF. ";  // "оп. " in code page 866
+    char* p = out;
     if (kind == 1) {
         const int a = h - it - sc.common.ik;
-        s += runoutPass ? "wZ(" : " Z(";
-        appendI4(s, t.zh[a]);
-        s += '/';
-        if (last > 0)
-            appendI4(s, t.nop[last]);
-        else
-            s += kNoOperation;
+        p = put(p, runoutPass ? "wZ(" : " Z(");
+        p = putI4(p, t.zh[a]);
+        *p++ = '/';
+        p = last > 0 ? putI4(p, t.nop[last]) : put(p, kNoOperation);
     } else {
         const int i = h - it;
         const int kk = sc.common.kk[i];
-        s += runoutPass ? " B(" : " K(";
-        appendI4(s, sc.common.kh[i]);
-        s += '-';
-        if (kk != 0)
-            appendI4(s, kk);
-        else
-            s += kNoOperation;
+        p = put(p, runoutPass ? " B(" : " K(");
+        p = putI4(p, sc.common.kh[i]);
+        *p++ = '-';
+        p = kk != 0 ? putI4(p, kk) : put(p, kNoOperation);
     }
-    s += ')';
-    s.resize(kClosingNameLen, ' ');
+    *p++ = ')';
+    static_assert(3 + 4 + 1 + 4 + 1 == kClosingNameLen);
+    char* const end = out + kEquationTextLen;
 
     if (members.empty()) {
-        s += "= 0";
+        p = put(p, "= 0");
     } else {
-        s += '=';  // the terms start over the blank and the "0"
+        *p++ = '=';  // the terms start over the blank and the "0"
         for (const int m : members) {
             // The text is cut to kEquationTextLen below: terms past it would be cut off.
-            if (s.size() >= kEquationTextLen) break;
-            s += (m < 0 && !runoutPass) ? '-' : '+';
-            s += labels[std::abs(m)];
+            if (p >= end) break;
+            *p++ = (m < 0 && !runoutPass) ? '-' : '+';
+            p = put(p, labels[std::abs(m)]);
         }
     }
-    if (s.size() > kEquationTextLen) s.resize(kEquationTextLen);
-    s.resize(trimr(s).size());
+    if (p > end) p = end;
+    return trimr(std::string_view(out, std::size_t(p - out)));
 }
 
 void printEquations(ResultsContext& rc, ChainTable& chains)
@@ -760,8 +766,8 @@ void printEquations(ResultsContext& rc, ChainTable& chains)
     }
     const MemberLabels labels(sc);
     const ClosingLinks links(sc);
-    std::string eq, line;  // per chain, their room kept
-    eq.reserve(kEquationTextLen + 8);
+    char eqText[kEquationRoom];
+    std::string line;  // per chain, its room kept
     for (int i = 1; i <= t.it; ++i) {
         std::int16_t kind = 0;
         const int h = links.of(sc, i, kind);
@@ -769,7 +775,7 @@ void printEquations(ResultsContext& rc, ChainTable& chains)
         const int k = kind == 1 ? h - sc.common.ik - t.it : h - t.it;
         const std::int16_t end = kind == 0 ? sc.common.kk[k] : t.zk[k];
         if (isConeCatErased(rc, end)) continue;
-        chainEquation(sc, labels, i, kind, h, chains, eq);
+        const std::string_view eq = chainEquation(sc, labels, i, kind, h, chains, eqText);
         std::string note;
         if (pass1 && !is_blank(sc.common.wz_ud_bien[i])) note = std::string(trimr(sc.common.wz_ud_bien[i]));
         if (sc.tvl.prinbien == 2 && sc.bin.DET_RING > 0 && kind == 0) {

@@ -2,6 +2,7 @@
 #include "core/sketches/dim_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,13 +30,28 @@ constexpr std::int16_t kNoSeqno = -11111;
 /// The main program's value for the processing-stage board.
 constexpr std::int16_t kGuiStageBoard = 5;
 
+/// Appends ("key" . value) to out.
+void append_pair(std::string& out, std::string_view key, std::string_view value)
+{
+    out += "(\"";
+    out += key;
+    out += "\" . ";
+    out += value;
+    out += ')';
+}
+
+/// Appends ("key" . v) to out, the number as num() writes it.
+void append_pair(std::string& out, std::string_view key, std::int32_t v)
+{
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, v);
+    append_pair(out, key, std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+}
+
 std::string pair(std::string_view key, std::string_view value)
 {
-    std::string p = "(\"";
-    p += key;
-    p += "\" . ";
-    p += value;
-    p += ")";
+    std::string p;
+    append_pair(p, key, value);
     return p;
 }
 
@@ -149,7 +165,8 @@ std::size_t find_quoted_key(std::string_view line, std::string_view quoted)
         const void* hit = std::memchr(line.data() + at, letter, lastAt - at + 1);
         if (hit == nullptr) return std::string_view::npos;
         const auto pos = std::size_t(static_cast<const char*>(hit) - line.data());
-        if (line.compare(pos - 1, n, quoted) == 0) return pos - 1;
+        // pos is at least 1 and at most lastAt: the key from pos - 1 lies inside the line.
+        if (std::memcmp(line.data() + pos - 1, quoted.data(), n) == 0) return pos - 1;
         at = pos + 1;
     }
     return std::string_view::npos;
@@ -247,9 +264,9 @@ void rewrite_dim_line(const RunContext& ctx, std::string_view line, const Guaran
             const auto last = line.find_last_of(')');
             if (last != std::string_view::npos) {
                 scratch.assign(line.substr(0, last));
-                scratch += pair("GARANTGAUSS", num(g->gauss));
-                scratch += pair("GARANTMINMAX", num(g->minmax));
-                scratch += ")";
+                append_pair(scratch, "GARANTGAUSS", g->gauss);
+                append_pair(scratch, "GARANTMINMAX", g->minmax);
+                scratch += ')';
                 emit(std::string_view(scratch));
                 return;
             }

@@ -2,11 +2,11 @@
 #include "core/sketches/notcontour.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "core/base/codepage.h"
@@ -209,39 +209,114 @@ private:
     std::vector<long> put_;        ///< the positions of the entries other than 0, in order
 };
 
-/// The surfaces machined at each operation (the machining list's entries by operation), each
-/// operation's sorted, made at the first question from the list as it stands then (it does
-/// not change while the file is written). count() is the number of entries of the surface at
-/// the operation.
+/// The number of entries of the machining list by (operation, surface), in a hash table with
+/// open addressing made at the first question from the list as it stands then (it does not
+/// change while the file is written). count() is the number of entries of the surface at the
+/// operation.
 class MachinedByOperation {
 public:
     explicit MachinedByOperation(const sketchdefs& cd) : cd_(cd) {}
     long count(std::int16_t op, long surf)
     {
         if (surf < INT16_MIN || surf > INT16_MAX) return 0;
-        if (!made_) make();
-        const Entry key{op, static_cast<std::int16_t>(surf)};
-        const auto [from, to] = std::equal_range(entries_.begin(), entries_.end(), key);
-        return static_cast<long>(to - from);
+        if (slots_.empty()) make();
+        const std::uint32_t k = key(op, static_cast<std::int16_t>(surf));
+        for (std::size_t i = slotOf(k);; i = (i + 1) & mask_) {
+            const Slot& e = slots_[i];
+            if (e.count == 0) return 0;
+            if (e.key == k) return e.count;
+        }
     }
 
 private:
-    struct Entry {
-        std::int16_t op, surf;
-        auto operator<=>(const Entry&) const = default;
+    struct Slot {
+        std::uint32_t key = 0;
+        std::int32_t count = 0;  ///< 0: an empty slot
     };
+    static std::uint32_t key(std::int16_t op, std::int16_t surf)
+    {
+        return std::uint32_t(std::uint16_t(op)) << 16 | std::uint16_t(surf);
+    }
+    std::size_t slotOf(std::uint32_t k) const { return std::size_t((k * 0x9E3779B1u) >> shift_) & mask_; }
     void make()
     {
-        made_ = true;
-        entries_.reserve(static_cast<std::size_t>(std::max<long>(cd_.MachinigListSize, 0)));
-        for (long m = 1; m <= cd_.MachinigListSize; ++m)
-            entries_.push_back({cd_.nopMachinigList[m], cd_.surfMachinigList[m]});
-        std::sort(entries_.begin(), entries_.end());
+        const long n = std::max<long>(cd_.MachinigListSize, 0);
+        std::size_t size = 16;
+        int bits = 4;
+        while (size < 2 * static_cast<std::size_t>(n)) size *= 2, ++bits;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        shift_ = 32 - bits;
+        for (long m = 1; m <= n; ++m) {
+            const std::uint32_t k = key(cd_.nopMachinigList[m], cd_.surfMachinigList[m]);
+            std::size_t i = slotOf(k);
+            while (slots_[i].count != 0 && slots_[i].key != k) i = (i + 1) & mask_;
+            slots_[i].key = k;
+            ++slots_[i].count;
+        }
     }
 
     const sketchdefs& cd_;
-    bool made_ = false;
-    std::vector<Entry> entries_;  ///< by operation, then surface
+    std::vector<Slot> slots_;  ///< empty until the first question
+    std::size_t mask_ = 0;
+    int shift_ = 28;
+};
+
+/// What is kept of a surface's line (see writenotcontoursurfstofile): where its text stands
+/// in the kept texts, and the lengths before and after its attribute.
+struct KeptLine {
+    std::uint32_t at = 0;
+    std::uint16_t headLen = 0, tailLen = 0;
+};
+
+/// The kept lines by a 32-bit key, in a hash table with open addressing that grows as lines
+/// are added (entries are only added, never changed or taken out).
+class KeptLines {
+public:
+    const KeptLine* find(std::uint32_t key) const
+    {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.used) return nullptr;
+            if (s.key == key) return &s.line;
+        }
+    }
+    /// Adds the line of a key not yet added.
+    void add(std::uint32_t key, const KeptLine& line)
+    {
+        if (2 * (size_ + 1) > slots_.size()) grow();
+        place(key, line);
+        ++size_;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t key = 0;
+        bool used = false;
+        KeptLine line;
+    };
+    std::size_t slotOf(std::uint32_t k) const { return std::size_t((k * 0x9E3779B1u) >> shift_) & mask_; }
+    void place(std::uint32_t key, const KeptLine& line)
+    {
+        std::size_t i = slotOf(key);
+        while (slots_[i].used) i = (i + 1) & mask_;
+        slots_[i] = Slot{key, true, line};
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        const std::size_t n = old.empty() ? 256 : 2 * old.size();
+        slots_.assign(n, Slot{});
+        mask_ = n - 1;
+        shift_ = 32 - std::countr_zero(n);
+        for (const Slot& s : old)
+            if (s.used) place(s.key, s.line);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0, mask_ = 0;
+    int shift_ = 24;
 };
 
 }  // namespace
@@ -269,16 +344,12 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
     // (surface written, surface of the direction). Kept only where the lookups found the
     // surface in the lists, which do not change while the file is written; a surface they
     // report is asked for again at every line, as before.
-    struct Kept {
-        std::uint32_t at;                ///< in `kept`
-        std::uint16_t headLen, tailLen;  ///< the text before the attribute, after it
-    };
-    std::unordered_map<std::uint32_t, Kept> keptAt;
+    KeptLines keptAt;  ///< `at` in `kept`; headLen, tailLen: the text before the attribute, after it
     std::string kept;
     auto surfaceLine = [&](std::int16_t written, std::int16_t dirSurf, std::int16_t attr) {
         const std::uint32_t key = std::uint32_t(std::uint16_t(written)) << 16 | std::uint16_t(dirSurf);
-        if (const auto f = keptAt.find(key); f != keptAt.end()) {
-            const Kept& k = f->second;
+        if (const KeptLine* f = keptAt.find(key)) {
+            const KeptLine& k = *f;
             text.assign(kept, k.at, k.headLen);
             append_ctr_int(text, attr);
             text.append(kept, k.at + k.headLen, k.tailLen);
@@ -295,8 +366,8 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
         std::string attrText;
         append_ctr_int(attrText, attr);
         const std::size_t tailAt = headLen + attrText.size();
-        keptAt.emplace(key,
-                       Kept{std::uint32_t(kept.size()), std::uint16_t(headLen), std::uint16_t(text.size() - tailAt)});
+        keptAt.add(key,
+                   KeptLine{std::uint32_t(kept.size()), std::uint16_t(headLen), std::uint16_t(text.size() - tailAt)});
         kept.append(text, 0, headLen);
         kept.append(text, tailAt);
     };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "core/base/tvl_preread.h"
 #include "core/sketches/contourdefs.h"
@@ -172,12 +173,21 @@ bool isoverlay2dlines1(float x1, float y1, float x2, float y2, float x3, float y
 
 void bublesort_index(std::span<std::int32_t> keys, std::span<std::int16_t> index, int n)
 {
-    for (int i = n - 1; i >= 1; --i)
-        for (int j = 1; j <= i; ++j)
-            if (keys[j] < keys[j - 1]) {
-                std::swap(keys[j - 1], keys[j]);
-                std::swap(index[j - 1], index[j]);
-            }
+    // What the pairwise swaps of a bubble sort give (a pair swapped only when out of order):
+    // the keys ascending, equal keys in their present order, each index moved with its key,
+    // that is a stable sort of the pairs; keys already in order stay as they are.
+    if (n < 2) return;
+    const auto count = static_cast<std::size_t>(n);
+    bool sorted = true;
+    for (std::size_t j = 1; j < count && sorted; ++j) sorted = !(keys[j] < keys[j - 1]);
+    if (sorted) return;
+    std::vector<std::pair<std::int32_t, std::int16_t>> pairs(count);
+    for (std::size_t j = 0; j < count; ++j) pairs[j] = {keys[j], index[j]};
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t j = 0; j < count; ++j) {
+        keys[j] = pairs[j].first;
+        index[j] = pairs[j].second;
+    }
 }
 
 std::int32_t getconeindexvalue(std::int32_t pos, std::int16_t s)

@@ -1,7 +1,9 @@
 // core/sketches/sketch_items.cpp: the dimension items that the sketches are drawn from.
 #include "core/sketches/sketch_items.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/base/fixed_text.h"
@@ -28,6 +30,17 @@ float checkmetrixvalue(std::string_view text)
     return v;
 }
 
+void fit_into(std::string& to, std::string_view text, std::size_t n)
+{
+    const std::size_t k = std::min(text.size(), n);
+    // The items' texts hold their size already (blank-filled when made): then the bytes are
+    // written over, without the string's own replace; otherwise one allocation at most.
+    if (to.size() != n) to.assign(n, ' ');
+    char* p = to.data();
+    if (k != 0) std::memcpy(p, text.data(), k);
+    if (k != n) std::memset(p + k, ' ', n - k);
+}
+
 void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view name, std::int16_t direction,
                            std::int16_t nr, std::int16_t kr, std::int16_t kind, float nominal,
                            std::string_view nominalText, std::string_view upperText, std::string_view lowerText,
@@ -35,23 +48,32 @@ void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view na
 {
     std::int16_t k = static_cast<std::int16_t>(std::abs(is_dim_xto_coating(ctx, nr, kr, kind, 0)));
     if (k == 0 || k == 10000) k = getdimtypecode(name.empty() ? ' ' : name[0]);
-    Tdim_item item;
+    const std::string_view nomLeft = trim(nominalText);
+    const float metric = checkmetrixvalue(metricText);
+    // Every field of the item is set here, as a new item with these values would hold them, the
+    // texts in their own storage (no item made and copied in).
+    Tdim_item& item = cd.dimdetailseq[++cd.dimdetailseqsize];
     item.dKTOper = kDrawingOperation;
     item.dType = k;
     item.CoordDir = direction;
-    item.dName = fit(name, 6);
-    const std::string_view nomLeft = trim(nominalText);
+    fit_into(item.dName, name, 6);
     item.Znak = (!nomLeft.empty() && nomLeft[0] == '-') ? -1 : 1;
     item.NR = nr;
     item.KR = kr;
     item.rdNom = nominal;
-    item.dNOM = fit(nominalText, 12);
-    item.dBO = fit(upperText, 10);
-    item.dHO = fit(lowerText, 10);
-    item.fn_CAD = fit(drawingName, 100);
-    item.METRIX = checkmetrixvalue(metricText);
+    fit_into(item.dNOM, nominalText, 12);
+    fit_into(item.dBO, upperText, 10);
+    fit_into(item.dHO, lowerText, 10);
+    fit_into(item.dIT, {}, 2);
+    fit_into(item.zmin, {}, 12);
+    item.dX = item.dy = kNotGivenMetric;
+    item.line1 = item.line2 = item.measure = SketchLine{};
+    fit_into(item.fn_CAD, drawingName, 100);
+    item.METRIX = metric;
+    item.absMetrix = kNotGivenMetric;
+    item.dimPREFIXED = 0;
+    item.seqNo = 0;
     item.tableRow = tableRow;
-    cd.dimdetailseq[++cd.dimdetailseqsize] = item;
 }
 
 void printdetaildata(RunContext& ctx, const contourdefs& cd)

@@ -60,6 +60,9 @@ struct contourdefs {
 /// The metric written in a CAD metric text; -11111 for a blank or unreadable text and for 0.
 float checkmetrixvalue(std::string_view text);
 
+/// The text cut or blank-padded to n bytes, in the string's own storage (`text` is not in it).
+void fit_into(std::string& to, std::string_view text, std::size_t n);
+
 /// Appends one drawing dimension item (operation -1000). The kind is that of a layer between a
 /// surface and its heat-treated (200) or coated (400) twin, else the code of the name's first
 /// letter; the sign comes from the nominal text.

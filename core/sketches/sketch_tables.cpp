@@ -124,14 +124,6 @@ void list_t_holds_both(sketchdefs& cd, std::int16_t a, std::int16_t b, bool& has
     hasB = has(b);
 }
 
-/// The text cut or blank-padded to n bytes, in the string's own storage (`text` is not in it).
-void fit_into(std::string& to, std::string_view text, std::size_t n)
-{
-    const std::size_t k = std::min(text.size(), n);
-    to.assign(n, ' ');  // one allocation at most, of the final size
-    if (k != 0) std::memcpy(to.data(), text.data(), k);
-}
-
 }  // namespace
 
 void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)

@@ -13,8 +13,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core {
 
@@ -37,6 +43,27 @@ struct Link {
     bool ring = false;
 };
 
+/// to[k] = -from[k] for k in 0..n-1 (from and to are the same or do not overlap).
+void negatedCopy(const i16* from, int n, i16* to)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    // Thirty-two at a time: the rows are 400 wide and copied once per chain.
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 32 <= n; k += 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k + 8));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k + 16));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k + 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_sub_epi16(zero, a));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 8), _mm_sub_epi16(zero, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 16), _mm_sub_epi16(zero, c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 24), _mm_sub_epi16(zero, d));
+    }
+#endif
+    for (; k < n; ++k) to[k] = i16(-from[k]);
+}
+
 }  // namespace
 
 void prcepi(StructureContext& ctx)
@@ -57,8 +84,7 @@ void prcepi(StructureContext& ctx)
     if (nv > kVertexLimit) (void)ctx.tmr04.lg(1, kVertexLimit + 1);
     for (int a = 1; a <= nv; ++a) {
         e2.znakkznom[a] = 0;
-        i16* kgRow = &e2.kg(a, 1);
-        std::fill(kgRow, kgRow + nv, i16(0));
+        if (nv >= 1) std::memset(&e2.kg(a, 1), 0, std::size_t(nv) * sizeof(i16));
     }
     ctx.tmr04.clearLg(nv);
     if (it + ik + nz > kLinkLimit) bounds_failure("chain links", it + ik + nz, 1, kLinkLimit);
@@ -68,11 +94,16 @@ void prcepi(StructureContext& ctx)
         ctx.tmr04.setLg(t.tk1[i], t.th1[i], i16(i));
     }
     // 3-4. Closing links: signed values and the pair matrix.
+    // The pairs written, (a << 16 | b), for the walk over the pairs in step 6.
+    std::vector<std::uint32_t> pairs;
+    pairs.reserve(std::size_t(std::max(ik, 0) + std::max(nz, 0)));
+    auto pairKey = [](int a, int b) { return std::uint32_t(a) << 16 | std::uint32_t(b); };
     for (int j = 1; j <= ik; ++j) {
         dw.p[j] = std::fabs(dw.p[j]);
         if (t.kh1[j] > t.kk1[j]) dw.p[j] = -dw.p[j];
         links[std::size_t(it + j)].value = dw.p[j];
         e2.kg(t.kh1[j], t.kk1[j]) = i16(j);
+        pairs.push_back(pairKey(t.kh1[j], t.kk1[j]));
     }
     for (int j = 1; j <= nz; ++j) {
         if (t.zhet[j] > t.zket[j]) t.zt[j] = -t.zt[j];
@@ -80,6 +111,7 @@ void prcepi(StructureContext& ctx)
         l.value = t.zt[j];
         l.allowance = true;
         e2.kg(t.zhet[j], t.zket[j]) = i16(ik + j);
+        pairs.push_back(pairKey(t.zhet[j], t.zket[j]));
         if (runoutPass)
             for (long m = 1; m <= dw.il && !l.ring; ++m) l.ring = dw.lk[m] == t.zk[j] && dw.vl[m] == -1;
     }
@@ -104,9 +136,32 @@ void prcepi(StructureContext& ctx)
     // nearly all zeros); a pair count beyond the matrix stops the run after the row's pairs
     // inside it, as an entry-by-entry scan would.
     const int inside = std::min(nk, kVertexLimit);
+    // The pairs are the entries of kg other than 0 in rows 1..nk, columns 1..inside. Where that
+    // part lies in the square cleared in step 1 (nk <= nv), it holds just the pairs written in
+    // steps 3-4 (each of them not 0): they are walked in the order of the rows and columns, no
+    // row scanned. Otherwise the rows are scanned, as they may hold entries of an earlier call.
+    const bool written = nk <= nv;
+    if (written) {
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    }
+    std::size_t nextPair = 0;
     for (int a = 1; a <= nk; ++a) {
         const i16* kgRow = e2.kg.row(a);
-        for (int b = nextNonZero(kgRow, 1, inside); b <= inside; b = nextNonZero(kgRow, b + 1, inside)) {
+        // The next pair of row a after column b, or inside + 1.
+        auto next = [&](int b) {
+            if (!written) return nextNonZero(kgRow, b + 1, inside);
+            while (nextPair < pairs.size() && int(pairs[nextPair] >> 16) < a) ++nextPair;
+            if (nextPair < pairs.size() && int(pairs[nextPair] >> 16) == a) {
+                const int c = int(pairs[nextPair] & 0xFFFF);
+                if (c <= inside) {
+                    ++nextPair;
+                    return c;
+                }
+            }
+            return inside + 1;
+        };
+        for (int b = next(0); b <= inside; b = next(b)) {
             ++n;
             msu.fill(0);
             int iss = 0;
@@ -173,12 +228,12 @@ void loadtmr(StructureContext& ctx)
         if (i <= chains) {
             const i16* row = rows.data() + std::size_t(i - 1) * kTmrRecordWidth;
             if (negate) {
-                for (int k = 0; k < it; ++k) dst[k] = i16(-row[k]);
+                negatedCopy(row, it, dst);
             } else {
                 std::copy_n(row, it, dst);
             }
         } else if (negate) {
-            for (int k = 0; k < it; ++k) dst[k] = i16(-dst[k]);
+            negatedCopy(dst, it, dst);
         }
     }
     // Loaded once: a second load without a prcepi between keeps the matrix.

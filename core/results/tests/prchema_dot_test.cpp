@@ -28,6 +28,9 @@ TEST(DotNames, NodeNamesAndDrawingLabels)
     EXPECT_EQ(core::gettdimnodename(-32768, -32768), "\"-32768.-32768\"");
     EXPECT_EQ(core::gettdimnodename(32767, 32767), "32767.32767");
     EXPECT_EQ(core::gettdimnodename(-3, 0), "\"-3\"       ");
+    // The widest label: the prefix cut to 11 bytes and two numbers of every digit.
+    EXPECT_EQ(core::getkedgename(-32768, 32767, "prefix_long_text"), "\" prefix_long-32768-32767\"");
+    EXPECT_EQ(core::getkedgename(0, -1, "k"), "\" k0--1\"");
 }
 
 TEST(DotNames, EdgeLineBeginnings)

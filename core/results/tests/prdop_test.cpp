@@ -412,6 +412,37 @@ TEST(Listings, WideChainsFollowTheMatrixAsItStands)
     expectEveryChain("second listing");
 }
 
+/// Chains with more members than their text holds: the listing cuts each where getcep does,
+/// at every length around the end of the text.
+TEST(Listings, LongChainsAreCutAsGetcepCutsThem)
+{
+    core::test::ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.direction = 1;
+    r.tvl.prinbien = 2;
+    core::com_ttr& t = r.ttr;
+    t.it = 60;
+    r.common.ik = 60;
+    for (int i = 1; i <= t.it; ++i) {
+        t.nop[i] = std::int16_t(10 + i), t.th[i] = std::int16_t(i), t.tk[i] = std::int16_t(i + 1);
+        t.tcoff[i] = 1.0f;
+        r.common.kh[i] = std::int16_t(i), r.common.kk[i] = std::int16_t(i + 1);
+        t.iv[2 * i - 1] = std::int16_t(i), t.iv[2 * i] = std::int16_t(t.it + i);
+    }
+    // Chain j has 40 + j / 3 members (46 to 60: 14 + 5 per member bytes, around 255).
+    auto& m = f.sc->tmr03.tmr;
+    for (int j = 1; j <= t.it; ++j)
+        for (int k = 1; k <= std::min<int>(t.it, 40 + j / 3); ++k) m(j, k) = std::int16_t(k % 2 == 0 ? -1 : 1);
+    core::printbien_and_dim_equotions(*f.rc);
+    const std::vector<std::string> rez = f.lines("TIRVELO.REZ");
+    ASSERT_GE(rez.size(), std::size_t(t.it));
+    for (int i = 1; i <= t.it; ++i) {
+        const std::string eq(core::trimr(core::getcep(*f.sc, i)));
+        EXPECT_EQ(rez[rez.size() - std::size_t(t.it) + std::size_t(i) - 1], "    " + eq) << "chain " << i;
+    }
+    EXPECT_EQ(core::trimr(core::getcep(*f.sc, t.it)).size(), core::kEquationTextLen);
+}
+
 TEST(Listings, NormalPassWithoutRingsHasBlankTitle)
 {
     core::test::ResultsRun f;

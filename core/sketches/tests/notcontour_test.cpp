@@ -309,6 +309,42 @@ namespace {
 // A surface whose coating twin n+400 is listed stands in the operations as its twin. The first
 // operation that machines the base surface marks the twin in the coating list and leaves it
 // unmarked there (the coating is made on it); every later machining of it is bold.
+TEST_F(NotContour, ManySurfacesKeepTheirLinesAsTheKeptTableGrows)
+{
+    // More surfaces than the table of kept lines first holds: every portion still writes each
+    // surface's own line.
+    constexpr std::int16_t kSurfaces = 199;
+    // Surfaces 1..100 in direction 1, the rest in direction 2 (a direction lists at most 101).
+    auto dirOf = [](std::int16_t sid) { return std::int16_t(sid <= 100 ? 1 : 2); };
+    for (std::int16_t sid = 1; sid <= kSurfaces; ++sid) surface(sid, dirOf(sid), 0.5f * sid, 1);
+    close_items();
+    for (std::int16_t sid = 1; sid <= kSurfaces; ++sid) {
+        contour_item it;
+        it.sID = sid;
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+        listed({{sid, 5}});
+        if (sid % 7 == 0) machined(sid, 1, 30);
+    }
+    cd_->operationSeq[1] = 30;
+    cd_->operationSeq[2] = 5;
+    cd_->operationSeqSize = 2;
+    writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+
+    std::string expected;
+    auto portion = [&](std::int32_t op, bool marks) {
+        expected += ctr_header_line(kNoCoord, kNoCoord, op, kSurfaces) + "\r\n";
+        for (std::int16_t sid = 1; sid <= kSurfaces; ++sid) {
+            const float c = 0.5f * sid;
+            const std::int16_t attr = marks && sid % 7 == 0 ? 25 : 1;
+            expected += ctr_segment_line(sid, dirOf(sid) - 1, kNoContour, 1, attr, 0, 0, c, c, c, c) + "\r\n";
+        }
+    };
+    portion(kDetailOper, false);
+    portion(5, false);
+    portion(30, true);
+    EXPECT_EQ(tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR"), expected);
+}
+
 TEST_F(NotContour, CoatingTwinIsMarkedOnceThenMachined)
 {
     surface(1, 1, 0.0f, 1);

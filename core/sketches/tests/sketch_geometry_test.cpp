@@ -33,6 +33,35 @@ TEST(SketchGeometry, BubbleSortByValueKeepsEqualValuesInOrder)
     EXPECT_EQ(v, (std::vector<std::int16_t>{-3, -1, 3, 5, 5}));
 }
 
+TEST(SketchGeometry, IndexSortKeepsEqualKeysInOrderAndLeavesTheRest)
+{
+    // Against the pairwise swaps of a bubble sort, over lists with many equal keys, in order,
+    // reversed and shuffled; the entries past n stay.
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, int((seed >> 16) % 7) - 3; };
+    for (int n : {0, 1, 2, 3, 17, 64, 200}) {
+        for (int shape = 0; shape < 4; ++shape) {
+            std::vector<std::int32_t> keys;
+            std::vector<std::int16_t> index;
+            for (int j = 0; j < n + 2; ++j) {
+                keys.push_back(shape == 0 ? next() : shape == 1 ? j / 3 : shape == 2 ? n - j : next() * 1000);
+                index.push_back(static_cast<std::int16_t>(j + 1));
+            }
+            std::vector<std::int32_t> expectKeys = keys;
+            std::vector<std::int16_t> expectIndex = index;
+            for (int i = n - 1; i >= 1; --i)
+                for (int j = 1; j <= i; ++j)
+                    if (expectKeys[std::size_t(j)] < expectKeys[std::size_t(j - 1)]) {
+                        std::swap(expectKeys[std::size_t(j - 1)], expectKeys[std::size_t(j)]);
+                        std::swap(expectIndex[std::size_t(j - 1)], expectIndex[std::size_t(j)]);
+                    }
+            bublesort_index(keys, index, n);
+            EXPECT_EQ(keys, expectKeys) << n << " " << shape;
+            EXPECT_EQ(index, expectIndex) << n << " " << shape;
+        }
+    }
+}
+
 TEST(SketchGeometry, OverlapInDrawingUnits)
 {
     // Two horizontal segments on one line sharing an end overlap; within 0.00001 counts as one line.

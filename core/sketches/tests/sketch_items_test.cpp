@@ -61,6 +61,51 @@ TEST_P(SaveItem, KindAndSignOfTheItem)
     EXPECT_FLOAT_EQ(d.dX, core::kNotGivenMetric);
 }
 
+TEST(DrawingItem, SavedOverAnEarlierOneItHoldsOnlyItsOwnValues)
+{
+    // The table's entries are filled in place: one used before (an earlier direction) must come
+    // out as a new item with the values given, nothing of the earlier one left.
+    auto ctx = core::make_run_context({"dimsolv-Q"});
+    core::contourdefs cd;
+    core::savedetaildimension_i(*ctx, cd, "DLONGNAME", 2, 3, 7, 1, 40.0f, "   +40.000", "+0.100", "-0.200", "FIRST.DWG",
+                                "  12.5", 7);
+    core::Tdim_item& used = cd.dimdetailseq[1];
+    used.dIT = "7 ";
+    used.zmin = "1.5";
+    used.dX = used.dy = 4.0f;
+    used.line1.x1 = used.line2.y2 = used.measure.x2 = 5.0f;
+    used.absMetrix = 6.0f;
+    used.dimPREFIXED = 1;
+    used.seqNo = 9;
+    cd.dimdetailseqsize = 0;
+    core::savedetaildimension_i(*ctx, cd, "L", 1, 4, 5, 1, 8.0f, "-8", "", "", "", "", 3);
+    ASSERT_EQ(cd.dimdetailseqsize, 1);
+    const core::Tdim_item& d = cd.dimdetailseq[1];
+    const core::Tdim_item fresh;
+    EXPECT_EQ(d.dName, "L     ");
+    EXPECT_EQ(d.CoordDir, 1);
+    EXPECT_EQ(d.Znak, -1);
+    EXPECT_EQ(d.NR, 4);
+    EXPECT_EQ(d.KR, 5);
+    EXPECT_FLOAT_EQ(d.rdNom, 8.0f);
+    EXPECT_EQ(d.dNOM, "-8          ");
+    EXPECT_EQ(d.dBO, fresh.dBO);
+    EXPECT_EQ(d.dHO, fresh.dHO);
+    EXPECT_EQ(d.dIT, fresh.dIT);
+    EXPECT_EQ(d.zmin, fresh.zmin);
+    EXPECT_EQ(d.fn_CAD, std::string(100, ' '));
+    EXPECT_FLOAT_EQ(d.dX, fresh.dX);
+    EXPECT_FLOAT_EQ(d.dy, fresh.dy);
+    EXPECT_FLOAT_EQ(d.line1.x1, fresh.line1.x1);
+    EXPECT_FLOAT_EQ(d.line2.y2, fresh.line2.y2);
+    EXPECT_FLOAT_EQ(d.measure.x2, fresh.measure.x2);
+    EXPECT_FLOAT_EQ(d.METRIX, core::kNotGivenMetric);
+    EXPECT_FLOAT_EQ(d.absMetrix, fresh.absMetrix);
+    EXPECT_EQ(d.dimPREFIXED, fresh.dimPREFIXED);
+    EXPECT_EQ(d.seqNo, fresh.seqNo);
+    EXPECT_EQ(d.tableRow, 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Items, SaveItem,
                          ::testing::Values(ItemCase{"diameter", "D", 3, 7, "   +40.000", 4, 1},
                                            ItemCase{"length_negative", " ", 3, 7, "  -40.000", 3, -1},

@@ -307,6 +307,31 @@ TEST(Prcepi, SamePairLaterLinkOverwrites)
     loadtmr(tr.ctx);
 }
 
+TEST(Prcepi, PairsLeftOutsideTheClearedSquareAreStillWalked)
+{
+    // Rows 1..nk of the pair matrix are walked, but only the square of the vertices (1..it + 1)
+    // is cleared: with more closing links than vertices, a pair an earlier call left beyond the
+    // square is a chain too, found after the pairs of its row written now.
+    Tree tr;
+    auto& ctx = tr.ctx;
+    ctx.ttr.iz = 2;  // a second allowance, between vertices 3 and 1: nk = 5 over 4 vertices
+    ctx.ttr.zhet[2] = 3;
+    ctx.ttr.zket[2] = 1;
+    ctx.ttr.zt[2] = 0.25f;
+    ctx.tmr02.kg(2, 5) = 3;  // left by an earlier call: allowance 1 closing vertices 2 and 5
+    prcepi(ctx);
+    ASSERT_EQ(ctx.tmr_rows.size(), 5u * kTmrRecordWidth);
+    // Pairs 1-3, 2-4, 2-5 (no path to vertex 5: T331), 3-1, 4-3.
+    EXPECT_TRUE(tr.f.svc.has("T331"));
+    EXPECT_EQ(ctx.ttr.vd[1], 2);
+    EXPECT_EQ(ctx.ttr.vd[3], 3);
+    EXPECT_EQ(ctx.ttr.vd[4], 6);
+    EXPECT_EQ(ctx.ttr.vd[5], 4);
+    EXPECT_EQ(ctx.ttr.vd[6], 7);
+    EXPECT_EQ(ctx.ttr.iv[3], 5);
+    loadtmr(ctx);
+}
+
 TEST(Prcepi, ClosingLinkWithoutChainIsT331)
 {
     Tree tr;
@@ -361,6 +386,35 @@ TEST(Loadtmr, RowsOfTheLastPrcepiOnlyAndAsManyAsTheDimensionCount)
 }
 
 // ---- accessors ------------------------------------------------------------------------------
+
+TEST(Loadtmr, WideRowsAreTakenWholeWithTheirSigns)
+{
+    // Rows as wide as a large technology: every coefficient of a row is taken, negated where
+    // the chain's closing link is not negative; rows beyond the chains are negated in place.
+    test::Fixture f;
+    StructureContext& ctx = *f.ctx;
+    constexpr int kIt = 75, kChains = 70;
+    ctx.ttr.it = kIt;
+    auto coefficient = [](int i, int k) { return i16((i * 7 + k) % 5 - 2); };
+    ctx.tmr_rows.assign(std::size_t(kChains) * kTmrRecordWidth, 0);
+    for (int i = 1; i <= kChains; ++i)
+        for (int k = 1; k <= kTmrRecordWidth; ++k)
+            ctx.tmr_rows[std::size_t(i - 1) * kTmrRecordWidth + std::size_t(k - 1)] = coefficient(i, k);
+    ctx.tmr_rows_held = true;
+    for (int i = 1; i <= kIt; ++i) {
+        ctx.tmr02.znakkznom[i] = i16(i % 3 == 0 ? -1 : 1);
+        for (int k = 1; k <= kIt + 1; ++k) ctx.tmr03.tmr(i, k) = i16(i + k);
+    }
+    loadtmr(ctx);
+    for (int i = 1; i <= kIt; ++i) {
+        const int sign = ctx.tmr02.znakkznom[i] >= 0 ? -1 : 1;
+        for (int k = 1; k <= kIt; ++k) {
+            const int held = i <= kChains ? coefficient(i, k) : i + k;
+            ASSERT_EQ(ctx.tmr03.tmr(i, k), sign * held) << i << "," << k;
+        }
+        EXPECT_EQ(ctx.tmr03.tmr(i, kIt + 1), i + kIt + 1) << i;  // beyond the dimensions: kept
+    }
+}
 
 TEST(Accessors, NamesAndEquations)
 {
