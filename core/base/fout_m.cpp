@@ -813,11 +813,35 @@ private:
     long budget_ = kItemBudget;
 };
 
+// Copies n bytes (n <= 32 mostly) without a call: two blocks that overlap in the middle.
+inline void copy_short(char* p, const char* s, std::size_t n)
+{
+    if (n >= 16) {
+        if (n > 32) {
+            std::memcpy(p, s, n);
+            return;
+        }
+        std::memcpy(p, s, 16);
+        std::memcpy(p + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(p, s, 8);
+        std::memcpy(p + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(p, s, 4);
+        std::memcpy(p + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+        p[0] = s[0];
+        p[n / 2] = s[n / 2];
+        p[n - 1] = s[n - 1];
+    }
+}
+
 // The writer of a flat layout (Layout::ops) whose write stays inside the work limits: the same
-// records as Writer, written straight into the bytes of out.text. Every field is given room
-// first, with kSlack bytes beyond it, so that short texts are copied and blanked in whole
-// blocks of 16 or 32 bytes; the bytes past a field are written over by the next one or cut off
-// at the end.
+// records as Writer, written straight into the bytes of out.text. One pass through the layout
+// writes at most Layout::pass_bytes bytes besides its A fields without a width: room for them
+// (and kSlack bytes beyond) is made once at the start of each pass and before each such A
+// field, so that no other field checks its room. Short texts are blanked in whole blocks of 32
+// bytes; the bytes past a field are written over by the next one or cut off at the end.
 template <class V>
 class FlatWriter {
 public:
@@ -826,7 +850,8 @@ public:
     void run(const Layout& l)
     {
         lits_ = l.lits.data();
-        start(std::min<std::size_t>(l.pass_bytes, 4096) + 64);
+        pass_bytes_ = l.pass_bytes;
+        start(pass_bytes_);
         std::size_t from = 0;
         for (;;) {
             const std::size_t used_before = next_;
@@ -838,6 +863,7 @@ public:
             }
             end_record();
             from = l.ops_reversion;
+            room(pass_bytes_);
         }
         if (out_.ok || at() > record_start_ || out_.ends.empty()) end_record();
         out_.text.resize(at());
@@ -847,9 +873,12 @@ private:
     static constexpr std::size_t kSlack = 64;
 
     std::size_t at() const { return static_cast<std::size_t>(cur_ - base_); }
+    // The text is made at least n + kSlack bytes long. Only the bytes past its present length
+    // are set by the resize (the text keeps the length of the last write: the bytes below are
+    // written over), so that a write does not blank its whole capacity first.
     void start(std::size_t n)
     {
-        out_.text.resize(std::max(out_.text.capacity(), n + kSlack));
+        if (out_.text.size() < n + kSlack) out_.text.resize(n + kSlack);
         base_ = out_.text.data();
         cur_ = base_;
         lim_ = base_ + out_.text.size() - kSlack;
@@ -877,11 +906,6 @@ private:
         record_start_ = at();
         skip_ = 0;
     }
-    // memcpy, which must not be given a null pointer even for no bytes (an empty view has one).
-    static void copy_bytes(char* p, const char* from, std::size_t n)
-    {
-        if (n > 0) std::memcpy(p, from, n);
-    }
     static void blanks(char* p, std::size_t n)
     {
         if (n <= 32)
@@ -889,10 +913,9 @@ private:
         else
             std::memset(p, ' ', n);
     }
-    // Room for a field of n bytes, after the pending blanks of X descriptors.
-    char* field(std::size_t n)
+    // Where a field begins, after the pending blanks of X descriptors (its room is made).
+    char* field()
     {
-        room(skip_ + n);
         if (skip_ > 0) {
             blanks(cur_, skip_);
             cur_ += skip_;
@@ -905,14 +928,13 @@ private:
     void number(std::string_view s, int w)
     {
         const std::size_t n = s.size();
+        char* p = field();
         if (w <= 0) {
-            char* p = field(n);
-            copy_bytes(p, s.data(), n);
+            copy_short(p, s.data(), n);
             cur_ = p + n;
             return;
         }
         const auto width = static_cast<std::size_t>(w);
-        char* p = field(width);
         if (n > width) {
             std::memset(p, '*', width);
         } else {
@@ -926,24 +948,24 @@ private:
     }
     bool steps(const std::vector<Op>& ops, std::size_t from)
     {
-        for (std::size_t i = from; i < ops.size(); ++i) {
-            const Op& op = ops[i];
-            switch (op.kind) {
-            case Item::X: skip_ += static_cast<std::size_t>(op.w); break;
+        const Op* const end = ops.data() + ops.size();
+        for (const Op* op = ops.data() + from; op != end; ++op) {
+            switch (op->kind) {
+            case Item::X: skip_ += static_cast<std::size_t>(op->w); break;
             case Item::Lit: {
-                char* p = field(op.lit_len);
-                const char* t = lits_ + op.lit;
-                if (op.lit_len <= 32)
+                char* p = field();
+                const char* t = lits_ + op->lit;
+                if (op->lit_len <= 32)
                     std::memcpy(p, t, 32);
                 else
-                    std::memcpy(p, t, op.lit_len);
-                cur_ = p + op.lit_len;
+                    std::memcpy(p, t, op->lit_len);
+                cur_ = p + op->lit_len;
                 break;
             }
             case Item::Slash: end_record(); break;
             default:
                 if (next_ >= values_.size()) return false;
-                if (!value(op, values_[next_++])) return false;
+                if (!value(*op, values_[next_++])) return false;
             }
         }
         return true;
@@ -961,13 +983,15 @@ private:
             if (kind_of(v) != VKind::text) return fail("A descriptor for a non-text"), false;
             const std::string_view t = text_of(v);
             if (op.w < 0) {
-                char* p = field(t.size());
-                copy_bytes(p, t.data(), t.size());
+                // Its text whole: room for it and for what the rest of the pass may write.
+                room(skip_ + t.size() + pass_bytes_);
+                char* p = field();
+                copy_short(p, t.data(), t.size());
                 cur_ = p + t.size();
                 return true;
             }
             const auto w = static_cast<std::size_t>(op.w);
-            char* p = field(w);
+            char* p = field();
             const std::size_t n = std::min(t.size(), w);  // the text's first w bytes
             blanks(p, w - n);
             // 16 bytes can be read from the start of a std::string's text (its own buffer of 15
@@ -975,7 +999,7 @@ private:
             if (std::is_same_v<V, FmtValue> && n <= 16)
                 std::memcpy(p + w - n, t.data(), 16);
             else
-                copy_bytes(p + w - n, t.data(), n);
+                copy_short(p + w - n, t.data(), n);
             cur_ = p + w;
             return true;
         }
@@ -984,7 +1008,7 @@ private:
             NumBuf buf;
             const RealField f = real_f(buf, real_of(v), op.w, op.d);
             if (f.stars > 0) {
-                char* p = field(f.stars);
+                char* p = field();
                 std::memset(p, '*', f.stars);
                 cur_ = p + f.stars;
             } else {
@@ -995,7 +1019,7 @@ private:
         default: {
             if (kind_of(v) != VKind::real) return fail("real descriptor for a non-real"), false;
             const std::string e = real_e(real_of(v), op.w, op.d, op.kind == Item::D ? 'D' : 'E');
-            char* p = field(e.size());
+            char* p = field();
             std::memcpy(p, e.data(), e.size());
             cur_ = p + e.size();
             return true;
@@ -1009,6 +1033,7 @@ private:
     char* base_ = nullptr;
     char* cur_ = nullptr;
     char* lim_ = nullptr;
+    std::size_t pass_bytes_ = 0;
     std::size_t next_ = 0;
     std::size_t record_start_ = 0;
     std::size_t skip_ = 0;
@@ -1492,7 +1517,11 @@ std::optional<std::string_view> own_record(std::string_view layout)
 template <class V>
 void write_with(const std::optional<std::string_view>& own, const Layout& l, std::span<const V> values, FmtRecords& out)
 {
-    out.clear();
+    // The text is left as it stands for the flat writer, which writes over it (see its start);
+    // every other path clears it.
+    out.ok = true;
+    out.ends.clear();
+    out.error.clear();
     if (own) {
         out.text = *own;
         out.ends.push_back(out.text.size());
@@ -1501,6 +1530,7 @@ void write_with(const std::optional<std::string_view>& own, const Layout& l, std
     if (!l.ok) {
         out.ok = false;
         out.error = l.error;
+        out.text.clear();
         out.ends.push_back(0);
         return;
     }
@@ -1510,8 +1540,10 @@ void write_with(const std::optional<std::string_view>& own, const Layout& l, std
     }
     if (within_limits(l, values))
         FlatWriter<V>(values, out).run(l);
-    else
+    else {
+        out.text.clear();
         Writer<V>(values, out).run(l);
+    }
 }
 
 template <class V>

@@ -202,8 +202,10 @@ TEST(LayoutOutputPaths, FlatStepsWriteWhatTheItemsWrite)
     // The writer's flat steps (the usual layout) against its walk through the items with every
     // limit checked (a layout that would unroll to too many steps): the same layout followed by
     // items the values never reach writes the same records through the second. Also the values
-    // given without their own texts.
+    // given without their own texts, and the same write into records reused round after round
+    // (which keep the bytes of the longer writes before).
     std::mt19937 rng(2059);
+    core::FmtRecords reused;
     for (int round = 0; round < 3000; ++round) {
         const RandomLayout l = randomLayout(rng);
         const std::size_t count = l.values.empty() ? 0 : rng() % (l.values.size() + 1);
@@ -226,6 +228,10 @@ TEST(LayoutOutputPaths, FlatStepsWriteWhatTheItemsWrite)
         ASSERT_EQ(c.ok, a.ok);
         ASSERT_EQ(c.size(), a.records.size());
         for (std::size_t k = 0; k < c.size(); ++k) EXPECT_EQ(c[k], a.records[k]);
+        core::format_records_into(flat, std::span<const core::FmtArg>(args), reused);
+        ASSERT_EQ(reused.ok, c.ok);
+        ASSERT_EQ(reused.text, c.text);
+        ASSERT_EQ(reused.ends, c.ends);
     }
 }
 
