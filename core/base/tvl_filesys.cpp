@@ -353,8 +353,8 @@ void Units::write_record(int unit, std::string_view text)
     // The usual record: a file going on at the offset known, no cut to make first, and room among
     // the pending records. What the general path below does for it, without its calls.
     const std::size_t need = text.size() + 2;
-    if (s.pending && s.write_at >= 0 && s.rewrite_at < 0 && !s.truncate_pending && !s.console &&
-        write_failure_ == 0 && s.pending_size + need <= kWriteBuffer) {
+    if (s.pending && s.write_at >= 0 && s.rewrite_at < 0 && !s.truncate_pending && !s.console && write_failure_ == 0 &&
+        s.pending_size + need <= kWriteBuffer) {
         s.last_record = s.write_at;
         if (s.shadow_known && static_cast<std::size_t>(s.write_at) != s.shadow.size()) s.shadow_known = false;
         char* to = s.pending.get() + s.pending_size;
