@@ -531,7 +531,19 @@ std::string_view fixed_text_by_integers(NumBuf& buf, double x, int d)
         e = biased - 1075;
     }
     u128 q = 0;  // x * 10^d rounded
-    if (m != 0 && e >= 0) {
+    if (d <= 3 && e < 0) {
+        // The usual field (below 2^53, at most three decimals) in 64 bits: m * 10^d < 2^53 * 1000
+        // < 2^63, which from k = 64 on is below the half of 2^k (rounds to 0).
+        const int k = -e;
+        if (k < 64) {
+            const std::uint64_t n = m * kPow10[d];
+            std::uint64_t q64 = n >> k;
+            const std::uint64_t rest = n & ((std::uint64_t{1} << k) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (k - 1);
+            if (rest > half || (rest == half && (q64 & 1) != 0)) ++q64;
+            q = q64;
+        }
+    } else if (m != 0 && e >= 0) {
         if (e > 10) return {};
         q = static_cast<u128>(m << e) * kPow10[d];
     } else if (m != 0) {
@@ -551,7 +563,13 @@ std::string_view fixed_text_by_integers(NumBuf& buf, double x, int d)
     auto v = static_cast<std::uint64_t>(q);
     char* const end = buf + kFixedTextRoom;
     char* p = end;
-    if (d > 0) {
+    if (d > 0 && d <= 3) {
+        for (int i = 0; i < d; ++i) {
+            *--p = static_cast<char>('0' + v % 10);
+            v /= 10;
+        }
+        *--p = '.';
+    } else if (d > 0) {
         const std::uint64_t decimals = v % kPow10[d];
         v /= kPow10[d];
         char* const point = end - d;

@@ -710,6 +710,36 @@ std::string printfField(double x, int w, int d)
     return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
+TEST(FixedField, UsualFieldsWriteWhatPrintfWrites)
+{
+    // Up to three decimals below 2^53, the fields of every report: ties in binary at each of
+    // the last places, decimal halves that are none in binary, 32-bit reals, the values about
+    // 2^-11 (where a field of three decimals begins to round to zero) and about 2^52 and 2^53.
+    std::vector<double> xs = {0.0005,
+                              0.00049999999999999999,
+                              std::ldexp(1.0, -11),
+                              std::ldexp(1.0, -12),
+                              std::ldexp(3.0, -12),
+                              std::ldexp(1.0, 52) + 0.5,
+                              std::ldexp(1.0, 52) - 0.5,
+                              std::ldexp(1.0, 52) - 0.25,
+                              std::ldexp(1.0, 53) - 1.0,
+                              std::ldexp(1.0, 53),
+                              std::ldexp(1.0, 53) + 2.0};
+    std::mt19937_64 rng(2718);
+    for (int k = 0; k < 4000; ++k) {
+        xs.push_back(std::ldexp(double(rng() % 200001), -int(rng() % 14)));      // binary ties
+        xs.push_back(double(std::int64_t(rng() % 2000001) - 1000000) / 2000.0);  // decimal halves
+        xs.push_back(double(float(std::pow(10.0, double(rng() % 1300) / 100.0 - 5.0))));
+    }
+    for (const double x : xs)
+        for (const double sx : {x, -x})
+            for (int d = 0; d <= 3; ++d)
+                for (const int w : {0, 4, 7, 9, 13}) {
+                    ASSERT_EQ(core::fixed_field(sx, w, d), printfField(sx, w, d)) << sx << " w " << w << " d " << d;
+                }
+}
+
 TEST(FixedField, WritesWhatPrintfWrites)
 {
     std::mt19937_64 rng(5407);
