@@ -832,7 +832,7 @@ private:
 };
 
 // Copies n bytes (n <= 32 mostly) without a call: two blocks that overlap in the middle.
-inline void copy_short(char* p, const char* s, std::size_t n)
+[[gnu::always_inline]] inline void copy_short(char* p, const char* s, std::size_t n)
 {
     if (n >= 16) {
         if (n > 32) {
@@ -863,7 +863,10 @@ inline void copy_short(char* p, const char* s, std::size_t n)
 template <class V>
 class FlatWriter {
 public:
-    FlatWriter(std::span<const V> values, FmtRecords& out) : values_(values), out_(out) {}
+    FlatWriter(std::span<const V> values, FmtRecords& out)
+        : next_(values.data()), end_(values.data() + values.size()), out_(out)
+    {
+    }
 
     void run(const Layout& l)
     {
@@ -872,9 +875,9 @@ public:
         start(pass_bytes_);
         std::size_t from = 0;
         for (;;) {
-            const std::size_t used_before = next_;
+            const V* const used_before = next_;
             if (!steps(l.ops, from)) break;
-            if (next_ >= values_.size()) break;
+            if (next_ == end_) break;
             if (next_ == used_before) {
                 fail("values left but the layout takes none");
                 break;
@@ -981,48 +984,56 @@ private:
                 break;
             }
             case Item::Slash: end_record(); break;
+            // A value descriptor: stop for want of a value, or at a value of another kind.
+            case Item::I:
+                if (next_ == end_ || !int_field(*op, *next_++)) return false;
+                break;
+            case Item::A:
+                if (next_ == end_ || !text_field(*op, *next_++)) return false;
+                break;
             default:
-                if (next_ >= values_.size()) return false;
-                if (!value(*op, values_[next_++])) return false;
+                if (next_ == end_ || !real_field(*op, *next_++)) return false;
             }
         }
         return true;
     }
-    bool value(const Op& op, const V& v)
+    bool int_field(const Op& op, const V& v)
     {
-        switch (op.kind) {
-        case Item::I: {
-            if (kind_of(v) != VKind::integer) return fail("I descriptor for a non-integer"), false;
-            NumBuf buf;
-            number(int_text(buf, int_of(v), op.d), op.w);
-            return true;
-        }
-        case Item::A: {
-            if (kind_of(v) != VKind::text) return fail("A descriptor for a non-text"), false;
-            const std::string_view t = text_of(v);
-            if (op.w < 0) {
-                // Its text whole: room for it and for what the rest of the pass may write.
-                room(skip_ + t.size() + pass_bytes_);
-                char* p = field();
-                copy_short(p, t.data(), t.size());
-                cur_ = p + t.size();
-                return true;
-            }
-            const auto w = static_cast<std::size_t>(op.w);
+        if (kind_of(v) != VKind::integer) return fail("I descriptor for a non-integer"), false;
+        NumBuf buf;
+        number(int_text(buf, int_of(v), op.d), op.w);
+        return true;
+    }
+    bool text_field(const Op& op, const V& v)
+    {
+        if (kind_of(v) != VKind::text) return fail("A descriptor for a non-text"), false;
+        const std::string_view t = text_of(v);
+        if (op.w < 0) {
+            // Its text whole: room for it and for what the rest of the pass may write.
+            room(skip_ + t.size() + pass_bytes_);
             char* p = field();
-            const std::size_t n = std::min(t.size(), w);  // the text's first w bytes
-            blanks(p, w - n);
-            // 16 bytes can be read from the start of a std::string's text (its own buffer of 15
-            // and the ending zero, or an allocation of more).
-            if (std::is_same_v<V, FmtValue> && n <= 16)
-                std::memcpy(p + w - n, t.data(), 16);
-            else
-                copy_short(p + w - n, t.data(), n);
-            cur_ = p + w;
+            copy_short(p, t.data(), t.size());
+            cur_ = p + t.size();
             return true;
         }
+        const auto w = static_cast<std::size_t>(op.w);
+        char* p = field();
+        const std::size_t n = std::min(t.size(), w);  // the text's first w bytes
+        blanks(p, w - n);
+        // 16 bytes can be read from the start of a std::string's text (its own buffer of 15
+        // and the ending zero, or an allocation of more).
+        if (std::is_same_v<V, FmtValue> && n <= 16)
+            std::memcpy(p + w - n, t.data(), 16);
+        else
+            copy_short(p + w - n, t.data(), n);
+        cur_ = p + w;
+        return true;
+    }
+    bool real_field(const Op& op, const V& v)
+    {
+        if (kind_of(v) != VKind::real) return fail("real descriptor for a non-real"), false;
+        switch (op.kind) {
         case Item::F: {
-            if (kind_of(v) != VKind::real) return fail("real descriptor for a non-real"), false;
             NumBuf buf;
             const RealField f = real_f(buf, real_of(v), op.w, op.d);
             if (f.stars > 0) {
@@ -1035,7 +1046,6 @@ private:
             return true;
         }
         default: {
-            if (kind_of(v) != VKind::real) return fail("real descriptor for a non-real"), false;
             const std::string e = real_e(real_of(v), op.w, op.d, op.kind == Item::D ? 'D' : 'E');
             char* p = field();
             std::memcpy(p, e.data(), e.size());
@@ -1045,14 +1055,14 @@ private:
         }
     }
 
-    std::span<const V> values_;
+    const V* next_;  ///< the next value to write
+    const V* const end_;
     FmtRecords& out_;
     const char* lits_ = nullptr;
     char* base_ = nullptr;
     char* cur_ = nullptr;
     char* lim_ = nullptr;
     std::size_t pass_bytes_ = 0;
-    std::size_t next_ = 0;
     std::size_t record_start_ = 0;
     std::size_t skip_ = 0;
 };
