@@ -788,6 +788,28 @@ TEST(FixedText, FitCutsOrPads)
     for (const Case& c : cases) EXPECT_EQ(core::fit(c.text, c.n), c.fitted) << "'" << c.text << "' " << c.n;
 }
 
+TEST(FixedText, TrimrTakesOffTheBlanksAtTheEndOnly)
+{
+    // Every length up to 40 with every count of blanks at its end, over texts of letters, of
+    // tabs and zero bytes (which are no blanks) and of blanks inside: the trim takes off exactly
+    // the blanks at the end, wherever they begin within a word of eight bytes.
+    for (const std::string_view body : {std::string_view("abcdefghijklmnopqrstuvwxyz0123456789ABCD"),
+                                        std::string_view("a b c d e f g h i j k l m n o p q r s t "),
+                                        std::string_view("\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"),
+                                        std::string_view("x\0y\0z\0w\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24)}) {
+        for (std::size_t len = 0; len <= 40; ++len)
+            for (std::size_t kept = 0; kept <= len && kept <= body.size(); ++kept) {
+                std::string text(body.substr(0, kept));
+                text.append(len - kept, ' ');
+                std::string_view expected(text);
+                while (!expected.empty() && expected.back() == ' ') expected.remove_suffix(1);
+                const std::string_view trimmed = core::trimr(text);
+                EXPECT_EQ(trimmed, expected) << "'" << text << "'";
+                EXPECT_EQ(trimmed.data(), text.data());
+            }
+    }
+}
+
 /// The text widths a read takes: for a text, an integer and a text.
 struct WidthCase {
     const char* name;
