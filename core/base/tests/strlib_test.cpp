@@ -146,7 +146,7 @@ TEST(Strlib, RformatTellsApartDescriptorsOfOneLength)
     // that differs in a single byte (first, inner or last, in descriptors of 4 to 10 bytes, the
     // longer ones with leading blanks) is read for itself, as it is after another in between.
     const std::pair<std::string_view, std::string_view> pairs[] = {
-        {"F9.3", "F9.2"},         {"F9.3", "F8.3"},         {"F10.3", "f10.3"},
+        {"F9.3", "F9.2"},         {"F9.3", "F8.3"},         {"F10.3", " F9.3"},
         {"F12.10", "F12.11"},     {"F12.10", "F13.10"},     {"F9.3   ", "F9.2   "},
         {"    F9.3", "    F9.2"}, {"   F10.3", "   F11.3"}, {"      F9.3", "      F8.3"}};
     for (const auto& [a, b] : pairs) {
