@@ -32,13 +32,20 @@ inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 inline std::string_view trimr(std::string_view s)
 {
     std::size_t n = s.size();
-    // Eight blanks at a time first: the core's texts are mostly padding (a format text is
-    // padded to 1320 bytes, and trimmed at every write).
+    // Eight blanks at a time: the core's texts are mostly padding (a format text is padded to
+    // 1320 bytes, and trimmed at every write). In the last eight bytes that are not all blanks,
+    // the blanks at their end are counted at once: in the word read little-endian they are
+    // the high bytes, zero once the blanks are taken out.
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
     while (n >= 8) {
         std::uint64_t word;
         std::memcpy(&word, s.data() + n - 8, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (const std::uint64_t kept = word ^ kEightBlanks; kept != 0)
+            return std::string_view(s.data(), n - static_cast<std::size_t>(__builtin_clzll(kept) / 8));
+#else
         if (word != kEightBlanks) break;
+#endif
         n -= 8;
     }
     while (n > 0 && s[n - 1] == ' ') --n;

@@ -531,7 +531,19 @@ std::string_view fixed_text_by_integers(NumBuf& buf, double x, int d)
         e = biased - 1075;
     }
     u128 q = 0;  // x * 10^d rounded
-    if (m != 0 && e >= 0) {
+    if (d <= 3 && e < 0) {
+        // The usual field (below 2^53, at most three decimals) in 64 bits: m * 10^d < 2^53 * 1000
+        // < 2^63, which from k = 64 on is below the half of 2^k (rounds to 0).
+        const int k = -e;
+        if (k < 64) {
+            const std::uint64_t n = m * kPow10[d];
+            std::uint64_t q64 = n >> k;
+            const std::uint64_t rest = n & ((std::uint64_t{1} << k) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (k - 1);
+            if (rest > half || (rest == half && (q64 & 1) != 0)) ++q64;
+            q = q64;
+        }
+    } else if (m != 0 && e >= 0) {
         if (e > 10) return {};
         q = static_cast<u128>(m << e) * kPow10[d];
     } else if (m != 0) {
@@ -551,7 +563,13 @@ std::string_view fixed_text_by_integers(NumBuf& buf, double x, int d)
     auto v = static_cast<std::uint64_t>(q);
     char* const end = buf + kFixedTextRoom;
     char* p = end;
-    if (d > 0) {
+    if (d > 0 && d <= 3) {
+        for (int i = 0; i < d; ++i) {
+            *--p = static_cast<char>('0' + v % 10);
+            v /= 10;
+        }
+        *--p = '.';
+    } else if (d > 0) {
         const std::uint64_t decimals = v % kPow10[d];
         v /= kPow10[d];
         char* const point = end - d;
@@ -813,31 +831,60 @@ private:
     long budget_ = kItemBudget;
 };
 
+// Copies n bytes (n <= 32 mostly) without a call: two blocks that overlap in the middle.
+[[gnu::always_inline]] inline void copy_short(char* p, const char* s, std::size_t n)
+{
+    if (n >= 16) {
+        if (n > 32) {
+            std::memcpy(p, s, n);
+            return;
+        }
+        std::memcpy(p, s, 16);
+        std::memcpy(p + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(p, s, 8);
+        std::memcpy(p + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(p, s, 4);
+        std::memcpy(p + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+        p[0] = s[0];
+        p[n / 2] = s[n / 2];
+        p[n - 1] = s[n - 1];
+    }
+}
+
 // The writer of a flat layout (Layout::ops) whose write stays inside the work limits: the same
-// records as Writer, written straight into the bytes of out.text. Every field is given room
-// first, with kSlack bytes beyond it, so that short texts are copied and blanked in whole
-// blocks of 16 or 32 bytes; the bytes past a field are written over by the next one or cut off
-// at the end.
+// records as Writer, written straight into the bytes of out.text. One pass through the layout
+// writes at most Layout::pass_bytes bytes besides its A fields without a width: room for them
+// (and kSlack bytes beyond) is made once at the start of each pass and before each such A
+// field, so that no other field checks its room. Short texts are blanked in whole blocks of 32
+// bytes; the bytes past a field are written over by the next one or cut off at the end.
 template <class V>
 class FlatWriter {
 public:
-    FlatWriter(std::span<const V> values, FmtRecords& out) : values_(values), out_(out) {}
+    FlatWriter(std::span<const V> values, FmtRecords& out)
+        : next_(values.data()), end_(values.data() + values.size()), out_(out)
+    {
+    }
 
     void run(const Layout& l)
     {
         lits_ = l.lits.data();
-        start(std::min<std::size_t>(l.pass_bytes, 4096) + 64);
+        pass_bytes_ = l.pass_bytes;
+        start(pass_bytes_);
         std::size_t from = 0;
         for (;;) {
-            const std::size_t used_before = next_;
+            const V* const used_before = next_;
             if (!steps(l.ops, from)) break;
-            if (next_ >= values_.size()) break;
+            if (next_ == end_) break;
             if (next_ == used_before) {
                 fail("values left but the layout takes none");
                 break;
             }
             end_record();
             from = l.ops_reversion;
+            room(pass_bytes_);
         }
         if (out_.ok || at() > record_start_ || out_.ends.empty()) end_record();
         out_.text.resize(at());
@@ -847,9 +894,12 @@ private:
     static constexpr std::size_t kSlack = 64;
 
     std::size_t at() const { return static_cast<std::size_t>(cur_ - base_); }
+    // The text is made at least n + kSlack bytes long. Only the bytes past its present length
+    // are set by the resize (the text keeps the length of the last write: the bytes below are
+    // written over), so that a write does not blank its whole capacity first.
     void start(std::size_t n)
     {
-        out_.text.resize(std::max(out_.text.capacity(), n + kSlack));
+        if (out_.text.size() < n + kSlack) out_.text.resize(n + kSlack);
         base_ = out_.text.data();
         cur_ = base_;
         lim_ = base_ + out_.text.size() - kSlack;
@@ -877,11 +927,6 @@ private:
         record_start_ = at();
         skip_ = 0;
     }
-    // memcpy, which must not be given a null pointer even for no bytes (an empty view has one).
-    static void copy_bytes(char* p, const char* from, std::size_t n)
-    {
-        if (n > 0) std::memcpy(p, from, n);
-    }
     static void blanks(char* p, std::size_t n)
     {
         if (n <= 32)
@@ -889,10 +934,9 @@ private:
         else
             std::memset(p, ' ', n);
     }
-    // Room for a field of n bytes, after the pending blanks of X descriptors.
-    char* field(std::size_t n)
+    // Where a field begins, after the pending blanks of X descriptors (its room is made).
+    char* field()
     {
-        room(skip_ + n);
         if (skip_ > 0) {
             blanks(cur_, skip_);
             cur_ += skip_;
@@ -905,14 +949,13 @@ private:
     void number(std::string_view s, int w)
     {
         const std::size_t n = s.size();
+        char* p = field();
         if (w <= 0) {
-            char* p = field(n);
-            copy_bytes(p, s.data(), n);
+            copy_short(p, s.data(), n);
             cur_ = p + n;
             return;
         }
         const auto width = static_cast<std::size_t>(w);
-        char* p = field(width);
         if (n > width) {
             std::memset(p, '*', width);
         } else {
@@ -926,65 +969,75 @@ private:
     }
     bool steps(const std::vector<Op>& ops, std::size_t from)
     {
-        for (std::size_t i = from; i < ops.size(); ++i) {
-            const Op& op = ops[i];
-            switch (op.kind) {
-            case Item::X: skip_ += static_cast<std::size_t>(op.w); break;
+        const Op* const end = ops.data() + ops.size();
+        for (const Op* op = ops.data() + from; op != end; ++op) {
+            switch (op->kind) {
+            case Item::X: skip_ += static_cast<std::size_t>(op->w); break;
             case Item::Lit: {
-                char* p = field(op.lit_len);
-                const char* t = lits_ + op.lit;
-                if (op.lit_len <= 32)
+                char* p = field();
+                const char* t = lits_ + op->lit;
+                if (op->lit_len <= 32)
                     std::memcpy(p, t, 32);
                 else
-                    std::memcpy(p, t, op.lit_len);
-                cur_ = p + op.lit_len;
+                    std::memcpy(p, t, op->lit_len);
+                cur_ = p + op->lit_len;
                 break;
             }
             case Item::Slash: end_record(); break;
+            // A value descriptor: stop for want of a value, or at a value of another kind.
+            case Item::I:
+                if (next_ == end_ || !int_field(*op, *next_++)) return false;
+                break;
+            case Item::A:
+                if (next_ == end_ || !text_field(*op, *next_++)) return false;
+                break;
             default:
-                if (next_ >= values_.size()) return false;
-                if (!value(op, values_[next_++])) return false;
+                if (next_ == end_ || !real_field(*op, *next_++)) return false;
             }
         }
         return true;
     }
-    bool value(const Op& op, const V& v)
+    bool int_field(const Op& op, const V& v)
     {
+        if (kind_of(v) != VKind::integer) return fail("I descriptor for a non-integer"), false;
+        NumBuf buf;
+        number(int_text(buf, int_of(v), op.d), op.w);
+        return true;
+    }
+    bool text_field(const Op& op, const V& v)
+    {
+        if (kind_of(v) != VKind::text) return fail("A descriptor for a non-text"), false;
+        const std::string_view t = text_of(v);
+        if (op.w < 0) {
+            // Its text whole: room for it and for what the rest of the pass may write.
+            room(skip_ + t.size() + pass_bytes_);
+            char* p = field();
+            copy_short(p, t.data(), t.size());
+            cur_ = p + t.size();
+            return true;
+        }
+        const auto w = static_cast<std::size_t>(op.w);
+        char* p = field();
+        const std::size_t n = std::min(t.size(), w);  // the text's first w bytes
+        blanks(p, w - n);
+        // 16 bytes can be read from the start of a std::string's text (its own buffer of 15
+        // and the ending zero, or an allocation of more).
+        if (std::is_same_v<V, FmtValue> && n <= 16)
+            std::memcpy(p + w - n, t.data(), 16);
+        else
+            copy_short(p + w - n, t.data(), n);
+        cur_ = p + w;
+        return true;
+    }
+    bool real_field(const Op& op, const V& v)
+    {
+        if (kind_of(v) != VKind::real) return fail("real descriptor for a non-real"), false;
         switch (op.kind) {
-        case Item::I: {
-            if (kind_of(v) != VKind::integer) return fail("I descriptor for a non-integer"), false;
-            NumBuf buf;
-            number(int_text(buf, int_of(v), op.d), op.w);
-            return true;
-        }
-        case Item::A: {
-            if (kind_of(v) != VKind::text) return fail("A descriptor for a non-text"), false;
-            const std::string_view t = text_of(v);
-            if (op.w < 0) {
-                char* p = field(t.size());
-                copy_bytes(p, t.data(), t.size());
-                cur_ = p + t.size();
-                return true;
-            }
-            const auto w = static_cast<std::size_t>(op.w);
-            char* p = field(w);
-            const std::size_t n = std::min(t.size(), w);  // the text's first w bytes
-            blanks(p, w - n);
-            // 16 bytes can be read from the start of a std::string's text (its own buffer of 15
-            // and the ending zero, or an allocation of more).
-            if (std::is_same_v<V, FmtValue> && n <= 16)
-                std::memcpy(p + w - n, t.data(), 16);
-            else
-                copy_bytes(p + w - n, t.data(), n);
-            cur_ = p + w;
-            return true;
-        }
         case Item::F: {
-            if (kind_of(v) != VKind::real) return fail("real descriptor for a non-real"), false;
             NumBuf buf;
             const RealField f = real_f(buf, real_of(v), op.w, op.d);
             if (f.stars > 0) {
-                char* p = field(f.stars);
+                char* p = field();
                 std::memset(p, '*', f.stars);
                 cur_ = p + f.stars;
             } else {
@@ -993,9 +1046,8 @@ private:
             return true;
         }
         default: {
-            if (kind_of(v) != VKind::real) return fail("real descriptor for a non-real"), false;
             const std::string e = real_e(real_of(v), op.w, op.d, op.kind == Item::D ? 'D' : 'E');
-            char* p = field(e.size());
+            char* p = field();
             std::memcpy(p, e.data(), e.size());
             cur_ = p + e.size();
             return true;
@@ -1003,13 +1055,14 @@ private:
         }
     }
 
-    std::span<const V> values_;
+    const V* next_;  ///< the next value to write
+    const V* const end_;
     FmtRecords& out_;
     const char* lits_ = nullptr;
     char* base_ = nullptr;
     char* cur_ = nullptr;
     char* lim_ = nullptr;
-    std::size_t next_ = 0;
+    std::size_t pass_bytes_ = 0;
     std::size_t record_start_ = 0;
     std::size_t skip_ = 0;
 };
@@ -1492,7 +1545,11 @@ std::optional<std::string_view> own_record(std::string_view layout)
 template <class V>
 void write_with(const std::optional<std::string_view>& own, const Layout& l, std::span<const V> values, FmtRecords& out)
 {
-    out.clear();
+    // The text is left as it stands for the flat writer, which writes over it (see its start);
+    // every other path clears it.
+    out.ok = true;
+    out.ends.clear();
+    out.error.clear();
     if (own) {
         out.text = *own;
         out.ends.push_back(out.text.size());
@@ -1501,6 +1558,7 @@ void write_with(const std::optional<std::string_view>& own, const Layout& l, std
     if (!l.ok) {
         out.ok = false;
         out.error = l.error;
+        out.text.clear();
         out.ends.push_back(0);
         return;
     }
@@ -1510,8 +1568,10 @@ void write_with(const std::optional<std::string_view>& own, const Layout& l, std
     }
     if (within_limits(l, values))
         FlatWriter<V>(values, out).run(l);
-    else
+    else {
+        out.text.clear();
         Writer<V>(values, out).run(l);
+    }
 }
 
 template <class V>

@@ -48,6 +48,23 @@ std::optional<std::pair<int, int>> plainFixed(std::string_view d)
     return std::pair{w, dec};
 }
 
+/// Whether the n bytes (n <= 16) at a and b are the same, compared without a call: two words
+/// that overlap in the middle.
+bool same_short_bytes(const char* a, const char* b, std::size_t n)
+{
+    auto same = [&](auto word, std::size_t at) {
+        decltype(word) x, y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x == y;
+    };
+    if (n >= 8) return same(std::uint64_t{}, 0) && same(std::uint64_t{}, n - 8);
+    if (n >= 4) return same(std::uint32_t{}, 0) && same(std::uint32_t{}, n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 /// plainFixed of the descriptor, with the last descriptor asked for kept with its answer (the
 /// result tables write column after column with the same few descriptors). Found only by the
 /// same bytes, so it cannot go stale.
@@ -59,7 +76,7 @@ std::optional<std::pair<int, int>> plainFixedOf(std::string_view d)
         std::optional<std::pair<int, int>> fixed;
     };
     thread_local Last last;
-    if (d.size() == last.size && std::memcmp(d.data(), last.text.data(), d.size()) == 0) return last.fixed;
+    if (d.size() == last.size && same_short_bytes(d.data(), last.text.data(), d.size())) return last.fixed;
     const auto fixed = plainFixed(d);
     if (d.size() <= last.text.size()) {
         d.copy(last.text.data(), d.size());

@@ -21,6 +21,20 @@ namespace core {
 
 namespace {
 constexpr std::size_t kWriteBuffer = std::size_t(1) << 16;
+
+/// Copies a record's bytes; the usual record (at most 256 bytes) without a call, in blocks of 32
+/// bytes that overlap at its end.
+inline void copy_record(char* to, std::string_view text)
+{
+    const std::size_t n = text.size();
+    const char* from = text.data();
+    if (n > 256 || n < 32) {
+        if (n != 0) std::memcpy(to, from, n);
+        return;
+    }
+    for (std::size_t i = 0; i + 32 < n; i += 32) std::memcpy(to + i, from + i, 32);
+    std::memcpy(to + n - 32, from + n - 32, 32);
+}
 /// The room a kept copy starts with (the largest outputs a run reads again are below it).
 constexpr std::size_t kKeptRoom = std::size_t(1) << 20;
 }  // namespace
@@ -333,9 +347,36 @@ Units::Stream* Units::stream_of(int unit)
 
 void Units::write_record(int unit, std::string_view text)
 {
-    Stream* found = stream_of(unit);
+    Stream* const found = unit == last_unit_ && last_stream_ ? last_stream_ : stream_of(unit);
     if (!found) return;
     Stream& s = *found;
+    // The usual record: a file going on at the offset known, no cut to make first, and room among
+    // the pending records. What the general path below does for it, without its calls.
+    const std::size_t need = text.size() + 2;
+    if (s.pending && s.write_at >= 0 && s.rewrite_at < 0 && !s.truncate_pending && !s.console && write_failure_ == 0 &&
+        s.pending_size + need <= kWriteBuffer) {
+        s.last_record = s.write_at;
+        if (s.shadow_known && static_cast<std::size_t>(s.write_at) != s.shadow.size()) s.shadow_known = false;
+        char* to = s.pending.get() + s.pending_size;
+        copy_record(to, text);
+        to[text.size()] = '\r';
+        to[text.size() + 1] = '\n';
+        s.pending_size += need;
+        s.write_at += static_cast<long>(need);
+        if (s.keep && s.shadow_known) keep_record(s, text);
+        return;
+    }
+    write_record_in_general(s, text);
+}
+
+void Units::keep_record(Stream& s, std::string_view text)
+{
+    s.shadow.append(text);
+    s.shadow.append("\r\n", 2);
+}
+
+void Units::write_record_in_general(Stream& s, std::string_view text)
+{
     if (s.console) {
         if (s.cp866) {
             const std::string utf8 = utf8_from_cp866(text);
@@ -397,10 +438,7 @@ void Units::write_record(int unit, std::string_view text)
         s.pending_size += need;
     }
     s.write_at += static_cast<long>(need);
-    if (s.keep && s.shadow_known) {
-        s.shadow.append(text);
-        s.shadow.append("\r\n", 2);
-    }
+    if (s.keep && s.shadow_known) keep_record(s, text);
 }
 
 void Units::backspace(int unit)

@@ -162,6 +162,10 @@ private:
     void drain(Stream& s);
     /// The same without the stop: false with the error when the write failed.
     bool hand_over(Stream& s, int& err);
+    /// write_record for any record but the usual one (see there).
+    void write_record_in_general(Stream& s, std::string_view text);
+    /// Adds the record to the stream's kept copy.
+    static void keep_record(Stream& s, std::string_view text);
     /// Reports the failed write on the console and stops the run (the first time only).
     void write_failed(const Stream& s, int err);
 

@@ -202,8 +202,10 @@ TEST(LayoutOutputPaths, FlatStepsWriteWhatTheItemsWrite)
     // The writer's flat steps (the usual layout) against its walk through the items with every
     // limit checked (a layout that would unroll to too many steps): the same layout followed by
     // items the values never reach writes the same records through the second. Also the values
-    // given without their own texts.
+    // given without their own texts, and the same write into records reused round after round
+    // (which keep the bytes of the longer writes before).
     std::mt19937 rng(2059);
+    core::FmtRecords reused;
     for (int round = 0; round < 3000; ++round) {
         const RandomLayout l = randomLayout(rng);
         const std::size_t count = l.values.empty() ? 0 : rng() % (l.values.size() + 1);
@@ -226,6 +228,10 @@ TEST(LayoutOutputPaths, FlatStepsWriteWhatTheItemsWrite)
         ASSERT_EQ(c.ok, a.ok);
         ASSERT_EQ(c.size(), a.records.size());
         for (std::size_t k = 0; k < c.size(); ++k) EXPECT_EQ(c[k], a.records[k]);
+        core::format_records_into(flat, std::span<const core::FmtArg>(args), reused);
+        ASSERT_EQ(reused.ok, c.ok);
+        ASSERT_EQ(reused.text, c.text);
+        ASSERT_EQ(reused.ends, c.ends);
     }
 }
 
@@ -704,6 +710,36 @@ std::string printfField(double x, int w, int d)
     return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
+TEST(FixedField, UsualFieldsWriteWhatPrintfWrites)
+{
+    // Up to three decimals below 2^53, the fields of every report: ties in binary at each of
+    // the last places, decimal halves that are none in binary, 32-bit reals, the values about
+    // 2^-11 (where a field of three decimals begins to round to zero) and about 2^52 and 2^53.
+    std::vector<double> xs = {0.0005,
+                              0.00049999999999999999,
+                              std::ldexp(1.0, -11),
+                              std::ldexp(1.0, -12),
+                              std::ldexp(3.0, -12),
+                              std::ldexp(1.0, 52) + 0.5,
+                              std::ldexp(1.0, 52) - 0.5,
+                              std::ldexp(1.0, 52) - 0.25,
+                              std::ldexp(1.0, 53) - 1.0,
+                              std::ldexp(1.0, 53),
+                              std::ldexp(1.0, 53) + 2.0};
+    std::mt19937_64 rng(2718);
+    for (int k = 0; k < 4000; ++k) {
+        xs.push_back(std::ldexp(double(rng() % 200001), -int(rng() % 14)));      // binary ties
+        xs.push_back(double(std::int64_t(rng() % 2000001) - 1000000) / 2000.0);  // decimal halves
+        xs.push_back(double(float(std::pow(10.0, double(rng() % 1300) / 100.0 - 5.0))));
+    }
+    for (const double x : xs)
+        for (const double sx : {x, -x})
+            for (int d = 0; d <= 3; ++d)
+                for (const int w : {0, 4, 7, 9, 13}) {
+                    ASSERT_EQ(core::fixed_field(sx, w, d), printfField(sx, w, d)) << sx << " w " << w << " d " << d;
+                }
+}
+
 TEST(FixedField, WritesWhatPrintfWrites)
 {
     std::mt19937_64 rng(5407);
@@ -750,6 +786,28 @@ TEST(FixedText, FitCutsOrPads)
                           {"0123456789abcdefghij", 17, "0123456789abcdefg"},
                           {"0123456789", 24, "0123456789              "}};
     for (const Case& c : cases) EXPECT_EQ(core::fit(c.text, c.n), c.fitted) << "'" << c.text << "' " << c.n;
+}
+
+TEST(FixedText, TrimrTakesOffTheBlanksAtTheEndOnly)
+{
+    // Every length up to 40 with every count of blanks at its end, over texts of letters, of
+    // tabs and zero bytes (which are no blanks) and of blanks inside: the trim takes off exactly
+    // the blanks at the end, wherever they begin within a word of eight bytes.
+    for (const std::string_view body : {std::string_view("abcdefghijklmnopqrstuvwxyz0123456789ABCD"),
+                                        std::string_view("a b c d e f g h i j k l m n o p q r s t "),
+                                        std::string_view("\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"),
+                                        std::string_view("x\0y\0z\0w\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24)}) {
+        for (std::size_t len = 0; len <= 40; ++len)
+            for (std::size_t kept = 0; kept <= len && kept <= body.size(); ++kept) {
+                std::string text(body.substr(0, kept));
+                text.append(len - kept, ' ');
+                std::string_view expected(text);
+                while (!expected.empty() && expected.back() == ' ') expected.remove_suffix(1);
+                const std::string_view trimmed = core::trimr(text);
+                EXPECT_EQ(trimmed, expected) << "'" << text << "'";
+                EXPECT_EQ(trimmed.data(), text.data());
+            }
+    }
 }
 
 /// The text widths a read takes: for a text, an integer and a text.

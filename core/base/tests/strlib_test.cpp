@@ -140,6 +140,28 @@ TEST(Strlib, RformatKeepsItsBytes)
     }
 }
 
+TEST(Strlib, RformatTellsApartDescriptorsOfOneLength)
+{
+    // The descriptor asked for last is kept with its width and decimals: one of the same length
+    // that differs in a single byte (first, inner or last, in descriptors of 4 to 10 bytes, the
+    // longer ones with leading blanks) is read for itself, as it is after another in between.
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"F9.3", "F9.2"},         {"F9.3", "F8.3"},         {"F10.3", " F9.3"},
+        {"F12.10", "F12.11"},     {"F12.10", "F13.10"},     {"F9.3   ", "F9.2   "},
+        {"    F9.3", "    F9.2"}, {"   F10.3", "   F11.3"}, {"      F9.3", "      F8.3"}};
+    for (const auto& [a, b] : pairs) {
+        SCOPED_TRACE(std::string(a) + " / " + std::string(b));
+        const std::string a1 = core::rformat(1.25f, a, false, false);
+        const std::string b1 = core::rformat(1.25f, b, false, false);
+        const std::string a2 = core::rformat(1.25f, a, false, false);
+        core::rformat(1.25f, "F5.1", false, false);
+        const std::string b2 = core::rformat(1.25f, b, false, false);
+        EXPECT_NE(a1, b1);
+        EXPECT_EQ(a1, a2);
+        EXPECT_EQ(b1, b2);
+    }
+}
+
 TEST(Strlib, RealRoundHalvesAwayFromZero)
 {
     EXPECT_FLOAT_EQ(core::realround(2.5f, 0), 3.0f);

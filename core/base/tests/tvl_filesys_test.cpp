@@ -124,6 +124,34 @@ TEST(Units, RecordsOfStreamsInTurnGoEachToItsFile)
     EXPECT_EQ(tvl::testing::readFileBytes(d), "");
 }
 
+// Records of every length about the sizes the writer copies in blocks (none, under one block,
+// whole blocks and one byte either side, past the short records) keep their bytes, in the file
+// and in the copy kept of it; a record replaced after a step back too.
+TEST(Units, RecordsOfEveryLengthKeepTheirBytes)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("R.TXT");
+    Units u;
+    ASSERT_EQ(u.open(21, path, Units::Mode::write), 0);
+    u.keep_written(21);
+    std::string expected;
+    for (const std::size_t len : {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 255, 256, 257, 300, 5000}) {
+        std::string r;
+        for (std::size_t i = 0; i < len; ++i) r += static_cast<char>('a' + (i * 7 + len) % 26);
+        u.write_record(21, r);
+        expected += r + "\r\n";
+    }
+    u.write_record(21, "to be replaced");
+    u.backspace(21);
+    u.write_record(21, std::string(40, 'z'));
+    expected += std::string(40, 'z') + "\r\n";
+    u.close(21);
+    EXPECT_EQ(tvl::testing::readFileBytes(path), expected);
+    const std::string* kept = u.written_contents(path);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(*kept, expected);
+}
+
 // Lines read from streams in turn come each from its own file, also after a stream is closed
 // and opened again at another file (another stream opened between).
 TEST(Units, LinesOfStreamsInTurnComeEachFromItsFile)
