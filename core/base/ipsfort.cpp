@@ -41,7 +41,11 @@ std::string fitText(std::string_view s, std::size_t n)
 std::uint64_t fortci(std::string_view name)
 {
     std::uint64_t v = 0;  // past the name: the blanks of its padding, as NUL bytes
-    std::memcpy(&v, name.data(), std::min<std::size_t>(name.size(), sizeof v));
+    if (name.size() >= sizeof v)
+        std::memcpy(&v, name.data(), sizeof v);
+    else
+        for (std::size_t i = 0; i < name.size(); ++i)
+            v |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
     // Each blank byte to zero: x has a zero byte where v has a blank; `nonZero` the top bit of
     // every other byte.
     constexpr std::uint64_t kBlanks = 0x2020202020202020ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
@@ -56,9 +60,15 @@ std::uint64_t fortci(std::string_view name)
 int index4(std::string_view relation)
 {
     if (relation.size() < 4) return 0;
-    const std::string_view r = relation.substr(0, 4);
+    // The four bytes as one word against the names' words.
+    auto word = [](const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const std::uint32_t r = word(relation.data());
     for (std::size_t i = 0; i < datrel.size(); ++i) {
-        if (r == datrel[i]) return static_cast<int>(i) + 1;
+        if (r == word(datrel[i].data())) return static_cast<int>(i) + 1;
     }
     return 0;
 }
@@ -302,12 +312,17 @@ bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTab
 
 int Ipsfort::slotOf(std::string_view table) const
 {
+    // No two slots hold tables of the same name (a table is read only when no slot holds it),
+    // so the first slot that matches is the one; the slot found last is tried first.
     const std::string_view name = slotName(table);
-    int found = -1;
+    if (!slots_[lastFound_].courtb.empty() && names_[lastFound_] == name) return static_cast<int>(lastFound_);
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (!slots_[i].courtb.empty() && names_[i] == name) found = static_cast<int>(i);
+        if (!slots_[i].courtb.empty() && names_[i] == name) {
+            lastFound_ = i;
+            return static_cast<int>(i);
+        }
     }
-    return found;
+    return -1;
 }
 
 std::uint64_t Ipsfort::loadOf(std::string_view table) const

@@ -158,6 +158,8 @@ private:
     /// table it was built from, and a query builds it again whenever the slot's load number
     /// differs (a loaded table is never changed; every load gets a new number).
     std::array<RecordIndex, kDbfSlots> index_{};
+    /// The slot (0-based) a table was last found in, tried first.
+    mutable std::size_t lastFound_ = 0;
     int lastSlot_ = 0;
     std::string errdbf_msg_ = std::string(kDbfMessageLength, ' ');
     DebugSink debug_;
