@@ -41,11 +41,20 @@ std::string fitText(std::string_view s, std::size_t n)
 std::uint64_t fortci(std::string_view name)
 {
     std::uint64_t v = 0;  // past the name: the blanks of its padding, as NUL bytes
-    if (name.size() >= sizeof v)
-        std::memcpy(&v, name.data(), sizeof v);
-    else
-        for (std::size_t i = 0; i < name.size(); ++i)
-            v |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    const std::size_t n = name.size();
+    const char* p = name.data();
+    if (n >= sizeof v) {
+        std::memcpy(&v, p, sizeof v);
+    } else if (n >= 4) {
+        // Two four-byte words that overlap in the middle: the bytes they share are the same.
+        std::uint32_t head, tail;
+        std::memcpy(&head, p, sizeof head);
+        std::memcpy(&tail, p + n - 4, sizeof tail);
+        v = std::uint64_t{head} | std::uint64_t{tail} << (8 * (n - 4));
+    } else if (n > 0) {
+        auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+        v = byte(0) | byte(n / 2) | byte(n - 1);
+    }
     // Each blank byte to zero: x has a zero byte where v has a blank; `nonZero` the top bit of
     // every other byte.
     constexpr std::uint64_t kBlanks = 0x2020202020202020ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
@@ -339,6 +348,7 @@ void Ipsfort::buildIndex(std::size_t slot)
     const auto fields = static_cast<std::size_t>(t.colchm);
     x.words = records / 64 + 1;
     x.ordered.assign(fields, 1);
+    x.steady.assign(fields, 1);
     x.falls.assign(fields * x.words, 0);
     for (std::size_t f = 0; f < fields; ++f) {
         std::uint64_t* falls = &x.falls[f * x.words];
@@ -346,9 +356,13 @@ void Ipsfort::buildIndex(std::size_t slot)
         for (std::size_t r = 0; r < records; ++r) {
             const double c = t.dannai[r * fields + f].asReal();
             if (std::isnan(c)) x.ordered[f] = 0;
-            if (r > 0 && c < before) falls[r / 64] |= std::uint64_t{1} << (r % 64);
+            if (r > 0 && c < before) {
+                falls[r / 64] |= std::uint64_t{1} << (r % 64);
+                x.steady[f] = 0;
+            }
             before = c;
         }
+        if (!x.ordered[f]) x.steady[f] = 0;
     }
     x.load = loads_[slot];
 }
@@ -360,24 +374,21 @@ long Ipsfort::selected(std::size_t slot, const Query& q)
     const DbfTable& t = slots_[slot];
     const auto records = static_cast<std::size_t>(std::max<std::int32_t>(t.numrcr, 0));
     const auto fields = static_cast<std::size_t>(t.colchm);
-    // The conditions that narrow a run (an order relation on a field of numbers), and where the
-    // runs of records start: after a fall of any of their fields.
-    std::array<std::size_t, kDbfMaxKeys> narrowing{};
+    const DbfCell* const cells = t.dannai.data();
+    // The conditions that narrow a run (an order relation on a field of numbers); whether all of
+    // their fields are steady (no fall anywhere: the whole table is one run).
+    std::array<std::size_t, kDbfMaxKeys> narrowing;
     std::size_t narrow = 0;
-    constexpr std::size_t kMostWords = static_cast<std::size_t>(kDbfMaxCells) / 64 + 1;
-    std::array<std::uint64_t, kMostWords> starts{};
+    bool steady = true;
     for (int k = 0; k < q.nkeys; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const auto f = static_cast<std::size_t>(q.indchm[i] - 1);
         if (q.relat[i] == kEQ || !x.ordered[f]) continue;
         narrowing[narrow++] = i;
-        for (std::size_t w = 0; w < x.words; ++w) starts[w] |= x.falls[f * x.words + w];
+        steady = steady && x.steady[f];
     }
-    auto cell = [&](std::size_t r, std::size_t i) {
-        return t.dannai[r * fields + static_cast<std::size_t>(q.indchm[i] - 1)].asReal();
-    };
     // The first record of [lo, hi) where the predicate turns from true to false.
-    auto split = [&](std::size_t lo, std::size_t hi, auto&& pred) {
+    auto split = [](std::size_t lo, std::size_t hi, auto&& pred) {
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
             if (pred(mid))
@@ -387,6 +398,43 @@ long Ipsfort::selected(std::size_t slot, const Query& q)
         }
         return lo;
     };
+    // The first record (1-based, 0 none) of the run [begin, end) satisfying every condition.
+    // Within the run every narrowing field is non-decreasing, so each condition holds on a
+    // stretch at its start (.LT., .LE.) or at its end (.GE., .GN.).
+    auto inRun = [&](std::size_t begin, std::size_t end) -> long {
+        std::size_t lo = begin, hi = end;
+        for (std::size_t n = 0; n < narrow && lo < hi; ++n) {
+            const std::size_t i = narrowing[n];
+            const double v = q.value[i].asReal();
+            const DbfCell* column = cells + static_cast<std::size_t>(q.indchm[i] - 1);
+            auto cell = [column, fields](std::size_t r) { return column[r * fields].asReal(); };
+            switch (q.relat[i]) {
+            case kLT: hi = split(lo, hi, [&](std::size_t r) { return cell(r) < v; }); break;
+            case kLE: hi = split(lo, hi, [&](std::size_t r) { return cell(r) <= v; }); break;
+            case kGE: lo = split(lo, hi, [&](std::size_t r) { return !(cell(r) >= v); }); break;
+            case kGN: lo = split(lo, hi, [&](std::size_t r) { return !(cell(r) > v); }); break;
+            default: break;
+            }
+        }
+        for (std::size_t r = lo; r < hi; ++r) {
+            const DbfCell* row = cells + r * fields;
+            bool all = true;
+            for (int k = 0; k < q.nkeys && all; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                all = compare(row[q.indchm[i] - 1], q.relat[i], q.value[i]);
+            }
+            if (all) return static_cast<long>(r) + 1;
+        }
+        return 0;
+    };
+    if (steady) return inRun(0, records);
+    // Where the runs of records start: after a fall of any narrowing field.
+    constexpr std::size_t kMostWords = static_cast<std::size_t>(kDbfMaxCells) / 64 + 1;
+    std::array<std::uint64_t, kMostWords> starts{};
+    for (std::size_t n = 0; n < narrow; ++n) {
+        const auto f = static_cast<std::size_t>(q.indchm[narrowing[n]] - 1);
+        for (std::size_t w = 0; w < x.words; ++w) starts[w] |= x.falls[f * x.words + w];
+    }
     std::size_t begin = 0;
     while (begin < records) {
         // The run [begin, end): the next start after begin, or the end of the table.
@@ -399,29 +447,7 @@ long Ipsfort::selected(std::size_t slot, const Query& q)
                 break;
             }
         }
-        // Within the run every narrowing field is non-decreasing, so each condition holds on a
-        // stretch at its start (.LT., .LE.) or at its end (.GE., .GN.).
-        std::size_t lo = begin, hi = end;
-        for (std::size_t n = 0; n < narrow && lo < hi; ++n) {
-            const std::size_t i = narrowing[n];
-            const double v = q.value[i].asReal();
-            switch (q.relat[i]) {
-            case kLT: hi = split(lo, hi, [&](std::size_t r) { return cell(r, i) < v; }); break;
-            case kLE: hi = split(lo, hi, [&](std::size_t r) { return cell(r, i) <= v; }); break;
-            case kGE: lo = split(lo, hi, [&](std::size_t r) { return !(cell(r, i) >= v); }); break;
-            case kGN: lo = split(lo, hi, [&](std::size_t r) { return !(cell(r, i) > v); }); break;
-            default: break;
-            }
-        }
-        for (std::size_t r = lo; r < hi; ++r) {
-            const DbfCell* row = t.dannai.data() + r * fields;
-            bool all = true;
-            for (int k = 0; k < q.nkeys && all; ++k) {
-                const auto i = static_cast<std::size_t>(k);
-                all = compare(row[q.indchm[i] - 1], q.relat[i], q.value[i]);
-            }
-            if (all) return static_cast<long>(r) + 1;
-        }
+        if (const long r = inRun(begin, end); r > 0) return r;
         begin = end;
     }
     return 0;

@@ -134,6 +134,7 @@ private:
         std::uint64_t load = 0;            ///< the load of the table it was built from (0: none)
         std::size_t words = 0;             ///< words of `falls` per field
         std::vector<char> ordered;         ///< by field (0-based): every cell a number
+        std::vector<char> steady;          ///< by field: ordered, and no fall in it anywhere
         std::vector<std::uint64_t> falls;  ///< by field: bit r when cell r (0-based) < cell r-1
     };
     void buildIndex(std::size_t slot);
