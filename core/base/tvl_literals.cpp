@@ -87,13 +87,24 @@ namespace {
 /// short string built in place (it stays within the string's own small buffer).
 std::string letterAndDigits3(char letter, int n)
 {
-    char digits[12];
-    const auto r = std::to_chars(digits, digits + sizeof digits, n);
-    const auto k = std::min<std::ptrdiff_t>(r.ptr - digits, 3);
-    std::string s(4, ' ');
-    s[0] = letter;
-    std::memcpy(s.data() + 1, digits, std::size_t(k));
-    return s;
+    char s[4] = {letter, ' ', ' ', ' '};
+    if (n >= 0 && n < 1000) {
+        // The usual numbers of dimensions and runouts: their digits straight.
+        const int d2 = n / 100, d1 = n / 10 % 10, d0 = n % 10;
+        if (n >= 100) {
+            s[1] = char('0' + d2), s[2] = char('0' + d1), s[3] = char('0' + d0);
+        } else if (n >= 10) {
+            s[1] = char('0' + d1), s[2] = char('0' + d0);
+        } else {
+            s[1] = char('0' + d0);
+        }
+    } else {
+        char digits[12];
+        const auto r = std::to_chars(digits, digits + sizeof digits, n);
+        const auto k = std::min<std::ptrdiff_t>(r.ptr - digits, 3);
+        std::memcpy(s + 1, digits, std::size_t(k));
+    }
+    return std::string(s, sizeof s);
 }
 }  // namespace
 
@@ -135,8 +146,11 @@ std::optional<std::int16_t> ffzls_kind(std::string_view code)
 std::string upperLatin(std::string_view text)
 {
     std::string r(text);
-    for (char& c : r) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    char* p = r.data();
+    // Without a branch per byte, so that the loop runs over many bytes at once.
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        p[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 'a' - 'A' : 0));
     }
     return r;
 }
@@ -144,7 +158,7 @@ std::string upperLatin(std::string_view text)
 bool isitbien_sign_in_dim_nom(std::string_view nominal, std::string& nominalOut, std::string& kindCode)
 {
     static const std::string kRunoutKind = cp866("РБ");
-    std::string n = upperLatin(nominal).substr(0, 12);
+    std::string n = upperLatin(nominal.substr(0, 12));
     n.resize(12, ' ');
     nominalOut = n;
     std::size_t at = n.find('B');
