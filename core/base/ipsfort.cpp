@@ -323,10 +323,15 @@ int Ipsfort::slotOf(std::string_view table) const
 {
     // No two slots hold tables of the same name (a table is read only when no slot holds it),
     // so the first slot that matches is the one; the slot found last is tried first.
-    const std::string_view name = slotName(table);
-    if (!slots_[lastFound_].courtb.empty() && names_[lastFound_] == name) return static_cast<int>(lastFound_);
+    std::size_t n = std::min(table.size(), kDbfTableNameLength);
+    while (n > 0 && table[n - 1] == ' ') --n;
+    const char* name = table.data();
+    auto holds = [&](std::size_t i) {
+        return !slots_[i].courtb.empty() && names_[i].size() == n && std::memcmp(names_[i].data(), name, n) == 0;
+    };
+    if (holds(lastFound_)) return static_cast<int>(lastFound_);
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (!slots_[i].courtb.empty() && names_[i] == name) {
+        if (holds(i)) {
             lastFound_ = i;
             return static_cast<int>(i);
         }
@@ -405,7 +410,7 @@ long Ipsfort::selected(std::size_t slot, const Query& q)
         std::size_t lo = begin, hi = end;
         for (std::size_t n = 0; n < narrow && lo < hi; ++n) {
             const std::size_t i = narrowing[n];
-            const double v = q.value[i].asReal();
+            const double v = q.conditions[i].value.asReal();
             const DbfCell* column = cells + static_cast<std::size_t>(q.indchm[i] - 1);
             auto cell = [column, fields](std::size_t r) { return column[r * fields].asReal(); };
             switch (q.relat[i]) {
@@ -421,7 +426,7 @@ long Ipsfort::selected(std::size_t slot, const Query& q)
             bool all = true;
             for (int k = 0; k < q.nkeys && all; ++k) {
                 const auto i = static_cast<std::size_t>(k);
-                all = compare(row[q.indchm[i] - 1], q.relat[i], q.value[i]);
+                all = compare(row[q.indchm[i] - 1], q.relat[i], q.conditions[i].value);
             }
             if (all) return static_cast<long>(r) + 1;
         }
@@ -459,6 +464,7 @@ bool Ipsfort::choiziLoaded(std::string_view table, std::int32_t first, std::int3
     if (nkeys < 1 || nkeys > kDbfMaxKeys || static_cast<std::size_t>(nkeys) > conditions.size()) return false;
     Query q;
     q.nkeys = nkeys;
+    q.conditions = conditions.data();
     for (int k = 0; k < nkeys; ++k) {
         const auto i = static_cast<std::size_t>(k);
         q.relat[i] = index4(conditions[i].relation);
@@ -471,7 +477,6 @@ bool Ipsfort::choiziLoaded(std::string_view table, std::int32_t first, std::int3
         const auto i = static_cast<std::size_t>(k);
         q.indchm[i] = fieldOf(t, conditions[i].name);
         if (q.indchm[i] == 0) return false;
-        q.value[i] = conditions[i].value;
     }
     if (first < 1 || count < 0 || static_cast<long>(first) + count - 1 > t.colchm ||
         results.size() < static_cast<std::size_t>(count))
@@ -498,6 +503,7 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
 
     Query q;
     q.nkeys = nkeys;
+    q.conditions = conditions.data();
     for (int k = nkeys - 1; k >= 0; --k) {
         const auto i = static_cast<std::size_t>(k);
         q.relat[i] = index4(conditions[i].relation);
@@ -527,7 +533,6 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
             fail(ios, kDbfNotFound, "RECORD:" + fitText(conditions[i].name, 8) + kField);
             return;
         }
-        q.value[i] = conditions[i].value;
     }
 
     if (first < 1 || first > t.colchm) {

@@ -118,12 +118,14 @@ public:
 
 private:
     /// The conditions of one query as the record scan takes them: field positions (1-based),
-    /// relation codes and values. Also the key of the record they select.
+    /// relation codes and the conditions themselves (for their values).
     struct Query {
         std::int32_t nkeys = 0;
-        std::array<int, kDbfMaxKeys> indchm{};
-        std::array<int, kDbfMaxKeys> relat{};
-        std::array<DbfCell, kDbfMaxKeys> value{};
+        /// Only the first nkeys of each are set and read.
+        std::array<int, kDbfMaxKeys> indchm;
+        std::array<int, kDbfMaxKeys> relat;
+        /// The query's conditions, whose values the record scan compares with.
+        const DbfCondition* conditions = nullptr;
     };
     /// An index of one slot's table for the record scan: for each field whether every cell is
     /// a number (no NaN), and the records whose cell is below the one before them, as bits. Over
