@@ -210,7 +210,17 @@ struct finddbf_state {
     LoadedAnswers<std::array<float, 10>> normalRows;
     /// The load of the table of normal sizes.
     TableLoad normalTable;
+    /// The tolerances finddop found, by query nominal (its bits) and table (0 "CTDOP0.DBF", 1
+    /// "CKLTOS.DBF", 2 "CKLTWW.DBF") and column, each with the load of the table it came from,
+    /// and the loads of those tables. Failed queries are not kept.
+    LoadedAnswers<float> tolerances;
+    std::array<TableLoad, 3> toleranceTables;
 };
+
+/// finddop_query answered again from st.tolerances while the table holds the load the answer
+/// came from (a query of a loaded table that finds its record changes nothing in the engine).
+FinddopResult finddop_query(finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
+                            float nominal, std::int16_t kind, float& tolerance);
 
 /// Sets the folder of the norm tables (the EXT folder beside the core) and sends the query
 /// engine's diagnostics to the run's debug stream while DEBUG_PRN is set. `st` must live as

@@ -17,7 +17,7 @@ namespace {
 void finddopWarned(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
                    float nominal, std::int16_t kind, float& tolerance, std::string_view label, std::int16_t errAfter)
 {
-    if (finddop_query(st.dbf, err, system, quality, nominal, kind, tolerance) != FinddopResult::zeroNominal) return;
+    if (finddop_query(st, err, system, quality, nominal, kind, tolerance) != FinddopResult::zeroNominal) return;
     errout(ctx, "WDBF", {ErrArg::C(1, std::string(label) + std::string(trimr(st.dbf.geterrdbf())))});
     err = errAfter;
     tolerance = 0;
