@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/base/fixed_text.h"
 #include "core/base/codepage.h"
@@ -110,15 +111,24 @@ void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nomin
     }
 }
 
-FinddopResult finddop_query(Ipsfort& dbf, std::int16_t& err, std::int16_t system, std::int16_t quality, float nominal,
-                            std::int16_t kind, float& tolerance)
+namespace {
+
+constexpr std::array<const char*, 3> kToleranceTables = {"CTDOP0.DBF", "CKLTOS.DBF", "CKLTWW.DBF"};
+
+std::size_t toleranceTable(std::int16_t system, std::int16_t kind)
+{
+    return system == kIsoSystem ? 0 : (kind > 0 ? 1 : 2);
+}
+
+int toleranceColumn(std::int16_t system, std::int16_t quality) { return quality + (system == kIsoSystem ? 4 : 2); }
+
+FinddopResult finddopQuery(Ipsfort& dbf, std::int16_t& err, std::int16_t system, std::int16_t quality, double qn,
+                           std::int16_t kind, float& tolerance)
 {
     err = 0;
-    const bool iso = system == kIsoSystem;
-    const char* table = iso ? "CTDOP0.DBF" : (kind > 0 ? "CKLTOS.DBF" : "CKLTWW.DBF");
-    const int column = quality + (iso ? 4 : 2);
+    const char* table = kToleranceTables[toleranceTable(system, kind)];
+    const int column = toleranceColumn(system, quality);
     tolerance = 0;
-    const double qn = queryNominal(nominal);
     float t = 0;
     querySizeRow(dbf, err, table, column, qn, t);
     if (err == 0) {
@@ -126,6 +136,35 @@ FinddopResult finddop_query(Ipsfort& dbf, std::int16_t& err, std::int16_t system
         return FinddopResult::found;
     }
     return qn >= static_cast<double>(kZeroQueryNominal) ? FinddopResult::failed : FinddopResult::zeroNominal;
+}
+
+}  // namespace
+
+FinddopResult finddop_query(Ipsfort& dbf, std::int16_t& err, std::int16_t system, std::int16_t quality, float nominal,
+                            std::int16_t kind, float& tolerance)
+{
+    return finddopQuery(dbf, err, system, quality, queryNominal(nominal), kind, tolerance);
+}
+
+FinddopResult finddop_query(finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
+                            float nominal, std::int16_t kind, float& tolerance)
+{
+    const double qn = queryNominal(nominal);
+    std::uint64_t qnBits;
+    std::memcpy(&qnBits, &qn, sizeof qnBits);
+    const std::size_t table = toleranceTable(system, kind);
+    const std::uint64_t where =
+        std::uint64_t{table} << 32 | static_cast<std::uint32_t>(toleranceColumn(system, quality));
+    TableLoad& load = st.toleranceTables[table];
+    if (const float* t = st.tolerances.find(qnBits, where, load.of(st.dbf, kToleranceTables[table]))) {
+        err = 0;
+        tolerance = *t;
+        return FinddopResult::found;
+    }
+    const FinddopResult r = finddopQuery(st.dbf, err, system, quality, qn, kind, tolerance);
+    if (r == FinddopResult::found)
+        st.tolerances.put(qnBits, where, load.of(st.dbf, kToleranceTables[table]), tolerance);
+    return r;
 }
 
 bool checkboho(float bo, float ho)

@@ -41,7 +41,20 @@ std::string fitText(std::string_view s, std::size_t n)
 std::uint64_t fortci(std::string_view name)
 {
     std::uint64_t v = 0;  // past the name: the blanks of its padding, as NUL bytes
-    std::memcpy(&v, name.data(), std::min<std::size_t>(name.size(), sizeof v));
+    const std::size_t n = name.size();
+    const char* p = name.data();
+    if (n >= sizeof v) {
+        std::memcpy(&v, p, sizeof v);
+    } else if (n >= 4) {
+        // Two four-byte words that overlap in the middle: the bytes they share are the same.
+        std::uint32_t head, tail;
+        std::memcpy(&head, p, sizeof head);
+        std::memcpy(&tail, p + n - 4, sizeof tail);
+        v = std::uint64_t{head} | std::uint64_t{tail} << (8 * (n - 4));
+    } else if (n > 0) {
+        auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+        v = byte(0) | byte(n / 2) | byte(n - 1);
+    }
     // Each blank byte to zero: x has a zero byte where v has a blank; `nonZero` the top bit of
     // every other byte.
     constexpr std::uint64_t kBlanks = 0x2020202020202020ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
@@ -56,9 +69,15 @@ std::uint64_t fortci(std::string_view name)
 int index4(std::string_view relation)
 {
     if (relation.size() < 4) return 0;
-    const std::string_view r = relation.substr(0, 4);
+    // The four bytes as one word against the names' words.
+    auto word = [](const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const std::uint32_t r = word(relation.data());
     for (std::size_t i = 0; i < datrel.size(); ++i) {
-        if (r == datrel[i]) return static_cast<int>(i) + 1;
+        if (r == word(datrel[i].data())) return static_cast<int>(i) + 1;
     }
     return 0;
 }
@@ -302,12 +321,22 @@ bool dbf_from_bytes(std::string_view bytes, const std::string& tableName, DbfTab
 
 int Ipsfort::slotOf(std::string_view table) const
 {
-    const std::string_view name = slotName(table);
-    int found = -1;
+    // No two slots hold tables of the same name (a table is read only when no slot holds it),
+    // so the first slot that matches is the one; the slot found last is tried first.
+    std::size_t n = std::min(table.size(), kDbfTableNameLength);
+    while (n > 0 && table[n - 1] == ' ') --n;
+    const char* name = table.data();
+    auto holds = [&](std::size_t i) {
+        return !slots_[i].courtb.empty() && names_[i].size() == n && std::memcmp(names_[i].data(), name, n) == 0;
+    };
+    if (holds(lastFound_)) return static_cast<int>(lastFound_);
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (!slots_[i].courtb.empty() && names_[i] == name) found = static_cast<int>(i);
+        if (holds(i)) {
+            lastFound_ = i;
+            return static_cast<int>(i);
+        }
     }
-    return found;
+    return -1;
 }
 
 std::uint64_t Ipsfort::loadOf(std::string_view table) const
@@ -324,6 +353,7 @@ void Ipsfort::buildIndex(std::size_t slot)
     const auto fields = static_cast<std::size_t>(t.colchm);
     x.words = records / 64 + 1;
     x.ordered.assign(fields, 1);
+    x.steady.assign(fields, 1);
     x.falls.assign(fields * x.words, 0);
     for (std::size_t f = 0; f < fields; ++f) {
         std::uint64_t* falls = &x.falls[f * x.words];
@@ -331,9 +361,13 @@ void Ipsfort::buildIndex(std::size_t slot)
         for (std::size_t r = 0; r < records; ++r) {
             const double c = t.dannai[r * fields + f].asReal();
             if (std::isnan(c)) x.ordered[f] = 0;
-            if (r > 0 && c < before) falls[r / 64] |= std::uint64_t{1} << (r % 64);
+            if (r > 0 && c < before) {
+                falls[r / 64] |= std::uint64_t{1} << (r % 64);
+                x.steady[f] = 0;
+            }
             before = c;
         }
+        if (!x.ordered[f]) x.steady[f] = 0;
     }
     x.load = loads_[slot];
 }
@@ -345,24 +379,21 @@ long Ipsfort::selected(std::size_t slot, const Query& q)
     const DbfTable& t = slots_[slot];
     const auto records = static_cast<std::size_t>(std::max<std::int32_t>(t.numrcr, 0));
     const auto fields = static_cast<std::size_t>(t.colchm);
-    // The conditions that narrow a run (an order relation on a field of numbers), and where the
-    // runs of records start: after a fall of any of their fields.
-    std::array<std::size_t, kDbfMaxKeys> narrowing{};
+    const DbfCell* const cells = t.dannai.data();
+    // The conditions that narrow a run (an order relation on a field of numbers); whether all of
+    // their fields are steady (no fall anywhere: the whole table is one run).
+    std::array<std::size_t, kDbfMaxKeys> narrowing;
     std::size_t narrow = 0;
-    constexpr std::size_t kMostWords = static_cast<std::size_t>(kDbfMaxCells) / 64 + 1;
-    std::array<std::uint64_t, kMostWords> starts{};
+    bool steady = true;
     for (int k = 0; k < q.nkeys; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const auto f = static_cast<std::size_t>(q.indchm[i] - 1);
         if (q.relat[i] == kEQ || !x.ordered[f]) continue;
         narrowing[narrow++] = i;
-        for (std::size_t w = 0; w < x.words; ++w) starts[w] |= x.falls[f * x.words + w];
+        steady = steady && x.steady[f];
     }
-    auto cell = [&](std::size_t r, std::size_t i) {
-        return t.dannai[r * fields + static_cast<std::size_t>(q.indchm[i] - 1)].asReal();
-    };
     // The first record of [lo, hi) where the predicate turns from true to false.
-    auto split = [&](std::size_t lo, std::size_t hi, auto&& pred) {
+    auto split = [](std::size_t lo, std::size_t hi, auto&& pred) {
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
             if (pred(mid))
@@ -372,6 +403,43 @@ long Ipsfort::selected(std::size_t slot, const Query& q)
         }
         return lo;
     };
+    // The first record (1-based, 0 none) of the run [begin, end) satisfying every condition.
+    // Within the run every narrowing field is non-decreasing, so each condition holds on a
+    // stretch at its start (.LT., .LE.) or at its end (.GE., .GN.).
+    auto inRun = [&](std::size_t begin, std::size_t end) -> long {
+        std::size_t lo = begin, hi = end;
+        for (std::size_t n = 0; n < narrow && lo < hi; ++n) {
+            const std::size_t i = narrowing[n];
+            const double v = q.conditions[i].value.asReal();
+            const DbfCell* column = cells + static_cast<std::size_t>(q.indchm[i] - 1);
+            auto cell = [column, fields](std::size_t r) { return column[r * fields].asReal(); };
+            switch (q.relat[i]) {
+            case kLT: hi = split(lo, hi, [&](std::size_t r) { return cell(r) < v; }); break;
+            case kLE: hi = split(lo, hi, [&](std::size_t r) { return cell(r) <= v; }); break;
+            case kGE: lo = split(lo, hi, [&](std::size_t r) { return !(cell(r) >= v); }); break;
+            case kGN: lo = split(lo, hi, [&](std::size_t r) { return !(cell(r) > v); }); break;
+            default: break;
+            }
+        }
+        for (std::size_t r = lo; r < hi; ++r) {
+            const DbfCell* row = cells + r * fields;
+            bool all = true;
+            for (int k = 0; k < q.nkeys && all; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                all = compare(row[q.indchm[i] - 1], q.relat[i], q.conditions[i].value);
+            }
+            if (all) return static_cast<long>(r) + 1;
+        }
+        return 0;
+    };
+    if (steady) return inRun(0, records);
+    // Where the runs of records start: after a fall of any narrowing field.
+    constexpr std::size_t kMostWords = static_cast<std::size_t>(kDbfMaxCells) / 64 + 1;
+    std::array<std::uint64_t, kMostWords> starts{};
+    for (std::size_t n = 0; n < narrow; ++n) {
+        const auto f = static_cast<std::size_t>(q.indchm[narrowing[n]] - 1);
+        for (std::size_t w = 0; w < x.words; ++w) starts[w] |= x.falls[f * x.words + w];
+    }
     std::size_t begin = 0;
     while (begin < records) {
         // The run [begin, end): the next start after begin, or the end of the table.
@@ -384,29 +452,7 @@ long Ipsfort::selected(std::size_t slot, const Query& q)
                 break;
             }
         }
-        // Within the run every narrowing field is non-decreasing, so each condition holds on a
-        // stretch at its start (.LT., .LE.) or at its end (.GE., .GN.).
-        std::size_t lo = begin, hi = end;
-        for (std::size_t n = 0; n < narrow && lo < hi; ++n) {
-            const std::size_t i = narrowing[n];
-            const double v = q.value[i].asReal();
-            switch (q.relat[i]) {
-            case kLT: hi = split(lo, hi, [&](std::size_t r) { return cell(r, i) < v; }); break;
-            case kLE: hi = split(lo, hi, [&](std::size_t r) { return cell(r, i) <= v; }); break;
-            case kGE: lo = split(lo, hi, [&](std::size_t r) { return !(cell(r, i) >= v); }); break;
-            case kGN: lo = split(lo, hi, [&](std::size_t r) { return !(cell(r, i) > v); }); break;
-            default: break;
-            }
-        }
-        for (std::size_t r = lo; r < hi; ++r) {
-            const DbfCell* row = t.dannai.data() + r * fields;
-            bool all = true;
-            for (int k = 0; k < q.nkeys && all; ++k) {
-                const auto i = static_cast<std::size_t>(k);
-                all = compare(row[q.indchm[i] - 1], q.relat[i], q.value[i]);
-            }
-            if (all) return static_cast<long>(r) + 1;
-        }
+        if (const long r = inRun(begin, end); r > 0) return r;
         begin = end;
     }
     return 0;
@@ -418,6 +464,7 @@ bool Ipsfort::choiziLoaded(std::string_view table, std::int32_t first, std::int3
     if (nkeys < 1 || nkeys > kDbfMaxKeys || static_cast<std::size_t>(nkeys) > conditions.size()) return false;
     Query q;
     q.nkeys = nkeys;
+    q.conditions = conditions.data();
     for (int k = 0; k < nkeys; ++k) {
         const auto i = static_cast<std::size_t>(k);
         q.relat[i] = index4(conditions[i].relation);
@@ -430,7 +477,6 @@ bool Ipsfort::choiziLoaded(std::string_view table, std::int32_t first, std::int3
         const auto i = static_cast<std::size_t>(k);
         q.indchm[i] = fieldOf(t, conditions[i].name);
         if (q.indchm[i] == 0) return false;
-        q.value[i] = conditions[i].value;
     }
     if (first < 1 || count < 0 || static_cast<long>(first) + count - 1 > t.colchm ||
         results.size() < static_cast<std::size_t>(count))
@@ -457,6 +503,7 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
 
     Query q;
     q.nkeys = nkeys;
+    q.conditions = conditions.data();
     for (int k = nkeys - 1; k >= 0; --k) {
         const auto i = static_cast<std::size_t>(k);
         q.relat[i] = index4(conditions[i].relation);
@@ -486,7 +533,6 @@ void Ipsfort::choizi(std::int16_t& ios, std::string_view table, std::int32_t fir
             fail(ios, kDbfNotFound, "RECORD:" + fitText(conditions[i].name, 8) + kField);
             return;
         }
-        q.value[i] = conditions[i].value;
     }
 
     if (first < 1 || first > t.colchm) {

@@ -118,12 +118,14 @@ public:
 
 private:
     /// The conditions of one query as the record scan takes them: field positions (1-based),
-    /// relation codes and values. Also the key of the record they select.
+    /// relation codes and the conditions themselves (for their values).
     struct Query {
         std::int32_t nkeys = 0;
-        std::array<int, kDbfMaxKeys> indchm{};
-        std::array<int, kDbfMaxKeys> relat{};
-        std::array<DbfCell, kDbfMaxKeys> value{};
+        /// Only the first nkeys of each are set and read.
+        std::array<int, kDbfMaxKeys> indchm;
+        std::array<int, kDbfMaxKeys> relat;
+        /// The query's conditions, whose values the record scan compares with.
+        const DbfCondition* conditions = nullptr;
     };
     /// An index of one slot's table for the record scan: for each field whether every cell is
     /// a number (no NaN), and the records whose cell is below the one before them, as bits. Over
@@ -134,6 +136,7 @@ private:
         std::uint64_t load = 0;            ///< the load of the table it was built from (0: none)
         std::size_t words = 0;             ///< words of `falls` per field
         std::vector<char> ordered;         ///< by field (0-based): every cell a number
+        std::vector<char> steady;          ///< by field: ordered, and no fall in it anywhere
         std::vector<std::uint64_t> falls;  ///< by field: bit r when cell r (0-based) < cell r-1
     };
     void buildIndex(std::size_t slot);
@@ -158,6 +161,8 @@ private:
     /// table it was built from, and a query builds it again whenever the slot's load number
     /// differs (a loaded table is never changed; every load gets a new number).
     std::array<RecordIndex, kDbfSlots> index_{};
+    /// The slot (0-based) a table was last found in, tried first.
+    mutable std::size_t lastFound_ = 0;
     int lastSlot_ = 0;
     std::string errdbf_msg_ = std::string(kDbfMessageLength, ' ');
     DebugSink debug_;

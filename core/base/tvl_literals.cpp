@@ -85,15 +85,36 @@ char preftype(float coefficient, bool blankPrefix)
 namespace {
 /// The letter followed by the first three characters of n's decimal text, blank-padded: one
 /// short string built in place (it stays within the string's own small buffer).
+/// The decimal texts of 0..999, left-adjusted in three characters.
+constexpr auto kDigits3 = [] {
+    std::array<std::array<char, 3>, 1000> t{};
+    for (int n = 0; n < 1000; ++n) {
+        auto& d = t[static_cast<std::size_t>(n)];
+        d = {' ', ' ', ' '};
+        const char c2 = char('0' + n / 100), c1 = char('0' + n / 10 % 10), c0 = char('0' + n % 10);
+        if (n >= 100)
+            d = {c2, c1, c0};
+        else if (n >= 10)
+            d = {c1, c0, ' '};
+        else
+            d = {c0, ' ', ' '};
+    }
+    return t;
+}();
+
 std::string letterAndDigits3(char letter, int n)
 {
-    char digits[12];
-    const auto r = std::to_chars(digits, digits + sizeof digits, n);
-    const auto k = std::min<std::ptrdiff_t>(r.ptr - digits, 3);
-    std::string s(4, ' ');
-    s[0] = letter;
-    std::memcpy(s.data() + 1, digits, std::size_t(k));
-    return s;
+    char s[4] = {letter, ' ', ' ', ' '};
+    if (n >= 0 && n < 1000) {
+        // The usual numbers of dimensions and runouts: their text from the table.
+        std::memcpy(s + 1, kDigits3[static_cast<std::size_t>(n)].data(), 3);
+    } else {
+        char digits[12];
+        const auto r = std::to_chars(digits, digits + sizeof digits, n);
+        const auto k = std::min<std::ptrdiff_t>(r.ptr - digits, 3);
+        std::memcpy(s + 1, digits, std::size_t(k));
+    }
+    return std::string(s, sizeof s);
 }
 }  // namespace
 
@@ -135,8 +156,13 @@ std::optional<std::int16_t> ffzls_kind(std::string_view code)
 std::string upperLatin(std::string_view text)
 {
     std::string r(text);
-    for (char& c : r) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    // Without a branch per byte and with the length read once (a byte written could otherwise be
+    // the string's own length), so that the loop runs over many bytes at once.
+    auto* p = reinterpret_cast<unsigned char*>(r.data());
+    const std::size_t n = r.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        p[i] = static_cast<unsigned char>(c ^ (static_cast<unsigned char>(c - 'a') < 26 ? 0x20 : 0));
     }
     return r;
 }
@@ -144,7 +170,7 @@ std::string upperLatin(std::string_view text)
 bool isitbien_sign_in_dim_nom(std::string_view nominal, std::string& nominalOut, std::string& kindCode)
 {
     static const std::string kRunoutKind = cp866("РБ");
-    std::string n = upperLatin(nominal).substr(0, 12);
+    std::string n = upperLatin(nominal.substr(0, 12));
     n.resize(12, ' ');
     nominalOut = n;
     std::size_t at = n.find('B');

@@ -17,7 +17,7 @@ namespace {
 void finddopWarned(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
                    float nominal, std::int16_t kind, float& tolerance, std::string_view label, std::int16_t errAfter)
 {
-    if (finddop_query(st.dbf, err, system, quality, nominal, kind, tolerance) != FinddopResult::zeroNominal) return;
+    if (finddop_query(st, err, system, quality, nominal, kind, tolerance) != FinddopResult::zeroNominal) return;
     errout(ctx, "WDBF", {ErrArg::C(1, std::string(label) + std::string(trimr(st.dbf.geterrdbf())))});
     err = errAfter;
     tolerance = 0;
@@ -76,18 +76,10 @@ void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
     std::array<float, 10> normlist{};
     ctx.tvl.ios = 0;
     // A row asked before is taken again while its table's slot still holds the load it came
-    // from: the query would find the same record of the same cells.
-    auto tableLoad = [&st] {
-        if (st.normalTableAskedAt != st.dbf.lastLoad()) {
-            st.normalTableLoad = st.dbf.loadOf(kTable);
-            st.normalTableAskedAt = st.dbf.lastLoad();
-        }
-        return st.normalTableLoad;
-    };
-    auto& rows = st.normalRows[kind];
-    const auto known = rows.find(qnBits);
-    if (known != rows.end() && known->second.load != 0 && known->second.load == tableLoad()) {
-        normlist = known->second.values;
+    // from: the query would find the same record of the same cells, and a query of a loaded
+    // table that finds its record changes nothing in the engine.
+    if (const auto* known = st.normalRows.find(qnBits, kind, st.normalTable.of(st.dbf, kTable))) {
+        normlist = *known;
     } else {
         const DbfCondition cond[] = {{"VIDPOV", ".EQ.", DbfCell::text(kKinds[kind])},
                                      {"NOMMIN", ".LT.", DbfCell::number(qn)},
@@ -98,7 +90,7 @@ void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
             errout(ctx, "E431", {ErrArg::R(1, nominal), ErrArg::C(2, trimr(st.dbf.geterrdbf()))});
             return;
         }
-        rows[qnBits] = {tableLoad(), normlist};
+        st.normalRows.put(qnBits, kind, st.normalTable.of(st.dbf, kTable), normlist);
     }
     const float base = std::trunc(nominal);
     lower = -1;

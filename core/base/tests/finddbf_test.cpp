@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/base/codepage.h"
+#include "testsupport/tvl_scratch.h"
+#include "testsupport/tvl_test_files.h"
 
 namespace {
 
@@ -68,6 +71,102 @@ TEST_F(FinddbfTest, FinddopFailures)
     // A nominal of 0 is below every row: the caller warns.
     EXPECT_EQ(core::finddop_query(dbf_, err, 1, 7, 0.0f, 0, t), core::FinddopResult::zeroNominal);
     EXPECT_EQ(err, core::kDbfNoRecord);
+}
+
+// The tolerances kept by the run's lookup answer as the engine does, and only while the table
+// holds the load they came from: once other tables have taken every slot and the file has
+// changed, the tolerance is the new file's, even when another query read the table again first.
+TEST(Finddbf, KeptTolerancesFollowTheirTable)
+{
+    const std::filesystem::path ext = std::string(TVL_SOURCE_DIR) + "/data/EXT";
+    tvl::testing::ScratchDir scratch{"finddbf"};
+    const std::string ctdop = tvl::testing::readFileBytes(ext / "CTDOP0.DBF");
+    ASSERT_FALSE(ctdop.empty());
+    ASSERT_TRUE(tvl::testing::writeFileBytes(scratch.path() / "CTDOP0.DBF", ctdop));
+    for (const char* n : {"CKLTOS.DBF", "CKLTWW.DBF"})
+        ASSERT_TRUE(tvl::testing::writeFileBytes(scratch.path() / n, tvl::testing::readFileBytes(ext / n)));
+    core::finddbf_state st;
+    st.dbf.initipsfort(scratch.dir());
+    // Each answer as a fresh engine on the folder as it stands gives it.
+    auto fresh = [&](std::int16_t system, std::int16_t quality, float nominal, std::int16_t kind) {
+        core::Ipsfort engine;
+        engine.initipsfort(scratch.dir());
+        std::int16_t err = 0;
+        float t = -1;
+        EXPECT_EQ(core::finddop_query(engine, err, system, quality, nominal, kind, t), core::FinddopResult::found);
+        return t;
+    };
+    auto query = [&](const char* table) {
+        const core::DbfCondition c[] = {{"NOMMIN", ".LT.", core::DbfCell::number(5.0)}};
+        float out[1] = {};
+        std::int16_t err = 0;
+        st.dbf.choizi(err, table, 3, 1, out, 1, c);
+        EXPECT_EQ(err, 0) << table;
+    };
+    struct Ask {
+        std::int16_t system, quality;
+        float nominal;
+        std::int16_t kind;
+    };
+    const Ask asks[] = {{1, 7, 25, 0}, {1, 8, 25, 0}, {1, 7, 40, 0}, {2, 2, 25, 1}, {2, 2, 25, -1}, {1, 7, 25.001f, 0}};
+    const float before = fresh(1, 7, 25, 0);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            ASSERT_NE(fresh(1, 7, 25, 0), before);  // the file now holds other tolerances
+        }
+        for (const Ask& a : asks) {
+            for (int again = 0; again < 2; ++again) {
+                std::int16_t err = 9;
+                float t = -1;
+                EXPECT_EQ(core::finddop_query(st, err, a.system, a.quality, a.nominal, a.kind, t),
+                          core::FinddopResult::found);
+                EXPECT_EQ(err, 0);
+                EXPECT_EQ(t, fresh(a.system, a.quality, a.nominal, a.kind)) << round << " " << a.quality;
+            }
+        }
+        // A failure is never kept: asked again it fails again.
+        std::int16_t err = 0;
+        float t = -1;
+        EXPECT_EQ(core::finddop_query(st, err, 1, 7, 4000, 0, t), core::FinddopResult::failed);
+        EXPECT_EQ(core::finddop_query(st, err, 1, 7, 4000, 0, t), core::FinddopResult::failed);
+        EXPECT_EQ(err, core::kDbfNoRecord);
+        // Three other tables take the slots; the size table then holds other tolerances.
+        for (const char* n : {"X1.DBF", "X2.DBF", "X3.DBF"}) {
+            ASSERT_TRUE(tvl::testing::writeFileBytes(scratch.path() / n, ctdop));
+            query(n);
+        }
+        std::string changed = ctdop;
+        for (std::size_t at = changed.find("0.0"); at != std::string::npos; at = changed.find("0.0", at + 1))
+            changed[at + 2] = '1';  // every "0.0x" becomes "0.1x"
+        ASSERT_TRUE(tvl::testing::writeFileBytes(scratch.path() / "CTDOP0.DBF", changed));
+        query("CTDOP0.DBF");  // read again before a tolerance is asked
+    }
+    EXPECT_GT(st.tolerances.size(), 0u);
+}
+
+// The table of kept answers: an answer only for its own key and load, a key put again holds the
+// new answer, and every answer survives the table's growth.
+TEST(Finddbf, LoadedAnswersByKeyAndLoad)
+{
+    core::LoadedAnswers<float> a;
+    EXPECT_EQ(a.find(1, 2, 1), nullptr);
+    a.put(1, 2, 0, 5.0f);  // no table: never kept
+    EXPECT_EQ(a.size(), 0u);
+    for (std::uint64_t k = 0; k < 1000; ++k) a.put(k * 0x10000000001ULL, k % 3, 7, float(k));
+    EXPECT_EQ(a.size(), 1000u);
+    for (std::uint64_t k = 0; k < 1000; ++k) {
+        const float* v = a.find(k * 0x10000000001ULL, k % 3, 7);
+        ASSERT_NE(v, nullptr) << k;
+        EXPECT_EQ(*v, float(k));
+        EXPECT_EQ(a.find(k * 0x10000000001ULL, k % 3 + 3, 7), nullptr);
+        EXPECT_EQ(a.find(k * 0x10000000001ULL, k % 3, 8), nullptr);
+        EXPECT_EQ(a.find(k * 0x10000000001ULL, k % 3, 0), nullptr);
+    }
+    a.put(3 * 0x10000000001ULL, 0, 9, -1.0f);
+    EXPECT_EQ(a.size(), 1000u);
+    EXPECT_EQ(a.find(3 * 0x10000000001ULL, 0, 7), nullptr);
+    ASSERT_NE(a.find(3 * 0x10000000001ULL, 0, 9), nullptr);
+    EXPECT_EQ(*a.find(3 * 0x10000000001ULL, 0, 9), -1.0f);
 }
 
 struct QuellCase {

@@ -286,6 +286,40 @@ TEST_F(IpsfortTest, TextKeyMatchesBlankPaddedValue)
     EXPECT_EQ(engine_.slot(1).cell(1, 1), core::DbfCell::text("END     "));
 }
 
+// A key names its field by up to eight bytes, trailing blanks not counted, whatever its length;
+// a name that differs in any of those bytes names no field.
+TEST_F(IpsfortTest, KeyNamesOfEveryLengthFindTheirField)
+{
+    const std::vector<std::string> names = {"A", "AB", "ABC", "ABCD", "ABCDE", "ABCDEF", "ABCDEFG", "ABCDEFGH"};
+    std::vector<FieldSpec> fields;
+    std::vector<std::string> row;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        fields.push_back({names[i], 'N', 3, 0});
+        row.push_back("  " + std::to_string(i + 1));
+    }
+    write("N.DBF", dbf(fields, {row}));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (const std::string& key : {names[i], names[i] + "  ", (names[i] + "        ").substr(0, 8)}) {
+            std::int16_t ios = 0;
+            float out[1] = {};
+            const core::DbfCondition c[] = {{key, ".EQ.", core::DbfCell::number(double(i + 1))}};
+            engine_.choizi(ios, "N.DBF", int(i) + 1, 1, out, 1, c);
+            EXPECT_EQ(ios, 0) << "[" << key << "]";
+            EXPECT_EQ(out[0], float(i + 1)) << "[" << key << "]";
+        }
+        std::string other = names[i];
+        other[other.size() / 2] = 'X';
+        for (std::string key : {other, names[i] + "X", " " + names[i]}) {
+            if (key.size() > 8) continue;
+            std::int16_t ios = 0;
+            float out[1] = {};
+            const core::DbfCondition c[] = {{key, ".EQ.", core::DbfCell::number(1.0)}};
+            engine_.choizi(ios, "N.DBF", 1, 1, out, 1, c);
+            EXPECT_EQ(ios, core::kDbfNotFound) << "[" << key << "]";
+        }
+    }
+}
+
 TEST_F(IpsfortTest, WithoutTheEndByteTheLastRecordIsLost)
 {
     writeSizes("T.DBF", threeRows(), /*endByte=*/false);

@@ -120,6 +120,42 @@ TEST(TvlLiterals, RunoutSign)
     EXPECT_EQ(code, "xx");
 }
 
+// Every number's label: the letter, then the first three characters of its decimal text,
+// blank-padded.
+TEST(TvlLiterals, LabelsOfEveryNumber)
+{
+    for (int n = -1200; n <= 12000; ++n) {
+        std::string want = "b" + std::to_string(n).substr(0, 3);
+        want.resize(4, ' ');
+        ASSERT_EQ(core::getbienname(n), want) << n;
+    }
+    EXPECT_EQ(core::getbienname(2147483647), "b214");
+    EXPECT_EQ(core::getbienname(-2147483647 - 1), "b-21");
+}
+
+// Only a..z change, every other byte (Cyrillic CP866 and the bytes beside the Latin letters) is
+// kept; a text past the first twelve bytes does not matter to the runout sign.
+TEST(TvlLiterals, UpperLatinTouchesOnlyLatinLetters)
+{
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += char(c);
+    all += all;  // long enough to be handled many bytes at a time
+    const std::string up = core::upperLatin(all);
+    ASSERT_EQ(up.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto c = static_cast<unsigned char>(all[i]);
+        const char want = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
+        EXPECT_EQ(up[i], want) << i;
+    }
+    std::string out, code = "xx";
+    EXPECT_FALSE(core::isitbien_sign_in_dim_nom("0.05        b", out, code));
+    EXPECT_EQ(out, "0.05        ");
+    EXPECT_FALSE(core::isitbien_sign_in_dim_nom("0.05 acdefghb", out, code));
+    EXPECT_EQ(out, "0.05 ACDEFGH");
+    EXPECT_TRUE(core::isitbien_sign_in_dim_nom("0.05 acdefbhb", out, code));
+    EXPECT_EQ(out, "0.05 ACDEF H");
+}
+
 TEST(TvlLiterals, ScalingUsesTheAbsoluteCoefficient)
 {
     float n = 10, up = 0.1f, lo = -0.2f;

@@ -7,10 +7,12 @@
 #include "core/input/knodop_m.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tests/run_fixture.h"
+#include "testsupport/tvl_test_files.h"
 
 namespace {
 
 using testing_run::RunTest;
+namespace fs = std::filesystem;
 
 /// A dying run ends with the coded-stop status -13, seen as 243.
 constexpr int kCodedStopStatus = 243;
@@ -95,6 +97,61 @@ TEST_F(RunTest, FindnormendIgnoresAnEarlierFailure)
     EXPECT_EQ(ctx_->tvl.ios, 0);
     EXPECT_FLOAT_EQ(up, 12.5f);
     EXPECT_EQ(report().find("E431"), std::string::npos);
+}
+
+// The normal-size rows kept by the run answer only while the table holds the load they came
+// from: once other tables have taken every slot and the file has changed, the sizes are the new
+// file's. Each kind of surface keeps its own rows.
+TEST_F(RunTest, KeptNormalRowsFollowTheirTable)
+{
+    const fs::path ext = testing_run::kExt;
+    tvl::testing::ScratchDir tables{"normal-rows"};
+    const std::string normal = tvl::testing::readFileBytes(ext / "CTHOKRW.DBF");
+    ASSERT_FALSE(normal.empty());
+    ASSERT_TRUE(tvl::testing::writeFileBytes(tables.path() / "CTHOKRW.DBF", normal));
+    core::finddbf_state st;
+    st.dbf.initipsfort(tables.dir());
+    ctx_->ttr.tk[1] = 12;
+    ctx_->common.is = 1;
+    ctx_->common.zs[1] = 12;
+    auto sizes = [&](float coefficient, float nominal) {
+        ctx_->ttr.tcoff[1] = coefficient;
+        std::array<float, 3> r{};
+        core::findnormend(*ctx_, st, nominal, 1, r[0], r[1], r[2]);
+        return r;
+    };
+    using Sizes = std::array<float, 3>;
+    auto expectSizes = [](const Sizes& got, const Sizes& want, const char* what) {
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << what << " " << i;
+    };
+    for (int again = 0; again < 2; ++again) {
+        expectSizes(sizes(1, 12.3f), {12.25f, 12.25f, 12.5f}, "end");
+        expectSizes(sizes(2, 12.3f), {12.25f, 12.25f, 12.5f}, "shaft");
+    }
+    // Three other tables take the slots; then the END row of 10..120 holds 0.200 for 0.250.
+    auto load = [&](const char* n) {
+        const core::DbfCondition c[] = {{"NOMMIN", ".GE.", core::DbfCell::number(0.0)}};
+        float out[1] = {};
+        std::int16_t err = 0;
+        st.dbf.choizi(err, n, 4, 1, out, 1, c);
+        EXPECT_EQ(err, 0) << n;
+    };
+    for (const char* n : {"X1.DBF", "X2.DBF", "X3.DBF"}) {
+        ASSERT_TRUE(tvl::testing::writeFileBytes(tables.path() / n, normal));
+        load(n);
+    }
+    std::string changed = normal;
+    const std::size_t row = changed.find(" END         10.00");
+    ASSERT_NE(row, std::string::npos);
+    const std::size_t at = changed.find("0.250", row);
+    ASSERT_LT(at, row + 87);
+    changed.replace(at, 5, "0.200");
+    ASSERT_TRUE(tvl::testing::writeFileBytes(tables.path() / "CTHOKRW.DBF", changed));
+    load("CTHOKRW.DBF");  // read again by another query before the sizes are asked
+    for (int again = 0; again < 2; ++again) {
+        expectSizes(sizes(1, 12.3f), {12.2f, 12.2f, 12.5f}, "changed end");
+        expectSizes(sizes(2, 12.3f), {12.25f, 12.25f, 12.5f}, "shaft as it was");
+    }
 }
 
 TEST_F(RunTest, FindnormendWithoutRowStopsWithE431)
