@@ -89,6 +89,17 @@ void RunStructureServices::reportValues(int level, int number, std::span<const F
     for (std::size_t i = 0; i < records_.size(); ++i) run_.units.write_record(run_.filesys.uout, records_[i]);
 }
 
+void RunStructureServices::reportArgs(int level, int number, std::span<const FmtArg> values)
+{
+    const Kept* kept = nullptr;
+    const std::string_view text = layout(level, number, kept);
+    if (kept)
+        format_records_into(kept->parsed, values, records_);
+    else
+        format_records_into(text, values, records_);
+    for (std::size_t i = 0; i < records_.size(); ++i) run_.units.write_record(run_.filesys.uout, records_[i]);
+}
+
 NormResult RunStructureServices::finddop(int system, int q, float size, int kind)
 {
     std::int16_t err = 0;

@@ -29,6 +29,7 @@ public:
     void debug(std::string_view line) override;
     void report(int level, int number, std::vector<FmtValue> values) override;
     void reportValues(int level, int number, std::span<const FmtValue> values) override;
+    void reportArgs(int level, int number, std::span<const FmtArg> values) override;
     NormResult finddop(int system, int q, float size, int kind) override;
     NormResult findquell(int system, float size, float upper, float lower) override;
     void ztest(StructureContext& ctx) override;

@@ -449,6 +449,19 @@ struct Row {
     std::string wz = blanks(4), name = blanks(10);
 };
 
+/// The values of one report line, reused from line to line: views into the row (or chain) being
+/// written and into the texts below, which hold what the line makes of its own (each line sets
+/// the ones it uses before it builds its list). The list keeps its capacity, so a line allocates
+/// nothing once the longest has been written.
+struct ReportLine {
+    std::string joined;         ///< a row's joined text
+    std::array<char, 3> grade;  ///< a row's grade, right-aligned
+    /// A chain's closing link name, cut or blank-padded to 13, and three blanks.
+    std::array<char, 16> name;
+    /// A chain's number texts, copied from text13View (whose views last until its next call).
+    std::array<std::array<char, 13>, 4> num;
+};
+
 /// Run-wide state of one printrez call.
 struct Pass {
     std::string wgrg = blanks(kWgrgLen);
@@ -480,7 +493,7 @@ struct Pass {
     /// each row sets every field of it.
     TechDimItem item;
     /// The values of a row's report line, reused from row to row (reportRow sets each one).
-    std::vector<FmtValue> reportValues;
+    ReportLine reportValues;
     /// The texts of a generated technology line and of the sketch item that rowRecords derives,
     /// reused from row to row (each row sets them).
     std::string ttpNom, ttpGrade, handle;
@@ -588,18 +601,6 @@ struct Pass {
     }
     if (t.size() != s.size()) t.resize(s.size());
     copyShort(t.data(), s.data(), s.size());
-}
-
-/// The value set to the text `s` cut or blank-padded to n bytes (n 0: as it is), writing into
-/// the text the value already holds.
-[[gnu::always_inline]] inline void setText(FmtValue& v, std::string_view s, std::size_t n = 0)
-{
-    std::string* t = std::get_if<std::string>(&v);
-    if (t == nullptr) t = &v.emplace<std::string>();
-    if (n == 0)
-        assignText(*t, s);
-    else
-        assignFit(*t, s, n);
 }
 
 /// The text `s` cut or blank-padded to n bytes: a view into `s` when it is that long, else into
@@ -763,61 +764,55 @@ void controlRow(ResultsContext& rc, Row& r)
     }
 }
 
-/// The value set to the whole number x.
-void setInt(FmtValue& v, std::int32_t x) { v = x; }
-
-/// The value set to the text `head` followed by `tail`, cut or blank-padded to n bytes.
-void setJoined(FmtValue& v, std::string_view head, std::string_view tail, std::size_t n)
+/// `head` followed by `tail`, cut or blank-padded to n bytes, in `t` (its capacity kept).
+std::string_view joinFit(std::string& t, std::string_view head, std::string_view tail, std::size_t n)
 {
-    setText(v, head);
-    std::string& t = std::get<std::string>(v);
+    t.assign(head);
     t.append(tail);
     t.resize(n, ' ');
+    return t;
 }
 
-void reportRow(ResultsContext& rc, const Row& r, std::vector<FmtValue>& v)
+void reportRow(ResultsContext& rc, const Row& r, ReportLine& line)
 {
     StructureServices& svc = *rc.sc.svc;
     if (rc.sc.common.prinrez == 0) return;
-    // The values are written over those of the row before (their texts keep their capacity):
-    // each row sets every value it hands over.
+    // The values point into the row and into the line's own texts, both kept until the write.
     if (r.kind == 1) {
-        v.resize(7);
-        setJoined(v[0], trimRight(r.optext), "K", 10);
-        setInt(v[1], r.th);
-        setInt(v[2], r.tk);
-        setText(v[3], r.gradetext);
-        setText(v[4], r.nomtext);
-        setText(v[5], r.uptext);
-        setText(v[6], r.lotext);
-        svc.reportValues(5, 93, v);
+        const std::array<FmtArg, 7> v = {joinFit(line.joined, trimRight(r.optext), "K", 10),
+                                         std::int32_t(r.th),
+                                         std::int32_t(r.tk),
+                                         r.gradetext,
+                                         r.nomtext,
+                                         r.uptext,
+                                         r.lotext};
+        svc.reportArgs(5, 93, v);
         return;
     }
     if (isConeCatErased(rc, r.tk)) return;
-    v.resize(r.allowance ? 13 : 10);
-    setText(v[0], r.optext);
-    setInt(v[1], r.th);
-    setInt(v[2], r.tk);
-    if (r.allowance && r.nom + r.lo < 0.0f) {
-        setJoined(v[3], "?-", r.typetext, 10);
-    } else {
-        setText(v[3], r.typetext);
-    }
-    setText(v[4], r.nomtext);
-    setText(v[5], r.uptext);
-    setText(v[6], r.lotext);
+    const std::string_view type =
+        r.allowance && r.nom + r.lo < 0.0f ? joinFit(line.joined, "?-", r.typetext, 10) : std::string_view(r.typetext);
     // The grade's first three characters without their blanks, right-aligned in three.
     const std::string_view g = trimBoth(std::string_view(r.gradetext).substr(0, 3));
-    setJoined(v[7], std::string_view("   ").substr(0, 3 - g.size()), g, 3);
-    setText(v[8], std::string_view(r.given).substr(0, 2));
-    std::size_t n = 9;
-    if (r.allowance) {
-        setText(v[n++], r.zmin7);
-        setText(v[n++], r.v7);
-        setText(v[n++], r.wz);
-    }
-    setText(v[n], r.fine);
-    svc.reportValues(5, r.allowance ? 91 : 92, v);
+    line.grade = {' ', ' ', ' '};
+    g.copy(line.grade.data() + (3 - g.size()), g.size());
+    const std::string_view grade(line.grade.data(), line.grade.size());
+    // A row with an allowance has its Zmin, Zmax and wZ before the last value; one without ends
+    // at the tenth.
+    const std::array<FmtArg, 13> v = {r.optext,
+                                      std::int32_t(r.th),
+                                      std::int32_t(r.tk),
+                                      type,
+                                      r.nomtext,
+                                      r.uptext,
+                                      r.lotext,
+                                      grade,
+                                      std::string_view(r.given).substr(0, 2),
+                                      r.allowance ? r.zmin7 : r.fine,
+                                      r.v7,
+                                      r.wz,
+                                      r.fine};
+    svc.reportArgs(5, r.allowance ? 91 : 92, std::span<const FmtArg>(v.data(), r.allowance ? 13 : 10));
 }
 
 void allowanceWarnings(ResultsContext& rc, const Row& r, Pass& pass)
@@ -1603,7 +1598,7 @@ std::string closingName(StructureContext& sc, int k, const ChainCheck& cc)
 
 /// The chain's report line (when printing) and the max-min interval of a probabilistic chain.
 void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing,
-                     std::vector<FmtValue>& v)
+                     ReportLine& line)
 {
     StructureContext& sc = rc.sc;
     const float kc = cc.kc, hw = cc.hw, wb = cc.wb;
@@ -1622,36 +1617,38 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::strin
         interval.resize(40, ' ');
     }
     if (printing) {
-        // The values are written over those of the chain before (reportChain's caller keeps
-        // them): each chain sets every value it hands over.
-        v.resize(cc.drawing ? 8 : 6);
-        setJoined(v[0], closingName(sc, k, cc), "", 13);
-        std::get<std::string>(v[0]).append("   ");
-        if (cc.gauss && cc.drawing) {
-            setText(v[1], fmt(cc.probLo - wb));
-            setText(v[2], fmt(cc.probUp + wb));
-        } else {
-            setText(v[1], fmt(kc * cc.lower - hw - wb));
-            setText(v[2], fmt(kc * cc.upper + hw + wb));
-        }
-        setText(v[3], fmt((cc.a + cc.b) * kc));
-        if (!cc.drawing && !cc.spreadGiven)
-            setText(v[4], "", 13);
-        else
-            setText(v[4], fmt((cc.a + cc.c) * kc));
-        setText(v[5], cc.markText);
-        if (cc.drawing) {
-            setInt(v[6], std::int32_t(std::lround(100.0f * std::max(cc.q1, cc.q2))));
-            setInt(v[7], std::int32_t(std::lround(100.0f * cc.q1)));
-        }
-        sc.svc->reportValues(5, 101, v);
+        // The values point into the chain check and into the line's own texts, both kept until
+        // the write; each number text is copied at once.
+        line.name.fill(' ');
+        closingName(sc, k, cc).copy(line.name.data(), 13);
+        const std::string_view name(line.name.data(), line.name.size());
+        auto number = [&](std::size_t i, float x) {
+            const std::string_view t = fmt(x);
+            return std::string_view(line.num[i].data(), t.copy(line.num[i].data(), line.num[i].size()));
+        };
+        const bool both = cc.gauss && cc.drawing;
+        const std::string_view lo = number(0, both ? cc.probLo - wb : kc * cc.lower - hw - wb);
+        const std::string_view up = number(1, both ? cc.probUp + wb : kc * cc.upper + hw + wb);
+        const std::string_view required = number(2, (cc.a + cc.b) * kc);
+        const std::string_view computed =
+            !cc.drawing && !cc.spreadGiven ? std::string_view("             ") : number(3, (cc.a + cc.c) * kc);
+        // A drawing dimension's line ends with its two guarantee values.
+        const std::array<FmtArg, 8> v = {name,
+                                         lo,
+                                         up,
+                                         required,
+                                         computed,
+                                         cc.markText,
+                                         cc.drawing ? std::int32_t(std::lround(100.0f * std::max(cc.q1, cc.q2))) : 0,
+                                         cc.drawing ? std::int32_t(std::lround(100.0f * cc.q1)) : 0};
+        sc.svc->reportArgs(5, 101, std::span<const FmtArg>(v.data(), cc.drawing ? 8 : 6));
     }
 }
 
 /// The chain's report line and, for a drawing dimension, its guarantee values; the max-min
 /// interval of a probabilistic chain is kept for W000. False when the run stopped.
 bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing,
-                 std::vector<FmtValue>& values)
+                 ReportLine& values)
 {
     StructureContext& sc = rc.sc;
     const tvl_common& cm = sc.common;
@@ -1706,7 +1703,7 @@ void printrez_chain_check(ResultsContext& rc)
     bool w540 = false;
     ClosingLinks links(sc.run);
     // The values of a chain's report line, reused from chain to chain.
-    std::vector<FmtValue> values;
+    ReportLine values;
 
     for (int k = 1; k <= it; ++k) {
         ChainCheck cc;

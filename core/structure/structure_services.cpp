@@ -20,6 +20,20 @@ void StructureServices::notAvailable(std::string_view routine)
     stop_run(kNotAvailableExitStatus, std::string(routine));
 }
 
+void StructureServices::reportArgs(int level, int number, std::span<const FmtArg> values)
+{
+    std::vector<FmtValue> copies;
+    copies.reserve(values.size());
+    for (const FmtArg& a : values) {
+        switch (a.kind) {
+        case FmtArg::Kind::integer: copies.emplace_back(a.i); break;
+        case FmtArg::Kind::real: copies.emplace_back(a.r); break;
+        case FmtArg::Kind::text: copies.emplace_back(std::string(a.text)); break;
+        }
+    }
+    report(level, number, std::move(copies));
+}
+
 NormResult StructureServices::finddop(int, int, float, int) { notAvailable("finddop"); }
 NormResult StructureServices::findquell(int, float, float, float) { notAvailable("findquell"); }
 void StructureServices::ztest(StructureContext&) { notAvailable("ztest"); }

@@ -66,6 +66,10 @@ public:
     {
         report(level, number, std::vector<FmtValue>(values.begin(), values.end()));
     }
+    /// The same for values that do not own their texts (each text must outlive the call): a
+    /// caller builds its list once and points into texts it keeps, with no text of its own per
+    /// value. By default the values are copied (texts and all) for report().
+    virtual void reportArgs(int level, int number, std::span<const FmtArg> values);
 
     // --- norm tables and input tests --------------------------------------------------------
     /// Standard tolerance of quality q for a nominal size (table by `kind`); value 0 and a

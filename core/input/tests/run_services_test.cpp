@@ -13,6 +13,7 @@
 #include "core/base/tests/expect_stop.h"
 #include "core/input/tests/reported_run.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,36 @@ TEST_F(RunServices, ReportWithoutACopyWritesTheSameRecords)
     std::size_t count = 0;
     for (std::size_t at = rez.find(record); at != std::string::npos; at = rez.find(record, at + 1)) ++count;
     EXPECT_EQ(count, 4u);
+}
+
+TEST_F(RunServices, ReportOfViewsWritesWhatTheCopiesWrite)
+{
+    // The same lines through the values that own their texts and through views: of a layout the
+    // service keeps, of one it takes anew after the table was loaded again, and of a pair the
+    // table does not hold.
+    const std::string_view table1 = "@LEVEL 9\nF   1#\n(1x,A4,I4,F7.3,1x,A,A2)\n";
+    const std::string_view table2 = "@LEVEL 9\nF   1#\n(1x,'again ',A6,I3,F6.1,1x,A,A2)\n";
+    const std::string name = "H7", free = "rest of it";
+    const std::array<FmtArg, 5> views = {std::string_view(name), std::int32_t(-15), 2.5, free, "toolong"};
+    const std::vector<FmtValue> copies = {std::string(name), std::int32_t(-15), 2.5, std::string(free),
+                                          std::string("toolong")};
+    for (const std::string_view table : {table1, table2}) {
+        ASSERT_EQ(load_extekvo_fmt_text(run->formats, table), 0);
+        for (int k = 0; k < 2; ++k) {
+            svc.reportArgs(9, 1, views);
+            svc.report(9, 1, copies);
+        }
+        svc.reportArgs(9, 2, views);
+        svc.report(9, 2, copies);
+    }
+    std::istringstream lines(report());
+    std::vector<std::string> records;
+    for (std::string line; std::getline(lines, line);) records.push_back(line.substr(0, line.find('\r')));
+    ASSERT_EQ(records.size(), 12u);
+    for (std::size_t k = 0; k < records.size(); k += 2) EXPECT_EQ(records[k], records[k + 1]) << k;
+    EXPECT_EQ(records[0], "   H7 -15  2.500 rest of itto");
+    EXPECT_EQ(records[6], " again     H7-15   2.5 rest of itto");
+    EXPECT_NE(records[4].find("FOUT ERROR"), std::string::npos);
 }
 
 }  // namespace
