@@ -25,6 +25,42 @@ inline std::string fit(std::string_view s, std::size_t n)
     return r;
 }
 
+/// memcpy(to, from, n) for the short texts of fields and records (to and from do not overlap):
+/// up to 32 bytes in at most two overlapping moves, without a call; more through memcpy.
+[[gnu::always_inline]] inline void copy_short(char* to, const char* from, std::size_t n)
+{
+    if (n >= 16) {
+        if (n > 32) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+/// dst := fit(s, n), in dst's own buffer (s must not be dst's text).
+inline void assign_fit(std::string& dst, std::string_view s, std::size_t n)
+{
+    if (dst.size() != n) dst.resize(n);
+    const std::size_t k = s.size() < n ? s.size() : n;
+    copy_short(dst.data(), s.data(), k);
+    if (n - k > 16)
+        std::memset(dst.data() + k, ' ', n - k);
+    else
+        for (std::size_t i = k; i < n; ++i) dst[i] = ' ';
+}
+
 /// A text of n blanks.
 inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 

@@ -831,29 +831,6 @@ private:
     long budget_ = kItemBudget;
 };
 
-// Copies n bytes (n <= 32 mostly) without a call: two blocks that overlap in the middle.
-[[gnu::always_inline]] inline void copy_short(char* p, const char* s, std::size_t n)
-{
-    if (n >= 16) {
-        if (n > 32) {
-            std::memcpy(p, s, n);
-            return;
-        }
-        std::memcpy(p, s, 16);
-        std::memcpy(p + n - 16, s + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(p, s, 8);
-        std::memcpy(p + n - 8, s + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(p, s, 4);
-        std::memcpy(p + n - 4, s + n - 4, 4);
-    } else if (n > 0) {
-        p[0] = s[0];
-        p[n / 2] = s[n / 2];
-        p[n - 1] = s[n - 1];
-    }
-}
-
 // The writer of a flat layout (Layout::ops) whose write stays inside the work limits: the same
 // records as Writer, written straight into the bytes of out.text. One pass through the layout
 // writes at most Layout::pass_bytes bytes besides its A fields without a width: room for them

@@ -57,31 +57,6 @@ struct TkrLine {
     float bo = 0.0f, ho = 0.0f;
 };
 
-/// dst := fit(s, n), in dst's own buffer (s must not be dst). The short texts of a table line
-/// are moved in at most two overlapping words, without a call.
-inline void assign_fit(std::string& dst, std::string_view s, std::size_t n)
-{
-    if (dst.size() != n) dst.resize(n);
-    const std::size_t k = std::min(s.size(), n);
-    char* out = dst.data();
-    const char* in = s.data();
-    if (k >= 8 && k <= 16) {
-        std::uint64_t a = 0, b = 0;
-        std::memcpy(&a, in, 8);
-        std::memcpy(&b, in + k - 8, 8);
-        std::memcpy(out, &a, 8);
-        std::memcpy(out + k - 8, &b, 8);
-    } else if (k > 16) {
-        std::memcpy(out, in, k);
-    } else {
-        for (std::size_t i = 0; i < k; ++i) out[i] = in[i];
-    }
-    if (n - k > 16)
-        std::memset(out + k, ' ', n - k);
-    else
-        for (std::size_t i = k; i < n; ++i) out[i] = ' ';
-}
-
 std::string cut(std::string s, std::size_t n)
 {
     if (s.size() > n) s.resize(n);

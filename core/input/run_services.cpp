@@ -78,7 +78,8 @@ void RunStructureServices::report(int level, int number, std::vector<FmtValue> v
     reportValues(level, number, std::span<const FmtValue>(values.data(), values.size()));
 }
 
-void RunStructureServices::reportValues(int level, int number, std::span<const FmtValue> values)
+template <class V>
+void RunStructureServices::reportAny(int level, int number, std::span<const V> values)
 {
     const Kept* kept = nullptr;
     const std::string_view text = layout(level, number, kept);
@@ -89,15 +90,14 @@ void RunStructureServices::reportValues(int level, int number, std::span<const F
     for (std::size_t i = 0; i < records_.size(); ++i) run_.units.write_record(run_.filesys.uout, records_[i]);
 }
 
+void RunStructureServices::reportValues(int level, int number, std::span<const FmtValue> values)
+{
+    reportAny(level, number, values);
+}
+
 void RunStructureServices::reportArgs(int level, int number, std::span<const FmtArg> values)
 {
-    const Kept* kept = nullptr;
-    const std::string_view text = layout(level, number, kept);
-    if (kept)
-        format_records_into(kept->parsed, values, records_);
-    else
-        format_records_into(text, values, records_);
-    for (std::size_t i = 0; i < records_.size(); ++i) run_.units.write_record(run_.filesys.uout, records_[i]);
+    reportAny(level, number, values);
 }
 
 NormResult RunStructureServices::finddop(int system, int q, float size, int kind)

@@ -72,6 +72,9 @@ private:
     FmtRecords records_;   ///< the records of the last report, reused
     /// The layout of a pair, and in `kept` its entry of layouts_ (none for a pair not loaded).
     std::string_view layout(int level, int number, const Kept*& kept);
+    /// The records of the pair's layout with the values, on the report.
+    template <class V>
+    void reportAny(int level, int number, std::span<const V> values);
 };
 
 }  // namespace core

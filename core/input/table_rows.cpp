@@ -464,29 +464,6 @@ void takeLines(table_lines& t, table_text fresh)
     t.lines = std::move(fresh);
 }
 
-/// memcpy(out, in, n) for the short texts of table fields: a field of up to 16 bytes in at most
-/// two overlapping moves, without a call.
-inline void copyBytes(char* out, const char* in, std::size_t n)
-{
-    if (n >= 8 && n <= 16) {
-        std::uint64_t a = 0, b = 0;
-        std::memcpy(&a, in, 8);
-        std::memcpy(&b, in + n - 8, 8);
-        std::memcpy(out, &a, 8);
-        std::memcpy(out + n - 8, &b, 8);
-    } else if (n >= 4 && n < 8) {
-        std::uint32_t a = 0, b = 0;
-        std::memcpy(&a, in, 4);
-        std::memcpy(&b, in + n - 4, 4);
-        std::memcpy(out, &a, 4);
-        std::memcpy(out + n - 4, &b, 4);
-    } else if (n > 16) {
-        std::memcpy(out, in, n);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
-    }
-}
-
 /// The length of a line that holds every text field of a decoding's plan whole (0: no plan).
 std::size_t wholeLineLength(const table_decoding& d)
 {
@@ -656,11 +633,11 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
             auto* s = static_cast<std::string*>(t.p);
             if (s->size() == t.len) {
                 char* out = s->data();
-                copyBytes(out, field, n);
+                copy_short(out, field, n);
                 padBlanks(out + n, t.len - n);
             } else if (n < t.len) {
                 s->assign(t.len, ' ');
-                copyBytes(s->data(), field, n);
+                copy_short(s->data(), field, n);
             } else if (s->empty()) {
                 s->append(field, n);
             } else {

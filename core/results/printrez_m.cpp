@@ -18,6 +18,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/base/fixed_text.h"
 #include "core/base/datetime.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
@@ -278,6 +279,35 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
     return true;
 }
 
+/// A direct-mapped store of texts of at most 13 bytes, 2^Bits slots, one per hash of a key: a
+/// slot holds the whole key its text was made for, so a text is only taken for the same key; a
+/// new key overwrites the slot it maps to. get() gives the key's text, made by `make` when its
+/// slot holds another key; the view is valid until the next get().
+template <std::size_t Bits>
+class Texts13 {
+public:
+    template <class Make>
+    std::string_view get(std::uint64_t key, Make&& make)
+    {
+        if (slots_.empty()) slots_.resize(std::size_t(1) << Bits, Slot{0, {}, 0});
+        Slot& s = slots_[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits))];
+        if (s.key != key) {
+            const std::string_view t = make();
+            s.key = key;
+            s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
+        }
+        return std::string_view(s.text, s.size);
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key;
+        char text[13];
+        std::uint8_t size;
+    };
+    std::vector<Slot> slots_;
+};
+
 /// The first 13 characters of rformat. rformat is a function of its arguments alone, and the
 /// rows and chains of a run repeat their values (deviations, allowances, nominals): the texts
 /// made are kept in a direct-mapped store, one slot per hash of the value's bits, the
@@ -305,20 +335,8 @@ std::string_view text13View(float v, const Descriptor13& d, bool plus, bool blan
     if (d.key == 0) return made();
     const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | d.key | std::uint64_t(plus) << 40 |
                               std::uint64_t(blankZero) << 41;
-    struct Slot {
-        std::uint64_t key;
-        char text[13];
-        std::uint8_t size;
-    };
-    thread_local std::vector<Slot> slots;
-    if (slots.empty()) slots.resize(std::size_t(1) << kSlotBits, Slot{0, {}, 0});
-    Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
-    if (s.key != key) {
-        const std::string_view t = made();
-        s.key = key;
-        s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
-    }
-    return std::string_view(s.text, s.size);
+    thread_local Texts13<kSlotBits> store;
+    return store.get(key, made);
 }
 
 std::string_view text13View(float v, std::string_view d, bool plus, bool blankZero)
@@ -335,20 +353,8 @@ std::string_view deviationText(float v, bool upper)
     constexpr std::size_t kSlotBits = 10;
     const std::uint64_t key =
         std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(upper) << 32 | std::uint64_t(1) << 63;
-    struct Slot {
-        std::uint64_t key;
-        char text[13];
-        std::uint8_t size;
-    };
-    thread_local std::vector<Slot> slots;
-    if (slots.empty()) slots.resize(std::size_t(1) << kSlotBits, Slot{0, {}, 0});
-    Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
-    if (s.key != key) {
-        const std::string_view t = text13View(inward_deviation(v, upper, 3), kF73, true, true);
-        s.key = key;
-        s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
-    }
-    return std::string_view(s.text, s.size);
+    thread_local Texts13<kSlotBits> store;
+    return store.get(key, [&] { return text13View(inward_deviation(v, upper, 3), kF73, true, true); });
 }
 
 std::string text13(float v, std::string_view d, bool plus, bool blankZero)
@@ -547,29 +553,6 @@ struct Pass {
     return trimRight(std::string_view(s.data() + b, s.size() - b));
 }
 
-/// Copies n bytes from `from` to `to` (which do not overlap): a few bytes without a call of memcpy
-/// (the fields of a line are short), more with it.
-[[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t n)
-{
-    if (n >= 8) {
-        if (n > 16) {
-            std::memcpy(to, from, n);
-            return;
-        }
-        // Two copies of eight that overlap in the middle.
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n >= 2) {
-        std::memcpy(to, from, 2);
-        std::memcpy(to + n - 2, from + n - 2, 2);
-    } else if (n == 1) {
-        *to = *from;
-    }
-}
-
 /// True when the view lies in the text (a text written from a part of itself).
 [[gnu::always_inline]] inline bool within(const std::string& t, std::string_view s)
 {
@@ -588,7 +571,7 @@ struct Pass {
     }
     const std::size_t k = std::min(s.size(), n);
     if (t.size() != n) t.resize(n);
-    copyShort(t.data(), s.data(), k);
+    copy_short(t.data(), s.data(), k);
     std::memset(t.data() + k, ' ', n - k);
 }
 
@@ -600,7 +583,7 @@ struct Pass {
         return;
     }
     if (t.size() != s.size()) t.resize(s.size());
-    copyShort(t.data(), s.data(), s.size());
+    copy_short(t.data(), s.data(), s.size());
 }
 
 /// The text `s` cut or blank-padded to n bytes: a view into `s` when it is that long, else into
@@ -925,7 +908,7 @@ public:
     [[gnu::always_inline]] void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
     [[gnu::always_inline]] void field(std::string_view key, long value)
     {
-        char buf[24];
+        char buf[64];  // room for copy_short's whole moves (the compiler checks them against it)
         const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
         field(key, std::string_view(buf, ec == std::errc() ? std::size_t(end - buf) : 0));
     }
@@ -957,7 +940,7 @@ private:
         o += key.size();
         std::memcpy(o, mid.data(), mid.size());
         o += mid.size();
-        copyShort(o, value.data(), value.size());
+        copy_short(o, value.data(), value.size());
         o += value.size();
         std::memcpy(o, end.data(), end.size());
         n_ += whole;
@@ -1233,16 +1216,16 @@ void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, s
             // The text's first w bytes.
             const std::string_view t(values[k].text.data(), std::min(values[k].text.size(), w));
             const std::size_t lead = w - t.size();
-            if (lead < room) copyShort(at + lead, t.data(), room - lead);
+            if (lead < room) copy_short(at + lead, t.data(), room - lead);
             return;
         }
-        char digits[24];
+        char digits[64];  // as buf above
         const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, values[k].i);
         const std::size_t len = ec == std::errc() ? std::size_t(end - digits) : 0;
         if (len > w)
             std::memset(at, '*', room);
         else if (w - len < room)
-            copyShort(at + (w - len), digits, room - (w - len));
+            copy_short(at + (w - len), digits, room - (w - len));
     };
     std::size_t at = 0;
     if (width_ <= n) {

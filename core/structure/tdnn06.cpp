@@ -81,13 +81,7 @@ bool sumLinks(StructureContext& ctx, int it, int pass, int k, const ChainLinks* 
         f.s1 += std::fabs(v);
         f.s2 += (v * w.lami[j]) * (v * w.lami[j]);
     };
-    if (links) {
-        const auto js = links->ofChain[std::size_t(k)];
-        const auto cs = links->ofChain.coefs(std::size_t(k));
-        for (std::size_t m = 0; m < js.size(); ++m) link(js[m], cs[m]);
-    } else {
-        forEachInRow(ctx.tmr03.tmr, k, it, link);
-    }
+    forEachLinkOf(links, ctx.tmr03.tmr, k, it, link);
     return !(eqreal(f.s1, 0.0f) && eqreal(f.s2, 0.0f));
 }
 

@@ -581,13 +581,7 @@ void tdnn05(StructureContext& ctx, const ChainLinks* links)
             std::memcpy(text + len, name.data(), take);
             len += take;
         };
-        if (links) {
-            const auto js = links->ofChain[std::size_t(k)];
-            const auto cs = links->ofChain.coefs(std::size_t(k));
-            for (std::size_t m = 0; m < js.size(); ++m) link(js[m], cs[m]);
-        } else {
-            forEachInRow(ctx.tmr03.tmr, k, it, link);
-        }
+        forEachLinkOf(links, ctx.tmr03.tmr, k, it, link);
         trimText();
         if (len > 0) text[0] = '<';
         if (len < kLinkText) text[len++] = '>';

@@ -3,6 +3,7 @@
 // and the check of every chain against its closing tolerance.
 #pragma once
 
+#include "core/structure/row_scan.h"
 #include "core/structure/structure_blocks.h"
 
 #include <span>
@@ -41,6 +42,19 @@ struct ChainLinks {
     LinkLists ofChain, ofDim;
 };
 ChainLinks chainLinks(const StructureContext& ctx);
+/// Calls f(j, coefficient) for every link j of chain k in ascending j: from `links` where the
+/// caller has them, else from row k of the chain matrix (its first `it` places).
+template <class M, class F>
+inline void forEachLinkOf(const ChainLinks* links, const M& tmr, long k, int it, F&& f)
+{
+    if (links) {
+        const auto js = links->ofChain[std::size_t(k)];
+        const auto cs = links->ofChain.coefs(std::size_t(k));
+        for (std::size_t m = 0; m < js.size(); ++m) f(js[m], cs[m]);
+    } else {
+        forEachInRow(tmr, k, it, f);
+    }
+}
 
 /// The numbers 0..n-1 put in with a key (never NaN), smallest key first, then smallest number: a
 /// binary heap that keeps the place of each number. The key of a number is the one it was put

@@ -176,6 +176,29 @@ TEST(Strlib, FieldLineInteger)
     EXPECT_EQ(core::fld_int("NONE", "((\"X\" . 2))"), -32767);
 }
 
+// The short copy moves every length in its own way (up to 3, 4-7, 8-15, 16-32 bytes, more): each
+// length copies exactly its bytes and writes nothing past them; the in-place fit cuts or pads as
+// fit() does, into a text that was longer or shorter before.
+TEST(Strlib, ShortCopiesAndFitsMoveExactlyTheirBytes)
+{
+    std::string from(80, ' ');
+    for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('0' + i % 64);
+    for (std::size_t n = 0; n <= 70; ++n) {
+        std::string to(80, '#');
+        core::copy_short(to.data() + 3, from.data() + 1, n);
+        EXPECT_EQ(to.substr(0, 3), "###") << n;
+        EXPECT_EQ(to.substr(3, n), from.substr(1, n)) << n;
+        EXPECT_EQ(to.substr(3 + n), std::string(77 - n, '#')) << n;
+        for (const std::size_t before : {std::size_t{0}, n / 2, n + 5}) {
+            std::string dst(before, 'x');
+            core::assign_fit(dst, std::string_view(from).substr(0, n), 20);
+            EXPECT_EQ(dst, core::fit(std::string_view(from).substr(0, n), 20)) << n << " " << before;
+            core::assign_fit(dst, std::string_view(from).substr(0, 20), n);
+            EXPECT_EQ(dst, core::fit(std::string_view(from).substr(0, 20), n)) << n << " " << before;
+        }
+    }
+}
+
 TEST(Strlib, TrimmingAndReplacing)
 {
     EXPECT_EQ(core::trimcl("**AB", '*'), "AB");
