@@ -200,8 +200,8 @@ void prcepi(StructureContext& ctx)
                     bin.dopur[++fill] = -1;
                 }
             }
+            // wtmr is left as it is: every search clears it before it writes the next row.
             rows.insert(rows.end(), e2.wtmr.data(), e2.wtmr.data() + kTmrRecordWidth);
-            if (it >= 1) std::fill(e2.wtmr.data(), e2.wtmr.data() + it, i16(0));
         }
         if (nk > kVertexLimit) (void)e2.kg(a, kVertexLimit + 1);
     }

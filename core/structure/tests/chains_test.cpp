@@ -1,6 +1,7 @@
 // core/structure/tests/chains_test.cpp: tree paths, chain equations and their kept rows,
 // runout pairs, and the chain accessors on a small worked tree.
 #include "core/base/fixed_text.h"
+#include "core/base/tests/expect_stop.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/prrascep.h"
@@ -148,6 +149,25 @@ void expectListsMatchMatrix(const eq_tmr04& t)
             if (t.lg(c, v) != 0) expected.push_back(i16(c));
         ASSERT_EQ(t.neighbours(v), expected) << "vertex " << v;
     }
+}
+
+TEST(HeapTable, StartsZeroRowAfterRowAndStopsOutsideItsBounds)
+{
+    using Table = HeapTable<i16, 1, 3, 1, 4>;
+    Table t{"table"};
+    for (long i = 1; i <= 3; ++i)
+        for (long j = 1; j <= 4; ++j) ASSERT_EQ(t(i, j), 0);
+    t(2, 3) = 7;
+    t(3, 1) = -2;
+    EXPECT_EQ(t.row(2)[2], 7);
+    EXPECT_EQ(t.row(2) + Table::row_length, t.row(3));
+    EXPECT_EQ(t.data()[1 * 4 + 2], 7);
+    EXPECT_EQ(t[3], -2);  // the first of row 3
+    EXPECT_STOP((void)t(4, 1), 2, "index 4 outside 1\\.\\.3 of array table");
+    EXPECT_STOP((void)t(1, 0), 2, "index 0 outside 1\\.\\.4 of array table");
+    EXPECT_STOP((void)t.row(0), 2, "index 0 outside 1\\.\\.3 of array table");
+    HeapTable<i16, 1, 5> line{"line"};
+    EXPECT_STOP((void)line[6], 2, "index 6 outside 1\\.\\.5 of array line");
 }
 
 TEST(MakeCep, SearchAfterTheTreeChangesFollowsTheNewLinks)
