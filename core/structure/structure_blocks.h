@@ -37,10 +37,11 @@ inline constexpr int kMaxChainEntries = 20000;
 inline constexpr int kMaxChainLinks = 400;  ///< technological dimensions in the chain matrix
 
 /// A zeroed table of plain values on the run's heap, for the few scratch tables a run writes
-/// all over (the chain bookkeeping, the vertex adjacency, the solver's matrix). A fixed array of
+/// all over (the chain matrix and bookkeeping, the vertex adjacency, the solver's matrix, the
+/// chain store of the graph weighting). A fixed array of
 /// this size is pages of its own (core/base/fixed_array), each costing the system a fault on its
 /// first write; the heap's pages are large ones (see the core's main), so a table written
-/// everywhere is cheaper here. calloc gives memory the heap never used without filling it. The
+/// everywhere, or filled whole, is cheaper here. calloc gives memory the heap never used without filling it. The
 /// bounds and the stop on an index outside them are those of FixedArray2 (one dimension: Lo2 ==
 /// Hi2 == 1 and the index the first).
 template <class T, long Lo1, long Hi1, long Lo2 = 1, long Hi2 = 1>
@@ -68,6 +69,7 @@ public:
     const T* row(long i) const { return p_ + offset(i, Lo2); }
     T* data() { return p_; }
     const T* data() const { return p_; }
+    void fill(const T& value) { std::fill_n(p_, count, value); }
 
 private:
     std::size_t offset(long i, long j) const
@@ -115,7 +117,7 @@ struct com_tmk {
 
 /// Chain store of the graph weighting.
 struct com_wrk_1_3_2015 {
-    FixedArray<i16, 1, kMaxChainEntries> cep{"cep"}, vcep{"vcep"}, kcep{"kcep"};
+    HeapTable<i16, 1, kMaxChainEntries> cep{"cep"}, vcep{"vcep"}, kcep{"kcep"};
     i16 icep = 0, ikcep = 0;
 };
 

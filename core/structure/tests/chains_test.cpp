@@ -163,6 +163,9 @@ TEST(HeapTable, StartsZeroRowAfterRowAndStopsOutsideItsBounds)
     EXPECT_EQ(t.row(2) + Table::row_length, t.row(3));
     EXPECT_EQ(t.data()[1 * 4 + 2], 7);
     EXPECT_EQ(t[3], -2);  // the first of row 3
+    t.fill(5);
+    EXPECT_EQ(t(1, 1), 5);
+    EXPECT_EQ(t(3, 4), 5);
     EXPECT_STOP((void)t(4, 1), 2, "index 4 outside 1\\.\\.3 of array table");
     EXPECT_STOP((void)t(1, 0), 2, "index 0 outside 1\\.\\.4 of array table");
     EXPECT_STOP((void)t.row(0), 2, "index 0 outside 1\\.\\.3 of array table");
