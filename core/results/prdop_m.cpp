@@ -49,7 +49,7 @@ float toleranceOverCoefficient(ResultsContext& rc, int i)
     return std::fabs(d / t.tcoff[i]);
 }
 
-using ChainMatrix = decltype(eq_tmr03::tmr);
+using ChainMatrix = FixedArray2<i16, 1, 400, 1, 400>;
 
 /// The members 1..it of chain j in the chain matrix, in order, each negative where its
 /// coefficient is, into `members` (its room kept).

@@ -43,7 +43,7 @@ std::string i4(int v)
     return s;
 }
 
-using ChainMatrix = decltype(eq_tmr03::tmr);
+using ChainMatrix = FixedArray2<i16, 1, 400, 1, 400>;
 
 int lastMember(const ChainMatrix& m, int it, int j)
 {

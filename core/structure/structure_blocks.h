@@ -15,10 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
-#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -35,53 +32,6 @@ inline constexpr int kMaxPutPositions = 100;  ///< positions of one shortest cha
 inline constexpr int kMaxPutChains = 1200;    ///< shortest chains of one search
 inline constexpr int kMaxChainEntries = 20000;
 inline constexpr int kMaxChainLinks = 400;  ///< technological dimensions in the chain matrix
-
-/// A zeroed table of plain values on the run's heap, for the few scratch tables a run writes
-/// all over (the chain matrix and bookkeeping, the vertex adjacency, the solver's matrix, the
-/// chain store of the graph weighting). A fixed array of
-/// this size is pages of its own (core/base/fixed_array), each costing the system a fault on its
-/// first write; the heap's pages are large ones (see the core's main), so a table written
-/// everywhere, or filled whole, is cheaper here. calloc gives memory the heap never used without filling it. The
-/// bounds and the stop on an index outside them are those of FixedArray2 (one dimension: Lo2 ==
-/// Hi2 == 1 and the index the first).
-template <class T, long Lo1, long Hi1, long Lo2 = 1, long Hi2 = 1>
-class HeapTable {
-    static_assert(std::is_trivially_copyable_v<T> && Hi1 >= Lo1 && Hi2 >= Lo2);
-
-public:
-    static constexpr long row_length = Hi2 - Lo2 + 1;
-    static constexpr std::size_t count = std::size_t(Hi1 - Lo1 + 1) * std::size_t(row_length);
-
-    explicit HeapTable(const char* name) : name_(name), p_(static_cast<T*>(std::calloc(count, sizeof(T))))
-    {
-        if (!p_) throw std::bad_alloc();
-    }
-    HeapTable(const HeapTable&) = delete;
-    HeapTable& operator=(const HeapTable&) = delete;
-    ~HeapTable() { std::free(p_); }
-
-    T& operator()(long i, long j) { return p_[offset(i, j)]; }
-    const T& operator()(long i, long j) const { return p_[offset(i, j)]; }
-    T& operator[](long i) { return p_[offset(i, Lo2)]; }
-    const T& operator[](long i) const { return p_[offset(i, Lo2)]; }
-    /// The first element of row i (checked); its row_length elements follow in order.
-    T* row(long i) { return p_ + offset(i, Lo2); }
-    const T* row(long i) const { return p_ + offset(i, Lo2); }
-    T* data() { return p_; }
-    const T* data() const { return p_; }
-    void fill(const T& value) { std::fill_n(p_, count, value); }
-
-private:
-    std::size_t offset(long i, long j) const
-    {
-        if (i < Lo1 || i > Hi1) bounds_failure(name_, i, Lo1, Hi1);
-        if (j < Lo2 || j > Hi2) bounds_failure(name_, j, Lo2, Hi2);
-        return std::size_t(i - Lo1) * std::size_t(row_length) + std::size_t(j - Lo2);
-    }
-
-    const char* name_;
-    T* p_;
-};
 
 /// The two dimension graphs.
 struct com_tmr {
@@ -117,7 +67,7 @@ struct com_tmk {
 
 /// Chain store of the graph weighting.
 struct com_wrk_1_3_2015 {
-    HeapTable<i16, 1, kMaxChainEntries> cep{"cep"}, vcep{"vcep"}, kcep{"kcep"};
+    FixedArray<i16, 1, kMaxChainEntries> cep{"cep"}, vcep{"vcep"}, kcep{"kcep"};
     i16 icep = 0, ikcep = 0;
 };
 
@@ -134,16 +84,19 @@ struct eq_ttr06 {
 
 /// The chain matrix.
 struct eq_tmr03 {
-    HeapTable<i16, 1, 400, 1, 400> tmr{"tmr"};
-    HeapTable<i16, 1, 160000> tmk{"tmk"};
-    HeapTable<i16, 1, 400, 1, 400> tmr_no_ud_bien{"tmr_no_ud_bien"};
+    FixedArray2<i16, 1, 400, 1, 400> tmr{"tmr"};
+    FixedArray<i16, 1, 160000> tmk{"tmk"};
+    FixedArray2<i16, 1, 400, 1, 400> tmr_no_ud_bien{"tmr_no_ud_bien"};
 };
 
 /// Chain bookkeeping of the equations.
 struct eq_tmr02 {
     FixedArray<i16, 1, 401> znakkznom{"znakkznom"};
     FixedArray<i16, 1, 400> wtmr{"wtmr"};
-    HeapTable<i16, 1, 401, 1, 401> kg{"kg"};
+    FixedArray2<i16, 1, 401, 1, 401> kg{"kg"};
+    /// Rows of kg beyond this one hold only zeros (as the matrix starts): prcepi, its only
+    /// writer, raises it with every pair it writes, and clears no row beyond it.
+    int kgRowsWritten = 0;
 };
 
 /// Vertex adjacency of the technological dimensions: `lg`(a, b), the technological dimension
@@ -180,13 +133,11 @@ public:
     {
         if (n < 1) return;
         (void)lg_(n, n);  // n must lie in the matrix: the bounds check stops the run otherwise
-        // The entries not 0 of column b are its list's: only they are cleared, the rest of the
-        // square is zero already.
         for (long b = 1; b <= n; ++b) {
             auto& list = adjacent_[std::size_t(b)];
-            const auto end = std::upper_bound(list.begin(), list.end(), i16(n));
-            for (auto a = list.begin(); a != end; ++a) lg_(*a, b) = 0;
-            list.erase(list.begin(), end);
+            list.erase(list.begin(), std::upper_bound(list.begin(), list.end(), i16(n)));
+            i16* row = &lg_(b, 1);
+            std::fill(row, row + n, i16(0));
         }
         forestLimit = -1;
     }
@@ -208,7 +159,7 @@ public:
     std::vector<int> pathFromQ, pathFromP, forestStack;
 
 private:
-    HeapTable<i16, 1, 401, 1, 401> lg_{"lg"};
+    FixedArray2<i16, 1, 401, 1, 401> lg_{"lg"};
     std::vector<std::vector<i16>> adjacent_;  ///< adjacent_[v]: the vertices c with lg(c, v) != 0
 };
 

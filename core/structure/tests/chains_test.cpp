@@ -1,7 +1,6 @@
 // core/structure/tests/chains_test.cpp: tree paths, chain equations and their kept rows,
 // runout pairs, and the chain accessors on a small worked tree.
 #include "core/base/fixed_text.h"
-#include "core/base/tests/expect_stop.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/getcep_m.h"
 #include "core/structure/prrascep.h"
@@ -149,28 +148,6 @@ void expectListsMatchMatrix(const eq_tmr04& t)
             if (t.lg(c, v) != 0) expected.push_back(i16(c));
         ASSERT_EQ(t.neighbours(v), expected) << "vertex " << v;
     }
-}
-
-TEST(HeapTable, StartsZeroRowAfterRowAndStopsOutsideItsBounds)
-{
-    using Table = HeapTable<i16, 1, 3, 1, 4>;
-    Table t{"table"};
-    for (long i = 1; i <= 3; ++i)
-        for (long j = 1; j <= 4; ++j) ASSERT_EQ(t(i, j), 0);
-    t(2, 3) = 7;
-    t(3, 1) = -2;
-    EXPECT_EQ(t.row(2)[2], 7);
-    EXPECT_EQ(t.row(2) + Table::row_length, t.row(3));
-    EXPECT_EQ(t.data()[1 * 4 + 2], 7);
-    EXPECT_EQ(t[3], -2);  // the first of row 3
-    t.fill(5);
-    EXPECT_EQ(t(1, 1), 5);
-    EXPECT_EQ(t(3, 4), 5);
-    EXPECT_STOP((void)t(4, 1), 2, "index 4 outside 1\\.\\.3 of array table");
-    EXPECT_STOP((void)t(1, 0), 2, "index 0 outside 1\\.\\.4 of array table");
-    EXPECT_STOP((void)t.row(0), 2, "index 0 outside 1\\.\\.3 of array table");
-    HeapTable<i16, 1, 5> line{"line"};
-    EXPECT_STOP((void)line[6], 2, "index 6 outside 1\\.\\.5 of array line");
 }
 
 TEST(MakeCep, SearchAfterTheTreeChangesFollowsTheNewLinks)
@@ -353,6 +330,37 @@ TEST(Prcepi, PairsLeftOutsideTheClearedSquareAreStillWalked)
     EXPECT_EQ(ctx.ttr.vd[6], 7);
     EXPECT_EQ(ctx.ttr.iv[3], 5);
     loadtmr(ctx);
+}
+
+TEST(Prcepi, SecondCallFindsOnlyItsOwnPairs)
+{
+    // The pairs of a first call are cleared by the next one, though it skips the rows of the
+    // pair matrix no call wrote: with more closing links than vertices its rows are scanned, and
+    // a pair left there (4-3 of drawing dimension 2) would be a chain of its own.
+    auto secondSet = [](StructureContext& ctx) {
+        ctx.ttr.kh1[2] = 3;
+        ctx.ttr.kk1[2] = 4;
+        ctx.ttr.iz = 2;
+        ctx.ttr.zhet[2] = 3;
+        ctx.ttr.zket[2] = 1;
+        ctx.ttr.zt[2] = 0.25f;
+    };
+    Tree again;
+    prcepi(again.ctx);
+    loadtmr(again.ctx);
+    secondSet(again.ctx);
+    prcepi(again.ctx);
+    Tree fresh;
+    secondSet(fresh.ctx);
+    prcepi(fresh.ctx);
+    ASSERT_EQ(fresh.ctx.tmr_rows.size(), 4u * kTmrRecordWidth);
+    EXPECT_EQ(again.ctx.tmr_rows, fresh.ctx.tmr_rows);
+    for (long k = 1; k <= 8; ++k) {
+        EXPECT_EQ(again.ctx.ttr.vd[k], fresh.ctx.ttr.vd[k]) << k;
+        EXPECT_EQ(again.ctx.ttr.iv[k], fresh.ctx.ttr.iv[k]) << k;
+    }
+    loadtmr(again.ctx);
+    loadtmr(fresh.ctx);
 }
 
 TEST(Prcepi, ClosingLinkWithoutChainIsT331)
