@@ -82,9 +82,10 @@ void prcepi(StructureContext& ctx)
     // outside it, as a clearing entry by entry would.
     const int nv = it + 1;
     if (nv > kVertexLimit) (void)ctx.tmr04.lg(1, kVertexLimit + 1);
+    // The rows beyond the last one written are zero already: they are not touched.
     for (int a = 1; a <= nv; ++a) {
         e2.znakkznom[a] = 0;
-        if (nv >= 1) std::memset(&e2.kg(a, 1), 0, std::size_t(nv) * sizeof(i16));
+        if (a <= e2.kgRowsWritten) std::memset(&e2.kg(a, 1), 0, std::size_t(nv) * sizeof(i16));
     }
     ctx.tmr04.clearLg(nv);
     if (it + ik + nz > kLinkLimit) bounds_failure("chain links", it + ik + nz, 1, kLinkLimit);
@@ -103,6 +104,7 @@ void prcepi(StructureContext& ctx)
         if (t.kh1[j] > t.kk1[j]) dw.p[j] = -dw.p[j];
         links[std::size_t(it + j)].value = dw.p[j];
         e2.kg(t.kh1[j], t.kk1[j]) = i16(j);
+        e2.kgRowsWritten = std::max<int>(e2.kgRowsWritten, t.kh1[j]);
         pairs.push_back(pairKey(t.kh1[j], t.kk1[j]));
     }
     for (int j = 1; j <= nz; ++j) {
@@ -111,6 +113,7 @@ void prcepi(StructureContext& ctx)
         l.value = t.zt[j];
         l.allowance = true;
         e2.kg(t.zhet[j], t.zket[j]) = i16(ik + j);
+        e2.kgRowsWritten = std::max<int>(e2.kgRowsWritten, t.zhet[j]);
         pairs.push_back(pairKey(t.zhet[j], t.zket[j]));
         if (runoutPass)
             for (long m = 1; m <= dw.il && !l.ring; ++m) l.ring = dw.lk[m] == t.zk[j] && dw.vl[m] == -1;
@@ -200,8 +203,8 @@ void prcepi(StructureContext& ctx)
                     bin.dopur[++fill] = -1;
                 }
             }
+            // wtmr is left as it is: every search clears it before it writes the next row.
             rows.insert(rows.end(), e2.wtmr.data(), e2.wtmr.data() + kTmrRecordWidth);
-            if (it >= 1) std::fill(e2.wtmr.data(), e2.wtmr.data() + it, i16(0));
         }
         if (nk > kVertexLimit) (void)e2.kg(a, kVertexLimit + 1);
     }

@@ -94,6 +94,9 @@ struct eq_tmr02 {
     FixedArray<i16, 1, 401> znakkznom{"znakkznom"};
     FixedArray<i16, 1, 400> wtmr{"wtmr"};
     FixedArray2<i16, 1, 401, 1, 401> kg{"kg"};
+    /// Rows of kg beyond this one hold only zeros (as the matrix starts): prcepi, its only
+    /// writer, raises it with every pair it writes, and clears no row beyond it.
+    int kgRowsWritten = 0;
 };
 
 /// Vertex adjacency of the technological dimensions: `lg`(a, b), the technological dimension

@@ -332,6 +332,37 @@ TEST(Prcepi, PairsLeftOutsideTheClearedSquareAreStillWalked)
     loadtmr(ctx);
 }
 
+TEST(Prcepi, SecondCallFindsOnlyItsOwnPairs)
+{
+    // The pairs of a first call are cleared by the next one, though it skips the rows of the
+    // pair matrix no call wrote: with more closing links than vertices its rows are scanned, and
+    // a pair left there (4-3 of drawing dimension 2) would be a chain of its own.
+    auto secondSet = [](StructureContext& ctx) {
+        ctx.ttr.kh1[2] = 3;
+        ctx.ttr.kk1[2] = 4;
+        ctx.ttr.iz = 2;
+        ctx.ttr.zhet[2] = 3;
+        ctx.ttr.zket[2] = 1;
+        ctx.ttr.zt[2] = 0.25f;
+    };
+    Tree again;
+    prcepi(again.ctx);
+    loadtmr(again.ctx);
+    secondSet(again.ctx);
+    prcepi(again.ctx);
+    Tree fresh;
+    secondSet(fresh.ctx);
+    prcepi(fresh.ctx);
+    ASSERT_EQ(fresh.ctx.tmr_rows.size(), 4u * kTmrRecordWidth);
+    EXPECT_EQ(again.ctx.tmr_rows, fresh.ctx.tmr_rows);
+    for (long k = 1; k <= 8; ++k) {
+        EXPECT_EQ(again.ctx.ttr.vd[k], fresh.ctx.ttr.vd[k]) << k;
+        EXPECT_EQ(again.ctx.ttr.iv[k], fresh.ctx.ttr.iv[k]) << k;
+    }
+    loadtmr(again.ctx);
+    loadtmr(fresh.ctx);
+}
+
 TEST(Prcepi, ClosingLinkWithoutChainIsT331)
 {
     Tree tr;
