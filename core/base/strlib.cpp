@@ -146,6 +146,21 @@ float inward_deviation(float v, bool upper, int decimals)
     return float(cut / unit);
 }
 
+void mark_lead_zero_and_sign(char* r, std::size_t len, std::size_t point, bool plus)
+{
+    if (point >= 2 && (r[point - 1] == ' ' || r[point - 1] == '-')) {
+        // A field written without its leading zero: the two columns before the point get it.
+        const char* head = r[point - 1] == '-' ? "-0" : (plus ? "+0" : " 0");
+        r[point - 2] = head[0];
+        r[point - 1] = head[1];
+        r[len - 1] = ' ';
+    } else if (plus) {
+        std::size_t first = 0;
+        while (r[first] == ' ') ++first;  // the point is not blank
+        if (r[first] != '-' && first > 0) r[first - 1] = '+';
+    }
+}
+
 void append_rformat(std::string& out, float x, std::string_view descriptor, bool plus, bool blank_zero)
 {
     constexpr float kBlankZeroLimit = 4e-7f;  // the 32-bit real nearest to 0.0000004
@@ -167,18 +182,7 @@ void append_rformat(std::string& out, float x, std::string_view descriptor, bool
         out.append(kLen, ' ');
         return;
     }
-    const auto point = static_cast<std::size_t>(static_cast<const char*>(dot) - r);
-    if (point >= 2 && (r[point - 1] == ' ' || r[point - 1] == '-')) {
-        // A field written without its leading zero: the two columns before the point get it.
-        const char* head = r[point - 1] == '-' ? "-0" : (plus ? "+0" : " 0");
-        r[point - 2] = head[0];
-        r[point - 1] = head[1];
-        r[kLen - 1] = ' ';
-    } else if (plus) {
-        std::size_t first = 0;
-        while (r[first] == ' ') ++first;  // the point is not blank
-        if (r[first] != '-' && first > 0) r[first - 1] = '+';
-    }
+    mark_lead_zero_and_sign(r, kLen, static_cast<std::size_t>(static_cast<const char*>(dot) - r), plus);
     out.append(r, kLen);
 }
 

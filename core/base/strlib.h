@@ -29,6 +29,10 @@ std::string floattostr(float x, std::string_view descriptor);
 /// Real with sign and leading-zero rules of the result tables; text of 20.
 std::string rformat(float x, std::string_view descriptor, bool plus, bool blank_zero);
 /// The same 20 characters appended to `out` (no text of their own).
+/// The finish of a real field of rformat in r[0..len) with its point at `point`: a field written
+/// without its leading zero gets "0" (or "-0", "+0" with plus) in the two columns before the
+/// point and loses its last column; otherwise, with plus, a "+" before a positive value.
+void mark_lead_zero_and_sign(char* r, std::size_t len, std::size_t point, bool plus);
 void append_rformat(std::string& out, float x, std::string_view descriptor, bool plus, bool blank_zero);
 /// A deviation cut to `decimals` places toward the inside of its field (an upper deviation down,
 /// a lower one up), so that a printed limit never lies outside the computed one. A value within a

@@ -266,16 +266,7 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
     if (n > width) return true;
     std::memcpy(r + (width - n), p, n);
     const std::size_t point = std::size_t(static_cast<const char*>(std::memchr(r, '.', width)) - r);
-    if (point >= 2 && (r[point - 1] == ' ' || r[point - 1] == '-')) {
-        const char* head = r[point - 1] == '-' ? "-0" : (plus ? "+0" : " 0");
-        r[point - 2] = head[0];
-        r[point - 1] = head[1];
-        r[kLen - 1] = ' ';
-    } else if (plus) {
-        std::size_t first = 0;
-        while (r[first] == ' ') ++first;
-        if (r[first] != '-' && first > 0) r[first - 1] = '+';
-    }
+    mark_lead_zero_and_sign(r, kLen, point, plus);
     return true;
 }
 
