@@ -27,8 +27,10 @@ before=${TVL_BENCH_BEFORE:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 seq 1 2000000 >"$work/reference.txt"
-pin=""
-command -v taskset >/dev/null 2>&1 && pin="taskset -c 0"
+# The runs are pinned to one CPU by the measuring process itself (its children inherit the
+# affinity): a wrapper such as taskset would add its own start (about 1.3 ms of CPU, a dynamic
+# program) to every figure of the core while the floor, measured in-process, has none.
+pin=0
 
 for variant in plain optimised; do
     folder="$work/$variant"
@@ -39,7 +41,11 @@ for variant in plain optimised; do
     echo "== $variant: $(wc -l <"$folder/TIRVELO.TKR") drawing lines, $(wc -l <"$folder/TIRVELO.TTR") technology lines"
     python3 - "$core" "$folder" "$runs" "$pin" "$work/reference.txt" "$before" <<'EOF'
 import filecmp, os, resource, shutil, statistics, subprocess, sys, time
-core, folder, runs, pin, reference = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4].split(), sys.argv[5]
+core, folder, runs, reference = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[5]
+try:
+    os.sched_setaffinity(0, {int(sys.argv[4])})
+except (AttributeError, OSError, ValueError):
+    pass  # not pinned: the figures are noisier, not wrong
 cores = ([("before", sys.argv[6])] if sys.argv[6] else []) + [("after" if sys.argv[6] else "core", core)]
 
 def cpu_of(argv, **kw):
@@ -70,11 +76,11 @@ def measure(core):
     global outputs
     shutil.rmtree(folder)
     shutil.copytree(folder + ".orig", folder)
-    wall, cpu, status = cpu_of(pin + [core, folder + "/", "TIRVELO.REZ", ""])
+    wall, cpu, status = cpu_of([core, folder + "/", "TIRVELO.REZ", ""])
     if status != 0:
         sys.exit(f"{core} ended with status {status}")
     with open(reference, "rb") as src:
-        gzip = cpu_of(pin + ["gzip", "-6", "-c"], stdin=src, stdout=subprocess.DEVNULL)[1]
+        gzip = cpu_of(["gzip", "-6", "-c"], stdin=src, stdout=subprocess.DEVNULL)[1]
     if outputs is None:
         # What the run wrote: every file that is new or changed against the inputs.
         outputs = []
@@ -105,7 +111,7 @@ if len(cores) == 2:
 EOF
     if command -v perf >/dev/null 2>&1; then
         rm -rf "$folder" && cp -R "$folder.orig" "$folder"
-        if perf record -q --call-graph dwarf -F 2000 -o "$work/perf.data" $pin "$core" "$folder/" TIRVELO.REZ "" \
+        if perf record -q --call-graph dwarf -F 2000 -o "$work/perf.data" "$core" "$folder/" TIRVELO.REZ "" \
             >/dev/null 2>&1; then
             echo "   share of the run per pipeline step (perf, with the routines each step calls):"
             perf report -q -i "$work/perf.data" --children --sort symbol -g none 2>/dev/null |

@@ -103,7 +103,10 @@ std::FILE* open_regular(const std::string& path, int flags, const char* fmode, b
     }
     const int fl = ::fcntl(fd, F_GETFL);
     if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-    if (truncate && ::ftruncate(fd, 0) != 0) {
+    // An empty file is not cut: on ext4 a cut to nothing, even of an empty file, marks the file
+    // to be sent to the device at its close (the guard for files rewritten in place), which for
+    // a file just made costs a device write per output and nothing else.
+    if (truncate && st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
         const int err = errno;
         ::close(fd);
         errno = err;
@@ -115,6 +118,41 @@ std::FILE* open_regular(const std::string& path, int flags, const char* fmode, b
         ::close(fd);
         errno = err;
     }
+    return f;
+}
+
+/// Opens an output to be written anew. A regular file already standing at the name with bytes in
+/// it is replaced by a new file (the old one removed, the new one given its permission bits)
+/// rather than cut to nothing: ext4 sends a file cut to nothing to the device at its close, one
+/// device write for every output a run writes again (each stage's graph file, every output of a
+/// second run). What stands at the name when the file is closed is the same. A file the program
+/// may not write still fails the open; where the folder refuses the removal the file is cut as
+/// before. `replaced` gets the device and inode of a removed file (0 when none): the caller
+/// forgets what it kept of that file.
+std::FILE* open_output_replacing(const std::string& path, std::pair<unsigned long long, unsigned long long>& replaced)
+{
+    replaced = {0, 0};
+    const int old = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (old < 0) {
+        if (errno != ENOENT) return nullptr;
+        return open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, "wb", true);
+    }
+    struct stat st {};
+    if (::fstat(old, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(old);
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (st.st_size == 0 || ::unlink(path.c_str()) != 0) {
+        ::close(old);
+        return open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, "wb", true);
+    }
+    ::close(old);
+    replaced = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    std::FILE* f = open_regular(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, "wb", false);
+    // Another process made the name again in between: that file is written over, as before.
+    if (!f && errno == EEXIST) f = open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, "wb", true);
+    if (f) static_cast<void>(::fchmod(fileno(f), st.st_mode & 07777));
     return f;
 }
 
@@ -131,7 +169,8 @@ void unlink_planted_link(const std::string& path)
 std::FILE* open_output_file(const std::string& path)
 {
     unlink_planted_link(path);
-    return open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, "wb", true);
+    std::pair<unsigned long long, unsigned long long> replaced;
+    return open_output_replacing(path, replaced);
 }
 
 int Units::open(int unit, const std::string& path, Mode mode)
@@ -149,7 +188,13 @@ int Units::open(int unit, const std::string& path, Mode mode)
         else if (errno == ENOENT)
             f = open_regular(path, O_RDWR | O_CREAT | O_NOFOLLOW, "w+b", true);
         break;
-    case Mode::write: f = open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, "wb", true); break;
+    case Mode::write: {
+        std::pair<unsigned long long, unsigned long long> replaced;
+        f = open_output_replacing(path, replaced);
+        // What was kept of the removed file goes with it (its inode may be given to a later file).
+        if (replaced.second != 0) written_.erase(replaced);
+        break;
+    }
     case Mode::read:
     case Mode::read_records: f = open_regular(path, O_RDONLY, "rb", false); break;
     case Mode::append: f = open_regular(path, O_RDWR | O_NOFOLLOW, "r+b", false); break;

@@ -124,6 +124,35 @@ TEST(Units, RecordsOfStreamsInTurnGoEachToItsFile)
     EXPECT_EQ(tvl::testing::readFileBytes(d), "");
 }
 
+// An output written again stands at its name with only the new records and the permission bits
+// the earlier file had, whether that file was empty, held bytes, or was written earlier by the
+// same run; a file the user may not write still refuses the open.
+TEST(Units, AnOutputWrittenAgainHoldsOnlyTheNewRecordsWithItsPermissions)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.GV1");
+    for (const char* before : {"", "an older and longer graph\r\n"}) {
+        tvl::testing::writeFileBytes(path, before);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        Units u;
+        for (const char* record : {"first stage, a longer text", "second"}) {
+            ASSERT_EQ(u.open(205, path, Units::Mode::write), 0);
+            u.write_record(205, record);
+            u.close(205);
+            EXPECT_EQ(tvl::testing::readFileBytes(path), std::string(record) + "\r\n") << before;
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << before;
+        }
+    }
+    if (::geteuid() != 0) {  // (the superuser writes any file)
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        Units u;
+        EXPECT_EQ(u.open(205, path, Units::Mode::write), core::kIoStatusBase + EACCES);
+        EXPECT_EQ(tvl::testing::readFileBytes(path), "second\r\n");
+    }
+}
+
 // Records of every length about the sizes the writer copies in blocks (none, under one block,
 // whole blocks and one byte either side, past the short records) keep their bytes, in the file
 // and in the copy kept of it; a record replaced after a step back too.
@@ -399,6 +428,15 @@ INSTANTIATE_TEST_SUITE_P(Steps, WrittenContents,
                                                         return p;
                                                     },
                                                     false},
+                                           KeptCase{"RewrittenAndKeptAgain",
+                                                    [](Units& u, const std::string& p) {
+                                                        u.open(204, p, Units::Mode::write);
+                                                        u.keep_written(204);
+                                                        u.write_record(204, "other");
+                                                        u.close(204);
+                                                        return p;
+                                                    },
+                                                    true},
                                            KeptCase{"KeptOnlyAfterItsFirstRecord",
                                                     [](Units& u, const std::string& p) {
                                                         u.open(204, p, Units::Mode::append);
