@@ -26,25 +26,30 @@ inline constexpr int kExitBoundsCheck = 2;
 
 namespace detail {
 
-/// Zeroed memory of the given size for a large array of plain values: pages of the system
-/// mapped for the array alone, which read as zero and are given memory only when first written
-/// (a table a run never touches costs neither a fill nor memory). Null when the system gives
-/// none; the caller then takes calloc's.
+/// Zeroed memory of the given size for a large array: pages of a reserve the process keeps for
+/// its large arrays (or mapped for the array alone once the reserve is used up), which read as
+/// zero and are given memory only when first written (a table a run never touches costs
+/// neither a fill nor memory). Null when the system gives none; the caller then takes the
+/// heap's.
 void* map_zero_pages(std::size_t bytes) noexcept;
-/// Gives back what map_zero_pages gave for the same size.
+/// Gives back what map_zero_pages gave for the same size (kept for a later array of that size,
+/// or unmapped when it was mapped alone).
 void unmap_zero_pages(void* p, std::size_t bytes) noexcept;
-/// Arrays of plain values from this size up that start at zero are mapped pages; smaller
-/// ones come from calloc (which fills them from the shared heap).
+/// Whether p lies in the reserve of map_zero_pages.
+bool in_page_reserve(const void* p) noexcept;
+/// Arrays from this size up take map_zero_pages' memory: plain values that start at zero (which
+/// need no fill), and elements of the other types (made when first reached, so the memory ahead
+/// of them stays untouched, outside the dense heap). Smaller arrays come from the heap.
 inline constexpr std::size_t kZeroPagesFrom = 12 * 1024;
 
 /// The elements of a fixed array. Arrays of plain values that start at zero are zeroed memory
-/// that is not filled: the large ones (kZeroPagesFrom) are pages of their own that stay
-/// untouched until the run uses them, so a run pays only for the parts of the limit-sized
+/// that is not filled: the large ones (kZeroPagesFrom) are pages that stay untouched until the run uses
+/// them, so a run pays only for the parts of the limit-sized
 /// blocks it fills; the others come from calloc. Other arrays of plain values
 /// are filled with their initial value. The elements of the other types (texts, records of
 /// texts: the large blocks of a run) are made from their initial value when first reached:
 /// everything up to the highest index used so far is made, the rest of the (uninitialised, so
-/// untouched) memory waits. A fill makes them all hold the value again without touching the
+/// untouched; large ones on map_zero_pages' pages) memory waits. A fill makes them all hold the value again without touching the
 /// memory; data() makes every element. Copies copy the elements.
 template <class T>
 class ArrayStorage {
@@ -68,7 +73,10 @@ public:
             built_ = n_;
             return;
         }
-        allocate();
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= kZeroPagesFrom) p_ = static_cast<T*>(map_zero_pages(bytes));
+        mapped_ = p_ != nullptr;
+        if (!p_) allocate();
     }
     ArrayStorage(const ArrayStorage& o) : n_(o.n_), init_(o.init_)
     {

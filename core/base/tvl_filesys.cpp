@@ -35,8 +35,9 @@ inline void copy_record(char* to, std::string_view text)
     for (std::size_t i = 0; i + 32 < n; i += 32) std::memcpy(to + i, from + i, 32);
     std::memcpy(to + n - 32, from + n - 32, 32);
 }
-/// The room a kept copy starts with (the largest outputs a run reads again are below it).
-constexpr std::size_t kKeptRoom = std::size_t(1) << 20;
+/// The room a kept copy starts with: the largest output a run reads again (the dimension file,
+/// about 370 KB at the limits of the tables) fits in it; a larger one grows it once or twice.
+constexpr std::size_t kKeptRoom = std::size_t(1) << 19;
 }  // namespace
 
 int io_status_from_errno(int err)

@@ -25,13 +25,31 @@ void prepare_heap()
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     mallopt(M_TRIM_THRESHOLD, 4 * kLargeBlock);
     mallopt(M_TOP_PAD, kLargeBlock / 2);
-    // The first growth of the heap takes the whole pad at once; the new extent is marked for
-    // large pages. (A volatile pointer: the compiler would drop a pair of malloc and free.)
-    char* const before = static_cast<char*>(sbrk(0));
-    void* volatile probe = std::malloc(1 << 16);
-    std::free(probe);
-    char* const after = static_cast<char*>(sbrk(0));
+    // The system gives large pages only for whole aligned stretches of 2 MiB, and only where no
+    // page of the stretch was touched before the extent was marked. So the heap's next extent is
+    // made to start just below such a boundary: the break is moved up (the stretch skipped is
+    // never touched), and the first growth of the heap, for a block kept for good, touches only
+    // the pages below it (the block's and the rest's headers). Every later block then lies in
+    // large pages from the boundary on. (The C library takes an extent that does not start at
+    // the end of its heap as a new stretch of it.) The block is larger than what the heap holds
+    // free at this point, so that it makes the heap grow.
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    constexpr std::size_t kFirstBlock = std::size_t(1) << 17;
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    char* const start = static_cast<char*>(sbrk(0));
+    if (start == reinterpret_cast<char*>(-1)) return;
+    const auto at = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t boundary = (at + kFirstBlock + 2 * page + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t extent = boundary - kFirstBlock - 2 * page;
+    if (extent > at) (void)sbrk(static_cast<intptr_t>(extent - at));
+    // The first growth of the heap takes the whole pad at once; the new extent is marked for
+    // large pages. The block stays allocated (reachable, for a leak check): it is never touched.
+    // (A volatile pointer: the compiler would drop a malloc whose block is never used.)
+    char* const before = static_cast<char*>(sbrk(0));
+    static void* volatile first = nullptr;
+    first = std::malloc(kFirstBlock);
+    (void)first;
+    char* const after = static_cast<char*>(sbrk(0));
     char* const from = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(before) + page - 1) & ~(page - 1));
     if (before != reinterpret_cast<char*>(-1) && after > from)
         madvise(from, static_cast<std::size_t>(after - from), MADV_HUGEPAGE);

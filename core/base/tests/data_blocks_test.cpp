@@ -162,6 +162,61 @@ TEST(DataBlocks, ZeroArraysOfEverySizeReadAsWritten)
     EXPECT_EQ(table(0, 1), 0);
 }
 
+// The large arrays take their pages from one reserve; an array given back leaves its pages to
+// the next array of its size, which must still read zero (or its initial value) everywhere.
+TEST(DataBlocks, PagesGivenBackReadAsNewForTheNextArray)
+{
+    using Zeros = core::FixedArray<int, 1, 30011>;  // a size no other test uses
+    const int* first = nullptr;
+    {
+        Zeros a("a");
+        first = a.data();
+        EXPECT_TRUE(core::detail::in_page_reserve(first));
+        for (long i = 1; i <= Zeros::size(); i += 7) a[i] = static_cast<int>(i);
+        a[Zeros::size()] = -1;
+    }
+    Zeros b("b");
+    EXPECT_EQ(b.data(), first);  // the pages given back were taken again
+    for (long i = 1; i <= Zeros::size(); ++i) ASSERT_EQ(b[i], 0) << i;
+
+    using Texts = core::FixedArray<std::string, 1, 3001>;
+    const std::string* texts = nullptr;
+    {
+        Texts t("t", "ab");
+        EXPECT_TRUE(core::detail::in_page_reserve(&t[1]));
+        for (long i = 1; i <= Texts::size(); ++i) t[i] = std::string(40, 'x');
+        texts = t.data();
+    }
+    Texts u("u", "cd");
+    EXPECT_EQ(u.data(), texts);
+    for (long i = Texts::size(); i >= 1; --i) ASSERT_EQ(u[i], "cd") << i;
+}
+
+// Large arrays of texts and records: every element reads as its initial value until written,
+// also far beyond the ones reached so far, and a copy has elements of its own.
+TEST(DataBlocks, LargeArraysOfTextsReadTheirInitialValueUntilWritten)
+{
+    using Big = core::FixedArray<std::string, 0, 8000>;
+    static_assert(sizeof(std::string) * Big::size() >= core::detail::kZeroPagesFrom);
+    Big big("big", std::string(100, ' '));
+    EXPECT_TRUE(core::detail::in_page_reserve(&big[0]));
+    big[5] = "five";
+    EXPECT_EQ(big[8000], std::string(100, ' '));
+    EXPECT_EQ(big[4], std::string(100, ' '));
+    EXPECT_EQ(big[5], "five");
+    Big copy(big);
+    copy[5] = "other";
+    EXPECT_EQ(big[5], "five");
+    EXPECT_EQ(copy[7999], std::string(100, ' '));
+}
+
+TEST(DataBlocksDeathTest, OutsideTheBoundsOfALargeArrayOfTextsStops)
+{
+    core::FixedArray<std::string, 1, 4000> texts("bigtexts");
+    EXPECT_STOP(texts[4001] = "x", 2, "index 4001 outside 1..4000 of array bigtexts");
+    EXPECT_STOP(texts[0] = "x", 2, "index 0 outside 1..4000 of array bigtexts");
+}
+
 TEST(DataBlocksDeathTest, AboveTheBoundOfAZeroPagesArrayStops)
 {
     core::FixedArray<short, 1, 32000> big("bigscratch");
