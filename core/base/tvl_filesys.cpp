@@ -35,9 +35,10 @@ inline void copy_record(char* to, std::string_view text)
     for (std::size_t i = 0; i + 32 < n; i += 32) std::memcpy(to + i, from + i, 32);
     std::memcpy(to + n - 32, from + n - 32, 32);
 }
-/// The room a kept copy starts with: the largest output a run reads again (the dimension file,
-/// about 370 KB at the limits of the tables) fits in it; a larger one grows it once or twice.
-constexpr std::size_t kKeptRoom = std::size_t(1) << 19;
+/// The room a kept copy starts with. The outputs a run reads again are small in most runs; the
+/// largest (the dimension file, about 370 KB at the limits of the tables) grows the room twice,
+/// by doubling. A larger room spread the heap of every run over one more large page.
+constexpr std::size_t kKeptRoom = std::size_t(1) << 17;
 }  // namespace
 
 int io_status_from_errno(int err)
@@ -357,8 +358,8 @@ void Units::keep_written(int unit)
     // Only from the open on: the copy must hold every byte the stream puts in the file.
     if (s.last_record >= 0 || s.write_at >= 0 || s.rewrite_at >= 0) return;
     s.keep = true;
-    // Room for the copy of a large file at once: growing it a doubling at a time copied it
-    // whole at every step. (Memory of the room not written is not given to the process.)
+    // Room for the copy from the start (kKeptRoom): growing it from a few bytes a doubling at a
+    // time copied it whole at every step. (Memory of the room not written is not touched.)
     s.shadow.reserve(std::max<std::size_t>(s.shadow.size(), kKeptRoom));
 }
 
