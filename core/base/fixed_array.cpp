@@ -21,21 +21,28 @@ namespace {
 /// array takes the next pages (a run makes its large arrays at its start and gives them back
 /// at its end; a mapping of their own each cost a map and, worse, an unmap per array, with its
 /// page-table teardown and TLB flush). Untouched pages of the reserve cost nothing; what an
-/// array gives back is kept as it is (no unmap) and serves a later array of the same size,
-/// whose pages are first dropped (madvise) so that they read as zero again. When the reserve is
-/// used up (a process that keeps making arrays of other sizes) an array gets a mapping of its
-/// own, unmapped when given back, as before.
+/// array gives back is kept as it is (no unmap) and serves a later array of the same size and
+/// kind, whose pages are first dropped (madvise) so that they read as zero again. When the
+/// reserve is used up (a process that keeps making arrays of other sizes) an array gets a
+/// mapping of its own, unmapped when given back, as before.
+///
+/// The reserve has two parts. The arrays of plain values (Pages::large) take the first, marked
+/// for large pages: a run at the limits of its tables fills many of them nearly whole, and one
+/// zeroed large page costs about what 90 small faults do. The arrays whose elements are made
+/// as they are reached (Pages::small) take the second, of small pages: only their first
+/// elements are made in all but the largest runs, so large pages would zero far more than they
+/// use.
 class PageReserve {
 public:
-    static constexpr std::size_t kReserve = std::size_t(64) << 20;
+    static constexpr std::size_t kPart = std::size_t(32) << 20;
 
-    void* take(std::size_t bytes)
+    void* take(std::size_t bytes, Pages kind)
     {
         const std::size_t size = rounded(bytes);
         {
             const std::lock_guard<std::mutex> lock(m_);
             for (std::size_t k = 0; k < free_.size(); ++k) {
-                if (free_[k].size != size) continue;
+                if (free_[k].size != size || part_of(free_[k].p) != index(kind)) continue;
                 char* const p = free_[k].p;
                 free_[k] = free_.back();
                 free_.pop_back();
@@ -44,9 +51,10 @@ public:
                 break;  // not dropped: the block is not used again
             }
             if (!base_ && !tried_) reserve();
-            if (base_ && size <= kReserve - used_) {
-                char* const p = base_ + used_;
-                used_ += size;
+            std::size_t& used = used_[index(kind)];
+            if (base_ && size <= kPart - used) {
+                char* const p = base_ + index(kind) * kPart + used;
+                used += size;
                 return p;
             }
         }
@@ -58,21 +66,19 @@ public:
     {
         {
             const std::lock_guard<std::mutex> lock(m_);
-            char* const c = static_cast<char*>(p);
-            if (base_ && c >= base_ && c < base_ + kReserve) {
-                free_.push_back({c, rounded(bytes)});
+            if (part_of(p) >= 0) {
+                free_.push_back({static_cast<char*>(p), rounded(bytes)});
                 return;
             }
         }
         ::munmap(p, bytes);
     }
 
-    /// Whether p lies in the reserve (for the tests).
-    bool holds(const void* p)
+    /// Whether p lies in the reserve's part for the kind (for the tests).
+    bool holds(const void* p, Pages kind)
     {
         const std::lock_guard<std::mutex> lock(m_);
-        const char* const c = static_cast<const char*>(p);
-        return base_ && c >= base_ && c < base_ + kReserve;
+        return part_of(p) == index(kind);
     }
 
 private:
@@ -80,6 +86,14 @@ private:
         char* p;
         std::size_t size;
     };
+    static int index(Pages kind) { return kind == Pages::large ? 0 : 1; }
+    /// The part p lies in, or -1 outside the reserve.
+    int part_of(const void* p) const
+    {
+        const char* const c = static_cast<const char*>(p);
+        if (!base_ || c < base_ || c >= base_ + 2 * kPart) return -1;
+        return c < base_ + kPart ? 0 : 1;
+    }
     static std::size_t rounded(std::size_t bytes)
     {
         static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -88,22 +102,22 @@ private:
     void reserve()
     {
         tried_ = true;
-        // Aligned to the large page, so that the reserve is whole large pages.
+        // Aligned to the large page, so that the first part is whole large pages.
         constexpr std::size_t kLarge = std::size_t(2) << 20;
-        void* p = ::mmap(nullptr, kReserve + kLarge, PROT_READ | PROT_WRITE,
+        void* p = ::mmap(nullptr, 2 * kPart + kLarge, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED) return;
         const auto at = reinterpret_cast<std::uintptr_t>(p);
         const std::uintptr_t aligned = (at + kLarge - 1) & ~(kLarge - 1);
         base_ = reinterpret_cast<char*>(aligned);
-        ::madvise(base_, kReserve, MADV_HUGEPAGE);
+        ::madvise(base_, kPart, MADV_HUGEPAGE);
     }
 
     std::mutex m_;
     char* base_ = nullptr;
     bool tried_ = false;
-    std::size_t used_ = 0;
-    std::vector<Block> free_;  ///< blocks given back, not yet taken again
+    std::size_t used_[2] = {0, 0};  ///< bytes taken of each part
+    std::vector<Block> free_;       ///< blocks given back, not yet taken again
 };
 
 /// Never destroyed: arrays of static blocks are given back after every destructor could run.
@@ -115,10 +129,10 @@ PageReserve& pages()
 
 }  // namespace
 
-void* map_zero_pages(std::size_t bytes) noexcept
+void* map_zero_pages(std::size_t bytes, Pages kind) noexcept
 {
     try {
-        return pages().take(bytes);
+        return pages().take(bytes, kind);
     } catch (...) {  // the free list could not grow
         return nullptr;
     }
@@ -132,7 +146,7 @@ void unmap_zero_pages(void* p, std::size_t bytes) noexcept
     }
 }
 
-bool in_page_reserve(const void* p) noexcept { return pages().holds(p); }
+bool in_page_reserve(const void* p, Pages kind) noexcept { return pages().holds(p, kind); }
 
 }  // namespace detail
 

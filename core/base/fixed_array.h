@@ -26,17 +26,20 @@ inline constexpr int kExitBoundsCheck = 2;
 
 namespace detail {
 
+/// Which pages a large array wants: large pages for arrays of plain values (which a large run
+/// fills nearly whole), small ones for arrays whose elements are made as they are reached.
+enum class Pages { large, small };
 /// Zeroed memory of the given size for a large array: pages of a reserve the process keeps for
 /// its large arrays (or mapped for the array alone once the reserve is used up), which read as
 /// zero and are given memory only when first written (a table a run never touches costs
 /// neither a fill nor memory). Null when the system gives none; the caller then takes the
 /// heap's.
-void* map_zero_pages(std::size_t bytes) noexcept;
-/// Gives back what map_zero_pages gave for the same size (kept for a later array of that size,
-/// or unmapped when it was mapped alone).
+void* map_zero_pages(std::size_t bytes, Pages kind) noexcept;
+/// Gives back what map_zero_pages gave for the same size (kept for a later array of that size
+/// and kind, or unmapped when it was mapped alone).
 void unmap_zero_pages(void* p, std::size_t bytes) noexcept;
-/// Whether p lies in the reserve of map_zero_pages.
-bool in_page_reserve(const void* p) noexcept;
+/// Whether p lies in the part of map_zero_pages' reserve for the kind.
+bool in_page_reserve(const void* p, Pages kind) noexcept;
 /// Arrays from this size up take map_zero_pages' memory: plain values that start at zero (which
 /// need no fill), and elements of the other types (made when first reached, so the memory ahead
 /// of them stays untouched, outside the dense heap). Smaller arrays come from the heap.
@@ -61,7 +64,7 @@ public:
         if constexpr (plain) {
             if (isZero(init)) {
                 const std::size_t bytes = n * sizeof(T);
-                if (bytes >= kZeroPagesFrom) p_ = static_cast<T*>(map_zero_pages(bytes));
+                if (bytes >= kZeroPagesFrom) p_ = static_cast<T*>(map_zero_pages(bytes, Pages::large));
                 mapped_ = p_ != nullptr;
                 if (!p_) p_ = static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T)));
                 if (!p_) throw std::bad_alloc();
@@ -74,7 +77,7 @@ public:
             return;
         }
         const std::size_t bytes = n * sizeof(T);
-        if (bytes >= kZeroPagesFrom) p_ = static_cast<T*>(map_zero_pages(bytes));
+        if (bytes >= kZeroPagesFrom) p_ = static_cast<T*>(map_zero_pages(bytes, Pages::small));
         mapped_ = p_ != nullptr;
         if (!p_) allocate();
     }

@@ -171,7 +171,7 @@ TEST(DataBlocks, PagesGivenBackReadAsNewForTheNextArray)
     {
         Zeros a("a");
         first = a.data();
-        EXPECT_TRUE(core::detail::in_page_reserve(first));
+        EXPECT_TRUE(core::detail::in_page_reserve(first, core::detail::Pages::large));
         for (long i = 1; i <= Zeros::size(); i += 7) a[i] = static_cast<int>(i);
         a[Zeros::size()] = -1;
     }
@@ -183,7 +183,7 @@ TEST(DataBlocks, PagesGivenBackReadAsNewForTheNextArray)
     const std::string* texts = nullptr;
     {
         Texts t("t", "ab");
-        EXPECT_TRUE(core::detail::in_page_reserve(&t[1]));
+        EXPECT_TRUE(core::detail::in_page_reserve(&t[1], core::detail::Pages::small));
         for (long i = 1; i <= Texts::size(); ++i) t[i] = std::string(40, 'x');
         texts = t.data();
     }
@@ -199,7 +199,7 @@ TEST(DataBlocks, LargeArraysOfTextsReadTheirInitialValueUntilWritten)
     using Big = core::FixedArray<std::string, 0, 8000>;
     static_assert(sizeof(std::string) * Big::size() >= core::detail::kZeroPagesFrom);
     Big big("big", std::string(100, ' '));
-    EXPECT_TRUE(core::detail::in_page_reserve(&big[0]));
+    EXPECT_TRUE(core::detail::in_page_reserve(&big[0], core::detail::Pages::small));
     big[5] = "five";
     EXPECT_EQ(big[8000], std::string(100, ' '));
     EXPECT_EQ(big[4], std::string(100, ' '));
