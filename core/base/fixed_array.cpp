@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <sys/mman.h>
@@ -31,14 +32,18 @@ namespace {
 /// zeroed large page costs about what 90 small faults do. The arrays whose elements are made
 /// as they are reached (Pages::small) take the second, of small pages: only their first
 /// elements are made in all but the largest runs, so large pages would zero far more than they
-/// use.
+/// use. Small arrays of plain values are packed between the large ones: memory of the reserve
+/// reads as zero already, where the heap's had to be cleared for each.
 class PageReserve {
 public:
     static constexpr std::size_t kPart = std::size_t(32) << 20;
+    /// Small arrays (below kZeroPagesFrom) are packed at this alignment.
+    static constexpr std::size_t kSmallAlign = 64;
 
     void* take(std::size_t bytes, Pages kind)
     {
-        const std::size_t size = rounded(bytes);
+        const bool pages = bytes >= kZeroPagesFrom;
+        const std::size_t size = pages ? rounded(bytes) : (bytes + kSmallAlign - 1) / kSmallAlign * kSmallAlign;
         {
             const std::lock_guard<std::mutex> lock(m_);
             for (std::size_t k = 0; k < free_.size(); ++k) {
@@ -46,18 +51,23 @@ public:
                 char* const p = free_[k].p;
                 free_[k] = free_.back();
                 free_.pop_back();
-                // The pages hold what the last array wrote: dropped, they read as zero again.
+                // The block holds what the last array wrote: a small one is cleared, the pages of
+                // a large one are dropped (they read as zero again).
+                if (!pages) return std::memset(p, 0, size);
                 if (::madvise(p, size, MADV_DONTNEED) == 0) return p;
                 break;  // not dropped: the block is not used again
             }
             if (!base_ && !tried_) reserve();
             std::size_t& used = used_[index(kind)];
-            if (base_ && size <= kPart - used) {
-                char* const p = base_ + index(kind) * kPart + used;
-                used += size;
+            // Blocks of pages start at a page (madvise drops whole pages only).
+            const std::size_t at = pages ? rounded(used) : used;
+            if (base_ && at <= kPart && size <= kPart - at) {
+                char* const p = base_ + index(kind) * kPart + at;
+                used = at + size;
                 return p;
             }
         }
+        if (!pages) return nullptr;
         void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return p == MAP_FAILED ? nullptr : p;
     }
@@ -67,7 +77,9 @@ public:
         {
             const std::lock_guard<std::mutex> lock(m_);
             if (part_of(p) >= 0) {
-                free_.push_back({static_cast<char*>(p), rounded(bytes)});
+                const std::size_t size =
+                    bytes >= kZeroPagesFrom ? rounded(bytes) : (bytes + kSmallAlign - 1) / kSmallAlign * kSmallAlign;
+                free_.push_back({static_cast<char*>(p), size});
                 return;
             }
         }

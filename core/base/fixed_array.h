@@ -29,31 +29,33 @@ namespace detail {
 /// Which pages a large array wants: large pages for arrays of plain values (which a large run
 /// fills nearly whole), small ones for arrays whose elements are made as they are reached.
 enum class Pages { large, small };
-/// Zeroed memory of the given size for a large array: pages of a reserve the process keeps for
-/// its large arrays (or mapped for the array alone once the reserve is used up), which read as
-/// zero and are given memory only when first written (a table a run never touches costs
-/// neither a fill nor memory). Null when the system gives none; the caller then takes the
-/// heap's.
+/// Zeroed memory of the given size for an array: a reserve the process keeps for its arrays
+/// (a large array that finds it used up is mapped alone), which reads as zero and is given memory
+/// only when first written (a table a run never touches costs neither a fill nor memory). Arrays
+/// from kZeroPagesFrom up get pages of their own, smaller ones are packed. Null when the system
+/// gives none; the caller then takes the heap's.
 void* map_zero_pages(std::size_t bytes, Pages kind) noexcept;
 /// Gives back what map_zero_pages gave for the same size (kept for a later array of that size
 /// and kind, or unmapped when it was mapped alone).
 void unmap_zero_pages(void* p, std::size_t bytes) noexcept;
 /// Whether p lies in the part of map_zero_pages' reserve for the kind.
 bool in_page_reserve(const void* p, Pages kind) noexcept;
-/// Arrays from this size up take map_zero_pages' memory: plain values that start at zero (which
-/// need no fill), and elements of the other types (made when first reached, so the memory ahead
-/// of them stays untouched, outside the dense heap). Smaller arrays come from the heap.
+/// Arrays from this size up have pages of their own in map_zero_pages' reserve: plain values that
+/// start at zero (which need no fill), and elements of the other types (made when first reached,
+/// so the memory ahead of them stays untouched, outside the dense heap). Smaller arrays of plain
+/// values that start at zero are packed in the reserve; the other small ones come from the heap.
 inline constexpr std::size_t kZeroPagesFrom = 12 * 1024;
 
 /// The elements of a fixed array. Arrays of plain values that start at zero are zeroed memory
-/// that is not filled: the large ones (kZeroPagesFrom) are pages that stay untouched until the run uses
-/// them, so a run pays only for the parts of the limit-sized
-/// blocks it fills; the others come from calloc. Other arrays of plain values
-/// are filled with their initial value. The elements of the other types (texts, records of
-/// texts: the large blocks of a run) are made from their initial value when first reached:
+/// that is not filled: the large ones (kZeroPagesFrom) are pages that stay untouched until the
+/// run uses them, so a run pays only for the parts of the limit-sized blocks it fills; the
+/// others are packed in the same reserve (calloc's when it has none). Other arrays of plain
+/// values are filled with their initial value. The elements of the other types (texts, records
+/// of texts: the large blocks of a run) are made from their initial value when first reached:
 /// everything up to the highest index used so far is made, the rest of the (uninitialised, so
-/// untouched; large ones on map_zero_pages' pages) memory waits. A fill makes them all hold the value again without touching the
-/// memory; data() makes every element. Copies copy the elements.
+/// untouched; large ones on map_zero_pages' pages) memory waits. A fill makes them all hold the
+/// value again without touching the memory; data() makes every element. Copies copy the
+/// elements.
 template <class T>
 class ArrayStorage {
     static constexpr bool plain = std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>;
@@ -63,8 +65,7 @@ public:
     {
         if constexpr (plain) {
             if (isZero(init)) {
-                const std::size_t bytes = n * sizeof(T);
-                if (bytes >= kZeroPagesFrom) p_ = static_cast<T*>(map_zero_pages(bytes, Pages::large));
+                p_ = static_cast<T*>(map_zero_pages(n * sizeof(T), Pages::large));
                 mapped_ = p_ != nullptr;
                 if (!p_) p_ = static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T)));
                 if (!p_) throw std::bad_alloc();

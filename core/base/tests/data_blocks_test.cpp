@@ -179,6 +179,19 @@ TEST(DataBlocks, PagesGivenBackReadAsNewForTheNextArray)
     EXPECT_EQ(b.data(), first);  // the pages given back were taken again
     for (long i = 1; i <= Zeros::size(); ++i) ASSERT_EQ(b[i], 0) << i;
 
+    using Small = core::FixedArray<short, 1, 1013>;  // packed between the large ones
+    static_assert(sizeof(short) * Small::size() < core::detail::kZeroPagesFrom);
+    const short* packed = nullptr;
+    {
+        Small a("a");
+        packed = a.data();
+        EXPECT_TRUE(core::detail::in_page_reserve(packed, core::detail::Pages::large));
+        for (long i = 1; i <= Small::size(); ++i) a[i] = 7;
+    }
+    Small c("c");
+    EXPECT_EQ(c.data(), packed);
+    for (long i = 1; i <= Small::size(); ++i) ASSERT_EQ(c[i], 0) << i;
+
     using Texts = core::FixedArray<std::string, 1, 3001>;
     const std::string* texts = nullptr;
     {
