@@ -36,8 +36,8 @@ inline void copy_record(char* to, std::string_view text)
     std::memcpy(to + n - 32, from + n - 32, 32);
 }
 /// The room a kept copy starts with. The outputs a run reads again are small in most runs; the
-/// largest (the dimension file, about 370 KB at the limits of the tables) grows the room twice,
-/// by doubling. A larger room spread the heap of every run over one more large page.
+/// largest (the dimension file, about 370 KB at the limits of the tables) grows it once
+/// (keep_record). A larger room spread the heap of every run over one more large page.
 constexpr std::size_t kKeptRoom = std::size_t(1) << 17;
 }  // namespace
 
@@ -418,6 +418,10 @@ void Units::write_record(int unit, std::string_view text)
 
 void Units::keep_record(Stream& s, std::string_view text)
 {
+    // A copy outgrowing its room takes eight times the room at once: one copy of the bytes kept
+    // so far, where doubling copied them at every step (the largest outputs are a few rooms).
+    if (s.shadow.size() + text.size() + 2 > s.shadow.capacity())
+        s.shadow.reserve(std::max(8 * s.shadow.capacity(), s.shadow.size() + text.size() + 2));
     s.shadow.append(text);
     s.shadow.append("\r\n", 2);
 }

@@ -181,6 +181,29 @@ TEST(Units, RecordsOfEveryLengthKeepTheirBytes)
     EXPECT_EQ(*kept, expected);
 }
 
+// A kept copy that outgrows the room it starts with, several times over (the largest outputs of
+// a run), still holds every byte the file got.
+TEST(Units, AKeptCopyLargerThanItsRoomKeepsItsBytes)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("BIG.TXT");
+    Units u;
+    ASSERT_EQ(u.open(21, path, Units::Mode::write), 0);
+    u.keep_written(21);
+    std::string expected;
+    for (int i = 0; expected.size() < (std::size_t(3) << 20); ++i) {
+        const std::string r = std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'k');
+        u.write_record(21, r);
+        expected += r + "\r\n";
+    }
+    u.close(21);
+    EXPECT_EQ(tvl::testing::readFileBytes(path), expected);
+    const std::string* kept = u.written_contents(path);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->size(), expected.size());
+    EXPECT_TRUE(*kept == expected);
+}
+
 // Lines read from streams in turn come each from its own file, also after a stream is closed
 // and opened again at another file (another stream opened between).
 TEST(Units, LinesOfStreamsInTurnComeEachFromItsFile)
