@@ -370,11 +370,118 @@ void Ipsfort::buildIndex(std::size_t slot)
         if (!x.ordered[f]) x.steady[f] = 0;
     }
     x.load = loads_[slot];
+    valueIndex_[slot].clear();
+}
+
+long Ipsfort::byValue(std::size_t slot, const Query& q)
+{
+    // The value the order conditions share.
+    const DbfCell* value = nullptr;
+    for (int k = 0; k < q.nkeys; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (q.relat[i] == kEQ) continue;
+        if (value == nullptr)
+            value = &q.conditions[i].value;
+        else if (bits8(q.conditions[i].value.bytes.data()) != bits8(value->bytes.data()))
+            return -1;
+    }
+    if (value == nullptr) return -1;
+    const double v = value->asReal();
+    if (std::isnan(v)) return -1;
+    const auto n = static_cast<std::size_t>(q.nkeys);
+    auto sameShape = [&](const ValueIndex& x) {
+        if (x.shape.nkeys != q.nkeys) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (x.shape.indchm[i] != q.indchm[i] || x.shape.relat[i] != q.relat[i]) return false;
+            if (q.relat[i] == kEQ && bits8(x.equals[i].bytes.data()) != bits8(q.conditions[i].value.bytes.data()))
+                return false;
+        }
+        return true;
+    };
+    std::vector<ValueIndex>& known = valueIndex_[slot];
+    const ValueIndex* found = nullptr;
+    for (const ValueIndex& x : known) {
+        if (sameShape(x)) {
+            found = &x;
+            break;
+        }
+    }
+    if (found == nullptr) {
+        // A few shapes are asked of a table; should many .EQ. values be asked, the oldest
+        // indexes are dropped rather than kept without bound.
+        constexpr std::size_t kMostShapes = 32;
+        if (known.size() >= kMostShapes) known.clear();
+        const DbfTable& t = slots_[slot];
+        const auto records = static_cast<std::size_t>(std::max<std::int32_t>(t.numrcr, 0));
+        const auto fields = static_cast<std::size_t>(t.colchm);
+        ValueIndex x;
+        x.shape.nkeys = q.nkeys;
+        std::array<std::size_t, kDbfMaxKeys> order;  // the order conditions
+        std::size_t orders = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            x.shape.indchm[i] = q.indchm[i];
+            x.shape.relat[i] = q.relat[i];
+            if (q.relat[i] == kEQ)
+                x.equals[i] = q.conditions[i].value;
+            else
+                order[orders++] = i;
+        }
+        // The records that may ever be selected, and their cells in the order fields.
+        std::vector<std::int32_t> candidates;
+        std::vector<double> cells;
+        for (std::size_t r = 0; r < records; ++r) {
+            const DbfCell* row = t.dannai.data() + r * fields;
+            bool may = true;
+            for (std::size_t i = 0; i < n && may; ++i) {
+                const DbfCell& c = row[q.indchm[i] - 1];
+                may = q.relat[i] == kEQ ? compare(c, kEQ, x.equals[i]) : !std::isnan(c.asReal());
+            }
+            if (!may) continue;
+            candidates.push_back(static_cast<std::int32_t>(r) + 1);
+            for (std::size_t o = 0; o < orders; ++o) cells.push_back(row[q.indchm[order[o]] - 1].asReal());
+        }
+        x.ends = cells;
+        std::sort(x.ends.begin(), x.ends.end());
+        x.ends.erase(std::unique(x.ends.begin(), x.ends.end()), x.ends.end());
+        // Each cell as its place among the ends.
+        std::vector<std::size_t> place(cells.size());
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            place[c] =
+                static_cast<std::size_t>(std::lower_bound(x.ends.begin(), x.ends.end(), cells[c]) - x.ends.begin());
+        x.first.assign(2 * x.ends.size() + 1, 0);
+        for (std::size_t s = 0; s < x.first.size(); ++s) {
+            // below: ends below v; upTo: ends not above v.
+            const std::size_t below = s / 2, upTo = below + s % 2;
+            for (std::size_t c = 0; c < candidates.size(); ++c) {
+                bool all = true;
+                for (std::size_t o = 0; o < orders && all; ++o) {
+                    const std::size_t p = place[c * orders + o];
+                    switch (q.relat[order[o]]) {
+                    case kLT: all = p < below; break;
+                    case kLE: all = p < upTo; break;
+                    case kGE: all = p >= below; break;
+                    default: all = p >= upTo; break;  // kGN
+                    }
+                }
+                if (all) {
+                    x.first[s] = candidates[c];
+                    break;
+                }
+            }
+        }
+        known.push_back(std::move(x));
+        found = &known.back();
+    }
+    const std::vector<double>& ends = found->ends;
+    const auto at = static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), v) - ends.begin());
+    const bool onEnd = at < ends.size() && ends[at] == v;
+    return found->first[2 * at + (onEnd ? 1 : 0)];
 }
 
 long Ipsfort::selected(std::size_t slot, const Query& q)
 {
     if (index_[slot].load != loads_[slot]) buildIndex(slot);
+    if (const long r = byValue(slot, q); r >= 0) return r;
     const RecordIndex& x = index_[slot];
     const DbfTable& t = slots_[slot];
     const auto records = static_cast<std::size_t>(std::max<std::int32_t>(t.numrcr, 0));

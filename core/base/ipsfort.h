@@ -140,6 +140,23 @@ private:
         std::vector<std::uint64_t> falls;  ///< by field: bit r when cell r (0-based) < cell r-1
     };
     void buildIndex(std::size_t slot);
+    /// The first record for every value of one shape of query: a query whose order conditions
+    /// (.LT., .LE., .GE., .GN.) all compare with one value v, its .EQ. conditions and the fields
+    /// fixed (the size rows: "NOMMIN" .LT. v, "NOMMAX" .GE. v). Of the records that pass the .EQ.
+    /// conditions and hold numbers (no NaN) in the order fields, `ends` are the distinct cells of
+    /// those fields in order. How each order condition falls depends only on how many ends lie
+    /// below v and whether v is one of them: 2 x ends + 1 states, for each of which `first` holds
+    /// the record the query selects (1-based, 0 none).
+    struct ValueIndex {
+        Query shape;                                ///< conditions = nullptr; only the shape
+        std::array<DbfCell, kDbfMaxKeys> equals{};  ///< the values of the .EQ. conditions
+        std::vector<double> ends;
+        std::vector<std::int32_t> first;
+    };
+    /// The record the query selects through the slot's value indexes (built on first use), or -1
+    /// when the query is not of their shape (its order conditions with different values, a NaN
+    /// value or none).
+    long byValue(std::size_t slot, const Query& q);
 
     bool rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName);
     void fail(std::int16_t& ios, std::int16_t code, std::string_view message);
@@ -161,6 +178,10 @@ private:
     /// table it was built from, and a query builds it again whenever the slot's load number
     /// differs (a loaded table is never changed; every load gets a new number).
     std::array<RecordIndex, kDbfSlots> index_{};
+    /// Per slot, the value indexes of the query shapes asked of its table. What keeps them valid:
+    /// they are dropped whenever the slot's record index is built again, that is for every new
+    /// load of the slot (a loaded table is never changed).
+    std::array<std::vector<ValueIndex>, kDbfSlots> valueIndex_{};
     /// The slot (0-based) a table was last found in, tried first.
     mutable std::size_t lastFound_ = 0;
     int lastSlot_ = 0;

@@ -533,3 +533,76 @@ TEST_F(IpsfortTest, IndexedQueriesFindTheFirstRecordOfAPlainScan)
     EXPECT_GT(found, 1000);
     EXPECT_GT(missed, 1000);
 }
+
+// Queries whose order conditions share one value (the size rows: a key, then NOMMIN and NOMMAX
+// against one nominal) are answered through an index of the table built for that query shape.
+// Many values per shape, on the ends of the ranges and between them, against a plain scan; the
+// table is written anew with other ranges and read again between rounds (the other tables take
+// every slot first): an index kept past the load it was built from answers from the old ranges.
+TEST_F(IpsfortTest, QueriesOfOneValueFindTheFirstRecordOfAPlainScan)
+{
+    std::mt19937 rng(59u);
+    const std::vector<FieldSpec> fields = {
+        {"KEY", 'C', 8, 0}, {"NOMMIN", 'N', 7, 2}, {"NOMMAX", 'N', 7, 2}, {"VALUE", 'N', 7, 3}};
+    const char* relations[] = {".LT.", ".LE.", ".EQ.", ".GE.", ".GN."};
+    const std::string keys[] = {"END", "SHAFT", "HOLE"};
+    for (const char* n : {"X.DBF", "Y.DBF", "Z.DBF"}) writeSizes(n, threeRows());
+    long found = 0, missed = 0;
+    for (int round = 0; round < 30; ++round) {
+        const int records = std::uniform_int_distribution<int>(0, 30)(rng);
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::vector<core::DbfCell>> cells;
+        double lo = 0.0;
+        for (int r = 0; r < records; ++r) {
+            if (rng() % 4 == 0) lo = double(rng() % 10);  // ranges overlap now and then
+            const double hi = lo + double(rng() % 4);
+            char a[16], b[16], v[16];
+            std::snprintf(a, sizeof a, "%7.2f", lo);
+            std::snprintf(b, sizeof b, "%7.2f", hi);
+            std::snprintf(v, sizeof v, "%7.3f", double(round * 40 + r) / 1000.0);
+            const std::string& key = keys[rng() % 3];
+            rows.push_back({key, a, b, v});
+            cells.push_back({core::DbfCell::text(key), core::DbfCell::number(core::dbfNumber(a, 2)),
+                             core::DbfCell::number(core::dbfNumber(b, 2)),
+                             core::DbfCell::number(core::dbfNumber(v, 3))});
+            lo = hi;
+        }
+        write("T.DBF", dbf(fields, rows));
+        for (int query = 0; query < 300; ++query) {
+            // A key now and then, and two or three order conditions of one value.
+            std::vector<core::DbfCondition> conditions;
+            std::vector<PlainCondition> plain;
+            const core::DbfCell value = core::DbfCell::number(double(rng() % 60) / 4.0 - 1.0);
+            if (rng() % 3 != 0) {
+                const core::DbfCell key = core::DbfCell::text(keys[rng() % 3]);
+                conditions.push_back({"KEY", ".EQ.", key});
+                plain.push_back({0, 3, key});
+            }
+            const int orders = 2 + int(rng() % 2);
+            for (int k = 0; k < orders; ++k) {
+                const int field = 1 + int(rng() % 2);
+                int relation = int(rng() % 4) + 1;
+                if (relation == 3) relation = 5;
+                conditions.push_back({fields[std::size_t(field)].name, relations[relation - 1], value});
+                plain.push_back({field, relation, value});
+            }
+            std::int16_t ios = 0;
+            float out[1] = {-1.0f};
+            engine_.choizi(ios, "T.DBF", 4, 1, out, int(conditions.size()), conditions);
+            const int want = plainScan(cells, plain);
+            const std::string where = "round " + std::to_string(round) + " query " + std::to_string(query);
+            if (want == 0) {
+                ASSERT_EQ(ios, core::kDbfNoRecord) << where;
+                ++missed;
+            } else {
+                ASSERT_EQ(ios, 0) << where;
+                ASSERT_EQ(out[0], float(cells[std::size_t(want - 1)][3].asReal())) << where << " record " << want;
+                ++found;
+            }
+        }
+        float two[2] = {};
+        for (const char* n : {"X.DBF", "Y.DBF", "Z.DBF"}) ASSERT_EQ(sizeQuery(n, 1, two), 0) << n;
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(missed, 1000);
+}
