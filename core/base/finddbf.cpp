@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/base/fixed_text.h"
 #include "core/base/codepage.h"
@@ -150,21 +149,22 @@ FinddopResult finddop_query(finddbf_state& st, std::int16_t& err, std::int16_t s
                             float nominal, std::int16_t kind, float& tolerance)
 {
     const double qn = queryNominal(nominal);
-    std::uint64_t qnBits;
-    std::memcpy(&qnBits, &qn, sizeof qnBits);
     const std::size_t table = toleranceTable(system, kind);
-    const std::uint64_t where =
-        std::uint64_t{table} << 32 | static_cast<std::uint32_t>(toleranceColumn(system, quality));
-    TableLoad& load = st.toleranceTables[table];
-    if (const float* t = st.tolerances.find(qnBits, where, load.of(st.dbf, kToleranceTables[table]))) {
-        err = 0;
-        tolerance = *t;
-        return FinddopResult::found;
+    const int column = toleranceColumn(system, quality);
+    const std::uint64_t load = st.toleranceTables[table].of(st.dbf, kToleranceTables[table]);
+    Ipsfort::Prepared& prepared = st.toleranceQueries[table];
+    if (load != 0 && prepared.load != load) {
+        const DbfCondition cond[] = {{"NOMMIN", ".LT.", DbfCell::number(qn)}, {"NOMMAX", ".GE.", DbfCell::number(qn)}};
+        st.dbf.prepare(kToleranceTables[table], 1, 0, 2, cond, prepared);
     }
-    const FinddopResult r = finddopQuery(st.dbf, err, system, quality, qn, kind, tolerance);
-    if (r == FinddopResult::found)
-        st.tolerances.put(qnBits, where, load.of(st.dbf, kToleranceTables[table]), tolerance);
-    return r;
+    if (column >= 1 && column <= prepared.fields) {
+        if (const DbfCell* row = st.dbf.record(prepared, qn)) {
+            err = 0;
+            tolerance = static_cast<float>(row[column - 1].asReal());
+            return FinddopResult::found;
+        }
+    }
+    return finddopQuery(st.dbf, err, system, quality, qn, kind, tolerance);
 }
 
 bool checkboho(float bo, float ho)

@@ -373,9 +373,20 @@ void Ipsfort::buildIndex(std::size_t slot)
     valueIndex_[slot].clear();
 }
 
-long Ipsfort::byValue(std::size_t slot, const Query& q)
+namespace {
+
+/// The place of v among the ends as a state of a value index: twice the ends below v, one more
+/// when v is an end.
+std::size_t valueState(const std::vector<double>& ends, double v)
 {
-    // The value the order conditions share.
+    const auto at = static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), v) - ends.begin());
+    return 2 * at + (at < ends.size() && ends[at] == v ? 1 : 0);
+}
+
+}  // namespace
+
+const DbfCell* Ipsfort::sharedValue(const Query& q)
+{
     const DbfCell* value = nullptr;
     for (int k = 0; k < q.nkeys; ++k) {
         const auto i = static_cast<std::size_t>(k);
@@ -383,8 +394,77 @@ long Ipsfort::byValue(std::size_t slot, const Query& q)
         if (value == nullptr)
             value = &q.conditions[i].value;
         else if (bits8(q.conditions[i].value.bytes.data()) != bits8(value->bytes.data()))
-            return -1;
+            return nullptr;
     }
+    return value;
+}
+
+Ipsfort::ValueIndex Ipsfort::valueIndex(std::size_t slot, const Query& q) const
+{
+    const auto n = static_cast<std::size_t>(q.nkeys);
+    const DbfTable& t = slots_[slot];
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(t.numrcr, 0));
+    const auto fields = static_cast<std::size_t>(t.colchm);
+    ValueIndex x;
+    x.shape.nkeys = q.nkeys;
+    std::array<std::size_t, kDbfMaxKeys> order;  // the order conditions
+    std::size_t orders = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        x.shape.indchm[i] = q.indchm[i];
+        x.shape.relat[i] = q.relat[i];
+        if (q.relat[i] == kEQ)
+            x.equals[i] = q.conditions[i].value;
+        else
+            order[orders++] = i;
+    }
+    // The records that may ever be selected, and their cells in the order fields.
+    std::vector<std::int32_t> candidates;
+    std::vector<double> cells;
+    for (std::size_t r = 0; r < records; ++r) {
+        const DbfCell* row = t.dannai.data() + r * fields;
+        bool may = true;
+        for (std::size_t i = 0; i < n && may; ++i) {
+            const DbfCell& c = row[q.indchm[i] - 1];
+            may = q.relat[i] == kEQ ? compare(c, kEQ, x.equals[i]) : !std::isnan(c.asReal());
+        }
+        if (!may) continue;
+        candidates.push_back(static_cast<std::int32_t>(r) + 1);
+        for (std::size_t o = 0; o < orders; ++o) cells.push_back(row[q.indchm[order[o]] - 1].asReal());
+    }
+    x.ends = cells;
+    std::sort(x.ends.begin(), x.ends.end());
+    x.ends.erase(std::unique(x.ends.begin(), x.ends.end()), x.ends.end());
+    // Each cell as its place among the ends.
+    std::vector<std::size_t> place(cells.size());
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        place[c] = static_cast<std::size_t>(std::lower_bound(x.ends.begin(), x.ends.end(), cells[c]) - x.ends.begin());
+    x.first.assign(2 * x.ends.size() + 1, 0);
+    for (std::size_t s = 0; s < x.first.size(); ++s) {
+        // below: ends below v; upTo: ends not above v.
+        const std::size_t below = s / 2, upTo = below + s % 2;
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            bool all = true;
+            for (std::size_t o = 0; o < orders && all; ++o) {
+                const std::size_t p = place[c * orders + o];
+                switch (q.relat[order[o]]) {
+                case kLT: all = p < below; break;
+                case kLE: all = p < upTo; break;
+                case kGE: all = p >= below; break;
+                default: all = p >= upTo; break;  // kGN
+                }
+            }
+            if (all) {
+                x.first[s] = candidates[c];
+                break;
+            }
+        }
+    }
+    return x;
+}
+
+long Ipsfort::byValue(std::size_t slot, const Query& q)
+{
+    const DbfCell* value = sharedValue(q);
     if (value == nullptr) return -1;
     const double v = value->asReal();
     if (std::isnan(v)) return -1;
@@ -411,71 +491,55 @@ long Ipsfort::byValue(std::size_t slot, const Query& q)
         // indexes are dropped rather than kept without bound.
         constexpr std::size_t kMostShapes = 32;
         if (known.size() >= kMostShapes) known.clear();
-        const DbfTable& t = slots_[slot];
-        const auto records = static_cast<std::size_t>(std::max<std::int32_t>(t.numrcr, 0));
-        const auto fields = static_cast<std::size_t>(t.colchm);
-        ValueIndex x;
-        x.shape.nkeys = q.nkeys;
-        std::array<std::size_t, kDbfMaxKeys> order;  // the order conditions
-        std::size_t orders = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            x.shape.indchm[i] = q.indchm[i];
-            x.shape.relat[i] = q.relat[i];
-            if (q.relat[i] == kEQ)
-                x.equals[i] = q.conditions[i].value;
-            else
-                order[orders++] = i;
-        }
-        // The records that may ever be selected, and their cells in the order fields.
-        std::vector<std::int32_t> candidates;
-        std::vector<double> cells;
-        for (std::size_t r = 0; r < records; ++r) {
-            const DbfCell* row = t.dannai.data() + r * fields;
-            bool may = true;
-            for (std::size_t i = 0; i < n && may; ++i) {
-                const DbfCell& c = row[q.indchm[i] - 1];
-                may = q.relat[i] == kEQ ? compare(c, kEQ, x.equals[i]) : !std::isnan(c.asReal());
-            }
-            if (!may) continue;
-            candidates.push_back(static_cast<std::int32_t>(r) + 1);
-            for (std::size_t o = 0; o < orders; ++o) cells.push_back(row[q.indchm[order[o]] - 1].asReal());
-        }
-        x.ends = cells;
-        std::sort(x.ends.begin(), x.ends.end());
-        x.ends.erase(std::unique(x.ends.begin(), x.ends.end()), x.ends.end());
-        // Each cell as its place among the ends.
-        std::vector<std::size_t> place(cells.size());
-        for (std::size_t c = 0; c < cells.size(); ++c)
-            place[c] =
-                static_cast<std::size_t>(std::lower_bound(x.ends.begin(), x.ends.end(), cells[c]) - x.ends.begin());
-        x.first.assign(2 * x.ends.size() + 1, 0);
-        for (std::size_t s = 0; s < x.first.size(); ++s) {
-            // below: ends below v; upTo: ends not above v.
-            const std::size_t below = s / 2, upTo = below + s % 2;
-            for (std::size_t c = 0; c < candidates.size(); ++c) {
-                bool all = true;
-                for (std::size_t o = 0; o < orders && all; ++o) {
-                    const std::size_t p = place[c * orders + o];
-                    switch (q.relat[order[o]]) {
-                    case kLT: all = p < below; break;
-                    case kLE: all = p < upTo; break;
-                    case kGE: all = p >= below; break;
-                    default: all = p >= upTo; break;  // kGN
-                    }
-                }
-                if (all) {
-                    x.first[s] = candidates[c];
-                    break;
-                }
-            }
-        }
-        known.push_back(std::move(x));
+        known.push_back(valueIndex(slot, q));
         found = &known.back();
     }
-    const std::vector<double>& ends = found->ends;
-    const auto at = static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), v) - ends.begin());
-    const bool onEnd = at < ends.size() && ends[at] == v;
-    return found->first[2 * at + (onEnd ? 1 : 0)];
+    return found->first[valueState(found->ends, v)];
+}
+
+bool Ipsfort::prepare(std::string_view table, std::int32_t first, std::int32_t count, std::int32_t nkeys,
+                      std::span<const DbfCondition> conditions, Prepared& into)
+{
+    into = Prepared{};
+    if (nkeys < 1 || nkeys > kDbfMaxKeys || static_cast<std::size_t>(nkeys) > conditions.size()) return false;
+    Query q;
+    q.nkeys = nkeys;
+    q.conditions = conditions.data();
+    for (int k = 0; k < nkeys; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        q.relat[i] = index4(conditions[i].relation);
+        if (q.relat[i] == 0) return false;
+    }
+    const DbfCell* value = sharedValue(q);
+    if (value == nullptr) return false;
+    const int slot = slotOf(table);
+    if (slot < 0) return false;
+    const auto at = static_cast<std::size_t>(slot);
+    const DbfTable& t = slots_[at];
+    for (int k = 0; k < nkeys; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        q.indchm[i] = fieldOf(t, conditions[i].name);
+        if (q.indchm[i] == 0) return false;
+    }
+    if (first < 1 || first > t.colchm || count < 0 || static_cast<long>(first) + count - 1 > t.colchm) return false;
+    ValueIndex x = valueIndex(at, q);
+    into.load = loads_[at];
+    into.slot = at;
+    into.first = first;
+    into.fields = t.colchm;
+    into.ends = std::move(x.ends);
+    into.records = std::move(x.first);
+    return true;
+}
+
+const DbfCell* Ipsfort::record(const Prepared& p, double v) const
+{
+    if (p.load == 0 || loads_[p.slot] != p.load || std::isnan(v)) return nullptr;
+    const std::int32_t r = p.records[valueState(p.ends, v)];
+    if (r == 0) return nullptr;
+    const DbfTable& t = slots_[p.slot];
+    return t.dannai.data() + (static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(t.colchm) +
+                              static_cast<std::size_t>(p.first - 1));
 }
 
 long Ipsfort::selected(std::size_t slot, const Query& q)

@@ -95,6 +95,30 @@ public:
     bool choiziLoaded(std::string_view table, std::int32_t first, std::int32_t count, std::span<float> results,
                       std::int32_t nkeys, std::span<const DbfCondition> conditions);
 
+    /// A query asked again and again with other values of its order conditions (the size rows:
+    /// a key .EQ. a fixed value, "NOMMIN" .LT. v and "NOMMAX" .GE. v), prepared from one load of
+    /// its table: the record it selects for every value, as a value index (see ValueIndex).
+    struct Prepared {
+        std::uint64_t load = 0;  ///< the load it was prepared from (0: none)
+        std::size_t slot = 0;
+        std::int32_t first = 1;             ///< the first result field
+        std::int32_t fields = 0;            ///< the fields of the table
+        std::vector<double> ends;           ///< ValueIndex::ends
+        std::vector<std::int32_t> records;  ///< ValueIndex::first
+    };
+    /// Prepares the query from its table when the table is loaded and choizi would answer the
+    /// query with every field and result in range, the order conditions all comparing with one
+    /// value: true; otherwise false, `into` then answers nothing.
+    bool prepare(std::string_view table, std::int32_t first, std::int32_t count, std::int32_t nkeys,
+                 std::span<const DbfCondition> conditions, Prepared& into);
+    /// The cells from the first result field on of the record the prepared query selects for the
+    /// value v (what choizi gives with every order condition's value v), while the slot it was
+    /// prepared from still holds that load of its table; null when it does not or no record is
+    /// selected (choizi then answers, with its failure). The cells live until the slot's next load.
+    /// What keeps a prepared query valid: it holds the load it was made from and answers only
+    /// while the slot holds that load (a loaded table is never changed).
+    const DbfCell* record(const Prepared& p, double v) const;
+
     /// The message of the latest failure (132 bytes, CP866), then blanks it.
     std::string geterrdbf();
     /// Stores a message (cut or padded to 132 bytes).
@@ -157,6 +181,11 @@ private:
     /// when the query is not of their shape (its order conditions with different values, a NaN
     /// value or none).
     long byValue(std::size_t slot, const Query& q);
+    /// The value index of the query's shape over the slot's table.
+    ValueIndex valueIndex(std::size_t slot, const Query& q) const;
+    /// The value every order condition of the query compares with; null when they differ or
+    /// there is none.
+    static const DbfCell* sharedValue(const Query& q);
 
     bool rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName);
     void fail(std::int16_t& ios, std::int16_t code, std::string_view message);

@@ -606,3 +606,54 @@ TEST_F(IpsfortTest, QueriesOfOneValueFindTheFirstRecordOfAPlainScan)
     EXPECT_GT(found, 1000);
     EXPECT_GT(missed, 1000);
 }
+
+// A prepared size query gives what the query gives for every value (on the ends of the ranges,
+// between and beyond them), is refused where the query would not answer from a loaded table,
+// and answers nothing once its slot has taken another table or a new load of its own.
+TEST_F(IpsfortTest, PreparedQueryAnswersAsTheQueryWhileItsLoadStays)
+{
+    writeSizes("A.DBF", threeRows());
+    for (const char* n : {"B.DBF", "C.DBF", "D.DBF"}) writeSizes(n, threeRows());
+    auto conditions = [](double v) {
+        return std::vector<core::DbfCondition>{{"NOMMIN", ".LT.", core::DbfCell::number(v)},
+                                               {"NOMMAX", ".GE.", core::DbfCell::number(v)}};
+    };
+    core::Ipsfort::Prepared p;
+    EXPECT_FALSE(engine_.prepare("A.DBF", 3, 2, 2, conditions(0), p));  // not loaded yet
+    float out[2] = {};
+    ASSERT_EQ(sizeQuery("A.DBF", 1, out), 0);
+    const std::vector<core::DbfCondition> twoValues = {{"NOMMIN", ".LT.", core::DbfCell::number(1)},
+                                                       {"NOMMAX", ".GE.", core::DbfCell::number(2)}};
+    const std::vector<core::DbfCondition> noField = {{"NOMMIN", ".LT.", core::DbfCell::number(1)},
+                                                     {"NOMMID", ".GE.", core::DbfCell::number(1)}};
+    EXPECT_FALSE(engine_.prepare("A.DBF", 3, 2, 2, twoValues, p));
+    EXPECT_FALSE(engine_.prepare("A.DBF", 3, 2, 2, noField, p));
+    EXPECT_FALSE(engine_.prepare("A.DBF", 4, 2, 2, conditions(0), p));  // past the last field
+    EXPECT_EQ(engine_.record(p, 1), nullptr);
+    ASSERT_TRUE(engine_.prepare("A.DBF", 3, 2, 2, conditions(0), p));
+    for (double v : {-1.0, 0.0, 0.5, 3.0, 3.0001, 6.0, 9.99, 10.0, 10.01, 1e9, -0.0, std::nan("")}) {
+        std::int16_t ios = 0;
+        float want[2] = {-1, -1};
+        engine_.choizi(ios, "A.DBF", 3, 2, want, 2, conditions(v));
+        const core::DbfCell* got = engine_.record(p, v);
+        if (ios != 0) {
+            EXPECT_EQ(got, nullptr) << v;
+            continue;
+        }
+        ASSERT_NE(got, nullptr) << v;
+        EXPECT_EQ(float(got[0].asReal()), want[0]) << v;
+        EXPECT_EQ(float(got[1].asReal()), want[1]) << v;
+    }
+    // Other tables take every slot: nothing, though another table's cells now lie there.
+    for (const char* n : {"B.DBF", "C.DBF", "D.DBF"}) ASSERT_EQ(sizeQuery(n, 1, out), 0);
+    EXPECT_EQ(engine_.record(p, 1), nullptr);
+    // A new load of A, with other ranges: nothing until prepared again, then the new rows.
+    writeSizes("A.DBF", {{"   0.00", "   2.00", "  0.910", "  0.920"}, {"   2.00", "   9.00", "  0.930", "  0.940"}});
+    ASSERT_EQ(sizeQuery("A.DBF", 1, out), 0);
+    EXPECT_EQ(engine_.record(p, 1), nullptr);
+    ASSERT_TRUE(engine_.prepare("A.DBF", 3, 2, 2, conditions(0), p));
+    const core::DbfCell* row = engine_.record(p, 2.5);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(float(row[0].asReal()), 0.930f);
+    EXPECT_EQ(engine_.record(p, 9.5), nullptr);
+}
