@@ -74,8 +74,13 @@ double queryNominal(float x)
     return static_cast<double>(std::trunc(hundredths) / 100.0L);
 }
 
-void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
-               std::int16_t& quality)
+namespace {
+
+/// findquell, with the size row's tolerance columns from `rowOf(table, first, count, row, cond)`
+/// when it can give them all (true), else column by column from the engine.
+template <class RowOf>
+void qualityOf(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
+               std::int16_t& quality, RowOf&& rowOf)
 {
     err = 0;
     const bool iso = system == kIsoSystem;
@@ -93,7 +98,7 @@ void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nomin
     // loaded and answers them all; else each column is asked on its own.
     std::array<float, 17> row{};
     const DbfCondition cond[] = {{"NOMMIN", ".LT.", DbfCell::number(qn)}, {"NOMMAX", ".GE.", DbfCell::number(qn)}};
-    const bool haveRow = dbf.choiziLoaded(table, 1 + offset, qualities, row, 2, cond);
+    const bool haveRow = rowOf(table, 1 + offset, qualities, row, cond, qn);
     for (int n = 1; n <= qualities; ++n) {
         float t = 0;
         if (haveRow)
@@ -108,6 +113,16 @@ void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nomin
             return;
         }
     }
+}
+
+}  // namespace
+
+void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
+               std::int16_t& quality)
+{
+    qualityOf(dbf, err, system, nominal, bo, ho, quality,
+              [&](const char* table, int first, int count, std::array<float, 17>& row, const DbfCondition(&cond)[2],
+                  double) { return dbf.choiziLoaded(table, first, count, row, 2, cond); });
 }
 
 namespace {
@@ -165,6 +180,29 @@ FinddopResult finddop_query(finddbf_state& st, std::int16_t& err, std::int16_t s
         }
     }
     return finddopQuery(st.dbf, err, system, quality, qn, kind, tolerance);
+}
+
+void findquell(finddbf_state& st, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
+               std::int16_t& quality)
+{
+    qualityOf(st.dbf, err, system, nominal, bo, ho, quality,
+              [&](const char* table, int first, int count, std::array<float, 17>& row, const DbfCondition(&cond)[2],
+                  double qn) {
+                  // The tables of findquell are those of finddop: the system, and a hole's field for
+                  // an upper deviation in the older classes.
+                  const std::size_t at = toleranceTable(system, std::fabs(bo) > 0 ? 1 : 0);
+                  const std::uint64_t load = st.toleranceTables[at].of(st.dbf, table);
+                  Ipsfort::Prepared& prepared = st.toleranceQueries[at];
+                  if (load != 0 && prepared.load != load) st.dbf.prepare(table, 1, 0, 2, cond, prepared);
+                  if (first + count - 1 <= prepared.fields) {
+                      if (const DbfCell* cells = st.dbf.record(prepared, qn)) {
+                          for (int h = 0; h < count; ++h)
+                              row[std::size_t(h)] = static_cast<float>(cells[first - 1 + h].asReal());
+                          return true;
+                      }
+                  }
+                  return st.dbf.choiziLoaded(table, first, count, row, 2, cond);
+              });
 }
 
 bool checkboho(float bo, float ho)

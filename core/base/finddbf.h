@@ -151,6 +151,10 @@ struct finddbf_state {
 FinddopResult finddop_query(finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
                             float nominal, std::int16_t kind, float& tolerance);
 
+/// findquell with the size row taken through st.toleranceQueries while the table is loaded.
+void findquell(finddbf_state& st, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
+               std::int16_t& quality);
+
 /// Sets the folder of the norm tables (the EXT folder beside the core) and sends the query
 /// engine's diagnostics to the run's debug stream while DEBUG_PRN is set. `st` must live as
 /// long as `ctx`.

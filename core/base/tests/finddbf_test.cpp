@@ -123,6 +123,18 @@ TEST(Finddbf, KeptTolerancesFollowTheirTable)
                 EXPECT_EQ(err, 0);
                 EXPECT_EQ(t, fresh(a.system, a.quality, a.nominal, a.kind)) << round << " " << a.quality;
             }
+            // The quality of a tolerance between this one and the next, through the run's lookup
+            // and through a fresh engine (which reads the size row column by column).
+            const float t = fresh(a.system, a.quality, a.nominal, a.kind);
+            const float bo = a.system == core::kIsoSystem || a.kind > 0 ? 1.3f * t : 0.0f;
+            const float ho = bo == 0.0f ? -1.3f * t : 0.0f;
+            core::Ipsfort engine;
+            engine.initipsfort(scratch.dir());
+            std::int16_t wantErr = 9, want = -1, gotErr = 9, got = -1;
+            core::findquell(engine, wantErr, a.system, a.nominal, bo, ho, want);
+            core::findquell(st, gotErr, a.system, a.nominal, bo, ho, got);
+            EXPECT_EQ(gotErr, wantErr) << round << " " << a.quality;
+            EXPECT_EQ(got, want) << round << " " << a.quality;
         }
         // A failure is never kept: asked again it fails again.
         std::int16_t err = 0;
