@@ -137,26 +137,12 @@ std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] <<
 
 }  // namespace
 
-DbfCell DbfCell::number(double v)
-{
-    DbfCell c;
-    std::memcpy(c.bytes.data(), &v, sizeof v);
-    return c;
-}
-
 DbfCell DbfCell::text(std::string_view s)
 {
     DbfCell c;
     c.bytes.fill(' ');
     std::memcpy(c.bytes.data(), s.data(), std::min<std::size_t>(s.size(), 8));
     return c;
-}
-
-double DbfCell::asReal() const
-{
-    double v;
-    std::memcpy(&v, bytes.data(), sizeof v);
-    return v;
 }
 
 const DbfCell& DbfTable::cell(long r, int f) const

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -44,10 +45,20 @@ inline constexpr std::size_t kDbfMessageLength = 132;
 struct DbfCell {
     std::array<char, 8> bytes{};
 
-    static DbfCell number(double v);
+    static DbfCell number(double v)
+    {
+        DbfCell c;
+        std::memcpy(c.bytes.data(), &v, sizeof v);
+        return c;
+    }
     /// The text cut or blank-padded to 8 bytes (CP866 bytes, no conversion).
     static DbfCell text(std::string_view s);
-    double asReal() const;
+    double asReal() const
+    {
+        double v;
+        std::memcpy(&v, bytes.data(), sizeof v);
+        return v;
+    }
     friend bool operator==(const DbfCell&, const DbfCell&) = default;
 };
 
