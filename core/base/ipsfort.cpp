@@ -365,8 +365,17 @@ namespace {
 /// when v is an end.
 std::size_t valueState(const std::vector<double>& ends, double v)
 {
-    const auto at = static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), v) - ends.begin());
-    return 2 * at + (at < ends.size() && ends[at] == v ? 1 : 0);
+    // The ends below v by halving without branches: `first` stays the count of ends known to be
+    // below v, `left` the ends not yet decided (v is never NaN here).
+    const double* e = ends.data();
+    std::size_t first = 0, left = ends.size();
+    while (left > 0) {
+        const std::size_t half = left / 2;
+        const bool below = e[first + half] < v;
+        first = below ? first + half + 1 : first;
+        left = below ? left - half - 1 : half;
+    }
+    return 2 * first + (first < ends.size() && e[first] == v ? 1 : 0);
 }
 
 }  // namespace
