@@ -433,26 +433,25 @@ Ipsfort::ValueIndex Ipsfort::valueIndex(std::size_t slot, const Query& q) const
     std::vector<std::size_t> place(cells.size());
     for (std::size_t c = 0; c < cells.size(); ++c)
         place[c] = static_cast<std::size_t>(std::lower_bound(x.ends.begin(), x.ends.end(), cells[c]) - x.ends.begin());
-    x.first.assign(2 * x.ends.size() + 1, 0);
-    for (std::size_t s = 0; s < x.first.size(); ++s) {
-        // below: ends below v; upTo: ends not above v.
-        const std::size_t below = s / 2, upTo = below + s % 2;
-        for (std::size_t c = 0; c < candidates.size(); ++c) {
-            bool all = true;
-            for (std::size_t o = 0; o < orders && all; ++o) {
-                const std::size_t p = place[c * orders + o];
-                switch (q.relat[order[o]]) {
-                case kLT: all = p < below; break;
-                case kLE: all = p < upTo; break;
-                case kGE: all = p >= below; break;
-                default: all = p >= upTo; break;  // kGN
-                }
-            }
-            if (all) {
-                x.first[s] = candidates[c];
-                break;
+    // Each order condition holds on a stretch of states (below: the ends below v, upTo: those
+    // not above it, state s = below + upTo): c < v from s = 2p + 2 on, c <= v from 2p + 1 on,
+    // c >= v up to 2p + 1, c > v up to 2p, for a cell at place p. A record holds on the stretch
+    // all of them share; a state takes the first record holding there.
+    const std::size_t states = 2 * x.ends.size() + 1;
+    x.first.assign(states, 0);
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        std::size_t from = 0, to = states;  // [from, to)
+        for (std::size_t o = 0; o < orders; ++o) {
+            const std::size_t p = place[c * orders + o];
+            switch (q.relat[order[o]]) {
+            case kLT: from = std::max(from, 2 * p + 2); break;
+            case kLE: from = std::max(from, 2 * p + 1); break;
+            case kGE: to = std::min(to, 2 * p + 2); break;
+            default: to = std::min(to, 2 * p + 1); break;  // kGN
             }
         }
+        for (std::size_t st = from; st < to; ++st)
+            if (x.first[st] == 0) x.first[st] = candidates[c];
     }
     return x;
 }
@@ -463,6 +462,12 @@ long Ipsfort::byValue(std::size_t slot, const Query& q)
     if (value == nullptr) return -1;
     const double v = value->asReal();
     if (std::isnan(v)) return -1;
+    const ValueIndex& x = valueIndexOf(slot, q);
+    return x.first[valueState(x.ends, v)];
+}
+
+const Ipsfort::ValueIndex& Ipsfort::valueIndexOf(std::size_t slot, const Query& q)
+{
     const auto n = static_cast<std::size_t>(q.nkeys);
     auto sameShape = [&](const ValueIndex& x) {
         if (x.shape.nkeys != q.nkeys) return false;
@@ -489,7 +494,7 @@ long Ipsfort::byValue(std::size_t slot, const Query& q)
         known.push_back(valueIndex(slot, q));
         found = &known.back();
     }
-    return found->first[valueState(found->ends, v)];
+    return *found;
 }
 
 bool Ipsfort::prepare(std::string_view table, std::int32_t first, std::int32_t count, std::int32_t nkeys,
@@ -517,13 +522,14 @@ bool Ipsfort::prepare(std::string_view table, std::int32_t first, std::int32_t c
         if (q.indchm[i] == 0) return false;
     }
     if (first < 1 || first > t.colchm || count < 0 || static_cast<long>(first) + count - 1 > t.colchm) return false;
-    ValueIndex x = valueIndex(at, q);
+    if (index_[at].load != loads_[at]) buildIndex(at);  // drops the value indexes of an older load
+    const ValueIndex& x = valueIndexOf(at, q);
     into.load = loads_[at];
     into.slot = at;
     into.first = first;
     into.fields = t.colchm;
-    into.ends = std::move(x.ends);
-    into.records = std::move(x.first);
+    into.ends = x.ends;
+    into.records = x.first;
     return true;
 }
 

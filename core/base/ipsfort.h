@@ -194,6 +194,9 @@ private:
     long byValue(std::size_t slot, const Query& q);
     /// The value index of the query's shape over the slot's table.
     ValueIndex valueIndex(std::size_t slot, const Query& q) const;
+    /// The slot's value index of the query's shape, built on first use (the slot's record index
+    /// must be that of its load).
+    const ValueIndex& valueIndexOf(std::size_t slot, const Query& q);
     /// The value every order condition of the query compares with; null when they differ or
     /// there is none.
     static const DbfCell* sharedValue(const Query& q);

@@ -657,3 +657,29 @@ TEST_F(IpsfortTest, PreparedQueryAnswersAsTheQueryWhileItsLoadStays)
     EXPECT_FLOAT_EQ(float(row[0].asReal()), 0.930f);
     EXPECT_EQ(engine_.record(p, 9.5), nullptr);
 }
+
+// A table read by a query that then fails (a key name not among its fields) has no record index
+// yet: a query prepared from it right after must not take the value index of the table the slot
+// held before, though its query shape is the same.
+TEST_F(IpsfortTest, PreparedRightAfterAFailedQueryTakesTheNewTable)
+{
+    writeSizes("X.DBF", threeRows());
+    writeSizes("A.DBF", {{"   0.00", "   1.00", "  0.710", "  0.720"},
+                         {"   1.00", "   2.00", "  0.730", "  0.740"},
+                         {"   2.00", "  10.00", "  0.750", "  0.760"}});
+    for (const char* n : {"Y.DBF", "Z.DBF"}) writeSizes(n, threeRows());
+    float out[2] = {};
+    for (const char* n : {"X.DBF", "Y.DBF", "Z.DBF"}) ASSERT_EQ(sizeQuery(n, 4, out), 0);
+    std::int16_t ios = 0;
+    const core::DbfCondition bad[] = {{"NOMMID", ".LT.", core::DbfCell::number(4)}};
+    engine_.choizi(ios, "A.DBF", 3, 1, out, 1, bad);
+    ASSERT_EQ(ios, core::kDbfNotFound);
+    ASSERT_EQ(trimr(engine_.slot(1).courtb), "A.DBF");
+    const core::DbfCondition c[] = {{"NOMMIN", ".LT.", core::DbfCell::number(4)},
+                                    {"NOMMAX", ".GE.", core::DbfCell::number(4)}};
+    core::Ipsfort::Prepared p;
+    ASSERT_TRUE(engine_.prepare("A.DBF", 3, 2, 2, c, p));
+    const core::DbfCell* row = engine_.record(p, 4);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(float(row[0].asReal()), 0.750f);
+}
