@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/base/fixed_text.h"
 #include "core/base/codepage.h"
@@ -75,8 +74,13 @@ double queryNominal(float x)
     return static_cast<double>(std::trunc(hundredths) / 100.0L);
 }
 
-void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
-               std::int16_t& quality)
+namespace {
+
+/// findquell, with the size row's tolerance columns from `rowOf(table, first, count, row, cond)`
+/// when it can give them all (true), else column by column from the engine.
+template <class RowOf>
+void qualityOf(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
+               std::int16_t& quality, RowOf&& rowOf)
 {
     err = 0;
     const bool iso = system == kIsoSystem;
@@ -94,7 +98,7 @@ void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nomin
     // loaded and answers them all; else each column is asked on its own.
     std::array<float, 17> row{};
     const DbfCondition cond[] = {{"NOMMIN", ".LT.", DbfCell::number(qn)}, {"NOMMAX", ".GE.", DbfCell::number(qn)}};
-    const bool haveRow = dbf.choiziLoaded(table, 1 + offset, qualities, row, 2, cond);
+    const bool haveRow = rowOf(table, 1 + offset, qualities, row, cond, qn);
     for (int n = 1; n <= qualities; ++n) {
         float t = 0;
         if (haveRow)
@@ -109,6 +113,16 @@ void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nomin
             return;
         }
     }
+}
+
+}  // namespace
+
+void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
+               std::int16_t& quality)
+{
+    qualityOf(dbf, err, system, nominal, bo, ho, quality,
+              [&](const char* table, int first, int count, std::array<float, 17>& row, const DbfCondition(&cond)[2],
+                  double) { return dbf.choiziLoaded(table, first, count, row, 2, cond); });
 }
 
 namespace {
@@ -150,21 +164,45 @@ FinddopResult finddop_query(finddbf_state& st, std::int16_t& err, std::int16_t s
                             float nominal, std::int16_t kind, float& tolerance)
 {
     const double qn = queryNominal(nominal);
-    std::uint64_t qnBits;
-    std::memcpy(&qnBits, &qn, sizeof qnBits);
     const std::size_t table = toleranceTable(system, kind);
-    const std::uint64_t where =
-        std::uint64_t{table} << 32 | static_cast<std::uint32_t>(toleranceColumn(system, quality));
-    TableLoad& load = st.toleranceTables[table];
-    if (const float* t = st.tolerances.find(qnBits, where, load.of(st.dbf, kToleranceTables[table]))) {
-        err = 0;
-        tolerance = *t;
-        return FinddopResult::found;
+    const int column = toleranceColumn(system, quality);
+    const std::uint64_t load = st.toleranceTables[table].of(st.dbf, kToleranceTables[table]);
+    Ipsfort::Prepared& prepared = st.toleranceQueries[table];
+    if (load != 0 && prepared.load != load) {
+        const DbfCondition cond[] = {{"NOMMIN", ".LT.", DbfCell::number(qn)}, {"NOMMAX", ".GE.", DbfCell::number(qn)}};
+        st.dbf.prepare(kToleranceTables[table], 1, 0, 2, cond, prepared);
     }
-    const FinddopResult r = finddopQuery(st.dbf, err, system, quality, qn, kind, tolerance);
-    if (r == FinddopResult::found)
-        st.tolerances.put(qnBits, where, load.of(st.dbf, kToleranceTables[table]), tolerance);
-    return r;
+    if (column >= 1 && column <= prepared.fields) {
+        if (const DbfCell* row = st.dbf.record(prepared, qn)) {
+            err = 0;
+            tolerance = static_cast<float>(row[column - 1].asReal());
+            return FinddopResult::found;
+        }
+    }
+    return finddopQuery(st.dbf, err, system, quality, qn, kind, tolerance);
+}
+
+void findquell(finddbf_state& st, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
+               std::int16_t& quality)
+{
+    qualityOf(st.dbf, err, system, nominal, bo, ho, quality,
+              [&](const char* table, int first, int count, std::array<float, 17>& row, const DbfCondition(&cond)[2],
+                  double qn) {
+                  // The tables of findquell are those of finddop: the system, and a hole's field for
+                  // an upper deviation in the older classes.
+                  const std::size_t at = toleranceTable(system, std::fabs(bo) > 0 ? 1 : 0);
+                  const std::uint64_t load = st.toleranceTables[at].of(st.dbf, table);
+                  Ipsfort::Prepared& prepared = st.toleranceQueries[at];
+                  if (load != 0 && prepared.load != load) st.dbf.prepare(table, 1, 0, 2, cond, prepared);
+                  if (first + count - 1 <= prepared.fields) {
+                      if (const DbfCell* cells = st.dbf.record(prepared, qn)) {
+                          for (int h = 0; h < count; ++h)
+                              row[std::size_t(h)] = static_cast<float>(cells[first - 1 + h].asReal());
+                          return true;
+                      }
+                  }
+                  return st.dbf.choiziLoaded(table, first, count, row, 2, cond);
+              });
 }
 
 bool checkboho(float bo, float ho)

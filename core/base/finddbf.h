@@ -8,12 +8,10 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <memory>
 
 #include "core/base/ipsfort.h"
 
@@ -114,74 +112,6 @@ const std::array<float, kStandardRunouts>& rtb();
 
 struct RunContext;
 
-/// Answers of the norm tables kept by a key of two words, each with the load of the table it
-/// came from (Ipsfort::loadOf): an answer is given again only for that same load, so it never
-/// outlives the table it was read from. Open addressing over a power of two of entries; a load
-/// of 0 (no table) marks an empty entry and is never asked for.
-template <class Value>
-class LoadedAnswers {
-public:
-    /// The value kept for the key when it came from `load`; null otherwise (or for load 0).
-    const Value* find(std::uint64_t a, std::uint64_t b, std::uint64_t load) const
-    {
-        if (load == 0 || capacity_ == 0) return nullptr;
-        const std::size_t mask = capacity_ - 1;
-        for (std::size_t at = hash(a, b); entries_[at].load != 0; at = (at + 1) & mask) {
-            const Entry& e = entries_[at];
-            if (e.a == a && e.b == b) return e.load == load ? &e.value : nullptr;
-        }
-        return nullptr;
-    }
-    /// Keeps the value for the key, in place of what the key held (load not 0).
-    void put(std::uint64_t a, std::uint64_t b, std::uint64_t load, const Value& value)
-    {
-        if (load == 0) return;
-        if (2 * (used_ + 1) > capacity_) grow();
-        const std::size_t mask = capacity_ - 1;
-        std::size_t at = hash(a, b);
-        while (entries_[at].load != 0 && (entries_[at].a != a || entries_[at].b != b)) at = (at + 1) & mask;
-        if (entries_[at].load == 0) ++used_;
-        entries_[at] = Entry{a, b, load, value};
-    }
-    std::size_t size() const { return used_; }
-
-private:
-    /// Only `load` is set in an empty entry (the rest is written with the answer).
-    struct Entry {
-        std::uint64_t a, b;
-        std::uint64_t load = 0;
-        Value value;
-    };
-    /// The first entry tried for a key: the top bits of a product, which every bit of both words
-    /// reaches (the bits of a round size lie high, those of a small number low).
-    std::size_t hash(std::uint64_t a, std::uint64_t b) const
-    {
-        return static_cast<std::size_t>(((a + (b << 56 | b >> 8)) * 0x9E3779B97F4A7C15ULL) >> shift_);
-    }
-    void grow()
-    {
-        const std::size_t oldCapacity = capacity_;
-        capacity_ = capacity_ == 0 ? 64 : 2 * capacity_;
-        shift_ = 64 - std::countr_zero(capacity_);
-        std::unique_ptr<Entry[]> old(new Entry[capacity_]);
-        old.swap(entries_);
-        used_ = 0;
-        const std::size_t mask = capacity_ - 1;
-        for (std::size_t i = 0; i < oldCapacity; ++i) {
-            const Entry& e = old[i];
-            if (e.load == 0) continue;
-            std::size_t at = hash(e.a, e.b);
-            while (entries_[at].load != 0) at = (at + 1) & mask;
-            entries_[at] = e;
-            ++used_;
-        }
-    }
-    std::unique_ptr<Entry[]> entries_;
-    std::size_t capacity_ = 0;
-    int shift_ = 64;
-    std::size_t used_ = 0;
-};
-
 /// The load of one table in the engine's slots (Ipsfort::loadOf), asked again only once another
 /// table has been loaded: while the engine's latest load stays the same no slot has taken
 /// another table, so the answer stays as it was.
@@ -204,23 +134,26 @@ struct finddbf_state {
     Ipsfort dbf;
     std::int16_t bien_patron_class = kDefaultChuckClass;
 
-    /// The normal-size rows findnormend found, by query nominal (its bits) and kind of surface
-    /// (0 END, 1 SHAFT, 2 HOLE), each with the load of the table it came from. Failed queries
-    /// are not kept.
-    LoadedAnswers<std::array<float, 10>> normalRows;
-    /// The load of the table of normal sizes.
+    /// The queries of the normal-size rows by kind of surface (0 END, 1 SHAFT, 2 HOLE), prepared
+    /// from the load of the table the engine holds, and that load. A prepared query answers only
+    /// while its load stays in the slot (Ipsfort::record); it is prepared again for a new load.
+    std::array<Ipsfort::Prepared, 3> normalQueries;
     TableLoad normalTable;
-    /// The tolerances finddop found, by query nominal (its bits) and table (0 "CTDOP0.DBF", 1
-    /// "CKLTOS.DBF", 2 "CKLTWW.DBF") and column, each with the load of the table it came from,
-    /// and the loads of those tables. Failed queries are not kept.
-    LoadedAnswers<float> tolerances;
+    /// The same for the size rows of the tolerance tables (0 "CTDOP0.DBF", 1 "CKLTOS.DBF", 2
+    /// "CKLTWW.DBF"): the row of a query nominal, every tolerance column taken from it.
+    std::array<Ipsfort::Prepared, 3> toleranceQueries;
     std::array<TableLoad, 3> toleranceTables;
 };
 
-/// finddop_query answered again from st.tolerances while the table holds the load the answer
-/// came from (a query of a loaded table that finds its record changes nothing in the engine).
+/// finddop_query answered through st.toleranceQueries while the table is loaded (a query of a
+/// loaded table that finds its record changes nothing in the engine); through the engine's query
+/// otherwise, or when no row holds the nominal.
 FinddopResult finddop_query(finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
                             float nominal, std::int16_t kind, float& tolerance);
+
+/// findquell with the size row taken through st.toleranceQueries while the table is loaded.
+void findquell(finddbf_state& st, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
+               std::int16_t& quality);
 
 /// Sets the folder of the norm tables (the EXT folder beside the core) and sends the query
 /// engine's diagnostics to the run's debug stream while DEBUG_PRN is set. `st` must live as

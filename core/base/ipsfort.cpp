@@ -137,26 +137,12 @@ std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] <<
 
 }  // namespace
 
-DbfCell DbfCell::number(double v)
-{
-    DbfCell c;
-    std::memcpy(c.bytes.data(), &v, sizeof v);
-    return c;
-}
-
 DbfCell DbfCell::text(std::string_view s)
 {
     DbfCell c;
     c.bytes.fill(' ');
     std::memcpy(c.bytes.data(), s.data(), std::min<std::size_t>(s.size(), 8));
     return c;
-}
-
-double DbfCell::asReal() const
-{
-    double v;
-    std::memcpy(&v, bytes.data(), sizeof v);
-    return v;
 }
 
 const DbfCell& DbfTable::cell(long r, int f) const
@@ -370,11 +356,197 @@ void Ipsfort::buildIndex(std::size_t slot)
         if (!x.ordered[f]) x.steady[f] = 0;
     }
     x.load = loads_[slot];
+    valueIndex_[slot].clear();
+}
+
+namespace {
+
+/// The place of v among the ends as a state of a value index: twice the ends below v, one more
+/// when v is an end.
+std::size_t valueState(const std::vector<double>& ends, double v)
+{
+    // The ends below v by halving without branches: `first` stays the count of ends known to be
+    // below v, `left` the ends not yet decided (v is never NaN here).
+    const double* e = ends.data();
+    std::size_t first = 0, left = ends.size();
+    while (left > 0) {
+        const std::size_t half = left / 2;
+        const bool below = e[first + half] < v;
+        first = below ? first + half + 1 : first;
+        left = below ? left - half - 1 : half;
+    }
+    return 2 * first + (first < ends.size() && e[first] == v ? 1 : 0);
+}
+
+}  // namespace
+
+const DbfCell* Ipsfort::sharedValue(const Query& q)
+{
+    const DbfCell* value = nullptr;
+    for (int k = 0; k < q.nkeys; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (q.relat[i] == kEQ) continue;
+        if (value == nullptr)
+            value = &q.conditions[i].value;
+        else if (bits8(q.conditions[i].value.bytes.data()) != bits8(value->bytes.data()))
+            return nullptr;
+    }
+    return value;
+}
+
+Ipsfort::ValueIndex Ipsfort::valueIndex(std::size_t slot, const Query& q) const
+{
+    const auto n = static_cast<std::size_t>(q.nkeys);
+    const DbfTable& t = slots_[slot];
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(t.numrcr, 0));
+    const auto fields = static_cast<std::size_t>(t.colchm);
+    ValueIndex x;
+    x.shape.nkeys = q.nkeys;
+    std::array<std::size_t, kDbfMaxKeys> order;  // the order conditions
+    std::size_t orders = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        x.shape.indchm[i] = q.indchm[i];
+        x.shape.relat[i] = q.relat[i];
+        if (q.relat[i] == kEQ)
+            x.equals[i] = q.conditions[i].value;
+        else
+            order[orders++] = i;
+    }
+    // The records that may ever be selected, and their cells in the order fields.
+    std::vector<std::int32_t> candidates;
+    std::vector<double> cells;
+    for (std::size_t r = 0; r < records; ++r) {
+        const DbfCell* row = t.dannai.data() + r * fields;
+        bool may = true;
+        for (std::size_t i = 0; i < n && may; ++i) {
+            const DbfCell& c = row[q.indchm[i] - 1];
+            may = q.relat[i] == kEQ ? compare(c, kEQ, x.equals[i]) : !std::isnan(c.asReal());
+        }
+        if (!may) continue;
+        candidates.push_back(static_cast<std::int32_t>(r) + 1);
+        for (std::size_t o = 0; o < orders; ++o) cells.push_back(row[q.indchm[order[o]] - 1].asReal());
+    }
+    x.ends = cells;
+    std::sort(x.ends.begin(), x.ends.end());
+    x.ends.erase(std::unique(x.ends.begin(), x.ends.end()), x.ends.end());
+    // Each cell as its place among the ends.
+    std::vector<std::size_t> place(cells.size());
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        place[c] = static_cast<std::size_t>(std::lower_bound(x.ends.begin(), x.ends.end(), cells[c]) - x.ends.begin());
+    // Each order condition holds on a stretch of states (below: the ends below v, upTo: those
+    // not above it, state s = below + upTo): c < v from s = 2p + 2 on, c <= v from 2p + 1 on,
+    // c >= v up to 2p + 1, c > v up to 2p, for a cell at place p. A record holds on the stretch
+    // all of them share; a state takes the first record holding there.
+    const std::size_t states = 2 * x.ends.size() + 1;
+    x.first.assign(states, 0);
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        std::size_t from = 0, to = states;  // [from, to)
+        for (std::size_t o = 0; o < orders; ++o) {
+            const std::size_t p = place[c * orders + o];
+            switch (q.relat[order[o]]) {
+            case kLT: from = std::max(from, 2 * p + 2); break;
+            case kLE: from = std::max(from, 2 * p + 1); break;
+            case kGE: to = std::min(to, 2 * p + 2); break;
+            default: to = std::min(to, 2 * p + 1); break;  // kGN
+            }
+        }
+        for (std::size_t st = from; st < to; ++st)
+            if (x.first[st] == 0) x.first[st] = candidates[c];
+    }
+    return x;
+}
+
+long Ipsfort::byValue(std::size_t slot, const Query& q)
+{
+    const DbfCell* value = sharedValue(q);
+    if (value == nullptr) return -1;
+    const double v = value->asReal();
+    if (std::isnan(v)) return -1;
+    const ValueIndex& x = valueIndexOf(slot, q);
+    return x.first[valueState(x.ends, v)];
+}
+
+const Ipsfort::ValueIndex& Ipsfort::valueIndexOf(std::size_t slot, const Query& q)
+{
+    const auto n = static_cast<std::size_t>(q.nkeys);
+    auto sameShape = [&](const ValueIndex& x) {
+        if (x.shape.nkeys != q.nkeys) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (x.shape.indchm[i] != q.indchm[i] || x.shape.relat[i] != q.relat[i]) return false;
+            if (q.relat[i] == kEQ && bits8(x.equals[i].bytes.data()) != bits8(q.conditions[i].value.bytes.data()))
+                return false;
+        }
+        return true;
+    };
+    std::vector<ValueIndex>& known = valueIndex_[slot];
+    const ValueIndex* found = nullptr;
+    for (const ValueIndex& x : known) {
+        if (sameShape(x)) {
+            found = &x;
+            break;
+        }
+    }
+    if (found == nullptr) {
+        // A few shapes are asked of a table; should many .EQ. values be asked, the oldest
+        // indexes are dropped rather than kept without bound.
+        constexpr std::size_t kMostShapes = 32;
+        if (known.size() >= kMostShapes) known.clear();
+        known.push_back(valueIndex(slot, q));
+        found = &known.back();
+    }
+    return *found;
+}
+
+bool Ipsfort::prepare(std::string_view table, std::int32_t first, std::int32_t count, std::int32_t nkeys,
+                      std::span<const DbfCondition> conditions, Prepared& into)
+{
+    into = Prepared{};
+    if (nkeys < 1 || nkeys > kDbfMaxKeys || static_cast<std::size_t>(nkeys) > conditions.size()) return false;
+    Query q;
+    q.nkeys = nkeys;
+    q.conditions = conditions.data();
+    for (int k = 0; k < nkeys; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        q.relat[i] = index4(conditions[i].relation);
+        if (q.relat[i] == 0) return false;
+    }
+    const DbfCell* value = sharedValue(q);
+    if (value == nullptr) return false;
+    const int slot = slotOf(table);
+    if (slot < 0) return false;
+    const auto at = static_cast<std::size_t>(slot);
+    const DbfTable& t = slots_[at];
+    for (int k = 0; k < nkeys; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        q.indchm[i] = fieldOf(t, conditions[i].name);
+        if (q.indchm[i] == 0) return false;
+    }
+    if (first < 1 || first > t.colchm || count < 0 || static_cast<long>(first) + count - 1 > t.colchm) return false;
+    if (index_[at].load != loads_[at]) buildIndex(at);  // drops the value indexes of an older load
+    const ValueIndex& x = valueIndexOf(at, q);
+    into.load = loads_[at];
+    into.slot = at;
+    into.first = first;
+    into.fields = t.colchm;
+    into.ends = x.ends;
+    into.records = x.first;
+    return true;
+}
+
+const DbfCell* Ipsfort::record(const Prepared& p, double v) const
+{
+    if (p.load == 0 || loads_[p.slot] != p.load || std::isnan(v)) return nullptr;
+    const std::int32_t r = p.records[valueState(p.ends, v)];
+    if (r == 0) return nullptr;
+    const DbfTable& t = slots_[p.slot];
+    return t.dannai.data() + (static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(t.colchm) +
+                              static_cast<std::size_t>(p.first - 1));
 }
 
 long Ipsfort::selected(std::size_t slot, const Query& q)
 {
     if (index_[slot].load != loads_[slot]) buildIndex(slot);
+    if (const long r = byValue(slot, q); r >= 0) return r;
     const RecordIndex& x = index_[slot];
     const DbfTable& t = slots_[slot];
     const auto records = static_cast<std::size_t>(std::max<std::int32_t>(t.numrcr, 0));

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -44,10 +45,20 @@ inline constexpr std::size_t kDbfMessageLength = 132;
 struct DbfCell {
     std::array<char, 8> bytes{};
 
-    static DbfCell number(double v);
+    static DbfCell number(double v)
+    {
+        DbfCell c;
+        std::memcpy(c.bytes.data(), &v, sizeof v);
+        return c;
+    }
     /// The text cut or blank-padded to 8 bytes (CP866 bytes, no conversion).
     static DbfCell text(std::string_view s);
-    double asReal() const;
+    double asReal() const
+    {
+        double v;
+        std::memcpy(&v, bytes.data(), sizeof v);
+        return v;
+    }
     friend bool operator==(const DbfCell&, const DbfCell&) = default;
 };
 
@@ -95,6 +106,30 @@ public:
     bool choiziLoaded(std::string_view table, std::int32_t first, std::int32_t count, std::span<float> results,
                       std::int32_t nkeys, std::span<const DbfCondition> conditions);
 
+    /// A query asked again and again with other values of its order conditions (the size rows:
+    /// a key .EQ. a fixed value, "NOMMIN" .LT. v and "NOMMAX" .GE. v), prepared from one load of
+    /// its table: the record it selects for every value, as a value index (see ValueIndex).
+    struct Prepared {
+        std::uint64_t load = 0;  ///< the load it was prepared from (0: none)
+        std::size_t slot = 0;
+        std::int32_t first = 1;             ///< the first result field
+        std::int32_t fields = 0;            ///< the fields of the table
+        std::vector<double> ends;           ///< ValueIndex::ends
+        std::vector<std::int32_t> records;  ///< ValueIndex::first
+    };
+    /// Prepares the query from its table when the table is loaded and choizi would answer the
+    /// query with every field and result in range, the order conditions all comparing with one
+    /// value: true; otherwise false, `into` then answers nothing.
+    bool prepare(std::string_view table, std::int32_t first, std::int32_t count, std::int32_t nkeys,
+                 std::span<const DbfCondition> conditions, Prepared& into);
+    /// The cells from the first result field on of the record the prepared query selects for the
+    /// value v (what choizi gives with every order condition's value v), while the slot it was
+    /// prepared from still holds that load of its table; null when it does not or no record is
+    /// selected (choizi then answers, with its failure). The cells live until the slot's next load.
+    /// What keeps a prepared query valid: it holds the load it was made from and answers only
+    /// while the slot holds that load (a loaded table is never changed).
+    const DbfCell* record(const Prepared& p, double v) const;
+
     /// The message of the latest failure (132 bytes, CP866), then blanks it.
     std::string geterrdbf();
     /// Stores a message (cut or padded to 132 bytes).
@@ -140,6 +175,31 @@ private:
         std::vector<std::uint64_t> falls;  ///< by field: bit r when cell r (0-based) < cell r-1
     };
     void buildIndex(std::size_t slot);
+    /// The first record for every value of one shape of query: a query whose order conditions
+    /// (.LT., .LE., .GE., .GN.) all compare with one value v, its .EQ. conditions and the fields
+    /// fixed (the size rows: "NOMMIN" .LT. v, "NOMMAX" .GE. v). Of the records that pass the .EQ.
+    /// conditions and hold numbers (no NaN) in the order fields, `ends` are the distinct cells of
+    /// those fields in order. How each order condition falls depends only on how many ends lie
+    /// below v and whether v is one of them: 2 x ends + 1 states, for each of which `first` holds
+    /// the record the query selects (1-based, 0 none).
+    struct ValueIndex {
+        Query shape;                                ///< conditions = nullptr; only the shape
+        std::array<DbfCell, kDbfMaxKeys> equals{};  ///< the values of the .EQ. conditions
+        std::vector<double> ends;
+        std::vector<std::int32_t> first;
+    };
+    /// The record the query selects through the slot's value indexes (built on first use), or -1
+    /// when the query is not of their shape (its order conditions with different values, a NaN
+    /// value or none).
+    long byValue(std::size_t slot, const Query& q);
+    /// The value index of the query's shape over the slot's table.
+    ValueIndex valueIndex(std::size_t slot, const Query& q) const;
+    /// The slot's value index of the query's shape, built on first use (the slot's record index
+    /// must be that of its load).
+    const ValueIndex& valueIndexOf(std::size_t slot, const Query& q);
+    /// The value every order condition of the query compares with; null when they differ or
+    /// there is none.
+    static const DbfCell* sharedValue(const Query& q);
 
     bool rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName);
     void fail(std::int16_t& ios, std::int16_t code, std::string_view message);
@@ -161,6 +221,10 @@ private:
     /// table it was built from, and a query builds it again whenever the slot's load number
     /// differs (a loaded table is never changed; every load gets a new number).
     std::array<RecordIndex, kDbfSlots> index_{};
+    /// Per slot, the value indexes of the query shapes asked of its table. What keeps them valid:
+    /// they are dropped whenever the slot's record index is built again, that is for every new
+    /// load of the slot (a loaded table is never changed).
+    std::array<std::vector<ValueIndex>, kDbfSlots> valueIndex_{};
     /// The slot (0-based) a table was last found in, tried first.
     mutable std::size_t lastFound_ = 0;
     int lastSlot_ = 0;

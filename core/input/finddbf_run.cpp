@@ -1,7 +1,6 @@
 // core/input/finddbf_run.cpp: the lookups that report through the run's coded messages.
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 
 #include "core/base/codepage.h"
@@ -71,26 +70,28 @@ void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
     }
     static constexpr std::string_view kTable = "CTHOKRW.DBF";
     const double qn = queryNominal(nominal);
-    std::uint64_t qnBits;
-    std::memcpy(&qnBits, &qn, sizeof qnBits);
     std::array<float, 10> normlist{};
     ctx.tvl.ios = 0;
-    // A row asked before is taken again while its table's slot still holds the load it came
-    // from: the query would find the same record of the same cells, and a query of a loaded
-    // table that finds its record changes nothing in the engine.
-    if (const auto* known = st.normalRows.find(qnBits, kind, st.normalTable.of(st.dbf, kTable))) {
-        normlist = *known;
+    auto conditions = [&] {
+        return std::array<DbfCondition, 3>{DbfCondition{"VIDPOV", ".EQ.", DbfCell::text(kKinds[kind])},
+                                           DbfCondition{"NOMMIN", ".LT.", DbfCell::number(qn)},
+                                           DbfCondition{"NOMMAX", ".GE.", DbfCell::number(qn)}};
+    };
+    // The row is taken through the query prepared for this kind while the table is loaded: the
+    // query would find the same record of the same cells, and a query of a loaded table that
+    // finds its record changes nothing in the engine.
+    const std::uint64_t load = st.normalTable.of(st.dbf, kTable);
+    Ipsfort::Prepared& prepared = st.normalQueries[kind];
+    if (load != 0 && prepared.load != load) st.dbf.prepare(kTable, 4, 10, 3, conditions(), prepared);
+    if (const DbfCell* row = st.dbf.record(prepared, qn)) {
+        for (std::size_t i = 0; i < normlist.size(); ++i) normlist[i] = static_cast<float>(row[i].asReal());
     } else {
-        const DbfCondition cond[] = {{"VIDPOV", ".EQ.", DbfCell::text(kKinds[kind])},
-                                     {"NOMMIN", ".LT.", DbfCell::number(qn)},
-                                     {"NOMMAX", ".GE.", DbfCell::number(qn)}};
-        st.dbf.choizi(ctx.tvl.ios, kTable, 4, 10, normlist, 3, cond);
+        st.dbf.choizi(ctx.tvl.ios, kTable, 4, 10, normlist, 3, conditions());
         if (ctx.tvl.ios != 0) {
             lower = nearest = upper = nominal;
             errout(ctx, "E431", {ErrArg::R(1, nominal), ErrArg::C(2, trimr(st.dbf.geterrdbf()))});
             return;
         }
-        st.normalRows.put(qnBits, kind, st.normalTable.of(st.dbf, kTable), normlist);
     }
     const float base = std::trunc(nominal);
     lower = -1;

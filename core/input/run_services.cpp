@@ -112,7 +112,7 @@ NormResult RunStructureServices::findquell(int system, float size, float upper, 
 {
     std::int16_t err = 0;
     std::int16_t q = 0;
-    core::findquell(tables_.dbf, err, std::int16_t(system), size, upper, lower, q);
+    core::findquell(tables_, err, std::int16_t(system), size, upper, lower, q);
     return {float(q), err};
 }
 

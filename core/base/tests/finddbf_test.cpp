@@ -123,6 +123,18 @@ TEST(Finddbf, KeptTolerancesFollowTheirTable)
                 EXPECT_EQ(err, 0);
                 EXPECT_EQ(t, fresh(a.system, a.quality, a.nominal, a.kind)) << round << " " << a.quality;
             }
+            // The quality of a tolerance between this one and the next, through the run's lookup
+            // and through a fresh engine (which reads the size row column by column).
+            const float t = fresh(a.system, a.quality, a.nominal, a.kind);
+            const float bo = a.system == core::kIsoSystem || a.kind > 0 ? 1.3f * t : 0.0f;
+            const float ho = bo == 0.0f ? -1.3f * t : 0.0f;
+            core::Ipsfort engine;
+            engine.initipsfort(scratch.dir());
+            std::int16_t wantErr = 9, want = -1, gotErr = 9, got = -1;
+            core::findquell(engine, wantErr, a.system, a.nominal, bo, ho, want);
+            core::findquell(st, gotErr, a.system, a.nominal, bo, ho, got);
+            EXPECT_EQ(gotErr, wantErr) << round << " " << a.quality;
+            EXPECT_EQ(got, want) << round << " " << a.quality;
         }
         // A failure is never kept: asked again it fails again.
         std::int16_t err = 0;
@@ -141,32 +153,7 @@ TEST(Finddbf, KeptTolerancesFollowTheirTable)
         ASSERT_TRUE(tvl::testing::writeFileBytes(scratch.path() / "CTDOP0.DBF", changed));
         query("CTDOP0.DBF");  // read again before a tolerance is asked
     }
-    EXPECT_GT(st.tolerances.size(), 0u);
-}
-
-// The table of kept answers: an answer only for its own key and load, a key put again holds the
-// new answer, and every answer survives the table's growth.
-TEST(Finddbf, LoadedAnswersByKeyAndLoad)
-{
-    core::LoadedAnswers<float> a;
-    EXPECT_EQ(a.find(1, 2, 1), nullptr);
-    a.put(1, 2, 0, 5.0f);  // no table: never kept
-    EXPECT_EQ(a.size(), 0u);
-    for (std::uint64_t k = 0; k < 1000; ++k) a.put(k * 0x10000000001ULL, k % 3, 7, float(k));
-    EXPECT_EQ(a.size(), 1000u);
-    for (std::uint64_t k = 0; k < 1000; ++k) {
-        const float* v = a.find(k * 0x10000000001ULL, k % 3, 7);
-        ASSERT_NE(v, nullptr) << k;
-        EXPECT_EQ(*v, float(k));
-        EXPECT_EQ(a.find(k * 0x10000000001ULL, k % 3 + 3, 7), nullptr);
-        EXPECT_EQ(a.find(k * 0x10000000001ULL, k % 3, 8), nullptr);
-        EXPECT_EQ(a.find(k * 0x10000000001ULL, k % 3, 0), nullptr);
-    }
-    a.put(3 * 0x10000000001ULL, 0, 9, -1.0f);
-    EXPECT_EQ(a.size(), 1000u);
-    EXPECT_EQ(a.find(3 * 0x10000000001ULL, 0, 7), nullptr);
-    ASSERT_NE(a.find(3 * 0x10000000001ULL, 0, 9), nullptr);
-    EXPECT_EQ(*a.find(3 * 0x10000000001ULL, 0, 9), -1.0f);
+    EXPECT_NE(st.toleranceQueries[0].load, 0u);  // the answers came through the prepared query
 }
 
 struct QuellCase {

@@ -533,3 +533,153 @@ TEST_F(IpsfortTest, IndexedQueriesFindTheFirstRecordOfAPlainScan)
     EXPECT_GT(found, 1000);
     EXPECT_GT(missed, 1000);
 }
+
+// Queries whose order conditions share one value (the size rows: a key, then NOMMIN and NOMMAX
+// against one nominal) are answered through an index of the table built for that query shape.
+// Many values per shape, on the ends of the ranges and between them, against a plain scan; the
+// table is written anew with other ranges and read again between rounds (the other tables take
+// every slot first): an index kept past the load it was built from answers from the old ranges.
+TEST_F(IpsfortTest, QueriesOfOneValueFindTheFirstRecordOfAPlainScan)
+{
+    std::mt19937 rng(59u);
+    const std::vector<FieldSpec> fields = {
+        {"KEY", 'C', 8, 0}, {"NOMMIN", 'N', 7, 2}, {"NOMMAX", 'N', 7, 2}, {"VALUE", 'N', 7, 3}};
+    const char* relations[] = {".LT.", ".LE.", ".EQ.", ".GE.", ".GN."};
+    const std::string keys[] = {"END", "SHAFT", "HOLE"};
+    for (const char* n : {"X.DBF", "Y.DBF", "Z.DBF"}) writeSizes(n, threeRows());
+    long found = 0, missed = 0;
+    for (int round = 0; round < 30; ++round) {
+        const int records = std::uniform_int_distribution<int>(0, 30)(rng);
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::vector<core::DbfCell>> cells;
+        double lo = 0.0;
+        for (int r = 0; r < records; ++r) {
+            if (rng() % 4 == 0) lo = double(rng() % 10);  // ranges overlap now and then
+            const double hi = lo + double(rng() % 4);
+            char a[16], b[16], v[16];
+            std::snprintf(a, sizeof a, "%7.2f", lo);
+            std::snprintf(b, sizeof b, "%7.2f", hi);
+            std::snprintf(v, sizeof v, "%7.3f", double(round * 40 + r) / 1000.0);
+            const std::string& key = keys[rng() % 3];
+            rows.push_back({key, a, b, v});
+            cells.push_back({core::DbfCell::text(key), core::DbfCell::number(core::dbfNumber(a, 2)),
+                             core::DbfCell::number(core::dbfNumber(b, 2)),
+                             core::DbfCell::number(core::dbfNumber(v, 3))});
+            lo = hi;
+        }
+        write("T.DBF", dbf(fields, rows));
+        for (int query = 0; query < 300; ++query) {
+            // A key now and then, and two or three order conditions of one value.
+            std::vector<core::DbfCondition> conditions;
+            std::vector<PlainCondition> plain;
+            const core::DbfCell value = core::DbfCell::number(double(rng() % 60) / 4.0 - 1.0);
+            if (rng() % 3 != 0) {
+                const core::DbfCell key = core::DbfCell::text(keys[rng() % 3]);
+                conditions.push_back({"KEY", ".EQ.", key});
+                plain.push_back({0, 3, key});
+            }
+            const int orders = 2 + int(rng() % 2);
+            for (int k = 0; k < orders; ++k) {
+                const int field = 1 + int(rng() % 2);
+                int relation = int(rng() % 4) + 1;
+                if (relation == 3) relation = 5;
+                conditions.push_back({fields[std::size_t(field)].name, relations[relation - 1], value});
+                plain.push_back({field, relation, value});
+            }
+            std::int16_t ios = 0;
+            float out[1] = {-1.0f};
+            engine_.choizi(ios, "T.DBF", 4, 1, out, int(conditions.size()), conditions);
+            const int want = plainScan(cells, plain);
+            const std::string where = "round " + std::to_string(round) + " query " + std::to_string(query);
+            if (want == 0) {
+                ASSERT_EQ(ios, core::kDbfNoRecord) << where;
+                ++missed;
+            } else {
+                ASSERT_EQ(ios, 0) << where;
+                ASSERT_EQ(out[0], float(cells[std::size_t(want - 1)][3].asReal())) << where << " record " << want;
+                ++found;
+            }
+        }
+        float two[2] = {};
+        for (const char* n : {"X.DBF", "Y.DBF", "Z.DBF"}) ASSERT_EQ(sizeQuery(n, 1, two), 0) << n;
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(missed, 1000);
+}
+
+// A prepared size query gives what the query gives for every value (on the ends of the ranges,
+// between and beyond them), is refused where the query would not answer from a loaded table,
+// and answers nothing once its slot has taken another table or a new load of its own.
+TEST_F(IpsfortTest, PreparedQueryAnswersAsTheQueryWhileItsLoadStays)
+{
+    writeSizes("A.DBF", threeRows());
+    for (const char* n : {"B.DBF", "C.DBF", "D.DBF"}) writeSizes(n, threeRows());
+    auto conditions = [](double v) {
+        return std::vector<core::DbfCondition>{{"NOMMIN", ".LT.", core::DbfCell::number(v)},
+                                               {"NOMMAX", ".GE.", core::DbfCell::number(v)}};
+    };
+    core::Ipsfort::Prepared p;
+    EXPECT_FALSE(engine_.prepare("A.DBF", 3, 2, 2, conditions(0), p));  // not loaded yet
+    float out[2] = {};
+    ASSERT_EQ(sizeQuery("A.DBF", 1, out), 0);
+    const std::vector<core::DbfCondition> twoValues = {{"NOMMIN", ".LT.", core::DbfCell::number(1)},
+                                                       {"NOMMAX", ".GE.", core::DbfCell::number(2)}};
+    const std::vector<core::DbfCondition> noField = {{"NOMMIN", ".LT.", core::DbfCell::number(1)},
+                                                     {"NOMMID", ".GE.", core::DbfCell::number(1)}};
+    EXPECT_FALSE(engine_.prepare("A.DBF", 3, 2, 2, twoValues, p));
+    EXPECT_FALSE(engine_.prepare("A.DBF", 3, 2, 2, noField, p));
+    EXPECT_FALSE(engine_.prepare("A.DBF", 4, 2, 2, conditions(0), p));  // past the last field
+    EXPECT_EQ(engine_.record(p, 1), nullptr);
+    ASSERT_TRUE(engine_.prepare("A.DBF", 3, 2, 2, conditions(0), p));
+    for (double v : {-1.0, 0.0, 0.5, 3.0, 3.0001, 6.0, 9.99, 10.0, 10.01, 1e9, -0.0, std::nan("")}) {
+        std::int16_t ios = 0;
+        float want[2] = {-1, -1};
+        engine_.choizi(ios, "A.DBF", 3, 2, want, 2, conditions(v));
+        const core::DbfCell* got = engine_.record(p, v);
+        if (ios != 0) {
+            EXPECT_EQ(got, nullptr) << v;
+            continue;
+        }
+        ASSERT_NE(got, nullptr) << v;
+        EXPECT_EQ(float(got[0].asReal()), want[0]) << v;
+        EXPECT_EQ(float(got[1].asReal()), want[1]) << v;
+    }
+    // Other tables take every slot: nothing, though another table's cells now lie there.
+    for (const char* n : {"B.DBF", "C.DBF", "D.DBF"}) ASSERT_EQ(sizeQuery(n, 1, out), 0);
+    EXPECT_EQ(engine_.record(p, 1), nullptr);
+    // A new load of A, with other ranges: nothing until prepared again, then the new rows.
+    writeSizes("A.DBF", {{"   0.00", "   2.00", "  0.910", "  0.920"}, {"   2.00", "   9.00", "  0.930", "  0.940"}});
+    ASSERT_EQ(sizeQuery("A.DBF", 1, out), 0);
+    EXPECT_EQ(engine_.record(p, 1), nullptr);
+    ASSERT_TRUE(engine_.prepare("A.DBF", 3, 2, 2, conditions(0), p));
+    const core::DbfCell* row = engine_.record(p, 2.5);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(float(row[0].asReal()), 0.930f);
+    EXPECT_EQ(engine_.record(p, 9.5), nullptr);
+}
+
+// A table read by a query that then fails (a key name not among its fields) has no record index
+// yet: a query prepared from it right after must not take the value index of the table the slot
+// held before, though its query shape is the same.
+TEST_F(IpsfortTest, PreparedRightAfterAFailedQueryTakesTheNewTable)
+{
+    writeSizes("X.DBF", threeRows());
+    writeSizes("A.DBF", {{"   0.00", "   1.00", "  0.710", "  0.720"},
+                         {"   1.00", "   2.00", "  0.730", "  0.740"},
+                         {"   2.00", "  10.00", "  0.750", "  0.760"}});
+    for (const char* n : {"Y.DBF", "Z.DBF"}) writeSizes(n, threeRows());
+    float out[2] = {};
+    for (const char* n : {"X.DBF", "Y.DBF", "Z.DBF"}) ASSERT_EQ(sizeQuery(n, 4, out), 0);
+    std::int16_t ios = 0;
+    const core::DbfCondition bad[] = {{"NOMMID", ".LT.", core::DbfCell::number(4)}};
+    engine_.choizi(ios, "A.DBF", 3, 1, out, 1, bad);
+    ASSERT_EQ(ios, core::kDbfNotFound);
+    ASSERT_EQ(trimr(engine_.slot(1).courtb), "A.DBF");
+    const core::DbfCondition c[] = {{"NOMMIN", ".LT.", core::DbfCell::number(4)},
+                                    {"NOMMAX", ".GE.", core::DbfCell::number(4)}};
+    core::Ipsfort::Prepared p;
+    ASSERT_TRUE(engine_.prepare("A.DBF", 3, 2, 2, c, p));
+    const core::DbfCell* row = engine_.record(p, 4);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(float(row[0].asReal()), 0.750f);
+}
