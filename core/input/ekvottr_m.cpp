@@ -231,11 +231,20 @@ struct TtrLineWork {
     float coefficient = 1.0f, runoutValue = 0.0f, nominal = 0.0f;
     bool star = false;
     long it = 0;
+    /// The direction the surface list gives the end surface `krLooked` (kNoDirectionOfSurface:
+    /// none), looked up by the direction check of the line and taken again by the line's
+    /// direction while the end surface is the same (the list does not change in between).
+    bool krKnown = false;
+    std::int16_t krLooked = 0, krDirection = 0;
 
-    /// Every member back to its initial value above (the texts keep their buffers).
+    /// Every member back to its initial value above, but for the texts of the line: a read that
+    /// ends well writes every one of them (see decode_line), and each keeps its length from the
+    /// last line, so the read writes it over in place.
     void start()
     {
-        l.clear();
+        krKnown = false;
+        l.br = l.nr = l.kr = l.rdr = 0;
+        l.rbo = l.rho = 0.0f;
         phys = 0;
         row = 0;
         opText.clear();
@@ -351,9 +360,21 @@ bool readsCadReferencesInPlace(std::string_view layout)
 bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
 {
     com_dwg& dwg = lp.dwg;
+    // The line's texts hold the last line's: a read that ends well (ok) has written every target;
+    // one that reaches the end of the line before its last target (end) may have left some, so
+    // it is made again into cleared texts, where those hold nothing, as in a fresh line. A bad
+    // read ends the reading.
+    auto read = [&](std::string& handle, std::string& tag, std::string& dwgName) {
+        ReadStatus rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
+        if (rs == ReadStatus::end) {
+            l.clear();
+            rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
+        }
+        return rs;
+    };
     if (lp.cadInPlace && phys <= kDwgTechLineMax)
-        return lp.rows->read(lineTargets(l, dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys])) != ReadStatus::bad;
-    if (lp.rows->read(lineTargets(l, l.handle, l.tag, l.dwg)) == ReadStatus::bad) return false;
+        return read(dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys]) != ReadStatus::bad;
+    if (read(l.handle, l.tag, l.dwg) == ReadStatus::bad) return false;
     if (phys <= kDwgTechLineMax) {
         assign_fit(dwg.thandle[phys], l.handle, kHandleLen);
         assign_fit(dwg.ttag[phys], l.tag, kHandleLen);
@@ -445,6 +466,9 @@ LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w)
     }
     if (!skipLine && l.kr != 0) {
         dirKR = surfaceDirection(lp.pr, l.kr);
+        w.krKnown = true;
+        w.krLooked = l.kr;
+        w.krDirection = dirKR ? *dirKR : kNoDirectionOfSurface;
         if (!dirKR) {
             if (alien(l.kr))
                 skipLine = true;
@@ -513,7 +537,7 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
-    w.lineDir = getdirbysurf(lp.pr, l.kr);
+    w.lineDir = w.krKnown && w.krLooked == l.kr ? w.krDirection : getdirbysurf(lp.pr, l.kr);
     if (w.lineDir != kNoDirectionOfSurface) {
         lp.s.lastDir = w.lineDir;
     } else if (lp.optim && l.kr == 0) {
