@@ -88,13 +88,21 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
     const int st = rows.next();
     if (st == 1) return 1;
     if (st != 0) tkrUnreadable(ctx);
-    // The values of a new line; the texts keep their buffers.
+    // The numbers of a new line. The texts hold the last line's: a read that ends well (ok) writes
+    // every target, over the texts in place; one that reaches the end of the line before its last
+    // target (end) may leave some, so it is made again into cleared texts, where those hold
+    // nothing, as in a fresh line.
     l.kh = l.kk = l.dir = 0;
     l.bo = l.ho = 0.0f;
-    for (std::string* t : {&l.type, &l.nom, &l.metric, &l.tag, &l.dwg}) t->clear();
-    const ReadStatus rs =
-        rows.read({into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo), into(l.ho),
-                   into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
+    auto read = [&rows, &l] {
+        return rows.read({into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo), into(l.ho),
+                          into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
+    };
+    ReadStatus rs = read();
+    if (rs == ReadStatus::end) {
+        for (std::string* t : {&l.type, &l.nom, &l.metric, &l.tag, &l.dwg}) t->clear();
+        rs = read();
+    }
     if (rs == ReadStatus::bad) tkrUnreadable(ctx);
     return 0;
 }
@@ -214,7 +222,9 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
     while (rows.next() == 0) {
         std::int16_t kh = 0, kk = 0, dir = 0;
         float bo = 0, ho = 0;
-        if (rows.read({into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo), into(ho)}) ==
+        // The pass takes the surfaces and the direction only: the fields after them are read for
+        // the read's status (and written only where the line is read on its own).
+        if (rows.read({into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo), into(ho)}, 4) ==
             ReadStatus::bad)
             break;
         if (dir != cur || n >= kFirstPassMax) continue;
