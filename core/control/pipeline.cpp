@@ -146,16 +146,25 @@ void write_generated_technology(RunSteps& s)
     postreadttpafterplanmake_andloadarrttrstrings(ctx);
     open_write_check(ctx, kUnitTtp, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.TTP");
     save_bien_for_import& b = ctx.bien;
+    std::string commented;  // a line commented out; its buffer serves every such line
     for (long i = 1; i <= b.arrttrstrings_size; ++i) {
         if (b.arrttpstrings_num[i] != 0) {
             ctx.units.write_record(kUnitTtp, trim_padded_line(b.arrttpstrings[i]));
         } else {
-            ctx.units.write_record(kUnitTtp, "*" + std::string(trim_padded_line(b.arrttrstrings[i])) + kTail);
+            commented.assign(1, '*');
+            commented.append(trim_padded_line(b.arrttrstrings[i]));
+            commented.append(kTail);
+            ctx.units.write_record(kUnitTtp, commented);
         }
     }
     ctx.units.close(kUnitTtp);
+    // A technology line's text is written only by the results, which mark its number as they
+    // write it (and every mark is cleared with the texts before the run): a line without a mark
+    // holds the empty text of the start, so it is passed over without looking at its text (the
+    // texts past the last written are then never made).
     for (long i = 1; i <= kTtrListMax; ++i) {
-        if (!blank_text(b.arrttpstrings[i])) ctx.units.write_record(kUnitDimFile, trim_padded_line(b.arrdimstrings[i]));
+        if (b.arrttpstrings_num[i] != 0 && !blank_text(b.arrttpstrings[i]))
+            ctx.units.write_record(kUnitDimFile, trim_padded_line(b.arrdimstrings[i]));
     }
     ctx.units.close(kUnitDimFile);
 }

@@ -26,6 +26,7 @@
 #include "core/base/strlib.h"
 #include "core/base/decod_m.h"
 #include "core/base/finddbf.h"
+#include "core/input/dim_line_writer.h"
 #include "core/input/input_readers.h"
 #include "core/input/knodop_m.h"
 #include "core/input/table_rows.h"
@@ -87,13 +88,21 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
     const int st = rows.next();
     if (st == 1) return 1;
     if (st != 0) tkrUnreadable(ctx);
-    // The values of a new line; the texts keep their buffers.
+    // The numbers of a new line. The texts hold the last line's: a read that ends well (ok) writes
+    // every target, over the texts in place; one that reaches the end of the line before its last
+    // target (end) may leave some, so it is made again into cleared texts, where those hold
+    // nothing, as in a fresh line.
     l.kh = l.kk = l.dir = 0;
     l.bo = l.ho = 0.0f;
-    for (std::string* t : {&l.type, &l.nom, &l.metric, &l.tag, &l.dwg}) t->clear();
-    const ReadStatus rs =
-        rows.read({into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo), into(l.ho),
-                   into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
+    auto read = [&rows, &l] {
+        return rows.read({into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo), into(l.ho),
+                          into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
+    };
+    ReadStatus rs = read();
+    if (rs == ReadStatus::end) {
+        for (std::string* t : {&l.type, &l.nom, &l.metric, &l.tag, &l.dwg}) t->clear();
+        rs = read();
+    }
     if (rs == ReadStatus::bad) tkrUnreadable(ctx);
     return 0;
 }
@@ -213,7 +222,9 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
     while (rows.next() == 0) {
         std::int16_t kh = 0, kk = 0, dir = 0;
         float bo = 0, ho = 0;
-        if (rows.read({into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo), into(ho)}) ==
+        // The pass takes the surfaces and the direction only: the fields after them are read for
+        // the read's status (and written only where the line is read on its own).
+        if (rows.read({into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo), into(ho)}, 4) ==
             ReadStatus::bad)
             break;
         if (dir != cur || n >= kFirstPassMax) continue;
@@ -448,10 +459,10 @@ void finish_dimension_lines(RunContext& ctx, const TkrRead& rd)
                                                               std::string(" QQQQQQQQIL="), std::int32_t{c.il}}));
 }
 
-/// The quoted texts of the last dimension-file line with the texts they were made from: the
-/// names, deviations and metrics of consecutive dimensions mostly repeat.
+/// The metric text of the last dimension-file line with the text it was made from: the
+/// metrics of consecutive dimensions mostly repeat.
 struct DimLineTexts {
-    LastDecoded<std::string> name, nom, bo, ho, metric;
+    LastDecoded<std::string> metric;
     std::string line;  ///< the last line made (its buffer serves every line)
 };
 
@@ -470,41 +481,40 @@ struct DimLineConstants {
     }
 };
 
-/// The dimension-file record of drawing dimension j (read as number n): a blank, then the line.
-const std::string& dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std::int16_t cur, long j,
-                                       const std::string& name, std::int16_t kr, std::int16_t dtype,
-                                       const std::string& nomText, std::int16_t znak, const std::string& boText,
-                                       const std::string& hoText, const std::string& metric, std::int16_t idttrraw)
+/// The dimension-file record of drawing dimension j (read as number n): a blank, then the line
+/// (in `memo`'s buffer, until the next line).
+std::string_view dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std::int16_t cur, long j,
+                                     const std::string& name, std::int16_t kr, std::int16_t dtype,
+                                     const std::string& nomText, std::int16_t znak, const std::string& boText,
+                                     const std::string& hoText, const std::string& metric, std::int16_t idttrraw)
 {
     RunContext& ctx = rc.run;
     const tvl_common& c = ctx.common;
     static const DimLineConstants kConstant;
-    std::string& l = memo.line;
-    l.assign(kConstant.head);
-    auto quotedBy = [](LastDecoded<std::string>& m, const std::string& text) -> const std::string& {
-        return m.get(text, 0, [&text] { return quoted(text); });
-    };
-    appendDimField(l, "DNAME", quotedBy(memo.name, name));
-    appendDimField(l, "DTYPE", long(dtype));
-    appendDimField(l, "NR", long(c.kh[j]));
-    appendDimField(l, "KR", long(kr));
-    appendDimField(l, "DIR", long(cur));
-    appendDimField(l, "NOM", quotedBy(memo.nom, nomText));
-    appendDimField(l, "ZNAK", long(znak));
-    appendDimField(l, "BO", quotedBy(memo.bo, boText));
-    appendDimField(l, "HO", quotedBy(memo.ho, hoText));
-    l += kConstant.afterHo;
-    appendDimField(l, "TMAR", long(rc.tkr.tmar));
-    l += kConstant.afterTmar;
-    appendDimField(l, "METRIX", memo.metric.get(metric, 0, [&metric] {
+    // The line is made in the buffer of the last one, which it no longer needs.
+    DimLineWriter l(memo.line);
+    l.text(kConstant.head);
+    l.quotedField("DNAME", name);
+    l.field("DTYPE", long(dtype));
+    l.field("NR", long(c.kh[j]));
+    l.field("KR", long(kr));
+    l.field("DIR", long(cur));
+    l.quotedField("NOM", nomText);
+    l.field("ZNAK", long(znak));
+    l.quotedField("BO", boText);
+    l.quotedField("HO", hoText);
+    l.text(kConstant.afterHo);
+    l.field("TMAR", long(rc.tkr.tmar));
+    l.text(kConstant.afterTmar);
+    l.field("METRIX", memo.metric.get(metric, 0, [&metric] {
         return std::string(trim(floattostr(checkmetrixvalue(metric), "F10.1")));
     }));
-    l += kConstant.afterMetrix;
-    appendDimField(l, "IDTTRRAW", long(idttrraw));
-    appendDimField(l, "CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
-    appendDimField(l, "MOD", "EKVOTKR");
-    l += ')';
-    return l;
+    l.text(kConstant.afterMetrix);
+    l.field("IDTTRRAW", long(idttrraw));
+    l.field("CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
+    l.field("MOD", "EKVOTKR");
+    l.text(")");
+    return l.finish();
 }
 
 /// A value's text in the dimension lines (at most 12 characters of its field), kept with the

@@ -77,6 +77,20 @@ std::optional<std::int16_t> surfaceDirection(const tvl_preread& pr, std::int16_t
 
 std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp)); }
 
+/// What assign_fit gives `dst`, written here without a call: the reader fits a few short texts
+/// at every line (mostly over texts of that size already, written over in place).
+[[gnu::always_inline]] inline void fitText(std::string& dst, std::string_view s, std::size_t n)
+{
+    if (dst.size() != n) dst.resize(n);
+    const std::size_t k = s.size() < n ? s.size() : n;
+    char* p = dst.data();
+    copy_short(p, s.data(), k);
+    if (n - k > 16)
+        std::memset(p + k, ' ', n - k);
+    else
+        for (std::size_t i = k; i < n; ++i) p[i] = ' ';
+}
+
 /// The last few texts a decoder of a table field was given, with what it gave (the allowance
 /// texts of the lines of a direction alternate between a few values). Only for decoders whose
 /// result depends on nothing but the text: an entry never goes stale, the oldest makes room.
@@ -174,7 +188,7 @@ std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view 
     auto fieldLetters = [&]() {
         const FieldLetters& f = fieldLettersOf(kind);
         profile = f.profile;
-        if (index >= 1 && index <= kTtrListMax) assign_fit(ctx.qualities.cktarr[index], f.letters, 2);
+        if (index >= 1 && index <= kTtrListMax) fitText(ctx.qualities.cktarr[index], f.letters, 2);
     };
     switch (code) {
     case -4: fieldLetters(); return given ? std::int16_t{0} : value;
@@ -231,11 +245,20 @@ struct TtrLineWork {
     float coefficient = 1.0f, runoutValue = 0.0f, nominal = 0.0f;
     bool star = false;
     long it = 0;
+    /// The direction the surface list gives the end surface `krLooked` (kNoDirectionOfSurface:
+    /// none), looked up by the direction check of the line and taken again by the line's
+    /// direction while the end surface is the same (the list does not change in between).
+    bool krKnown = false;
+    std::int16_t krLooked = 0, krDirection = 0;
 
-    /// Every member back to its initial value above (the texts keep their buffers).
+    /// Every member back to its initial value above, but for the texts of the line: a read that
+    /// ends well writes every one of them (see decode_line), and each keeps its length from the
+    /// last line, so the read writes it over in place.
     void start()
     {
-        l.clear();
+        krKnown = false;
+        l.br = l.nr = l.kr = l.rdr = 0;
+        l.rbo = l.rho = 0.0f;
         phys = 0;
         row = 0;
         opText.clear();
@@ -351,9 +374,21 @@ bool readsCadReferencesInPlace(std::string_view layout)
 bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
 {
     com_dwg& dwg = lp.dwg;
+    // The line's texts hold the last line's: a read that ends well (ok) has written every target;
+    // one that reaches the end of the line before its last target (end) may have left some, so
+    // it is made again into cleared texts, where those hold nothing, as in a fresh line. A bad
+    // read ends the reading.
+    auto read = [&](std::string& handle, std::string& tag, std::string& dwgName) {
+        ReadStatus rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
+        if (rs == ReadStatus::end) {
+            l.clear();
+            rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
+        }
+        return rs;
+    };
     if (lp.cadInPlace && phys <= kDwgTechLineMax)
-        return lp.rows->read(lineTargets(l, dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys])) != ReadStatus::bad;
-    if (lp.rows->read(lineTargets(l, l.handle, l.tag, l.dwg)) == ReadStatus::bad) return false;
+        return read(dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys]) != ReadStatus::bad;
+    if (read(l.handle, l.tag, l.dwg) == ReadStatus::bad) return false;
     if (phys <= kDwgTechLineMax) {
         assign_fit(dwg.thandle[phys], l.handle, kHandleLen);
         assign_fit(dwg.ttag[phys], l.tag, kHandleLen);
@@ -402,8 +437,8 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
         char field[12] = {' ', ' ', ' ', ' '};
         const std::size_t pad = n < 4 ? 4 - n : 0;
         std::copy(digits, end, field + pad);
-        assign_fit(ctx.bien.arrbr[L], std::string_view(field, pad + n), 4);
-        assign_fit(ctx.bien.arrsbnom[L], w.l.sbnom, 10);
+        fitText(ctx.bien.arrbr[L], std::string_view(field, pad + n), 4);
+        fitText(ctx.bien.arrsbnom[L], w.l.sbnom, 10);
     }
 }
 
@@ -419,7 +454,7 @@ LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
     if (is_blank(l.rnop))
         w.opText = lp.blankOp;
     else
-        assign_fit(w.opText, l.rnop, 10);
+        fitText(w.opText, l.rnop, 10);
     return LineStep::go_on;
 }
 
@@ -445,6 +480,9 @@ LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w)
     }
     if (!skipLine && l.kr != 0) {
         dirKR = surfaceDirection(lp.pr, l.kr);
+        w.krKnown = true;
+        w.krLooked = l.kr;
+        w.krDirection = dirKR ? *dirKR : kNoDirectionOfSurface;
         if (!dirKR) {
             if (alien(l.kr))
                 skipLine = true;
@@ -513,7 +551,7 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
-    w.lineDir = getdirbysurf(lp.pr, l.kr);
+    w.lineDir = w.krKnown && w.krLooked == l.kr ? w.krDirection : getdirbysurf(lp.pr, l.kr);
     if (w.lineDir != kNoDirectionOfSurface) {
         lp.s.lastDir = w.lineDir;
     } else if (lp.optim && l.kr == 0) {

@@ -87,7 +87,7 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
         const ReadStatus rs = rows.read({into(nr), into(kr), into(kindText, 20), into(lineDir), into(nominal, 40),
                                          into(bo), into(ho), into(eighth, 100), into(ninth, 20)});
         if (rs == ReadStatus::bad) tkrUnreadable(ctx);
-        if (line <= kDwgDrawingLineMax) ctx.dwg.kdwg[line] = fit(eighth, kDwgNameLen);
+        if (line <= kDwgDrawingLineMax) assign_fit(ctx.dwg.kdwg[line], eighth, kDwgNameLen);  // in place, no copy made
         if (ctx.dwg.norlithmode != 0 && line <= kNvxDrawingMax) {
             ctx.dwg.nvxkh(line, 1) = nr;
             ctx.dwg.nvxkh(line, 2) = kr;

@@ -176,6 +176,32 @@ const char* pastSign(const char* p, const char* e, bool& negative)
 
 /// An I field (the bytes from `p` to `e`) as the formatted reader reads it: blanks anywhere
 /// ignored, an optional sign, digits; all blank: 0. False for a bad field.
+inline bool plainInt(const char* p, const char* e, long long& v);
+
+/// An I field of at most nine bytes as plainInt reads it. The usual field, leading spaces, an
+/// optional sign and digits up to its end, is read here without the byte table; any other
+/// (a blank among the digits, a tab or a zero byte, a bad byte) is left to plainInt.
+inline bool narrowInt(const char* p, const char* e, long long& v)
+{
+    const char* const from = p;
+    while (p < e && *p == ' ') ++p;
+    if (p == e) {
+        v = 0;
+        return true;
+    }
+    const bool negative = *p == '-';
+    if (negative || *p == '+') ++p;
+    if (p == e) return plainInt(from, e, v);
+    long long n = 0;
+    for (; p < e; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) return plainInt(from, e, v);
+        n = n * 10 + digit;
+    }
+    v = negative ? -n : n;
+    return true;
+}
+
 inline bool plainInt(const char* p, const char* e, long long& v)
 {
     p = pastBlanks(p, e);
@@ -267,7 +293,7 @@ bool decodePlain(const table_decoding& d, std::string_view line, decoded_number*
         const char* e = b + bytes.size();
         if (p.item == Item::I) {
             long long v = 0;
-            if (!plainInt(b, e, v)) return false;
+            if (!(e - b <= 9 ? narrowInt(b, e, v) : plainInt(b, e, v))) return false;
             if (kinds[k] == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
             numbers[k].i = static_cast<std::int32_t>(v);
         } else if (p.item == Item::F) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/base/errout_m.h"
+#include "core/base/fixed_text.h"
 #include "core/base/formatted_io.h"
 #include "core/base/run_context.h"
 #include "core/base/sets.h"
@@ -124,6 +125,21 @@ void list_t_holds_both(sketchdefs& cd, std::int16_t a, std::int16_t b, bool& has
     hasB = has(b);
 }
 
+/// What fit_into gives the text, written here without a call: the text cut or blank-padded to
+/// n, over the item's text in place where it has that size already (an item's texts are made
+/// blank-filled at their sizes).
+[[gnu::always_inline]] inline void fitItemText(std::string& to, std::string_view text, std::size_t n)
+{
+    const std::size_t k = std::min(text.size(), n);
+    if (to.size() != n) to.assign(n, ' ');
+    char* p = to.data();
+    copy_short(p, text.data(), k);
+    if (n - k > 16)
+        std::memset(p + k, ' ', n - k);
+    else
+        for (std::size_t i = k; i < n; ++i) p[i] = ' ';
+}
+
 }  // namespace
 
 void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
@@ -159,19 +175,19 @@ void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
     it.dKTOper = o;
     it.dType = kind;
     it.CoordDir = d.dir;
-    fit_into(it.dName, d.name, 6);
+    fitItemText(it.dName, d.name, 6);
     it.Znak = 0;
     it.NR = d.nr;
     it.KR = d.kr;
     it.rdNom = d.nominal;
-    fit_into(it.dNOM, d.nom_text, 12);
-    fit_into(it.dBO, d.bo_text, 10);
-    fit_into(it.dHO, d.ho_text, 10);
-    fit_into(it.dIT, d.it_text, 2);
-    fit_into(it.zmin, d.zmin_text, 12);
+    fitItemText(it.dNOM, d.nom_text, 12);
+    fitItemText(it.dBO, d.bo_text, 10);
+    fitItemText(it.dHO, d.ho_text, 10);
+    fitItemText(it.dIT, d.it_text, 2);
+    fitItemText(it.zmin, d.zmin_text, 12);
     it.dX = it.dy = kNotGivenMetric;
     it.line1 = it.line2 = it.measure = SketchLine{};
-    fit_into(it.fn_CAD, d.cad_file, 100);
+    fitItemText(it.fn_CAD, d.cad_file, 100);
     it.METRIX = checkmetrixvalue(d.metric_text);
     it.absMetrix = kNoCoord;
     it.dimPREFIXED = 0;
@@ -193,17 +209,26 @@ void printdumptechnologicaldata(SketchRun& s)
     if (ctx.common.debug_prn == 0) return;
     const sketchdefs& cd = s.cd;
     const int u = ctx.filesys.udbg;
+    // Each number appended after its separator (no text made per pair).
+    auto number = [](std::string& line, char separator, long v) {
+        line += separator;
+        line += std::to_string(v);
+    };
     std::string line = " operationSeq:";
-    for (long i = 1; i <= cd.operationSeqSize; ++i) line += " " + std::to_string(cd.operationSeq[i]);
+    for (long i = 1; i <= cd.operationSeqSize; ++i) number(line, ' ', cd.operationSeq[i]);
     ctx.units.write_record(u, line);
     line = " surfListT/nopListT:";
-    for (long i = 1; i <= cd.ListTSize; ++i)
-        line += " " + std::to_string(cd.surfListT[i]) + "/" + std::to_string(cd.nopListT[i]);
+    for (long i = 1; i <= cd.ListTSize; ++i) {
+        number(line, ' ', cd.surfListT[i]);
+        number(line, '/', cd.nopListT[i]);
+    }
     ctx.units.write_record(u, line);
     line = " machining (surf/base/oper):";
-    for (long i = 1; i <= cd.MachinigListSize; ++i)
-        line += " " + std::to_string(cd.surfMachinigList[i]) + "/" + std::to_string(cd.surfMachinigListNR[i]) + "/" +
-                std::to_string(cd.nopMachinigList[i]);
+    for (long i = 1; i <= cd.MachinigListSize; ++i) {
+        number(line, ' ', cd.surfMachinigList[i]);
+        number(line, '/', cd.surfMachinigListNR[i]);
+        number(line, '/', cd.nopMachinigList[i]);
+    }
     ctx.units.write_record(u, line);
     for (long i = 1; i <= cd.dimtechnologyseqsize; ++i) {
         const Tdim_item& it = cd.dimtechnologyseq[i];

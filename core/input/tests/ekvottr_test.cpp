@@ -194,6 +194,25 @@ INSTANTIATE_TEST_SUITE_P(
         TtrFault{"more_than_400_dimensions", manyLines(401), "T158", 401, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The end surface of a line is corrected for its coating after the direction check: the line's
+// direction is that of the end surface it then has, not of the one the check looked up.
+TEST_F(Ekvottr, DirectionOfALineIsThatOfItsEndSurfaceAfterTheCoatingCorrection)
+{
+    // Surface 2 is coated: a line ending on it ends on its coating 402, which lies in direction 2.
+    const long i = ++pr_->savedsurflistcurrdirsize;
+    pr_->savedsurflistcurrdir(i, 1) = 402;
+    pr_->savedsurflistcurrdir(i, 2) = 2;
+    ctx_->common.coatinglist[1] = 2;
+    ctx_->common.coatinglistsize = 1;
+    read({{"", "", "", "1", "3", "", "20", "0.2", "-0.2"}, {"10", "", "", "1", "2"}, {"10", "", "", "1", "4"}});
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& t = ctx_->ttr;
+    ASSERT_EQ(t.it, 2);
+    EXPECT_EQ(t.tk[1], 3);
+    EXPECT_EQ(t.tk[2], 4);
+    EXPECT_EQ(t.ttr[2], 3);
+}
+
 TEST_F(Ekvottr, HeatTreatmentLineStillCountsInLaterRows)
 {
     EXPECT_STOP(read({kBlank, {"ТО1", "", "", "1", "4"}, {"10", "", "", "0", "2"}}), 243, "");

@@ -156,6 +156,73 @@ TEST_F(NotContour, TechnologicalItemsAndLists)
     EXPECT_FLOAT_EQ(load_calculated_ttp_bien(*ctx_, 4).value, 0.0f);
 }
 
+// Each text of an item is the dimension's text cut or blank-padded to its width, as fit_into
+// gives it: texts shorter, as long as and longer than the width, empty, and an item slot used
+// again whose texts hold other lengths.
+TEST_F(NotContour, TechnologicalItemTextsAreFittedToTheirWidths)
+{
+    const std::string longText(130, 'W');
+    const std::string_view texts[] = {"", "A", "AB1234", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", longText, " x "};
+    for (const std::string_view text : texts) {
+        SCOPED_TRACE(std::string(text));
+        for (const bool reused : {false, true}) {
+            cd_->dimtechnologyseqsize = 0;
+            Tdim_item& slot = cd_->dimtechnologyseq[1];
+            if (reused) {
+                for (std::string* t : {&slot.dName, &slot.dNOM, &slot.dBO, &slot.dHO, &slot.dIT, &slot.zmin})
+                    t->assign(3, '#');
+                slot.fn_CAD.assign(140, '#');
+            }
+            TechDimension d;
+            d.oper = 10;
+            d.type_letter = 'L';
+            d.nr = 1;
+            d.kr = 2;
+            d.name = d.nom_text = d.bo_text = d.ho_text = d.it_text = d.zmin_text = d.cad_file = text;
+            savetechnologicaldata_i(*s_, d);
+            ASSERT_EQ(cd_->dimtechnologyseqsize, 1);
+            const Tdim_item& it = cd_->dimtechnologyseq[1];
+            struct Want {
+                const std::string& got;
+                std::size_t width;
+            };
+            for (const Want& w : {Want{it.dName, 6}, Want{it.dNOM, 12}, Want{it.dBO, 10}, Want{it.dHO, 10},
+                                  Want{it.dIT, 2}, Want{it.zmin, 12}, Want{it.fn_CAD, 100}}) {
+                std::string want = "?";
+                fit_into(want, text, w.width);
+                EXPECT_EQ(w.got, want) << w.width << (reused ? " reused" : "");
+            }
+        }
+    }
+}
+
+// The debug dump of the lists and items, line by line.
+TEST_F(NotContour, DumpOfTheTechnologicalListsAndItems)
+{
+    ctx_->common.debug_prn = 1;
+    const std::string path = (dir_ / "TIRVELO.DBG").string();
+    ASSERT_EQ(ctx_->units.open(ctx_->filesys.udbg, path, Units::Mode::write), 0);
+    TechDimension d;
+    d.oper = 20;
+    d.type_letter = 'L';
+    d.nr = 5;
+    d.kr = 7;
+    d.name = "A1";
+    savetechnologicaldata_i(*s_, d);
+    d.negate = true;
+    d.nr = 7;
+    d.kr = -8;
+    savetechnologicaldata_i(*s_, d);
+    machined(5, 7, 20);
+    machined(-3, 0, 35);
+    printdumptechnologicaldata(*s_);
+    ctx_->units.close(ctx_->filesys.udbg);
+    const std::string dump = tvl::testing::readFileBytes(path);
+    EXPECT_NE(dump.find(" operationSeq: 20 -20\r\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" surfListT/nopListT: 5/20 7/20 -8/20\r\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" machining (surf/base/oper): 5/7/20 -3/0/35\r\n"), std::string::npos) << dump;
+}
+
 // The surfaces already listed are looked up through an index of the list: it follows the list
 // when the list is reordered, made shorter and filled again between the items.
 TEST_F(NotContour, TechnologicalItemsFollowTheSurfaceListAsItChanges)
