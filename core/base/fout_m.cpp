@@ -44,7 +44,9 @@ struct Op {
     int d = -1;
     std::uint32_t lit = 0;      ///< Lit: where its text begins in Layout::lits
     std::uint32_t lit_len = 0;  ///< Lit: its length
-    int skip = 0;               ///< Lit: the columns of X joined into it (a read passes over them)
+    /// The columns of X joined into the step: a read passes over them; a literal holds their
+    /// blanks, a value field writes them before its own columns.
+    int skip = 0;
 };
 
 struct Layout {
@@ -105,14 +107,15 @@ double pass_items_of(const std::vector<Item>& items)
 // The most bytes a step writes (an A without a width: none here, its text is counted at the write).
 std::size_t most_bytes(const Op& op)
 {
+    const auto skip = static_cast<std::size_t>(op.skip);
     switch (op.kind) {
     case Item::Lit: return op.lit_len;
     case Item::X: return static_cast<std::size_t>(op.w);
-    case Item::A: return op.w < 0 ? 0 : static_cast<std::size_t>(op.w);
-    case Item::I: return op.w > 0 ? static_cast<std::size_t>(op.w) : 160;
+    case Item::A: return skip + (op.w < 0 ? 0 : static_cast<std::size_t>(op.w));
+    case Item::I: return skip + (op.w > 0 ? static_cast<std::size_t>(op.w) : 160);
     case Item::F:
     case Item::E:
-    case Item::D: return op.w > 0 ? static_cast<std::size_t>(op.w) : 400;
+    case Item::D: return skip + (op.w > 0 ? static_cast<std::size_t>(op.w) : 400);
     default: return 0;
     }
 }
@@ -178,7 +181,15 @@ bool unroll(const std::vector<Item>& items, Layout& l, std::size_t& barrier, std
                 op.kind = it.kind;
                 op.w = it.w;
                 op.d = it.d;
-                l.ops.push_back(op);
+                // Blanks of X before a value field are its own first columns: one step writes
+                // (or passes over) both. A field that runs short of values or meets a value of
+                // another kind writes neither, as pending blanks are not written then.
+                if (last && last->kind == Item::X) {
+                    op.skip = last->w;
+                    *last = op;
+                } else {
+                    l.ops.push_back(op);
+                }
             }
             }
         }
@@ -961,14 +972,18 @@ private:
                 break;
             }
             case Item::Slash: end_record(); break;
-            // A value descriptor: stop for want of a value, or at a value of another kind.
+            // A value descriptor, after the blanks of X joined into it: stop for want of a
+            // value, or at a value of another kind (the blanks then pending, not written).
             case Item::I:
+                skip_ += static_cast<std::size_t>(op->skip);
                 if (next_ == end_ || !int_field(*op, *next_++)) return false;
                 break;
             case Item::A:
+                skip_ += static_cast<std::size_t>(op->skip);
                 if (next_ == end_ || !text_field(*op, *next_++)) return false;
                 break;
             default:
+                skip_ += static_cast<std::size_t>(op->skip);
                 if (next_ == end_ || !real_field(*op, *next_++)) return false;
             }
         }
@@ -1293,6 +1308,7 @@ private:
                 if (!slash()) return false;
                 break;
             default:
+                pos_ += static_cast<std::size_t>(op.skip);  // the columns of X before the field
                 if (!next_value(op)) return false;
             }
         }

@@ -235,6 +235,43 @@ TEST(LayoutOutputPaths, FlatStepsWriteWhatTheItemsWrite)
     }
 }
 
+// Blanks of X before a value field are written with the field (one step of the flat writer):
+// not when the values run out at the field or the value is of another kind, and at the
+// reversion only the blanks inside the group repeated. The flat steps against the checked walk
+// and the records themselves.
+TEST(LayoutOutputPaths, BlanksBeforeAFieldGoWithIt)
+{
+    const struct {
+        const char* layout;
+        std::vector<FmtValue> values;
+        std::vector<std::string> records;
+        bool ok;
+    } cases[] = {
+        {"(1x,A3,2x,I2)", {std::string("ab"), 7}, {"  ab   7"}, true},
+        {"(1x,A3,2x,I2)", {std::string("ab")}, {"  ab"}, true},
+        {"(3x,I2,4x,F5.1)", {1, 2.5}, {"    1      2.5"}, true},
+        {"(3x,I2,4x,F5.1)", {1, std::string("x")}, {"    1"}, false},
+        {"(2x,I1,2x,I1)", {std::string("x")}, {""}, false},
+        {"(1x,I1,3x,2(2x,I1))", {1, 2, 3, 4, 5}, {" 1     2  3", "  4  5"}, true},
+        {"(1x,I1,3x,2(2x,I1),4x)", {1, 2, 3}, {" 1     2  3"}, true},
+        {"(I1,2x,'-',1x,I1)", {1, 2}, {"1  - 2"}, true},
+        {"(2x/3x,I1)", {4}, {"", "   4"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const std::span<const FmtValue> values(c.values.data(), c.values.size());
+        const core::FmtOutput flat = core::format_records(c.layout, values);
+        EXPECT_EQ(flat.ok, c.ok) << flat.error;
+        EXPECT_EQ(flat.records, c.records);
+        // The checked walk where the items added do not move the reversion (no group).
+        if (std::strchr(c.layout + 1, '(') != nullptr) continue;
+        const std::string checked = std::string(c.layout).insert(std::strlen(c.layout) - 1, ",I1,5000(I1)");
+        const core::FmtOutput walked = core::format_records(checked, values);
+        EXPECT_EQ(walked.ok, flat.ok);
+        EXPECT_EQ(walked.records, flat.records);
+    }
+}
+
 TEST(LayoutInputPaths, FlatStepsReadWhatTheItemsRead)
 {
     // The reader's flat steps against its walk through the items with every limit checked, on
