@@ -582,6 +582,21 @@ struct Pass {
     return trimRight(std::string_view(s.data() + b, s.size() - b));
 }
 
+/// The decimal text of v as std::to_chars writes it, into buf (room for 20 characters): its
+/// length. The numbers of the rows (surfaces, operations, lines) lie mostly in 0..9999, whose
+/// digits are written here without a call.
+[[gnu::always_inline]] inline std::size_t decimalText(char* buf, long v)
+{
+    if (v >= 0 && v < 10000) {
+        auto u = unsigned(v);
+        const std::size_t n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : 4;
+        for (std::size_t i = n; i-- > 0; u /= 10) buf[i] = char('0' + u % 10);
+        return n;
+    }
+    const auto [end, ec] = std::to_chars(buf, buf + 20, v);
+    return ec == std::errc() ? std::size_t(end - buf) : 0;
+}
+
 /// True when the view lies in the text (a text written from a part of itself).
 [[gnu::always_inline]] inline bool within(const std::string& t, std::string_view s)
 {
@@ -947,8 +962,7 @@ public:
     [[gnu::always_inline]] void field(std::string_view key, long value)
     {
         char buf[64];  // room for copy_short's whole moves (the compiler checks them against it)
-        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-        field(key, std::string_view(buf, ec == std::errc() ? std::size_t(end - buf) : 0));
+        field(key, std::string_view(buf, decimalText(buf, value)));
     }
     /// A text field: the value in double quotes as retnvxstrvalue gives it, without its
     /// trailing blanks (the text without its leading and trailing blanks, at most 98
@@ -1258,8 +1272,7 @@ void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, s
             return;
         }
         char digits[64];  // as buf above
-        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, values[k].i);
-        const std::size_t len = ec == std::errc() ? std::size_t(end - digits) : 0;
+        const std::size_t len = decimalText(digits, values[k].i);
         if (len > w)
             std::memset(at, '*', room);
         else if (w - len < room)
