@@ -390,9 +390,9 @@ TEST(PlainFields, WriteTheFormattedWritersRecord)
         {"(A50,A50,A50,A50,A50,A50)", {std::string_view(longText), "a", "b", "c", "d", "e"}},
         // Numbers at the edges of the digit counts, of the short path (0..9999) and past it.
         {"(I1,I2,I2,I3,I3,I4,I4,I5,I5,I6,I11,I3)",
-         {std::int32_t(9), std::int32_t(10), std::int32_t(99), std::int32_t(100), std::int32_t(999),
-          std::int32_t(1000), std::int32_t(9999), std::int32_t(10000), std::int32_t(-9999), std::int32_t(-11111),
-          std::int32_t(2147483647), std::int32_t(12345)}},
+         {std::int32_t(9), std::int32_t(10), std::int32_t(99), std::int32_t(100), std::int32_t(999), std::int32_t(1000),
+          std::int32_t(9999), std::int32_t(10000), std::int32_t(-9999), std::int32_t(-11111), std::int32_t(2147483647),
+          std::int32_t(12345)}},
     };
     for (const Case& c : cases) {
         const std::string_view layout = c.layout;
