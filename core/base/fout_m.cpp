@@ -67,6 +67,21 @@ struct Layout {
     double pass_items = 0;          ///< items one pass through the layout counts against kItemBudget
     std::size_t pass_bytes = 0;     ///< at most so many bytes one pass writes, besides A without width
     bool has_free_a = false;        ///< an A without a width (writes its text whole)
+
+    // A flat layout of one record of fixed columns: literals, blanks of X, A and I fields with
+    // a width, no slash (a trailing X, which writes nothing, left out). A write of exactly as
+    // many values as it has fields, each of its field's kind, is one record of plain_width
+    // bytes, each field at its column (what the flat steps write then). Made with the ops.
+    struct Column {
+        Item::Kind kind = Item::Lit;
+        std::uint32_t at = 0;  ///< the field's first column in the record
+        int w = 0;             ///< its width (a literal: its length)
+        int d = -1;            ///< I: minimum digits
+        std::uint32_t lit = 0;
+    };
+    std::vector<Column> columns;  ///< empty: not such a layout
+    std::size_t plain_values = 0;
+    std::size_t plain_width = 0;
 };
 
 bool is_value_item(const Item& it) { return it.kind <= Item::A; }
@@ -197,6 +212,43 @@ bool unroll(const std::vector<Item>& items, Layout& l, std::size_t& barrier, std
     return true;
 }
 
+// The fixed columns of a flat layout (Layout::columns), where it is one.
+void fixed_columns(Layout& l)
+{
+    std::vector<Layout::Column> columns;
+    std::size_t at = 0, values = 0;
+    for (const Op& op : l.ops) {
+        Layout::Column c;
+        c.kind = op.kind;
+        switch (op.kind) {
+        case Item::X: at += static_cast<std::size_t>(op.w); continue;
+        case Item::Lit:
+            c.at = static_cast<std::uint32_t>(at);
+            c.w = static_cast<int>(op.lit_len);
+            c.lit = op.lit;
+            break;
+        case Item::A:
+        case Item::I:
+            if (op.w <= 0) return;
+            at += static_cast<std::size_t>(op.skip);
+            c.at = static_cast<std::uint32_t>(at);
+            c.w = op.w;
+            c.d = op.d;
+            ++values;
+            break;
+        default: return;  // a slash or a real field
+        }
+        at += static_cast<std::size_t>(c.w);
+        if (at > kMaxRecordLen) return;
+        columns.push_back(c);
+    }
+    if (values == 0) return;
+    // The record ends after its last field or literal.
+    l.plain_width = columns.back().at + static_cast<std::size_t>(columns.back().w);
+    l.plain_values = values;
+    l.columns = std::move(columns);
+}
+
 void flatten(Layout& l)
 {
     std::size_t barrier = 0;
@@ -213,6 +265,7 @@ void flatten(Layout& l)
         if (op.kind == Item::A && op.w < 0) l.has_free_a = true;
     }
     l.flat = true;
+    fixed_columns(l);
 }
 
 class Parser {
@@ -1535,6 +1588,46 @@ std::optional<std::string_view> own_record(std::string_view layout)
     return rest;
 }
 
+// The record of a layout of fixed columns (Layout::columns) with one value of its kind for each
+// field, as the flat steps write it: blanks, then each literal and field at its columns (a
+// text's first w bytes at the field's right end, a number right-justified or stars). False,
+// the record left to the flat steps, for a value of another kind.
+template <class V>
+bool write_columns(const Layout& l, std::span<const V> values, FmtRecords& out)
+{
+    if (l.columns.empty()) return false;
+    const std::size_t n = l.plain_width;
+    if (out.text.size() != n) out.text.resize(n);
+    char* const line = out.text.data();
+    std::memset(line, ' ', n);
+    const V* v = values.data();
+    for (const Layout::Column& c : l.columns) {
+        char* const p = line + c.at;
+        const auto w = static_cast<std::size_t>(c.w);
+        switch (c.kind) {
+        case Item::Lit: std::memcpy(p, l.lits.data() + c.lit, w); break;
+        case Item::A: {
+            if (kind_of(*v) != VKind::text) return false;
+            const std::string_view t = text_of(*v++);
+            const std::size_t k = std::min(t.size(), w);
+            copy_short(p + (w - k), t.data(), k);
+            break;
+        }
+        default: {
+            if (kind_of(*v) != VKind::integer) return false;
+            NumBuf buf;
+            const std::string_view t = int_text(buf, int_of(*v++), c.d);
+            if (t.size() > w)
+                std::memset(p, '*', w);
+            else
+                copy_short(p + (w - t.size()), t.data(), t.size());
+        }
+        }
+    }
+    out.ends.push_back(n);
+    return true;
+}
+
 template <class V>
 void write_with(const std::optional<std::string_view>& own, const Layout& l, std::span<const V> values, FmtRecords& out)
 {
@@ -1559,6 +1652,7 @@ void write_with(const std::optional<std::string_view>& own, const Layout& l, std
         out.ok = false;
         out.error = "values given to a layout without value descriptors";
     }
+    if (values.size() == l.plain_values && write_columns(l, values, out)) return;
     if (within_limits(l, values))
         FlatWriter<V>(values, out).run(l);
     else {

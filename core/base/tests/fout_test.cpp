@@ -272,6 +272,51 @@ TEST(LayoutOutputPaths, BlanksBeforeAFieldGoWithIt)
     }
 }
 
+// A layout of fixed columns (literals, X, A and I with widths) written with one value per field
+// is one record at those columns; a value of another kind, too few or too many values take the
+// flat steps (the error, the shorter record, the reversion), the FmtArg values alike.
+TEST(LayoutOutputPaths, FixedColumnsWriteTheFlatStepsRecord)
+{
+    const struct {
+        const char* layout;
+        std::vector<FmtValue> values;
+        std::vector<std::string> records;
+        bool ok;
+    } cases[] = {
+        {"(1x,A10,I4,I4,1x,A3,2x)",
+         {std::string("20.1"), 12, -7, std::string("h11")},
+         {"       20.1  12  -7 h11"},
+         true},
+        {"(A3,I2,I3.2,'|')", {std::string("abcdef"), 100, 5}, {"abc** 05|"}, true},
+        {"(A3,I2,I3.2,'|')", {std::string(""), 0, 0}, {"    0 00|"}, true},
+        {"('<',A2,'>',I1,3x)", {std::string("x"), 5}, {"< x>5"}, true},
+        {"(1x,A10,I4)", {std::string("a"), std::string("b")}, {"          a"}, false},
+        {"(1x,A10,I4)", {7, 8}, {""}, false},
+        {"(1x,A10,I4)", {std::string("a")}, {"          a"}, true},
+        {"(1x,A2,I2)", {std::string("a"), 1, std::string("b"), 2}, {"  a 1", "  b 2"}, true},
+        {"(I11)", {std::numeric_limits<std::int32_t>::min()}, {"-2147483648"}, true},
+        {"(I10)", {std::numeric_limits<std::int32_t>::min()}, {"**********"}, true},
+    };
+    core::FmtRecords reused;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const core::FmtOutput out = core::format_records(c.layout, std::span<const FmtValue>(c.values));
+        EXPECT_EQ(out.ok, c.ok) << out.error;
+        EXPECT_EQ(out.records, c.records);
+        std::vector<core::FmtArg> args;
+        for (const FmtValue& v : c.values) {
+            if (const auto* i = std::get_if<std::int32_t>(&v)) args.emplace_back(*i);
+            if (const auto* t = std::get_if<std::string>(&v)) args.emplace_back(*t);
+        }
+        // Into records reused from a longer write before.
+        core::format_records_into("(A300)", std::span<const core::FmtArg>(std::vector<core::FmtArg>{"x"}), reused);
+        core::format_records_into(c.layout, std::span<const core::FmtArg>(args), reused);
+        EXPECT_EQ(reused.ok, c.ok);
+        ASSERT_EQ(reused.size(), c.records.size());
+        for (std::size_t k = 0; k < reused.size(); ++k) EXPECT_EQ(reused[k], c.records[k]);
+    }
+}
+
 TEST(LayoutInputPaths, FlatStepsReadWhatTheItemsRead)
 {
     // The reader's flat steps against its walk through the items with every limit checked, on
