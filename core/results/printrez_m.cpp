@@ -587,11 +587,30 @@ struct Pass {
 /// digits are written here without a call.
 [[gnu::always_inline]] inline std::size_t decimalText(char* buf, long v)
 {
+    // The two digits of 0..99, each pair at twice its value.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     if (v >= 0 && v < 10000) {
-        auto u = unsigned(v);
-        const std::size_t n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : 4;
-        for (std::size_t i = n; i-- > 0; u /= 10) buf[i] = char('0' + u % 10);
-        return n;
+        const auto u = unsigned(v);
+        if (u < 10) {
+            buf[0] = char('0' + u);
+            return 1;
+        }
+        if (u < 100) {
+            std::memcpy(buf, kPairs + 2 * u, 2);
+            return 2;
+        }
+        const unsigned hi = u / 100, lo = u % 100;
+        if (u < 1000) {
+            buf[0] = char('0' + hi);
+            std::memcpy(buf + 1, kPairs + 2 * lo, 2);
+            return 3;
+        }
+        std::memcpy(buf, kPairs + 2 * hi, 2);
+        std::memcpy(buf + 2, kPairs + 2 * lo, 2);
+        return 4;
     }
     const auto [end, ec] = std::to_chars(buf, buf + 20, v);
     return ec == std::errc() ? std::size_t(end - buf) : 0;
