@@ -69,9 +69,10 @@ struct Layout {
     bool has_free_a = false;        ///< an A without a width (writes its text whole)
 
     // A flat layout of one record of fixed columns: literals, blanks of X, A and I fields with
-    // a width, no slash (a trailing X, which writes nothing, left out). A write of exactly as
-    // many values as it has fields, each of its field's kind, is one record of plain_width
-    // bytes, each field at its column (what the flat steps write then). Made with the ops.
+    // a width, no slash (a trailing X, which writes nothing, left out). A write of at most as
+    // many values as it has fields, each of its field's kind, is one record with each field at
+    // its column up to the first field without a value (what the flat steps write then: they
+    // stop there, the blanks of X before it not written). Made with the ops.
     struct Column {
         Item::Kind kind = Item::Lit;
         std::uint32_t at = 0;  ///< the field's first column in the record
@@ -81,7 +82,7 @@ struct Layout {
     };
     std::vector<Column> columns;  ///< empty: not such a layout
     std::size_t plain_values = 0;
-    std::size_t plain_width = 0;
+    std::vector<std::uint32_t> value_columns;  ///< per value field, its place in columns
 };
 
 bool is_value_item(const Item& it) { return it.kind <= Item::A; }
@@ -216,6 +217,7 @@ bool unroll(const std::vector<Item>& items, Layout& l, std::size_t& barrier, std
 void fixed_columns(Layout& l)
 {
     std::vector<Layout::Column> columns;
+    std::vector<std::uint32_t> value_columns;
     std::size_t at = 0, values = 0;
     for (const Op& op : l.ops) {
         Layout::Column c;
@@ -235,6 +237,7 @@ void fixed_columns(Layout& l)
             c.w = op.w;
             c.d = op.d;
             ++values;
+            value_columns.push_back(static_cast<std::uint32_t>(columns.size()));
             break;
         default: return;  // a slash or a real field
         }
@@ -243,10 +246,9 @@ void fixed_columns(Layout& l)
         columns.push_back(c);
     }
     if (values == 0) return;
-    // The record ends after its last field or literal.
-    l.plain_width = columns.back().at + static_cast<std::size_t>(columns.back().w);
     l.plain_values = values;
     l.columns = std::move(columns);
+    l.value_columns = std::move(value_columns);
 }
 
 void flatten(Layout& l)
@@ -1595,13 +1597,17 @@ std::optional<std::string_view> own_record(std::string_view layout)
 template <class V>
 bool write_columns(const Layout& l, std::span<const V> values, FmtRecords& out)
 {
-    if (l.columns.empty()) return false;
-    const std::size_t n = l.plain_width;
+    if (l.columns.empty() || values.size() > l.plain_values) return false;
+    // The columns written: all of them, or those before the first field without a value.
+    const std::size_t written = values.size() == l.plain_values ? l.columns.size() : l.value_columns[values.size()];
+    const Layout::Column* const end = l.columns.data() + written;
+    const std::size_t n = written == 0 ? 0 : end[-1].at + static_cast<std::size_t>(end[-1].w);
     if (out.text.size() != n) out.text.resize(n);
     char* const line = out.text.data();
     std::memset(line, ' ', n);
     const V* v = values.data();
-    for (const Layout::Column& c : l.columns) {
+    for (const Layout::Column* col = l.columns.data(); col != end; ++col) {
+        const Layout::Column& c = *col;
         char* const p = line + c.at;
         const auto w = static_cast<std::size_t>(c.w);
         switch (c.kind) {
@@ -1652,7 +1658,7 @@ void write_with(const std::optional<std::string_view>& own, const Layout& l, std
         out.ok = false;
         out.error = "values given to a layout without value descriptors";
     }
-    if (values.size() == l.plain_values && write_columns(l, values, out)) return;
+    if (write_columns(l, values, out)) return;
     if (within_limits(l, values))
         FlatWriter<V>(values, out).run(l);
     else {
