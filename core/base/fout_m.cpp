@@ -1621,8 +1621,21 @@ bool write_columns(const Layout& l, std::span<const V> values, FmtRecords& out)
         }
         default: {
             if (kind_of(*v) != VKind::integer) return false;
+            const std::int32_t x = int_of(*v++);
+            if (c.d < 0 && x >= 0) {
+                // A number not negative without a minimum of digits: its digits alone.
+                char digits[16];
+                char* const e = digits + sizeof digits;
+                const char* const q = digits_backwards(e, static_cast<std::uint64_t>(x));
+                const auto k = static_cast<std::size_t>(e - q);
+                if (k > w)
+                    std::memset(p, '*', w);
+                else
+                    copy_short(p + (w - k), q, k);
+                break;
+            }
             NumBuf buf;
-            const std::string_view t = int_text(buf, int_of(*v++), c.d);
+            const std::string_view t = int_text(buf, x, c.d);
             if (t.size() > w)
                 std::memset(p, '*', w);
             else

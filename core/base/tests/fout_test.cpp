@@ -296,6 +296,11 @@ TEST(LayoutOutputPaths, FixedColumnsWriteTheFlatStepsRecord)
         {"(1x,A2,I2)", {std::string("a"), 1, std::string("b"), 2}, {"  a 1", "  b 2"}, true},
         {"(I11)", {std::numeric_limits<std::int32_t>::min()}, {"-2147483648"}, true},
         {"(I10)", {std::numeric_limits<std::int32_t>::min()}, {"**********"}, true},
+        {"(I10,I9,I1,I2)",
+         {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), 0, 99},
+         {"2147483647*********099"},
+         true},
+        {"(I2.0,I3.1,I4.3)", {0, 0, 7}, {"    0 007"}, true},
     };
     core::FmtRecords reused;
     for (const auto& c : cases) {
