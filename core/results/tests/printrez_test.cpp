@@ -404,6 +404,14 @@ TEST(PlainFields, WriteTheFormattedWritersRecord)
         core::format_records_into(layout, std::span<const FmtArg>(values), records);
         ASSERT_EQ(records.size(), 1u) << layout;
         const std::string expected(records[0]);
+        // The formatted writer's walk through the items with every limit checked (items the
+        // values never reach make the layout too long for its other paths) writes it too.
+        std::string checked(layout);
+        checked.insert(checked.rfind(')'), ",I1,5000(I1)");
+        core::FmtRecords walked;
+        core::format_records_into(checked, std::span<const FmtArg>(values), walked);
+        ASSERT_EQ(walked.size(), 1u) << checked;
+        EXPECT_EQ(std::string(walked[0]), expected) << checked;
         std::string line = "text written before";
         plain->write(values, line);
         EXPECT_EQ(line, expected) << layout;
