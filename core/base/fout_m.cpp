@@ -44,7 +44,9 @@ struct Op {
     int d = -1;
     std::uint32_t lit = 0;      ///< Lit: where its text begins in Layout::lits
     std::uint32_t lit_len = 0;  ///< Lit: its length
-    int skip = 0;               ///< Lit: the columns of X joined into it (a read passes over them)
+    /// The columns of X joined into the step: a read passes over them; a literal holds their
+    /// blanks, a value field writes them before its own columns.
+    int skip = 0;
 };
 
 struct Layout {
@@ -65,6 +67,22 @@ struct Layout {
     double pass_items = 0;          ///< items one pass through the layout counts against kItemBudget
     std::size_t pass_bytes = 0;     ///< at most so many bytes one pass writes, besides A without width
     bool has_free_a = false;        ///< an A without a width (writes its text whole)
+
+    // A flat layout of one record of fixed columns: literals, blanks of X, A and I fields with
+    // a width, no slash (a trailing X, which writes nothing, left out). A write of at most as
+    // many values as it has fields, each of its field's kind, is one record with each field at
+    // its column up to the first field without a value (what the flat steps write then: they
+    // stop there, the blanks of X before it not written). Made with the ops.
+    struct Column {
+        Item::Kind kind = Item::Lit;
+        std::uint32_t at = 0;  ///< the field's first column in the record
+        int w = 0;             ///< its width (a literal: its length)
+        int d = -1;            ///< I: minimum digits
+        std::uint32_t lit = 0;
+    };
+    std::vector<Column> columns;  ///< empty: not such a layout
+    std::size_t plain_values = 0;
+    std::vector<std::uint32_t> value_columns;  ///< per value field, its place in columns
 };
 
 bool is_value_item(const Item& it) { return it.kind <= Item::A; }
@@ -105,14 +123,15 @@ double pass_items_of(const std::vector<Item>& items)
 // The most bytes a step writes (an A without a width: none here, its text is counted at the write).
 std::size_t most_bytes(const Op& op)
 {
+    const auto skip = static_cast<std::size_t>(op.skip);
     switch (op.kind) {
     case Item::Lit: return op.lit_len;
     case Item::X: return static_cast<std::size_t>(op.w);
-    case Item::A: return op.w < 0 ? 0 : static_cast<std::size_t>(op.w);
-    case Item::I: return op.w > 0 ? static_cast<std::size_t>(op.w) : 160;
+    case Item::A: return skip + (op.w < 0 ? 0 : static_cast<std::size_t>(op.w));
+    case Item::I: return skip + (op.w > 0 ? static_cast<std::size_t>(op.w) : 160);
     case Item::F:
     case Item::E:
-    case Item::D: return op.w > 0 ? static_cast<std::size_t>(op.w) : 400;
+    case Item::D: return skip + (op.w > 0 ? static_cast<std::size_t>(op.w) : 400);
     default: return 0;
     }
 }
@@ -178,12 +197,58 @@ bool unroll(const std::vector<Item>& items, Layout& l, std::size_t& barrier, std
                 op.kind = it.kind;
                 op.w = it.w;
                 op.d = it.d;
-                l.ops.push_back(op);
+                // Blanks of X before a value field are its own first columns: one step writes
+                // (or passes over) both. A field that runs short of values or meets a value of
+                // another kind writes neither, as pending blanks are not written then.
+                if (last && last->kind == Item::X) {
+                    op.skip = last->w;
+                    *last = op;
+                } else {
+                    l.ops.push_back(op);
+                }
             }
             }
         }
     }
     return true;
+}
+
+// The fixed columns of a flat layout (Layout::columns), where it is one.
+void fixed_columns(Layout& l)
+{
+    std::vector<Layout::Column> columns;
+    std::vector<std::uint32_t> value_columns;
+    std::size_t at = 0, values = 0;
+    for (const Op& op : l.ops) {
+        Layout::Column c;
+        c.kind = op.kind;
+        switch (op.kind) {
+        case Item::X: at += static_cast<std::size_t>(op.w); continue;
+        case Item::Lit:
+            c.at = static_cast<std::uint32_t>(at);
+            c.w = static_cast<int>(op.lit_len);
+            c.lit = op.lit;
+            break;
+        case Item::A:
+        case Item::I:
+            if (op.w <= 0) return;
+            at += static_cast<std::size_t>(op.skip);
+            c.at = static_cast<std::uint32_t>(at);
+            c.w = op.w;
+            c.d = op.d;
+            ++values;
+            value_columns.push_back(static_cast<std::uint32_t>(columns.size()));
+            break;
+        default: return;  // a slash or a real field
+        }
+        at += static_cast<std::size_t>(c.w);
+        if (at > kMaxRecordLen) return;
+        columns.push_back(c);
+    }
+    if (values == 0) return;
+    l.plain_values = values;
+    l.columns = std::move(columns);
+    l.value_columns = std::move(value_columns);
 }
 
 void flatten(Layout& l)
@@ -202,6 +267,7 @@ void flatten(Layout& l)
         if (op.kind == Item::A && op.w < 0) l.has_free_a = true;
     }
     l.flat = true;
+    fixed_columns(l);
 }
 
 class Parser {
@@ -961,14 +1027,18 @@ private:
                 break;
             }
             case Item::Slash: end_record(); break;
-            // A value descriptor: stop for want of a value, or at a value of another kind.
+            // A value descriptor, after the blanks of X joined into it: stop for want of a
+            // value, or at a value of another kind (the blanks then pending, not written).
             case Item::I:
+                skip_ += static_cast<std::size_t>(op->skip);
                 if (next_ == end_ || !int_field(*op, *next_++)) return false;
                 break;
             case Item::A:
+                skip_ += static_cast<std::size_t>(op->skip);
                 if (next_ == end_ || !text_field(*op, *next_++)) return false;
                 break;
             default:
+                skip_ += static_cast<std::size_t>(op->skip);
                 if (next_ == end_ || !real_field(*op, *next_++)) return false;
             }
         }
@@ -1293,6 +1363,7 @@ private:
                 if (!slash()) return false;
                 break;
             default:
+                pos_ += static_cast<std::size_t>(op.skip);  // the columns of X before the field
                 if (!next_value(op)) return false;
             }
         }
@@ -1519,6 +1590,63 @@ std::optional<std::string_view> own_record(std::string_view layout)
     return rest;
 }
 
+// The record of a layout of fixed columns (Layout::columns) with one value of its kind for each
+// field, as the flat steps write it: blanks, then each literal and field at its columns (a
+// text's first w bytes at the field's right end, a number right-justified or stars). False,
+// the record left to the flat steps, for a value of another kind.
+template <class V>
+bool write_columns(const Layout& l, std::span<const V> values, FmtRecords& out)
+{
+    if (l.columns.empty() || values.size() > l.plain_values) return false;
+    // The columns written: all of them, or those before the first field without a value.
+    const std::size_t written = values.size() == l.plain_values ? l.columns.size() : l.value_columns[values.size()];
+    const Layout::Column* const end = l.columns.data() + written;
+    const std::size_t n = written == 0 ? 0 : end[-1].at + static_cast<std::size_t>(end[-1].w);
+    if (out.text.size() != n) out.text.resize(n);
+    char* const line = out.text.data();
+    std::memset(line, ' ', n);
+    const V* v = values.data();
+    for (const Layout::Column* col = l.columns.data(); col != end; ++col) {
+        const Layout::Column& c = *col;
+        char* const p = line + c.at;
+        const auto w = static_cast<std::size_t>(c.w);
+        switch (c.kind) {
+        case Item::Lit: std::memcpy(p, l.lits.data() + c.lit, w); break;
+        case Item::A: {
+            if (kind_of(*v) != VKind::text) return false;
+            const std::string_view t = text_of(*v++);
+            const std::size_t k = std::min(t.size(), w);
+            copy_short(p + (w - k), t.data(), k);
+            break;
+        }
+        default: {
+            if (kind_of(*v) != VKind::integer) return false;
+            const std::int32_t x = int_of(*v++);
+            if (c.d < 0 && x >= 0) {
+                // A number not negative without a minimum of digits: its digits alone.
+                char digits[16];
+                char* const e = digits + sizeof digits;
+                const char* const q = digits_backwards(e, static_cast<std::uint64_t>(x));
+                const auto k = static_cast<std::size_t>(e - q);
+                if (k > w)
+                    std::memset(p, '*', w);
+                else
+                    copy_short(p + (w - k), q, k);
+                break;
+            }
+            NumBuf buf;
+            const std::string_view t = int_text(buf, x, c.d);
+            if (t.size() > w)
+                std::memset(p, '*', w);
+            else
+                copy_short(p + (w - t.size()), t.data(), t.size());
+        }
+        }
+    }
+    out.ends.push_back(n);
+    return true;
+}
+
 template <class V>
 void write_with(const std::optional<std::string_view>& own, const Layout& l, std::span<const V> values, FmtRecords& out)
 {
@@ -1543,6 +1671,7 @@ void write_with(const std::optional<std::string_view>& own, const Layout& l, std
         out.ok = false;
         out.error = "values given to a layout without value descriptors";
     }
+    if (write_columns(l, values, out)) return;
     if (within_limits(l, values))
         FlatWriter<V>(values, out).run(l);
     else {

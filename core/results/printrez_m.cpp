@@ -91,6 +91,45 @@ void forEachMember(const StructureContext& sc, int k, int it, F&& f)
         if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
 }
 
+/// The members of the chains as forEachMember finds them (j and coefficient, in order), each
+/// chain's row scanned at the first question about it and its members kept: the allowance
+/// limits and the check of the chains of one printrez call ask for the same chains. The lists
+/// live for that one call, in which nothing writes the chain matrix or the count of
+/// technological dimensions; a count changed since the lists were begun, or a chain outside
+/// 1..it, is scanned at each question as before.
+class ChainMembers {
+public:
+    explicit ChainMembers(const StructureContext& sc) : sc_(sc), it_(sc.ttr.it) {}
+    template <class F>
+    void each(int k, F&& f)
+    {
+        if (k < 1 || k > it_ || sc_.ttr.it != it_) return forEachMember(sc_, k, sc_.ttr.it, f);
+        if (spans_.empty()) spans_.assign(std::size_t(it_) + 1, Span{});
+        Span& s = spans_[std::size_t(k)];
+        if (!s.scanned) {
+            s.begin = members_.size();
+            forEachMember(sc_, k, it_, [&](int j, std::int16_t c) { members_.push_back(Member{j, c}); });
+            s.end = members_.size();
+            s.scanned = true;
+        }
+        for (std::size_t i = s.begin; i < s.end; ++i) f(members_[i].j, members_[i].coef);
+    }
+
+private:
+    struct Member {
+        int j;
+        std::int16_t coef;
+    };
+    struct Span {
+        std::size_t begin = 0, end = 0;
+        bool scanned = false;
+    };
+    const StructureContext& sc_;
+    const int it_;
+    std::vector<Span> spans_;  ///< per chain 1..it_, where its members lie in members_
+    std::vector<Member> members_;
+};
+
 /// The closing links of the chains as gettmri gives them (the equation entry, and the kind: 0 a
 /// drawing dimension, 1 an allowance), indexed by one pass over the two pair lists instead of a
 /// scan of them per chain: a table by chain number (the first pair of a chain wins). It lives
@@ -265,7 +304,8 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
     // Stars hold no point: rformat writes blanks for them.
     if (n > width) return true;
     std::memcpy(r + (width - n), p, n);
-    const std::size_t point = std::size_t(static_cast<const char*>(std::memchr(r, '.', width)) - r);
+    // The point stands before the d decimals at the field's right end.
+    const std::size_t point = width - std::size_t(d) - 1;
     mark_lead_zero_and_sign(r, kLen, point, plus);
     return true;
 }
@@ -308,18 +348,16 @@ private:
 std::string_view text13View(float v, const Descriptor13& d, bool plus, bool blankZero)
 {
     constexpr std::size_t kSlotBits = 12;
-    // A text is made in one scratch text (no text of its own for the 20 characters).
+    // A text is made in one scratch text (no text of its own for the 20 characters), a plain
+    // fixed field in a buffer of its own (which the store copies at once).
     thread_local std::string scratch;
     auto made = [&] {
-        scratch.clear();
         if (d.key != 0) {
-            char r[20];
+            thread_local char r[20];
             const int w = int(d.text[1] - '0'), decimals = int(d.text[3] - '0');
-            if (fixedText20(v, w, decimals, plus, blankZero, r)) {
-                scratch.append(r, 13);
-                return std::string_view(scratch);
-            }
+            if (fixedText20(v, w, decimals, plus, blankZero, r)) return std::string_view(r, 13);
         }
+        scratch.clear();
         append_rformat(scratch, v, d.text, plus, blankZero);
         return std::string_view(scratch).substr(0, 13);
     };
@@ -544,6 +582,40 @@ struct Pass {
     return trimRight(std::string_view(s.data() + b, s.size() - b));
 }
 
+/// The decimal text of v as std::to_chars writes it, into buf (room for 20 characters): its
+/// length. The numbers of the rows (surfaces, operations, lines) lie mostly in 0..9999, whose
+/// digits are written here without a call.
+[[gnu::always_inline]] inline std::size_t decimalText(char* buf, long v)
+{
+    // The two digits of 0..99, each pair at twice its value.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    if (v >= 0 && v < 10000) {
+        const auto u = unsigned(v);
+        if (u < 10) {
+            buf[0] = char('0' + u);
+            return 1;
+        }
+        if (u < 100) {
+            std::memcpy(buf, kPairs + 2 * u, 2);
+            return 2;
+        }
+        const unsigned hi = u / 100, lo = u % 100;
+        if (u < 1000) {
+            buf[0] = char('0' + hi);
+            std::memcpy(buf + 1, kPairs + 2 * lo, 2);
+            return 3;
+        }
+        std::memcpy(buf, kPairs + 2 * hi, 2);
+        std::memcpy(buf + 2, kPairs + 2 * lo, 2);
+        return 4;
+    }
+    const auto [end, ec] = std::to_chars(buf, buf + 20, v);
+    return ec == std::errc() ? std::size_t(end - buf) : 0;
+}
+
 /// True when the view lies in the text (a text written from a part of itself).
 [[gnu::always_inline]] inline bool within(const std::string& t, std::string_view s)
 {
@@ -588,6 +660,15 @@ std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n
 
 }  // namespace
 
+double nearbyint_nonnegative(double x)
+{
+    // Below 2^52 the sum with 2^52 is rounded to a whole number (to nearest, ties to even: the
+    // rounding the core runs in) and the difference is exact; from 2^52 on a value is whole
+    // already, and an infinity or a NaN stays as it is (the comparison is false for a NaN).
+    constexpr double kTwo52 = 4503599627370496.0;
+    return x < kTwo52 ? (x + kTwo52) - kTwo52 : x;
+}
+
 int carried_decimals(float v, double slack)
 {
     // Two, or three or four when the value was computed with them (a single-precision value is
@@ -602,7 +683,7 @@ int carried_decimals(float v, double slack)
     constexpr double kScale[] = {100.0, 1000.0, 10000.0};
     for (int k = 2; k <= 4; ++k) {
         const double p = kScale[k - 2];
-        if (std::fabs(a - std::nearbyint(a * p) / p) <= tol) return k;
+        if (std::fabs(a - nearbyint_nonnegative(a * p) / p) <= tol) return k;
     }
     return 4;
 }
@@ -900,8 +981,7 @@ public:
     [[gnu::always_inline]] void field(std::string_view key, long value)
     {
         char buf[64];  // room for copy_short's whole moves (the compiler checks them against it)
-        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-        field(key, std::string_view(buf, ec == std::errc() ? std::size_t(end - buf) : 0));
+        field(key, std::string_view(buf, decimalText(buf, value)));
     }
     /// A text field: the value in double quotes as retnvxstrvalue gives it, without its
     /// trailing blanks (the text without its leading and trailing blanks, at most 98
@@ -1211,8 +1291,7 @@ void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, s
             return;
         }
         char digits[64];  // as buf above
-        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, values[k].i);
-        const std::size_t len = ec == std::errc() ? std::size_t(end - digits) : 0;
+        const std::size_t len = decimalText(digits, values[k].i);
         if (len > w)
             std::memset(at, '*', room);
         else if (w - len < room)
@@ -1296,7 +1375,9 @@ void printwarning_about_cone_cat_erased_surfs(ResultsContext& rc)
     if (!is_blank(text)) rc.sc.svc->errout("W650", {MsgParam::C(trimboth(text.substr(1)))});
 }
 
-void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
+namespace {
+
+void allowanceLimits(ResultsContext& rc, bool& wzNote, long& w543, ChainMembers& chains)
 {
     StructureContext& sc = rc.sc;
     const com_ttr& t = sc.ttr;
@@ -1311,7 +1392,7 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
         if (kind != 1) continue;
         float lower = 0.0f, upper = 0.0f, mean = 0.0f;
         int members = 0, m = 0;
-        forEachMember(sc, a, t.it, [&](int j, std::int16_t coef) {
+        chains.each(a, [&](int j, std::int16_t coef) {
             const float x = (coef > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
             const float h = (q.a11[j] - q.a12[j]) / 2.0f;
             lower += x - h;
@@ -1345,6 +1426,16 @@ void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
     w543 = pass.w543;
 }
 
+void chainCheck(ResultsContext& rc, ChainMembers& chains);
+
+}  // namespace
+
+void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
+{
+    ChainMembers chains(rc.sc);
+    allowanceLimits(rc, wzNote, w543, chains);
+}
+
 void printrez(ResultsContext& rc)
 {
     StructureContext& sc = rc.sc;
@@ -1353,7 +1444,9 @@ void printrez(ResultsContext& rc)
     Pass pass;
 
     sc.area.worknom.fill(0.0f);
-    printrez_allowance_limits(rc, pass.wzNote, pass.w543);
+    // The chains' members, for the allowance limits and the check of the chains.
+    ChainMembers chains(sc);
+    allowanceLimits(rc, pass.wzNote, pass.w543, chains);
     if (sc.common.prinrez != 0) {
         printwarning_about_cone_cat_erased_surfs(rc);
         svc.report(5, 90, {});
@@ -1408,7 +1501,7 @@ void printrez(ResultsContext& rc)
         svc.report(5, 200, {});
         if (sc.common.yescommentinfo != 0) svc.report(5, 100, {});
     }
-    printrez_chain_check(rc);
+    chainCheck(rc, chains);
 }
 
 namespace {
@@ -1431,12 +1524,12 @@ struct ChainCheck {
 };
 
 /// The max-min limits of chain k from its members, and its probabilistic limits.
-void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc)
+void sumChain(ResultsContext& rc, int it, int k, ChainCheck& cc, ChainMembers& chains)
 {
     StructureContext& sc = rc.sc;
     const eq_ttr01& q = sc.ttr01;
     float tolsum = 0.0f;
-    forEachMember(sc, k, it, [&](int j, std::int16_t coef) {
+    chains.each(k, [&](int j, std::int16_t coef) {
         const float x = (coef > 0 ? 1.0f : -1.0f) * sc.area.texnommid[j];
         const float tj = q.a11[j] - q.a12[j];
         cc.lower += x - tj / 2.0f;
@@ -1664,9 +1757,7 @@ void reportMarkedChains(ResultsContext& rc, int it, const std::vector<char>& ski
     }
 }
 
-}  // namespace
-
-void printrez_chain_check(ResultsContext& rc)
+void chainCheck(ResultsContext& rc, ChainMembers& chains)
 {
     StructureContext& sc = rc.sc;
     const tvl_common& cm = sc.common;
@@ -1695,7 +1786,7 @@ void printrez_chain_check(ResultsContext& rc)
         }
         sc.area.numberl[k] = 0;
         sc.area.klist[k] = 0;
-        sumChain(rc, it, k, cc);
+        sumChain(rc, it, k, cc, chains);
         takeRequirement(rc, cc);
         markChain(rc, k, cc, w540);
         if (sc.svc->debugOn()) debugDrawingLists(rc, cc.kc);
@@ -1705,6 +1796,14 @@ void printrez_chain_check(ResultsContext& rc)
     if (cm.prinrez != 0) rc.run.units.write_record(sc.files.uout, " ");
     if (w540) sc.svc->errout("W540");
     reportMarkedChains(rc, it, skipped, interval);
+}
+
+}  // namespace
+
+void printrez_chain_check(ResultsContext& rc)
+{
+    ChainMembers chains(rc.sc);
+    chainCheck(rc, chains);
 }
 
 }  // namespace core

@@ -26,6 +26,10 @@ inline constexpr long kW543Lines = 39;
 /// The step of the pipeline (no arguments).
 void printrez(ResultsContext& rc);
 
+/// std::nearbyint of a value not negative (or a NaN) in the rounding to nearest, without a
+/// call into the library.
+double nearbyint_nonnegative(double x);
+
 /// The decimals a value was computed with: 2, 3 or 4; `slack` (mm) widens the match for a
 /// value summed from others.
 int carried_decimals(float v, double slack = 0.0);

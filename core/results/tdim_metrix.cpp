@@ -95,6 +95,12 @@ MetrixInputs::MetrixInputs(std::span<const MetrixDrawingDim> drawing, std::span<
         touchingItems_.push_back(int(e & 0xFFFFFFFFu));
     }
     touchingFrom_.push_back(int(touchingItems_.size()));
+    for (std::size_t i = 0; i < touchingSurface_.size(); ++i) {
+        const int s = touchingSurface_[i];
+        if (s < 0) continue;
+        if (touchingSlot_.size() <= std::size_t(s)) touchingSlot_.resize(std::size_t(s) + 1, 0);
+        touchingSlot_[std::size_t(s)] = std::int32_t(i + 1);
+    }
     byNumber_.assign(surfaces.begin(), surfaces.end());
     std::stable_sort(byNumber_.begin(), byNumber_.end(),
                      [](const MetrixSurface& a, const MetrixSurface& b) { return a.id < b.id; });
@@ -133,9 +139,16 @@ std::int16_t MetrixInputs::pair(std::int16_t a, std::int16_t b) const
 
 std::span<const int> MetrixInputs::touching(std::int16_t s) const
 {
-    const auto at = std::lower_bound(touchingSurface_.begin(), touchingSurface_.end(), s);
-    if (at == touchingSurface_.end() || *at != s) return {};
-    const auto i = std::size_t(at - touchingSurface_.begin());
+    std::size_t i = 0;
+    if (s >= 0) {
+        // A surface number from 0 up by its slot.
+        if (std::size_t(s) >= touchingSlot_.size() || touchingSlot_[std::size_t(s)] == 0) return {};
+        i = std::size_t(touchingSlot_[std::size_t(s)] - 1);
+    } else {
+        const auto at = std::lower_bound(touchingSurface_.begin(), touchingSurface_.end(), s);
+        if (at == touchingSurface_.end() || *at != s) return {};
+        i = std::size_t(at - touchingSurface_.begin());
+    }
     return std::span<const int>(touchingItems_)
         .subspan(std::size_t(touchingFrom_[i]), std::size_t(touchingFrom_[i + 1] - touchingFrom_[i]));
 }

@@ -59,6 +59,9 @@ private:
     std::vector<std::int16_t> touchingSurface_;
     std::vector<int> touchingFrom_;
     std::vector<int> touchingItems_;
+    /// Position in touchingSurface_ + 1 of each surface number from 0 up (0: none), made with
+    /// the lists (which do not change after).
+    std::vector<std::int32_t> touchingSlot_;
     std::vector<MetrixSurface> byNumber_;  ///< sorted by surface number, the first item of a number only
     /// Position in byNumber_ + 1 of each surface number from 0 up (0: no coordinate).
     std::vector<std::int32_t> slotOf_;

@@ -235,6 +235,93 @@ TEST(LayoutOutputPaths, FlatStepsWriteWhatTheItemsWrite)
     }
 }
 
+// Blanks of X before a value field are written with the field (one step of the flat writer):
+// not when the values run out at the field or the value is of another kind, and at the
+// reversion only the blanks inside the group repeated. The flat steps against the checked walk
+// and the records themselves.
+TEST(LayoutOutputPaths, BlanksBeforeAFieldGoWithIt)
+{
+    const struct {
+        const char* layout;
+        std::vector<FmtValue> values;
+        std::vector<std::string> records;
+        bool ok;
+    } cases[] = {
+        {"(1x,A3,2x,I2)", {std::string("ab"), 7}, {"  ab   7"}, true},
+        {"(1x,A3,2x,I2)", {std::string("ab")}, {"  ab"}, true},
+        {"(3x,I2,4x,F5.1)", {1, 2.5}, {"    1      2.5"}, true},
+        {"(3x,I2,4x,F5.1)", {1, std::string("x")}, {"    1"}, false},
+        {"(2x,I1,2x,I1)", {std::string("x")}, {""}, false},
+        {"(1x,I1,3x,2(2x,I1))", {1, 2, 3, 4, 5}, {" 1     2  3", "  4  5"}, true},
+        {"(1x,I1,3x,2(2x,I1),4x)", {1, 2, 3}, {" 1     2  3"}, true},
+        {"(I1,2x,'-',1x,I1)", {1, 2}, {"1  - 2"}, true},
+        {"(2x/3x,I1)", {4}, {"", "   4"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const std::span<const FmtValue> values(c.values.data(), c.values.size());
+        const core::FmtOutput flat = core::format_records(c.layout, values);
+        EXPECT_EQ(flat.ok, c.ok) << flat.error;
+        EXPECT_EQ(flat.records, c.records);
+        // The checked walk where the items added do not move the reversion (no group).
+        if (std::strchr(c.layout + 1, '(') != nullptr) continue;
+        const std::string checked = std::string(c.layout).insert(std::strlen(c.layout) - 1, ",I1,5000(I1)");
+        const core::FmtOutput walked = core::format_records(checked, values);
+        EXPECT_EQ(walked.ok, flat.ok);
+        EXPECT_EQ(walked.records, flat.records);
+    }
+}
+
+// A layout of fixed columns (literals, X, A and I with widths) written with one value per field
+// is one record at those columns; a value of another kind, too few or too many values take the
+// flat steps (the error, the shorter record, the reversion), the FmtArg values alike.
+TEST(LayoutOutputPaths, FixedColumnsWriteTheFlatStepsRecord)
+{
+    const struct {
+        const char* layout;
+        std::vector<FmtValue> values;
+        std::vector<std::string> records;
+        bool ok;
+    } cases[] = {
+        {"(1x,A10,I4,I4,1x,A3,2x)",
+         {std::string("20.1"), 12, -7, std::string("h11")},
+         {"       20.1  12  -7 h11"},
+         true},
+        {"(A3,I2,I3.2,'|')", {std::string("abcdef"), 100, 5}, {"abc** 05|"}, true},
+        {"(A3,I2,I3.2,'|')", {std::string(""), 0, 0}, {"    0 00|"}, true},
+        {"('<',A2,'>',I1,3x)", {std::string("x"), 5}, {"< x>5"}, true},
+        {"(1x,A10,I4)", {std::string("a"), std::string("b")}, {"          a"}, false},
+        {"(1x,A10,I4)", {7, 8}, {""}, false},
+        {"(1x,A10,I4)", {std::string("a")}, {"          a"}, true},
+        {"(1x,A2,I2)", {std::string("a"), 1, std::string("b"), 2}, {"  a 1", "  b 2"}, true},
+        {"(I11)", {std::numeric_limits<std::int32_t>::min()}, {"-2147483648"}, true},
+        {"(I10)", {std::numeric_limits<std::int32_t>::min()}, {"**********"}, true},
+        {"(I10,I9,I1,I2)",
+         {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), 0, 99},
+         {"2147483647*********099"},
+         true},
+        {"(I2.0,I3.1,I4.3)", {0, 0, 7}, {"    0 007"}, true},
+    };
+    core::FmtRecords reused;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const core::FmtOutput out = core::format_records(c.layout, std::span<const FmtValue>(c.values));
+        EXPECT_EQ(out.ok, c.ok) << out.error;
+        EXPECT_EQ(out.records, c.records);
+        std::vector<core::FmtArg> args;
+        for (const FmtValue& v : c.values) {
+            if (const auto* i = std::get_if<std::int32_t>(&v)) args.emplace_back(*i);
+            if (const auto* t = std::get_if<std::string>(&v)) args.emplace_back(*t);
+        }
+        // Into records reused from a longer write before.
+        core::format_records_into("(A300)", std::span<const core::FmtArg>(std::vector<core::FmtArg>{"x"}), reused);
+        core::format_records_into(c.layout, std::span<const core::FmtArg>(args), reused);
+        EXPECT_EQ(reused.ok, c.ok);
+        ASSERT_EQ(reused.size(), c.records.size());
+        for (std::size_t k = 0; k < reused.size(); ++k) EXPECT_EQ(reused[k], c.records[k]);
+    }
+}
+
 TEST(LayoutInputPaths, FlatStepsReadWhatTheItemsRead)
 {
     // The reader's flat steps against its walk through the items with every limit checked, on

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 #include <regex>
 
@@ -118,6 +120,52 @@ TEST(NominalText, CarriedDecimalsAtTheEdgesOfTheReals)
     for (const auto& c : cases) EXPECT_EQ(core::carried_decimals(c.v), c.decimals) << c.v;
 }
 
+// The whole number nearest a value not negative is std::nearbyint's: ties to even, the
+// neighbours of the halves, the edges of 2^52 and 2^53 where the trick of the sum stops, the
+// largest and the smallest reals, an infinity and a NaN.
+TEST(NominalText, NearestWholeNumberIsTheLibrarys)
+{
+    const double two52 = 4503599627370496.0;
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> cases = {0.0,
+                                 0.5,
+                                 1.5,
+                                 2.5,
+                                 1997.5,
+                                 1998.5,
+                                 std::nextafter(0.5, 0.0),
+                                 std::nextafter(0.5, 1.0),
+                                 std::nextafter(2.5, 0.0),
+                                 std::nextafter(2.5, 3.0),
+                                 1e-300,
+                                 std::numeric_limits<double>::denorm_min(),
+                                 two52 - 0.5,
+                                 two52 - 1.5,
+                                 std::nextafter(two52, 0.0),
+                                 two52,
+                                 two52 + 1.0,
+                                 2.0 * two52 - 1.0,
+                                 2.0 * two52 + 2.0,
+                                 std::numeric_limits<double>::max(),
+                                 inf,
+                                 1997.5 * 1000.0,
+                                 19.975 * 1000.0,
+                                 double(19.975f) * 1000.0,
+                                 double(30.06f) * 100.0};
+    // Many values of the range the decimals are found in, as the rows give them (a float
+    // scaled by 100, 1000 and 10000).
+    for (std::uint32_t i = 0; i < 200000; ++i) {
+        const float v = float(i) * 0.0005f + float(i % 7) * 1e-6f;
+        for (const double p : {100.0, 1000.0, 10000.0}) cases.push_back(double(v) * p);
+    }
+    for (const double x : cases) {
+        const double expected = std::nearbyint(x);
+        const double got = core::nearbyint_nonnegative(x);
+        ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << x;
+    }
+    EXPECT_TRUE(std::isnan(core::nearbyint_nonnegative(std::numeric_limits<double>::quiet_NaN())));
+}
+
 // The kept texts are those the formatter makes, whatever the store held before: many values
 // (more than the store has room for, so that texts of different arguments share a place) over
 // every descriptor and switch, asked twice in turn, and values one bit apart, of both signs of
@@ -223,6 +271,43 @@ TEST(AllowanceLimits, ClosingLinkIsTheFirstPairAndFollowsTheLists)
     EXPECT_FLOAT_EQ(sc.ttr01.a7[2], 0.7f);
 }
 
+// The members of a chain are taken from the chain matrix as it stands at each call: a member
+// added between two calls counts in the second (the lists of one call are not kept for the
+// next).
+TEST(AllowanceLimits, MembersFollowTheChainMatrixFromCallToCall)
+{
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    core::StructureContext& sc = *f.sc;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 10;  // below it, the limit is the members' whole spread
+    core::com_ttr& t = r.ttr;
+    t.it = 2;
+    for (int i = 1; i <= 2; ++i) {
+        t.nop[i] = 10, t.th[i] = 1, t.tk[i] = 2, t.ttr[i] = std::int16_t(i), t.tcoff[i] = 1.0f;
+        sc.area.texnommid[i] = 5.0f;
+    }
+    sc.ttr01.a11[1] = 0.1f, sc.ttr01.a12[1] = 0.0f;
+    sc.ttr01.a11[2] = 0.2f, sc.ttr01.a12[2] = 0.0f;
+    // Chain 1 closes over an allowance, chain 2 over a drawing dimension.
+    r.common.ik = 1;
+    t.iv[1] = 2, t.iv[2] = 3;
+    t.iz = 1;
+    t.vd[1] = 1, t.vd[2] = 4;
+    sc.tmr03.tmr(1, 1) = 1;
+    bool wz = false;
+    long w543 = 0;
+    core::printrez_allowance_limits(*f.rc, wz, w543);
+    EXPECT_NEAR(sc.ttr01.a7[1], 0.1f, 1e-5);
+    EXPECT_FLOAT_EQ(sc.ttr01.a7[2], 0.0f);
+
+    sc.tmr03.tmr(1, 2) = -1;
+    sc.ttr01.a7.fill(0.0f);
+    core::printrez_allowance_limits(*f.rc, wz, w543);
+    EXPECT_NEAR(sc.ttr01.a7[2], 0.3f, 1e-5);  // the last member takes the limit
+    EXPECT_NEAR(sc.area.worknom[2], 5.0f - 5.0f - 0.3f / 2.0f, 1e-5);
+}
+
 // The limits of an allowance come from every member of its chain, wherever the members lie in
 // the chain's row: in one block of the scan or spread over several, at the edges of a block, in
 // the part after the last whole block, or in the last column.
@@ -303,6 +388,11 @@ TEST(PlainFields, WriteTheFormattedWritersRecord)
         {" ( A5 , I6 ,A1 ) ", {"  x  ", std::int32_t(0), "yz"}},
         {"(I11,I1,A999)", {std::int32_t(-2147483647 - 1), std::int32_t(-1), std::string_view(longText)}},
         {"(A50,A50,A50,A50,A50,A50)", {std::string_view(longText), "a", "b", "c", "d", "e"}},
+        // Numbers at the edges of the digit counts, of the short path (0..9999) and past it.
+        {"(I1,I2,I2,I3,I3,I4,I4,I5,I5,I6,I11,I3)",
+         {std::int32_t(9), std::int32_t(10), std::int32_t(99), std::int32_t(100), std::int32_t(999), std::int32_t(1000),
+          std::int32_t(9999), std::int32_t(10000), std::int32_t(-9999), std::int32_t(-11111), std::int32_t(2147483647),
+          std::int32_t(12345)}},
     };
     for (const Case& c : cases) {
         const std::string_view layout = c.layout;
@@ -314,6 +404,14 @@ TEST(PlainFields, WriteTheFormattedWritersRecord)
         core::format_records_into(layout, std::span<const FmtArg>(values), records);
         ASSERT_EQ(records.size(), 1u) << layout;
         const std::string expected(records[0]);
+        // The formatted writer's walk through the items with every limit checked (items the
+        // values never reach make the layout too long for its other paths) writes it too.
+        std::string checked(layout);
+        checked.insert(checked.rfind(')'), ",I1,5000(I1)");
+        core::FmtRecords walked;
+        core::format_records_into(checked, std::span<const FmtArg>(values), walked);
+        ASSERT_EQ(walked.size(), 1u) << checked;
+        EXPECT_EQ(std::string(walked[0]), expected) << checked;
         std::string line = "text written before";
         plain->write(values, line);
         EXPECT_EQ(line, expected) << layout;

@@ -230,6 +230,23 @@ TEST(Metrix, FirstItemOfASurfaceNumberGivesItsCoordinate)
     EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, drawing, surfaces, 3.0f, 10, 1, 2, kNo), 23.0f);
 }
 
+// The drawing items touching a surface are those that start or end at it, in their order,
+// once each: surfaces from 0 up, negative ones, one past the largest, and none.
+TEST(Metrix, ItemsTouchingASurfaceAreTheDrawingsInOrder)
+{
+    const std::vector<core::MetrixDrawingDim> drawing = {{1, 3, 0.0f, 20.0f},  {3, 3, 0.0f, 20.0f},
+                                                         {-2, 7, 0.0f, 20.0f}, {0, 1, 0.0f, 20.0f},
+                                                         {7, -2, 0.0f, 20.0f}, {32767, -32768, 0.0f, 20.0f}};
+    const core::MetrixInputs inputs(drawing, {});
+    for (int s : {-32768, -3, -2, -1, 0, 1, 2, 3, 4, 7, 8, 100, 32766, 32767}) {
+        std::vector<int> expected;
+        for (std::size_t k = 0; k < drawing.size(); ++k)
+            if (drawing[k].nr == s || drawing[k].kr == s) expected.push_back(int(k));
+        const std::span<const int> got = inputs.touching(std::int16_t(s));
+        EXPECT_EQ(std::vector<int>(got.begin(), got.end()), expected) << s;
+    }
+}
+
 TEST(MetrixItems, DrawingItemsOfTheCurrentDirection)
 {
     core::contourdefs cd;
