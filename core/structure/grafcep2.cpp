@@ -175,6 +175,10 @@ void grafco(StructureContext& ctx)
     // searches from it, and only as far as their targets need. The labels of the last search
     // are written out after the passes, as every search would leave them.
     ButrimSources sources(ctx, inc, it + 1);
+    // Every search of both passes counted, so that a start gives its labelling up after its
+    // last search.
+    for (int i = 1; i <= it; ++i)
+        if (g.gkp[i] == 0 || g.gkp[i] == 1) sources.expect(g.gkh[i]);
     int lastStart = -1;
     bool searched = false;
     // The store is emptied whole before the first pass; before the second only as far as the

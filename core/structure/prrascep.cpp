@@ -82,10 +82,20 @@ void prcepi(StructureContext& ctx)
     // outside it, as a clearing entry by entry would.
     const int nv = it + 1;
     if (nv > kVertexLimit) (void)ctx.tmr04.lg(1, kVertexLimit + 1);
-    // The rows beyond the last one written are zero already: they are not touched.
-    for (int a = 1; a <= nv; ++a) {
-        e2.znakkznom[a] = 0;
-        if (a <= e2.kgRowsWritten) std::memset(&e2.kg(a, 1), 0, std::size_t(nv) * sizeof(i16));
+    // Of the pair matrix's square only the entries written by earlier calls are cleared (the
+    // rest are 0 already); those left outside the square stay named.
+    for (int a = 1; a <= nv; ++a) e2.znakkznom[a] = 0;
+    {
+        std::vector<std::uint32_t>& written = e2.kgWritten;
+        std::size_t kept = 0;
+        for (const std::uint32_t key : written) {
+            const int a = int(key >> 16), b = int(key & 0xFFFF);
+            if (a <= nv && b <= nv)
+                e2.kg(a, b) = 0;
+            else
+                written[kept++] = key;
+        }
+        written.resize(kept);
     }
     ctx.tmr04.clearLg(nv);
     if (it + ik + nz > kLinkLimit) bounds_failure("chain links", it + ik + nz, 1, kLinkLimit);
@@ -104,7 +114,6 @@ void prcepi(StructureContext& ctx)
         if (t.kh1[j] > t.kk1[j]) dw.p[j] = -dw.p[j];
         links[std::size_t(it + j)].value = dw.p[j];
         e2.kg(t.kh1[j], t.kk1[j]) = i16(j);
-        e2.kgRowsWritten = std::max<int>(e2.kgRowsWritten, t.kh1[j]);
         pairs.push_back(pairKey(t.kh1[j], t.kk1[j]));
     }
     for (int j = 1; j <= nz; ++j) {
@@ -113,10 +122,17 @@ void prcepi(StructureContext& ctx)
         l.value = t.zt[j];
         l.allowance = true;
         e2.kg(t.zhet[j], t.zket[j]) = i16(ik + j);
-        e2.kgRowsWritten = std::max<int>(e2.kgRowsWritten, t.zhet[j]);
         pairs.push_back(pairKey(t.zhet[j], t.zket[j]));
         if (runoutPass)
             for (long m = 1; m <= dw.il && !l.ring; ++m) l.ring = dw.lk[m] == t.zk[j] && dw.vl[m] == -1;
+    }
+    // The pairs written are named for the clearing of the next call (a pair left outside the
+    // square by an earlier call and written again is named once).
+    const bool leftOutside = !e2.kgWritten.empty();
+    e2.kgWritten.insert(e2.kgWritten.end(), pairs.begin(), pairs.end());
+    if (leftOutside) {
+        std::sort(e2.kgWritten.begin(), e2.kgWritten.end());
+        e2.kgWritten.erase(std::unique(e2.kgWritten.begin(), e2.kgWritten.end()), e2.kgWritten.end());
     }
     // 5. Ring chains of the drawing (runout pass).
     int ringChains = 0, fill = 0;

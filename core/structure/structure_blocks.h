@@ -94,9 +94,10 @@ struct eq_tmr02 {
     FixedArray<i16, 1, 401> znakkznom{"znakkznom"};
     FixedArray<i16, 1, 400> wtmr{"wtmr"};
     FixedArray2<i16, 1, 401, 1, 401> kg{"kg"};
-    /// Rows of kg beyond this one hold only zeros (as the matrix starts): prcepi, its only
-    /// writer, raises it with every pair it writes, and clears no row beyond it.
-    int kgRowsWritten = 0;
+    /// The entries of kg that may not be 0, as (row << 16 | column): prcepi, the only writer of
+    /// kg, adds each pair it writes and drops each entry it clears, so every entry not named
+    /// here is 0 (as the matrix starts) and a clearing need not touch any other.
+    std::vector<std::uint32_t> kgWritten;
 };
 
 /// Vertex adjacency of the technological dimensions: `lg`(a, b), the technological dimension
@@ -133,11 +134,13 @@ public:
     {
         if (n < 1) return;
         (void)lg_(n, n);  // n must lie in the matrix: the bounds check stops the run otherwise
+        // The lists name every entry that is not 0 (see above): only those are cleared, not the
+        // whole square.
         for (long b = 1; b <= n; ++b) {
             auto& list = adjacent_[std::size_t(b)];
-            list.erase(list.begin(), std::upper_bound(list.begin(), list.end(), i16(n)));
-            i16* row = &lg_(b, 1);
-            std::fill(row, row + n, i16(0));
+            const auto end = std::upper_bound(list.begin(), list.end(), i16(n));
+            for (auto a = list.begin(); a != end; ++a) lg_(*a, b) = 0;
+            list.erase(list.begin(), end);
         }
         forestLimit = -1;
     }

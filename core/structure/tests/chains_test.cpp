@@ -363,6 +363,52 @@ TEST(Prcepi, SecondCallFindsOnlyItsOwnPairs)
     loadtmr(fresh.ctx);
 }
 
+TEST(Prcepi, PairsLeftOutsideASmallerSquareAreClearedByALargerOne)
+{
+    // Only the pairs earlier calls wrote are cleared. A call over fewer vertices leaves the pairs
+    // beyond its square (4-3, 2-4) where they are; the next call over the larger square must
+    // still clear them, or its scan of the rows (more closing links than vertices) would take
+    // them for chains of its own.
+    auto smaller = [](StructureContext& ctx) {
+        ctx.ttr.it = 2;  // vertices 1-3: dimension 3 (1-4) gone
+        ctx.common.ik = 1;
+        ctx.ttr.iz = 0;
+    };
+    auto larger = [](StructureContext& ctx) {
+        ctx.ttr.it = 3;
+        ctx.common.ik = 2;
+        ctx.ttr.kh1[2] = 3;
+        ctx.ttr.kk1[2] = 4;
+        ctx.ttr.iz = 2;
+        ctx.ttr.zhet[1] = 2;
+        ctx.ttr.zket[1] = 4;
+        ctx.ttr.zhet[2] = 3;
+        ctx.ttr.zket[2] = 1;
+        ctx.ttr.zt[2] = 0.25f;
+    };
+    Tree again;
+    prcepi(again.ctx);
+    loadtmr(again.ctx);
+    smaller(again.ctx);
+    prcepi(again.ctx);
+    loadtmr(again.ctx);
+    larger(again.ctx);
+    prcepi(again.ctx);
+    Tree fresh;
+    larger(fresh.ctx);
+    prcepi(fresh.ctx);
+    ASSERT_EQ(fresh.ctx.tmr_rows.size(), 4u * kTmrRecordWidth);
+    EXPECT_EQ(again.ctx.tmr_rows, fresh.ctx.tmr_rows);
+    for (long k = 1; k <= 8; ++k) {
+        EXPECT_EQ(again.ctx.ttr.vd[k], fresh.ctx.ttr.vd[k]) << k;
+        EXPECT_EQ(again.ctx.ttr.iv[k], fresh.ctx.ttr.iv[k]) << k;
+    }
+    for (long a = 1; a <= 5; ++a)
+        for (long b = 1; b <= 5; ++b) EXPECT_EQ(again.ctx.tmr02.kg(a, b), fresh.ctx.tmr02.kg(a, b)) << a << "-" << b;
+    loadtmr(again.ctx);
+    loadtmr(fresh.ctx);
+}
+
 TEST(Prcepi, ClosingLinkWithoutChainIsT331)
 {
     Tree tr;
