@@ -581,8 +581,8 @@ ButrimResult ButrimSources::search(int s, int t)
 {
     const ButrimResult r = searchFrom(s, t);
     // The last counted search from s gives its labelling up (see expect()).
-    if (const int from = slotOf(s); from >= 0 && searchesLeft_[std::size_t(from)] > 0 &&
-                                    --searchesLeft_[std::size_t(from)] == 0) {
+    if (const int from = slotOf(s);
+        from >= 0 && searchesLeft_[std::size_t(from)] > 0 && --searchesLeft_[std::size_t(from)] == 0) {
         int& known = startOfSlot_[std::size_t(from)];
         if (known > 0) freeStarts_.push_back(std::size_t(known - 1));
         known = 0;
