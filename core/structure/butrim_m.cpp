@@ -443,11 +443,19 @@ ButrimSources::Start& ButrimSources::start(int s)
     if (known > 0) return starts_[std::size_t(known - 1)];
     Start* made = nullptr;
     if (!freeStarts_.empty()) {
-        // The place and room of a start given up, made new (its list's buffer kept).
+        // The place and room of a start given up, made new. Only the vertices on its list have
+        // a level (and a listed mark): those are unset again, the rest are unset already.
         const std::size_t place = freeStarts_.back();
         freeStarts_.pop_back();
         known = int(place) + 1;
         made = &starts_[place];
+        int* level = levelOf(*made);
+        const int* list = listOf(*made);
+        for (std::size_t k = 0; k < made->size; ++k)
+            if (const int v = list[k]; v >= 0) {
+                level[v] = kUncounted;
+                if (!byLevels_) made->listed[std::size_t(v)] = 0;
+            }
         std::vector<char> listed = std::move(made->listed);
         const std::size_t at = made->at;
         *made = Start{};
@@ -460,12 +468,12 @@ ButrimSources::Start& ButrimSources::start(int s)
         // The levels and the list of the start at the end of the pool (see pool_).
         made->at = pool_.size();
         pool_.resize(made->at + 2 * slots + 1);  // the list is written before it is read
+        std::fill_n(pool_.data() + made->at, slots, kUncounted);
+        if (!byLevels_) made->listed.assign(slots, 0);
     }
     Start& st = *made;
     int* level = pool_.data() + st.at;
-    std::fill_n(level, slots, kUncounted);
     int* list = level + slots;  // every slot once, and a start outside them
-    if (!byLevels_) st.listed.assign(slots, 0);
     list[0] = slot;
     st.size = 1;
     if (slot >= 0) {
