@@ -134,13 +134,14 @@ public:
     {
         if (n < 1) return;
         (void)lg_(n, n);  // n must lie in the matrix: the bounds check stops the run otherwise
-        // The lists name every entry that is not 0 (see above): only those are cleared, not the
-        // whole square.
+        // The square is cleared whole, not only over the entries the lists name: in a fresh run
+        // this is the first touch of its pages, and a write first costs one fault a page where
+        // the reads of setLg() first would cost two.
         for (long b = 1; b <= n; ++b) {
             auto& list = adjacent_[std::size_t(b)];
-            const auto end = std::upper_bound(list.begin(), list.end(), i16(n));
-            for (auto a = list.begin(); a != end; ++a) lg_(*a, b) = 0;
-            list.erase(list.begin(), end);
+            list.erase(list.begin(), std::upper_bound(list.begin(), list.end(), i16(n)));
+            i16* row = &lg_(b, 1);
+            std::fill(row, row + n, i16(0));
         }
         forestLimit = -1;
     }
