@@ -180,7 +180,7 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
         msi[std::size_t(iss)] = cur;
         msj[std::size_t(iss)] = c;
         ++onPath[std::size_t(cur)];
-        msu[iss] = lg.lg(c, cur);
+        msu[iss] = lg.neighbourLinks(cur)[std::size_t(it - next.begin())];  // lg(c, cur)
         if (c == p) {
             found = true;
             break;
