@@ -396,6 +396,7 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
 {
     const auto slotCount = std::size_t(std::max(inc.vertexLimit(), 0));
     startOfSlot_.assign(slotCount, 0);
+    searchesLeft_.assign(slotCount, 0);
     // Room for a start at every slot where that is not much (a reservation only, the pages
     // untouched until used), so the pool is seldom moved.
     constexpr std::size_t kPoolRoom = std::size_t(1) << 22;
@@ -437,20 +438,42 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
 ButrimSources::Start& ButrimSources::start(int s)
 {
     const auto slots = std::size_t(inc_.vertexLimit());
-    const int i = s - inc_.minVertex();
-    const int slot = i >= 0 && i < int(slots) ? i : -1;
+    const int slot = slotOf(s);
     int& known = slot >= 0 ? startOfSlot_[std::size_t(slot)] : startOutside_[s];
     if (known > 0) return starts_[std::size_t(known - 1)];
-    starts_.emplace_back();
-    known = int(starts_.size());
-    Start& st = starts_.back();
-    // The levels and the list of the start at the end of the pool (see pool_).
-    st.at = pool_.size();
-    pool_.resize(st.at + 2 * slots + 1);  // the list is written before it is read
+    Start* made = nullptr;
+    if (!freeStarts_.empty()) {
+        // The place and room of a start given up, made new. Only the vertices on its list have
+        // a level (and a listed mark): those are unset again, the rest are unset already.
+        const std::size_t place = freeStarts_.back();
+        freeStarts_.pop_back();
+        known = int(place) + 1;
+        made = &starts_[place];
+        int* level = levelOf(*made);
+        const int* list = listOf(*made);
+        for (std::size_t k = 0; k < made->size; ++k)
+            if (const int v = list[k]; v >= 0) {
+                level[v] = kUncounted;
+                if (!byLevels_) made->listed[std::size_t(v)] = 0;
+            }
+        std::vector<char> listed = std::move(made->listed);
+        const std::size_t at = made->at;
+        *made = Start{};
+        made->at = at;
+        made->listed = std::move(listed);
+    } else {
+        starts_.emplace_back();
+        known = int(starts_.size());
+        made = &starts_.back();
+        // The levels and the list of the start at the end of the pool (see pool_).
+        made->at = pool_.size();
+        pool_.resize(made->at + 2 * slots + 1);  // the list is written before it is read
+        std::fill_n(pool_.data() + made->at, slots, kUncounted);
+        if (!byLevels_) made->listed.assign(slots, 0);
+    }
+    Start& st = *made;
     int* level = pool_.data() + st.at;
-    std::fill_n(level, slots, kUncounted);
     int* list = level + slots;  // every slot once, and a start outside them
-    if (!byLevels_) st.listed.assign(slots, 0);
     list[0] = slot;
     st.size = 1;
     if (slot >= 0) {
@@ -557,11 +580,28 @@ stop:
     st.size = size;
 }
 
+void ButrimSources::expect(int s)
+{
+    if (const int slot = slotOf(s); slot >= 0) ++searchesLeft_[std::size_t(slot)];
+}
+
 ButrimResult ButrimSources::search(int s, int t)
 {
+    const ButrimResult r = searchFrom(s, t);
+    // The last counted search from s gives its labelling up (see expect()).
+    if (const int from = slotOf(s);
+        from >= 0 && searchesLeft_[std::size_t(from)] > 0 && --searchesLeft_[std::size_t(from)] == 0) {
+        int& known = startOfSlot_[std::size_t(from)];
+        if (known > 0) freeStarts_.push_back(std::size_t(known - 1));
+        known = 0;
+    }
+    return r;
+}
+
+ButrimResult ButrimSources::searchFrom(int s, int t)
+{
     Start& st = start(s);
-    const int i = t - inc_.minVertex();
-    const int slot = i >= 0 && i < inc_.vertexLimit() ? i : -1;
+    const int slot = slotOf(t);
     advance(st, &slot);
     const int* level = levelOf(st);
     const int base = inc_.minVertex();

@@ -171,6 +171,12 @@ struct UninitialisedOnGrowth : std::allocator<T> {
 class ButrimSources {
 public:
     ButrimSources(StructureContext& ctx, const ChainIncidence& inc, int nv);
+    /// Counts one search from s that the caller means to make. A start whose counted searches
+    /// are all made gives its labelling up, and its room in the pool is taken by the next new
+    /// start (most starts of a graph are searched from once, so the pool stays small and in the
+    /// cache). A start searched from more often than counted is only labelled again, which gives
+    /// the same levels; a start never counted keeps its labelling to the end.
+    void expect(int s);
     ButrimResult search(int s, int t);
     /// gvesbut(1..ne) as a search from s leaves it.
     void finishLabels(int s);
@@ -193,6 +199,13 @@ private:
         int cursorLevel = 0;
     };
     Start& start(int s);
+    ButrimResult searchFrom(int s, int t);
+    /// The vertex slot of v, -1 outside them.
+    int slotOf(int v) const
+    {
+        const int i = v - inc_.minVertex();
+        return i >= 0 && i < inc_.vertexLimit() ? i : -1;
+    }
     int* levelOf(const Start& st) { return pool_.data() + st.at; }
     int* listOf(const Start& st) { return pool_.data() + st.at + std::size_t(inc_.vertexLimit()); }
     /// Processes entries up to the level of slot *t (t null: all of them).
@@ -218,6 +231,10 @@ private:
     /// their place in starts_ + 1, 0 for none.
     std::deque<Start> starts_;
     std::vector<int> startOfSlot_;
+    /// Per slot, the counted searches from it not made yet (see expect()); the places in starts_
+    /// of the starts given up, each with its room in the pool, for the next new starts.
+    std::vector<int> searchesLeft_;
+    std::vector<std::size_t> freeStarts_;
     std::unordered_map<int, int> startOutside_;
     /// The levels and lists of every start, one after another (2 * slots + 1 numbers a start).
     /// It grows with each new start, so a pointer into it holds only until the next start().

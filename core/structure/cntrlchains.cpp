@@ -25,13 +25,37 @@ const eq_tmr04& forestOf(eq_tmr04& t, int limit)
     t.forestParent.assign(L + 1, 0);
     t.forestDepth.assign(L + 1, -1);
     t.forestRoot.assign(L + 1, 0);
+    t.forestUp.assign(L + 1, 0);
+    t.forestDown.assign(L + 1, 0);
     // Every link both ways and no loop; then each tree walked from its smallest vertex: a
-    // vertex met twice is a cycle.
-    for (int v = 1; v <= limit; ++v)
+    // vertex met twice is a cycle. The links both ways in one pass over the lists: v is met in
+    // the lists of its neighbours c in ascending order, so each list of c is followed by a
+    // cursor, which must find v next (any entry left before it, or at the end, has no link
+    // back). The entries met, lg(v, c), are kept beside the links of v for the walk.
+    std::vector<int>& cursor = t.forestCursor;
+    std::vector<int>& first = t.forestFirst;
+    std::vector<i16>& back = t.forestBack;
+    cursor.assign(L + 1, 0);
+    first.assign(L + 2, 0);
+    back.clear();
+    for (int v = 1; v <= limit; ++v) {
+        first[std::size_t(v)] = int(back.size());
         for (i16 c : t.neighbours(v)) {
             if (c > limit) break;
-            if (c == v || t.lg(v, c) == 0) return t;
+            if (c == v) return t;
+            const std::vector<i16>& of = t.neighbours(c);
+            int& at = cursor[std::size_t(c)];
+            if (std::size_t(at) >= of.size() || of[std::size_t(at)] != v) return t;
+            back.push_back(t.neighbourLinks(c)[std::size_t(at)]);
+            ++at;
         }
+    }
+    first[L + 1] = int(back.size());
+    for (int c = 1; c <= limit; ++c) {
+        const std::vector<i16>& of = t.neighbours(c);
+        const auto at = std::size_t(cursor[std::size_t(c)]);
+        if (at < of.size() && of[at] <= limit) return t;
+    }
     std::vector<int>& stack = t.forestStack;
     for (int root = 1; root <= limit; ++root) {
         if (t.forestDepth[std::size_t(root)] >= 0) continue;
@@ -41,13 +65,18 @@ const eq_tmr04& forestOf(eq_tmr04& t, int limit)
         while (!stack.empty()) {
             const int v = stack.back();
             stack.pop_back();
-            for (i16 c : t.neighbours(v)) {
+            const std::vector<i16>& next = t.neighbours(v);
+            const std::vector<i16>& links = t.neighbourLinks(v);
+            for (std::size_t k = 0; k < next.size(); ++k) {
+                const int c = next[k];
                 if (c > limit) break;
                 if (c == t.forestParent[std::size_t(v)]) continue;
                 if (t.forestDepth[std::size_t(c)] >= 0) return t;  // a cycle
                 t.forestParent[std::size_t(c)] = v;
                 t.forestDepth[std::size_t(c)] = t.forestDepth[std::size_t(v)] + 1;
                 t.forestRoot[std::size_t(c)] = root;
+                t.forestUp[std::size_t(c)] = back[std::size_t(first[std::size_t(v)]) + k];
+                t.forestDown[std::size_t(c)] = links[k];
                 stack.push_back(c);
             }
         }
@@ -68,17 +97,19 @@ bool forestSteps(eq_tmr04& t, int p, int q, int limit, std::array<int, 402>& msi
     if (!f.forestOk || f.forestRoot[std::size_t(p)] != f.forestRoot[std::size_t(q)]) return false;
     const int* parent = f.forestParent.data();
     const int* depth = f.forestDepth.data();
-    auto step = [&](int from, int to) {
+    // A step from `from` to `to` takes lg(to, from): up to the parent forestUp of `from`, down
+    // to a child forestDown of `to`.
+    auto step = [&](int from, int to, i16 link) {
         ++iss;
         msi[std::size_t(iss)] = from;
         msj[std::size_t(iss)] = to;
-        msu[iss] = t.lg(to, from);
+        msu[iss] = link;
     };
     std::array<int, 402> fromP;  // p and the vertices above it, below the common one
     std::size_t np = 0;
     int a = q, b = p;
     while (depth[a] > depth[b]) {
-        step(a, parent[a]);
+        step(a, parent[a], f.forestUp[std::size_t(a)]);
         a = parent[a];
     }
     while (depth[b] > depth[a]) {
@@ -86,14 +117,15 @@ bool forestSteps(eq_tmr04& t, int p, int q, int limit, std::array<int, 402>& msi
         b = parent[b];
     }
     while (a != b) {
-        step(a, parent[a]);
+        step(a, parent[a], f.forestUp[std::size_t(a)]);
         a = parent[a];
         fromP[np++] = b;
         b = parent[b];
     }
     for (std::size_t k = np; k > 0; --k) {
-        step(a, fromP[k - 1]);
-        a = fromP[k - 1];
+        const int x = fromP[k - 1];
+        step(a, x, f.forestDown[std::size_t(x)]);
+        a = x;
     }
     return true;
 }
@@ -118,7 +150,7 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
         const int kg = ctx.tmr02.kg(p, q);
         msu[1] = i16(kg != 0 ? n + kg : 0);
     }
-    (void)lg.lg(1, q);  // q must be a vertex of the tree: the bounds check stops the run otherwise
+    eq_tmr04::check(1, q);  // q must be a vertex of the tree: the bounds check stops the run otherwise
     int cur = q, c = 0;
     bool found = false;
     // In a forest the path is the only one, so the search below would find just it: it is read
@@ -148,7 +180,7 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
         msi[std::size_t(iss)] = cur;
         msj[std::size_t(iss)] = c;
         ++onPath[std::size_t(cur)];
-        msu[iss] = lg.lg(c, cur);
+        msu[iss] = lg.neighbourLinks(cur)[std::size_t(it - next.begin())];  // lg(c, cur)
         if (c == p) {
             found = true;
             break;

@@ -5,6 +5,8 @@
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace core {
@@ -37,6 +39,22 @@ std::vector<FmtValue> optflStates(const com_tvl& tvl)
     return v;
 }
 
+/// Sets every entry of a to 0, writing only the blocks that hold another value: the large arrays
+/// start as untouched zero pages, and a write to each of their pages would cost a fault of its
+/// own where a read of one that stays zero costs less.
+template <class A>
+void clearWhole(A& a)
+{
+    constexpr std::size_t kBlock = 16;
+    static_assert(A::size() % kBlock == 0, "whole blocks");
+    i16* p = a.data();
+    for (std::size_t i = 0; i < std::size_t(A::size()); i += kBlock) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) != 0) std::memset(p + i, 0, sizeof w);
+    }
+}
+
 /// Empties the chain store: whole, or (with `reach`) as far as it was written since it was last
 /// emptied whole, the rest being still zero; `reach` then starts again.
 void clearStore(com_wrk_1_3_2015& st, StoreReach* reach = nullptr)
@@ -44,9 +62,9 @@ void clearStore(com_wrk_1_3_2015& st, StoreReach* reach = nullptr)
     st.icep = 0;
     st.ikcep = 0;
     if (reach == nullptr) {
-        st.cep.fill(0);
-        st.vcep.fill(0);
-        st.kcep.fill(0);
+        clearWhole(st.cep);
+        clearWhole(st.vcep);
+        clearWhole(st.kcep);
         return;
     }
     // (The entries written lie within the store: each was checked before it was written.)
@@ -163,8 +181,8 @@ void grafco(StructureContext& ctx)
     }
 
     long kmax = 0;
-    w.gves2.fill(0);
-    w.gves3.fill(0);
+    clearWhole(w.gves2);
+    clearWhole(w.gves3);
     tvl.ios = 0;
     // The scale of the chain weighting; it stays at its value when no chain is weighed.
     float gscale = kChainScale;
@@ -175,6 +193,10 @@ void grafco(StructureContext& ctx)
     // searches from it, and only as far as their targets need. The labels of the last search
     // are written out after the passes, as every search would leave them.
     ButrimSources sources(ctx, inc, it + 1);
+    // Every search of both passes counted, so that a start gives its labelling up after its
+    // last search.
+    for (int i = 1; i <= it; ++i)
+        if (g.gkp[i] == 0 || g.gkp[i] == 1) sources.expect(g.gkh[i]);
     int lastStart = -1;
     bool searched = false;
     // The store is emptied whole before the first pass; before the second only as far as the

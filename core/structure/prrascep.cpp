@@ -8,7 +8,6 @@
 #include "core/base/fixed_text.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/prudbien.h"
-#include "core/structure/row_scan.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
@@ -81,12 +80,9 @@ void prcepi(StructureContext& ctx)
     // cleared a row at a time; a vertex count beyond the matrix stops the run at the first entry
     // outside it, as a clearing entry by entry would.
     const int nv = it + 1;
-    if (nv > kVertexLimit) (void)ctx.tmr04.lg(1, kVertexLimit + 1);
-    // The rows beyond the last one written are zero already: they are not touched.
-    for (int a = 1; a <= nv; ++a) {
-        e2.znakkznom[a] = 0;
-        if (a <= e2.kgRowsWritten) std::memset(&e2.kg(a, 1), 0, std::size_t(nv) * sizeof(i16));
-    }
+    if (nv > kVertexLimit) eq_tmr04::check(1, kVertexLimit + 1);
+    for (int a = 1; a <= nv; ++a) e2.znakkznom[a] = 0;
+    e2.kg.clear(nv);
     ctx.tmr04.clearLg(nv);
     if (it + ik + nz > kLinkLimit) bounds_failure("chain links", it + ik + nz, 1, kLinkLimit);
     std::vector<Link> links(std::size_t(it + ik + nz) + 1);
@@ -95,26 +91,18 @@ void prcepi(StructureContext& ctx)
         ctx.tmr04.setLg(t.tk1[i], t.th1[i], i16(i));
     }
     // 3-4. Closing links: signed values and the pair matrix.
-    // The pairs written, (a << 16 | b), for the walk over the pairs in step 6.
-    std::vector<std::uint32_t> pairs;
-    pairs.reserve(std::size_t(std::max(ik, 0) + std::max(nz, 0)));
-    auto pairKey = [](int a, int b) { return std::uint32_t(a) << 16 | std::uint32_t(b); };
     for (int j = 1; j <= ik; ++j) {
         dw.p[j] = std::fabs(dw.p[j]);
         if (t.kh1[j] > t.kk1[j]) dw.p[j] = -dw.p[j];
         links[std::size_t(it + j)].value = dw.p[j];
-        e2.kg(t.kh1[j], t.kk1[j]) = i16(j);
-        e2.kgRowsWritten = std::max<int>(e2.kgRowsWritten, t.kh1[j]);
-        pairs.push_back(pairKey(t.kh1[j], t.kk1[j]));
+        e2.kg.set(t.kh1[j], t.kk1[j], i16(j));
     }
     for (int j = 1; j <= nz; ++j) {
         if (t.zhet[j] > t.zket[j]) t.zt[j] = -t.zt[j];
         Link& l = links[std::size_t(it + ik + j)];
         l.value = t.zt[j];
         l.allowance = true;
-        e2.kg(t.zhet[j], t.zket[j]) = i16(ik + j);
-        e2.kgRowsWritten = std::max<int>(e2.kgRowsWritten, t.zhet[j]);
-        pairs.push_back(pairKey(t.zhet[j], t.zket[j]));
+        e2.kg.set(t.zhet[j], t.zket[j], i16(ik + j));
         if (runoutPass)
             for (long m = 1; m <= dw.il && !l.ring; ++m) l.ring = dw.lk[m] == t.zk[j] && dw.vl[m] == -1;
     }
@@ -135,35 +123,14 @@ void prcepi(StructureContext& ctx)
     const int nk = ik + nz + 1;
     ChainList& msu = ctx.wrk16.msu;
     rows.reserve(std::size_t(std::max(nv, 0)) * kTmrRecordWidth);
-    // The pairs of a row in ascending order, four entries of the row read at a time (the matrix is
-    // nearly all zeros); a pair count beyond the matrix stops the run after the row's pairs
-    // inside it, as an entry-by-entry scan would.
+    // The pairs of a row in ascending order: the entries of kg other than 0 in rows 1..nk,
+    // columns 1..inside (those a call left outside the square cleared in step 1 too); a pair
+    // count beyond the matrix stops the run after the row's pairs inside it, as an
+    // entry-by-entry scan would.
     const int inside = std::min(nk, kVertexLimit);
-    // The pairs are the entries of kg other than 0 in rows 1..nk, columns 1..inside. Where that
-    // part lies in the square cleared in step 1 (nk <= nv), it holds just the pairs written in
-    // steps 3-4 (each of them not 0): they are walked in the order of the rows and columns, no
-    // row scanned. Otherwise the rows are scanned, as they may hold entries of an earlier call.
-    const bool written = nk <= nv;
-    if (written) {
-        std::sort(pairs.begin(), pairs.end());
-        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    }
-    std::size_t nextPair = 0;
     for (int a = 1; a <= nk; ++a) {
-        const i16* kgRow = e2.kg.row(a);
-        // The next pair of row a after column b, or inside + 1.
-        auto next = [&](int b) {
-            if (!written) return nextNonZero(kgRow, b + 1, inside);
-            while (nextPair < pairs.size() && int(pairs[nextPair] >> 16) < a) ++nextPair;
-            if (nextPair < pairs.size() && int(pairs[nextPair] >> 16) == a) {
-                const int c = int(pairs[nextPair] & 0xFFFF);
-                if (c <= inside) {
-                    ++nextPair;
-                    return c;
-                }
-            }
-            return inside + 1;
-        };
+        // The next pair of row a after column b, or inside + 1 (row a checked).
+        auto next = [&](int b) { return e2.kg.nextNonZero(a, b + 1, inside); };
         for (int b = next(0); b <= inside; b = next(b)) {
             ++n;
             msu.fill(0);
@@ -206,7 +173,7 @@ void prcepi(StructureContext& ctx)
             // wtmr is left as it is: every search clears it before it writes the next row.
             rows.insert(rows.end(), e2.wtmr.data(), e2.wtmr.data() + kTmrRecordWidth);
         }
-        if (nk > kVertexLimit) (void)e2.kg(a, kVertexLimit + 1);
+        if (nk > kVertexLimit) PairMatrix::check(a, kVertexLimit + 1);
     }
     if (runoutPass) bin.DET_K_wZ = i16(ringChains);
     // 7. Allowance values return to their magnitudes.

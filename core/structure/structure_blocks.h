@@ -89,78 +89,173 @@ struct eq_tmr03 {
     FixedArray2<i16, 1, 400, 1, 400> tmr_no_ud_bien{"tmr_no_ud_bien"};
 };
 
+/// The pair matrix `kg`(a, b) of the chain equations (the closing link of vertex pair a, b; 0
+/// for none), 401 by 401, held by its entries that are not 0 only: per row its columns in
+/// ascending order with their entries. A square of 401 by 401 is not kept (a run would touch a
+/// page of it for nearly every pair it writes). Every index is checked against the bounds of
+/// that square, as an access to it would be; an entry set to 0 leaves the row.
+class PairMatrix {
+public:
+    PairMatrix() : rows_(402) {}
+    i16 operator()(long a, long b) const
+    {
+        check(a, b);
+        const Row& row = rows_[std::size_t(a)];
+        const auto at = find(row, b);
+        return at != row.end() && at->first == b ? at->second : i16(0);
+    }
+    /// kg(a, b) = v.
+    void set(long a, long b, i16 v)
+    {
+        check(a, b);
+        Row& row = rows_[std::size_t(a)];
+        const auto at = find(row, b);
+        if (at != row.end() && at->first == b) {
+            if (v != 0)
+                at->second = v;
+            else
+                row.erase(at);
+        } else if (v != 0) {
+            row.insert(at, {i16(b), v});
+        }
+    }
+    /// kg(a, b) = 0 for a, b in 1..n (n at most 401: no index outside is checked).
+    void clear(long n)
+    {
+        for (long a = 1; a <= n && a <= 401; ++a) {
+            Row& row = rows_[std::size_t(a)];
+            row.erase(row.begin(), find(row, n + 1));
+        }
+    }
+    /// The first b in from..to with kg(a, b) != 0, or to + 1 (row a and the columns from..to
+    /// within the matrix; row a is checked).
+    int nextNonZero(long a, int from, int to) const
+    {
+        check(a, 401);
+        const Row& row = rows_[std::size_t(a)];
+        const auto at = find(row, from);
+        return at != row.end() && at->first <= to ? int(at->first) : to + 1;
+    }
+    /// Stops the run, naming the matrix, where (a, b) lies outside it.
+    static void check(long a, long b)
+    {
+        if (a < 1 || a > 401) bounds_failure("kg", a, 1, 401);
+        if (b < 1 || b > 401) bounds_failure("kg", b, 1, 401);
+    }
+
+private:
+    using Row = std::vector<std::pair<i16, i16>>;  ///< (column, entry), ascending columns
+    static Row::iterator find(Row& row, long b)
+    {
+        return std::lower_bound(row.begin(), row.end(), b, [](const auto& e, long c) { return e.first < c; });
+    }
+    static Row::const_iterator find(const Row& row, long b)
+    {
+        return std::lower_bound(row.begin(), row.end(), b, [](const auto& e, long c) { return e.first < c; });
+    }
+    std::vector<Row> rows_;
+};
+
 /// Chain bookkeeping of the equations.
 struct eq_tmr02 {
     FixedArray<i16, 1, 401> znakkznom{"znakkznom"};
     FixedArray<i16, 1, 400> wtmr{"wtmr"};
-    FixedArray2<i16, 1, 401, 1, 401> kg{"kg"};
-    /// Rows of kg beyond this one hold only zeros (as the matrix starts): prcepi, its only
-    /// writer, raises it with every pair it writes, and clears no row beyond it.
-    int kgRowsWritten = 0;
+    PairMatrix kg;
 };
 
 /// Vertex adjacency of the technological dimensions: `lg`(a, b), the technological dimension
 /// joining vertices a and b (0 for none), with the neighbour lists the path search walks.
 ///
-/// The matrix is written only through setLg() and clearLg(), and both keep the neighbour lists
-/// of the entries they change: so the lists always describe the matrix as it stands, whoever
-/// changed it and whenever, and are never rebuilt from the whole matrix. The forest read off
-/// the lists (see cntrlchains) is dropped by every change and rebuilt by the next search.
+/// The matrix is held by its entries that are not 0 only: for each b, the vertices a with
+/// lg(a, b) != 0 in ascending order (the neighbour list of b) and beside them their entries. It
+/// is written only through setLg() and clearLg(), which change the lists themselves, so the
+/// lists are the matrix as it stands, whoever changed it and whenever; no square of 401 by 401
+/// is kept (a run would touch every page of it once a direction). Every index is checked
+/// against the bounds of that square, as an access to it would be. The forest read off the
+/// lists (see cntrlchains) is dropped by every change and rebuilt by the next search.
 class eq_tmr04 {
 public:
-    eq_tmr04() : adjacent_(402) {}
+    eq_tmr04() : adjacent_(402), values_(402) {}
 
-    i16 lg(long a, long b) const { return lg_(a, b); }
+    i16 lg(long a, long b) const
+    {
+        check(a, b);
+        const auto& list = adjacent_[std::size_t(b)];
+        const auto at = std::lower_bound(list.begin(), list.end(), i16(a));
+        return at != list.end() && *at == a ? values_[std::size_t(b)][std::size_t(at - list.begin())] : i16(0);
+    }
     /// lg(a, b) = v (only this entry: the matrix is symmetric only where both are set).
     void setLg(long a, long b, i16 v)
     {
-        i16& e = lg_(a, b);
-        if (e == v) return;
-        const bool was = e != 0;
-        e = v;
-        forestLimit = -1;
-        if (was == (v != 0)) return;
-        // The list of b holds the vertices a with lg(a, b) != 0, ascending.
+        check(a, b);
         auto& list = adjacent_[std::size_t(b)];
+        auto& values = values_[std::size_t(b)];
         const auto at = std::lower_bound(list.begin(), list.end(), i16(a));
-        if (v != 0)
-            list.insert(at, i16(a));
-        else
+        const auto k = at - list.begin();
+        const bool was = at != list.end() && *at == a;
+        if ((was ? values[std::size_t(k)] : i16(0)) == v) return;
+        forestLimit = -1;
+        if (was && v != 0) {
+            values[std::size_t(k)] = v;
+        } else if (was) {
             list.erase(at);
+            values.erase(values.begin() + k);
+        } else {
+            list.insert(at, i16(a));
+            values.insert(values.begin() + k, v);
+        }
     }
     /// lg(a, b) = 0 for a, b in 1..n (n at most 401).
     void clearLg(long n)
     {
         if (n < 1) return;
-        (void)lg_(n, n);  // n must lie in the matrix: the bounds check stops the run otherwise
+        check(n, n);  // n must lie in the matrix: the bounds check stops the run otherwise
         for (long b = 1; b <= n; ++b) {
             auto& list = adjacent_[std::size_t(b)];
-            list.erase(list.begin(), std::upper_bound(list.begin(), list.end(), i16(n)));
-            i16* row = &lg_(b, 1);
-            std::fill(row, row + n, i16(0));
+            const auto k = std::upper_bound(list.begin(), list.end(), i16(n)) - list.begin();
+            list.erase(list.begin(), list.begin() + k);
+            auto& values = values_[std::size_t(b)];
+            values.erase(values.begin(), values.begin() + k);
         }
         forestLimit = -1;
     }
     /// The vertices c with lg(c, v) != 0, ascending (v in 1..401).
     const std::vector<i16>& neighbours(long v) const
     {
-        (void)lg_(v, 1);  // checks v as the matrix would
+        check(v, 1);  // checks v as the matrix would
         return adjacent_[std::size_t(v)];
+    }
+
+    /// The entries lg(c, v) of the vertices c of neighbours(v), in the same order.
+    const std::vector<i16>& neighbourLinks(long v) const
+    {
+        check(v, 1);
+        return values_[std::size_t(v)];
     }
 
     /// When `lg` over vertices 1..forestLimit is a forest (no loop, no cycle, every link both
     /// ways): each vertex's parent (0 at a root), depth and tree, so that the one path between
-    /// two vertices is read off instead of searched. forestLimit -1: not built (every change of
-    /// the matrix sets it); forestOk false: not a forest (the search is made).
+    /// two vertices is read off instead of searched, and the entries of the link to its parent
+    /// p, forestUp = lg(p, v) and forestDown = lg(v, p). forestLimit -1: not built (every change
+    /// of the matrix sets it); forestOk false: not a forest (the search is made).
     int forestLimit = -1;
     bool forestOk = false;
     std::vector<int> forestParent, forestDepth, forestRoot;
-    /// Scratch of the path read off the forest (no state between searches).
-    std::vector<int> pathFromQ, pathFromP, forestStack;
+    std::vector<i16> forestUp, forestDown;
+    /// Scratch of the path read off the forest and of its building (no state between searches).
+    std::vector<int> pathFromQ, pathFromP, forestStack, forestCursor, forestFirst;
+    std::vector<i16> forestBack;
+
+    /// Stops the run, naming the matrix, where (a, b) lies outside it.
+    static void check(long a, long b)
+    {
+        if (a < 1 || a > 401) bounds_failure("lg", a, 1, 401);
+        if (b < 1 || b > 401) bounds_failure("lg", b, 1, 401);
+    }
 
 private:
-    FixedArray2<i16, 1, 401, 1, 401> lg_{"lg"};
     std::vector<std::vector<i16>> adjacent_;  ///< adjacent_[v]: the vertices c with lg(c, v) != 0
+    std::vector<std::vector<i16>> values_;    ///< values_[v][k]: lg(adjacent_[v][k], v)
 };
 
 /// The tolerance and nominal calculation.

@@ -202,6 +202,49 @@ TEST(ButrimSources, ChainsThroughHubsAsAFreshSearch)
     EXPECT_GT(chained, 2000);
 }
 
+// Searches counted beforehand: a start gives its labelling up after its last counted search and
+// a new start takes over its room, which must hold nothing of the start before. Some searches
+// are left uncounted (their starts keep their labelling), some starts searched from again after
+// they gave it up; every search still finds what a fresh search finds, and the labels at the
+// end, from a start given up, are a fresh search's.
+TEST(ButrimSources, StartsGivenUpAfterTheirCountedSearchesLeaveNothingBehind)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(5960);
+    long compared = 0;
+    for (int round = 0; round < 120; ++round) {
+        const int nv = 4 + int(rng() % 40);
+        const Edges edges = round % 2 ? hubEdges(rng, nv) : randomEdges(rng, nv, true);
+        test::setTGraph(ctx, edges);
+        ChainIncidence inc;
+        inc.build(ctx.tmr, int(edges.size()));
+        const int limit = round % 3 == 0 ? nv : nv + 1;
+        ButrimSources sources(ctx, inc, limit);
+        std::vector<std::pair<int, int>> searches;
+        for (int n = 0; n < 3 * (nv + 1); ++n) searches.push_back({int(rng() % (nv + 1)), int(rng() % (nv + 2))});
+        for (std::size_t n = 0; n < searches.size(); ++n)
+            if (n % 7 != 3) sources.expect(searches[n].first);
+        // A few starts again once their counted searches are made.
+        for (int n = 0; n < 4; ++n) searches.push_back(searches[rng() % searches.size()]);
+        for (const auto& [s, t] : searches) {
+            const ButrimResult r = sources.search(s, t);
+            const std::vector<int> chains = chainsOf(ctx, r);
+            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
+            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
+            if (r.ierr != kChainTargetUnreached) {
+                ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
+                ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
+            }
+            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            ++compared;
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectLabelsOfAFreshSearch(ctx, inc, sources, limit, searches.back().first, edges.size(), round));
+    }
+    EXPECT_GT(compared, 8000);
+}
+
 // Labels kept for one graph must not serve another: a search with another edge count forgets
 // them, and a caller with a new graph starts from a fresh set.
 TEST(ButrimKept, AnotherEdgeCountForgetsTheKeptStarts)

@@ -139,6 +139,56 @@ TEST(MakeCep, CycleKeepsTheSearchOrderAndAForestGivesItsOnePath)
     EXPECT_EQ(iss, 0);
 }
 
+// A path read off the forest takes each step's own entry, lg(to, from), where the two entries of
+// a link differ; and a link set one way only makes the matrix no forest, so the search (which
+// follows only the entries set) finds what it finds without the forest.
+TEST(MakeCep, ForestStepsTakeTheirOwnEntryAndOneWayLinksAreNoForest)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 3>> entries;  // lg(a, b) = v
+        int p, q;
+        int iss;
+        std::vector<int> links;  // msu[2..iss]
+    };
+    const Case cases[] = {
+        {"up the tree", {{1, 2, 7}, {2, 1, 9}, {2, 3, 4}, {3, 2, 5}}, 1, 3, 3, {4, 7}},
+        {"down the tree", {{1, 2, 7}, {2, 1, 9}, {2, 3, 4}, {3, 2, 5}}, 3, 1, 3, {9, 5}},
+        {"up then down", {{1, 2, 7}, {2, 1, 9}, {1, 3, 4}, {3, 1, 5}}, 3, 2, 3, {7, 5}},
+        {"one way: no way back", {{2, 1, 7}, {2, 3, 4}, {3, 2, 5}}, 1, 2, 0, {}},
+        {"one way: taken forward", {{2, 1, 7}, {2, 3, 4}, {3, 2, 5}}, 2, 1, 2, {7}},
+    };
+    for (const Case& c : cases) {
+        Tree tr;
+        auto& ctx = tr.ctx;
+        ctx.tmr04.clearLg(4);
+        for (const auto& [a, b, v] : c.entries) ctx.tmr04.setLg(a, b, i16(v));
+        ChainList msu{"msu"};
+        int iss = 0;
+        make_cep(ctx, 1, c.p, c.q, msu, iss, 3);
+        ASSERT_EQ(iss, c.iss) << c.what;
+        for (int k = 2; k <= iss; ++k) EXPECT_EQ(msu[k], c.links[std::size_t(k - 2)]) << c.what << " " << k;
+    }
+    // An entry changed to another dimension (the forest's shape stays): the next path reads the
+    // new entry, not the one the forest was read off with.
+    Tree tr;
+    auto& ctx = tr.ctx;
+    ctx.tmr04.clearLg(4);
+    for (const auto& [a, b, v] : std::vector<std::array<int, 3>>{{1, 2, 7}, {2, 1, 9}, {2, 3, 4}, {3, 2, 5}})
+        ctx.tmr04.setLg(a, b, i16(v));
+    ChainList msu{"msu"};
+    int iss = 0;
+    make_cep(ctx, 1, 1, 3, msu, iss, 3);
+    ASSERT_EQ(iss, 3);
+    EXPECT_EQ(msu[3], 7);
+    ctx.tmr04.setLg(1, 2, 8);
+    iss = 0;
+    make_cep(ctx, 1, 1, 3, msu, iss, 3);
+    ASSERT_EQ(iss, 3);
+    EXPECT_EQ(msu[2], 4);
+    EXPECT_EQ(msu[3], 8);
+}
+
 // The neighbour lists against the matrix itself, entry by entry.
 void expectListsMatchMatrix(const eq_tmr04& t)
 {
@@ -318,7 +368,7 @@ TEST(Prcepi, PairsLeftOutsideTheClearedSquareAreStillWalked)
     ctx.ttr.zhet[2] = 3;
     ctx.ttr.zket[2] = 1;
     ctx.ttr.zt[2] = 0.25f;
-    ctx.tmr02.kg(2, 5) = 3;  // left by an earlier call: allowance 1 closing vertices 2 and 5
+    ctx.tmr02.kg.set(2, 5, 3);  // left by an earlier call: allowance 1 closing vertices 2 and 5
     prcepi(ctx);
     ASSERT_EQ(ctx.tmr_rows.size(), 5u * kTmrRecordWidth);
     // Pairs 1-3, 2-4, 2-5 (no path to vertex 5: T331), 3-1, 4-3.
@@ -359,6 +409,52 @@ TEST(Prcepi, SecondCallFindsOnlyItsOwnPairs)
         EXPECT_EQ(again.ctx.ttr.vd[k], fresh.ctx.ttr.vd[k]) << k;
         EXPECT_EQ(again.ctx.ttr.iv[k], fresh.ctx.ttr.iv[k]) << k;
     }
+    loadtmr(again.ctx);
+    loadtmr(fresh.ctx);
+}
+
+TEST(Prcepi, PairsLeftOutsideASmallerSquareAreClearedByALargerOne)
+{
+    // Only the pairs earlier calls wrote are cleared. A call over fewer vertices leaves the pairs
+    // beyond its square (4-3, 2-4) where they are; the next call over the larger square must
+    // still clear them, or its scan of the rows (more closing links than vertices) would take
+    // them for chains of its own.
+    auto smaller = [](StructureContext& ctx) {
+        ctx.ttr.it = 2;  // vertices 1-3: dimension 3 (1-4) gone
+        ctx.common.ik = 1;
+        ctx.ttr.iz = 0;
+    };
+    auto larger = [](StructureContext& ctx) {
+        ctx.ttr.it = 3;
+        ctx.common.ik = 2;
+        ctx.ttr.kh1[2] = 3;
+        ctx.ttr.kk1[2] = 4;
+        ctx.ttr.iz = 2;
+        ctx.ttr.zhet[1] = 2;
+        ctx.ttr.zket[1] = 4;
+        ctx.ttr.zhet[2] = 3;
+        ctx.ttr.zket[2] = 1;
+        ctx.ttr.zt[2] = 0.25f;
+    };
+    Tree again;
+    prcepi(again.ctx);
+    loadtmr(again.ctx);
+    smaller(again.ctx);
+    prcepi(again.ctx);
+    loadtmr(again.ctx);
+    larger(again.ctx);
+    prcepi(again.ctx);
+    Tree fresh;
+    larger(fresh.ctx);
+    prcepi(fresh.ctx);
+    ASSERT_EQ(fresh.ctx.tmr_rows.size(), 4u * kTmrRecordWidth);
+    EXPECT_EQ(again.ctx.tmr_rows, fresh.ctx.tmr_rows);
+    for (long k = 1; k <= 8; ++k) {
+        EXPECT_EQ(again.ctx.ttr.vd[k], fresh.ctx.ttr.vd[k]) << k;
+        EXPECT_EQ(again.ctx.ttr.iv[k], fresh.ctx.ttr.iv[k]) << k;
+    }
+    for (long a = 1; a <= 5; ++a)
+        for (long b = 1; b <= 5; ++b) EXPECT_EQ(again.ctx.tmr02.kg(a, b), fresh.ctx.tmr02.kg(a, b)) << a << "-" << b;
     loadtmr(again.ctx);
     loadtmr(fresh.ctx);
 }

@@ -121,6 +121,34 @@ TEST(Grafco, StoreHoldsOnlyTheLastPass)
     }
 }
 
+// Single entries left anywhere in the chain store and in the weights of both passes, at either
+// end of a block and at the last place, are emptied too: the arrays are emptied by writing only
+// where they hold something, and no place may be skipped.
+TEST(Grafco, ScatteredEntriesLeftBeforeAreEmptied)
+{
+    const long places[] = {6, 15, 16, 17, 32, 33, 1000, 19984, 19985, 19999, 20000};
+    test::Fixture f;
+    workedGraph(*f.ctx);
+    auto& st = f.ctx->wrk13;
+    auto& w = f.ctx->ttr01;
+    for (const long k : places) {
+        st.cep[k] = st.vcep[k] = st.kcep[k] = 7;
+        w.gves2[k] = w.gves3[k] = 7;
+    }
+    grafco(*f.ctx);
+    ASSERT_EQ(st.icep, 1);
+    ASSERT_EQ(st.ikcep, 1);
+    for (const long k : places) {
+        EXPECT_EQ(st.cep[k], 0) << k;
+        EXPECT_EQ(st.vcep[k], 0) << k;
+        EXPECT_EQ(st.kcep[k], 0) << k;
+        EXPECT_EQ(w.gves2[k], 0) << k;
+        EXPECT_EQ(w.gves3[k], 0) << k;
+    }
+    EXPECT_EQ(w.gves[1], 818 + 1500);  // the weights as on an empty start
+    EXPECT_EQ(w.gves[2], 1400);
+}
+
 TEST(Grafco, ListingFlagsAfterW012)
 {
     test::Fixture f;
