@@ -49,8 +49,9 @@ inline std::string fit(std::string_view s, std::size_t n)
     }
 }
 
-/// dst := fit(s, n), in dst's own buffer (s must not be dst's text).
-inline void assign_fit(std::string& dst, std::string_view s, std::size_t n)
+/// dst := fit(s, n), in dst's own buffer (s must not be dst's text). Inline at every call: the
+/// readers fit a few short texts at every line, mostly over texts of that size already.
+[[gnu::always_inline]] inline void assign_fit(std::string& dst, std::string_view s, std::size_t n)
 {
     if (dst.size() != n) dst.resize(n);
     const std::size_t k = s.size() < n ? s.size() : n;

@@ -77,20 +77,6 @@ std::optional<std::int16_t> surfaceDirection(const tvl_preread& pr, std::int16_t
 
 std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp)); }
 
-/// What assign_fit gives `dst`, written here without a call: the reader fits a few short texts
-/// at every line (mostly over texts of that size already, written over in place).
-[[gnu::always_inline]] inline void fitText(std::string& dst, std::string_view s, std::size_t n)
-{
-    if (dst.size() != n) dst.resize(n);
-    const std::size_t k = s.size() < n ? s.size() : n;
-    char* p = dst.data();
-    copy_short(p, s.data(), k);
-    if (n - k > 16)
-        std::memset(p + k, ' ', n - k);
-    else
-        for (std::size_t i = k; i < n; ++i) p[i] = ' ';
-}
-
 /// The last few texts a decoder of a table field was given, with what it gave (the allowance
 /// texts of the lines of a direction alternate between a few values). Only for decoders whose
 /// result depends on nothing but the text: an entry never goes stale, the oldest makes room.
@@ -188,7 +174,7 @@ std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view 
     auto fieldLetters = [&]() {
         const FieldLetters& f = fieldLettersOf(kind);
         profile = f.profile;
-        if (index >= 1 && index <= kTtrListMax) fitText(ctx.qualities.cktarr[index], f.letters, 2);
+        if (index >= 1 && index <= kTtrListMax) assign_fit(ctx.qualities.cktarr[index], f.letters, 2);
     };
     switch (code) {
     case -4: fieldLetters(); return given ? std::int16_t{0} : value;
@@ -437,8 +423,8 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
         char field[12] = {' ', ' ', ' ', ' '};
         const std::size_t pad = n < 4 ? 4 - n : 0;
         std::copy(digits, end, field + pad);
-        fitText(ctx.bien.arrbr[L], std::string_view(field, pad + n), 4);
-        fitText(ctx.bien.arrsbnom[L], w.l.sbnom, 10);
+        assign_fit(ctx.bien.arrbr[L], std::string_view(field, pad + n), 4);
+        assign_fit(ctx.bien.arrsbnom[L], w.l.sbnom, 10);
     }
 }
 
@@ -454,7 +440,7 @@ LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
     if (is_blank(l.rnop))
         w.opText = lp.blankOp;
     else
-        fitText(w.opText, l.rnop, 10);
+        assign_fit(w.opText, l.rnop, 10);
     return LineStep::go_on;
 }
 

@@ -125,21 +125,6 @@ void list_t_holds_both(sketchdefs& cd, std::int16_t a, std::int16_t b, bool& has
     hasB = has(b);
 }
 
-/// What fit_into gives the text, written here without a call: the text cut or blank-padded to
-/// n, over the item's text in place where it has that size already (an item's texts are made
-/// blank-filled at their sizes).
-[[gnu::always_inline]] inline void fitItemText(std::string& to, std::string_view text, std::size_t n)
-{
-    const std::size_t k = std::min(text.size(), n);
-    if (to.size() != n) to.assign(n, ' ');
-    char* p = to.data();
-    copy_short(p, text.data(), k);
-    if (n - k > 16)
-        std::memset(p + k, ' ', n - k);
-    else
-        for (std::size_t i = k; i < n; ++i) p[i] = ' ';
-}
-
 }  // namespace
 
 void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
@@ -175,19 +160,19 @@ void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
     it.dKTOper = o;
     it.dType = kind;
     it.CoordDir = d.dir;
-    fitItemText(it.dName, d.name, 6);
+    assign_fit(it.dName, d.name, 6);
     it.Znak = 0;
     it.NR = d.nr;
     it.KR = d.kr;
     it.rdNom = d.nominal;
-    fitItemText(it.dNOM, d.nom_text, 12);
-    fitItemText(it.dBO, d.bo_text, 10);
-    fitItemText(it.dHO, d.ho_text, 10);
-    fitItemText(it.dIT, d.it_text, 2);
-    fitItemText(it.zmin, d.zmin_text, 12);
+    assign_fit(it.dNOM, d.nom_text, 12);
+    assign_fit(it.dBO, d.bo_text, 10);
+    assign_fit(it.dHO, d.ho_text, 10);
+    assign_fit(it.dIT, d.it_text, 2);
+    assign_fit(it.zmin, d.zmin_text, 12);
     it.dX = it.dy = kNotGivenMetric;
     it.line1 = it.line2 = it.measure = SketchLine{};
-    fitItemText(it.fn_CAD, d.cad_file, 100);
+    assign_fit(it.fn_CAD, d.cad_file, 100);
     it.METRIX = checkmetrixvalue(d.metric_text);
     it.absMetrix = kNoCoord;
     it.dimPREFIXED = 0;
