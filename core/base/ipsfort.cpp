@@ -497,12 +497,9 @@ const Ipsfort::ValueIndex& Ipsfort::valueIndexOf(std::size_t slot, const Query& 
     return *found;
 }
 
-bool Ipsfort::prepare(std::string_view table, std::int32_t first, std::int32_t count, std::int32_t nkeys,
-                      std::span<const DbfCondition> conditions, Prepared& into)
+bool Ipsfort::quietQuery(std::int32_t nkeys, std::span<const DbfCondition> conditions, Query& q)
 {
-    into = Prepared{};
     if (nkeys < 1 || nkeys > kDbfMaxKeys || static_cast<std::size_t>(nkeys) > conditions.size()) return false;
-    Query q;
     q.nkeys = nkeys;
     q.conditions = conditions.data();
     for (int k = 0; k < nkeys; ++k) {
@@ -510,6 +507,15 @@ bool Ipsfort::prepare(std::string_view table, std::int32_t first, std::int32_t c
         q.relat[i] = index4(conditions[i].relation);
         if (q.relat[i] == 0) return false;
     }
+    return true;
+}
+
+bool Ipsfort::prepare(std::string_view table, std::int32_t first, std::int32_t count, std::int32_t nkeys,
+                      std::span<const DbfCondition> conditions, Prepared& into)
+{
+    into = Prepared{};
+    Query q;
+    if (!quietQuery(nkeys, conditions, q)) return false;
     const DbfCell* value = sharedValue(q);
     if (value == nullptr) return false;
     const int slot = slotOf(table);
@@ -633,15 +639,8 @@ long Ipsfort::selected(std::size_t slot, const Query& q)
 bool Ipsfort::choiziLoaded(std::string_view table, std::int32_t first, std::int32_t count, std::span<float> results,
                            std::int32_t nkeys, std::span<const DbfCondition> conditions)
 {
-    if (nkeys < 1 || nkeys > kDbfMaxKeys || static_cast<std::size_t>(nkeys) > conditions.size()) return false;
     Query q;
-    q.nkeys = nkeys;
-    q.conditions = conditions.data();
-    for (int k = 0; k < nkeys; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        q.relat[i] = index4(conditions[i].relation);
-        if (q.relat[i] == 0) return false;
-    }
+    if (!quietQuery(nkeys, conditions, q)) return false;
     const int slot = slotOf(table);
     if (slot < 0) return false;
     const DbfTable& t = slots_[static_cast<std::size_t>(slot)];

@@ -200,6 +200,9 @@ private:
     /// The value every order condition of the query compares with; null when they differ or
     /// there is none.
     static const DbfCell* sharedValue(const Query& q);
+    /// The query of the first `nkeys` conditions for the callers that report nothing: false when
+    /// the key count is out of range or a relation is not one of the table's.
+    static bool quietQuery(std::int32_t nkeys, std::span<const DbfCondition> conditions, Query& q);
 
     bool rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableName);
     void fail(std::int16_t& ios, std::int16_t code, std::string_view message);
