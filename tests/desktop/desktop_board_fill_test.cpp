@@ -350,9 +350,22 @@ TEST(BoardTransferOnDesktop, SketchesDrawnAgainAfterTheTransferSayEveryValue)
                       const int sketches = board->rgOpers().count();
                       for (int k = 2; k < sketches; ++k) {
                           QRadioButton* item = board->rgOpers().items()[std::size_t(k)];
+                          // The engineer clicks the operation on the board in front of him: a board
+                          // that another window has covered is brought to the front first.
                           ASSERT_TRUE(XDesktop::inputUntil(
-                              [&] { XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2))); },
-                              [&] { return board->TvlKTM()->ActiveOperIndex == k; }));
+                              [&] {
+                                  if (XDesktop::activeWindow() != board->winId()) {
+                                      XDesktop::activate(board->winId());
+                                      waitUntil([&] { return XDesktop::activeWindow() == board->winId(); }, 5000);
+                                  }
+                                  XDesktop::click(onScreen(item, QPoint(item->height() / 2, item->height() / 2)));
+                              },
+                              [&] { return board->TvlKTM()->ActiveOperIndex == k; }))
+                              << "operation " << k << " not taken by its click (active window "
+                              << XDesktop::activeWindow() << ", the board " << board->winId() << ", the item at "
+                              << onScreen(item, QPoint(0, 0)).x() << "," << onScreen(item, QPoint(0, 0)).y()
+                              << " visible " << item->isVisible() << ")\n"
+                              << q.all();
                           const std::string alias = board->activeOper()->operAlias;
                           SCOPED_TRACE("the transfer of " + alias);
                           q.answer(QStringLiteral("Будет проведен перенос данных из графического плато"),
