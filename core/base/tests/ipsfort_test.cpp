@@ -463,6 +463,27 @@ int plainScan(const std::vector<std::vector<core::DbfCell>>& cells, const std::v
     return 0;
 }
 
+/// "T.DBF" asked for its fourth field under `conditions` (the first `count` as keys) answers the
+/// record a plain scan of `cells` finds, or none where the scan finds none (counted in `found` or
+/// `missed`).
+void answersAsAPlainScan(core::Ipsfort& engine, int count, const std::vector<core::DbfCondition>& conditions,
+                         const std::vector<std::vector<core::DbfCell>>& cells, const std::vector<PlainCondition>& plain,
+                         const std::string& where, long& found, long& missed)
+{
+    std::int16_t ios = 0;
+    float out[1] = {-1.0f};
+    engine.choizi(ios, "T.DBF", 4, 1, out, count, conditions);
+    const int want = plainScan(cells, plain);
+    if (want == 0) {
+        ASSERT_EQ(ios, core::kDbfNoRecord) << where;
+        ++missed;
+    } else {
+        ASSERT_EQ(ios, 0) << where;
+        ASSERT_EQ(out[0], float(cells[std::size_t(want - 1)][3].asReal())) << where << " record " << want;
+        ++found;
+    }
+}
+
 }  // namespace
 
 // Random tables (runs in order and out of it, equal neighbours, a text field whose bytes read as
@@ -512,19 +533,9 @@ TEST_F(IpsfortTest, IndexedQueriesFindTheFirstRecordOfAPlainScan)
                 conditions.push_back({fields[std::size_t(field)].name, relations[relation - 1], value});
                 plain.push_back({field, relation, value});
             }
-            std::int16_t ios = 0;
-            float out[1] = {-1.0f};
-            engine_.choizi(ios, "T.DBF", 4, 1, out, count, conditions);
-            const int want = plainScan(cells, plain);
-            const std::string where = "round " + std::to_string(round) + " query " + std::to_string(query);
-            if (want == 0) {
-                ASSERT_EQ(ios, core::kDbfNoRecord) << where;
-                ++missed;
-            } else {
-                ASSERT_EQ(ios, 0) << where;
-                ASSERT_EQ(out[0], float(cells[std::size_t(want - 1)][3].asReal())) << where << " record " << want;
-                ++found;
-            }
+            ASSERT_NO_FATAL_FAILURE(answersAsAPlainScan(
+                engine_, count, conditions, cells, plain,
+                "round " + std::to_string(round) + " query " + std::to_string(query), found, missed));
         }
         // The other tables take every slot; T is read again in the next round.
         float two[2] = {};
@@ -586,19 +597,9 @@ TEST_F(IpsfortTest, QueriesOfOneValueFindTheFirstRecordOfAPlainScan)
                 conditions.push_back({fields[std::size_t(field)].name, relations[relation - 1], value});
                 plain.push_back({field, relation, value});
             }
-            std::int16_t ios = 0;
-            float out[1] = {-1.0f};
-            engine_.choizi(ios, "T.DBF", 4, 1, out, int(conditions.size()), conditions);
-            const int want = plainScan(cells, plain);
-            const std::string where = "round " + std::to_string(round) + " query " + std::to_string(query);
-            if (want == 0) {
-                ASSERT_EQ(ios, core::kDbfNoRecord) << where;
-                ++missed;
-            } else {
-                ASSERT_EQ(ios, 0) << where;
-                ASSERT_EQ(out[0], float(cells[std::size_t(want - 1)][3].asReal())) << where << " record " << want;
-                ++found;
-            }
+            ASSERT_NO_FATAL_FAILURE(answersAsAPlainScan(
+                engine_, int(conditions.size()), conditions, cells, plain,
+                "round " + std::to_string(round) + " query " + std::to_string(query), found, missed));
         }
         float two[2] = {};
         for (const char* n : {"X.DBF", "Y.DBF", "Z.DBF"}) ASSERT_EQ(sizeQuery(n, 1, two), 0) << n;
