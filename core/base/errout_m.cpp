@@ -226,21 +226,49 @@ std::string param_name(char type, int pos) { return std::string(1, type) + std::
 
 // ---- Catalogue ----------------------------------------------------------------------------
 
+std::vector<std::size_t> catalogue_line_ends(std::string_view bytes)
+{
+    std::vector<std::size_t> ends;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t eol = bytes.find('\n', pos);
+        if (eol == std::string_view::npos) {
+            ends.push_back(bytes.size());
+            break;
+        }
+        ends.push_back(eol);
+        pos = eol + 1;
+    }
+    return ends;
+}
+
 CatalogueRecord find_catalogue_record(std::string_view bytes, std::string_view code,
                                       std::span<const std::int16_t> suppressed_levels)
+{
+    const std::vector<std::size_t> ends = catalogue_line_ends(bytes);
+    return find_catalogue_record(bytes, ends, code, suppressed_levels);
+}
+
+CatalogueRecord find_catalogue_record(std::string_view bytes, std::span<const std::size_t> line_ends,
+                                      std::string_view code, std::span<const std::int16_t> suppressed_levels)
 {
     CatalogueRecord rec;
     const std::string code4 = fit(code, 4);
     // The lines of the catalogue as they stand (without CR LF); a line used is taken fit to the
     // message line length, so only the few lines of the message are copied.
-    std::vector<std::string_view> lines;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        std::size_t eol = bytes.find('\n', pos);
-        std::string_view l = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
-        pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        lines.push_back(l);
-    }
+    struct Lines {
+        std::string_view bytes;
+        std::span<const std::size_t> ends;
+        std::size_t size() const { return ends.size(); }
+        bool empty() const { return ends.empty(); }
+        std::string_view operator[](std::size_t k) const
+        {
+            const std::size_t from = k == 0 ? 0 : ends[k - 1] + 1;
+            std::string_view l = bytes.substr(from, ends[k] - from);
+            if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+            return l;
+        }
+    };
+    const Lines lines{bytes, line_ends};
     if (lines.empty()) {
         rec.result = CatalogueResult::load_failure;
         rec.header = blanks(kMsgLineLen);
@@ -469,11 +497,12 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
         if (in) ss << in.rdbuf();
         es.catalogueLoaded = bool(in);
         es.catalogue = es.catalogueLoaded ? std::move(ss).str() : std::string();
+        es.catalogueLineEnds = catalogue_line_ends(es.catalogue);
         es.cataloguePath = path;
     }
     std::vector<std::int16_t> levels;
     for (long k = 1; k <= 10; ++k) levels.push_back(ctx.errout.notprinwarnlevel[k]);
-    CatalogueRecord rec = es.catalogueLoaded ? find_catalogue_record(es.catalogue, code, levels)
+    CatalogueRecord rec = es.catalogueLoaded ? find_catalogue_record(es.catalogue, es.catalogueLineEnds, code, levels)
                                              : CatalogueRecord{CatalogueResult::load_failure, blanks(kMsgLineLen), {}};
 
     auto malformed = [&](const std::vector<std::string>& read_so_far) {

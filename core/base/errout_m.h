@@ -54,6 +54,9 @@ struct errout_state {
     std::string catalogue;
     std::string cataloguePath;
     bool catalogueLoaded = false;
+    /// Where each line of `catalogue` ends (catalogue_line_ends), made with it at its load: a
+    /// lookup then splits nothing (the catalogue changes only by being read again).
+    std::vector<std::size_t> catalogueLineEnds;
 };
 
 /// One parameter of a coded message: the integer Ik, the real Rk or the text Ck (k = 1..9).
@@ -108,6 +111,12 @@ struct CatalogueRecord {
 /// levels not to print.
 CatalogueRecord find_catalogue_record(std::string_view bytes, std::string_view code,
                                       std::span<const std::int16_t> suppressed_levels);
+/// Where each line of the catalogue's bytes ends (before its LF): the split of a lookup, made
+/// once for a catalogue that serves many.
+std::vector<std::size_t> catalogue_line_ends(std::string_view bytes);
+/// The same lookup on a catalogue already split by catalogue_line_ends.
+CatalogueRecord find_catalogue_record(std::string_view bytes, std::span<const std::size_t> line_ends,
+                                      std::string_view code, std::span<const std::int16_t> suppressed_levels);
 
 /// Fills the placeholders of the record's lines (the substitution of `errout`); complaints
 /// about bad parameters are added to `complaints` as pairs of lines.

@@ -212,6 +212,26 @@ TEST_F(Errout, PlaceholdersTakeTheirTypedParameters)
     EXPECT_EQ(report().rfind(" KF01 Ints 42  and reals 2.50\r\n", 0), 0u);
 }
 
+// The catalogue is read once and its lines split once; a catalogue of another folder is read
+// and split anew (its records lie on other lines: a split kept from the first would cut them
+// at the wrong places).
+TEST_F(Errout, ACatalogueOfAnotherFolderIsReadAndSplitAnew)
+{
+    ctx->errout.erroroff = 1;
+    core::errout(*ctx, "KF01", {ErrArg::I(1, 7), ErrArg::R(2, 1.0f)});
+    tvl::testing::ScratchDir other;
+    tvl::testing::writeFileBytes(other / "ERRORS13.CNT",
+                                 cp866_crlf(" OTHER HEADER\nK900 Padding line one\n     two\n     three\n@\n"
+                                            "KF01 Other ints [I3]\n@\n"));
+    core::initerrout(*ctx, other.path().string(), "ERRORS13.CNT");
+    core::errout(*ctx, "KF01", {ErrArg::I(1, 8)});
+    core::errout(*ctx, "K053", {ErrArg::I(1, 9)});
+    const std::string r = report();
+    EXPECT_NE(r.find(" KF01 Ints 7   and reals 1.00\r\n"), std::string::npos) << r;
+    EXPECT_NE(r.find(" KF01 Other ints 8\r\n"), std::string::npos) << r;
+    EXPECT_NE(r.find(" K053 OTHER HEADER\r\n"), std::string::npos) << r;  // not in the other catalogue
+}
+
 TEST_F(Errout, WrongTypesGiveTheBadParameterTextAndComplaints)
 {
     ctx->errout.erroroff = 1;
