@@ -224,8 +224,11 @@ def put_back(journal):
 def configure(build_dir):
     if (build_dir / "build.ninja").exists():
         return
+    # Without the core's profile: every fault would count the core's runs again and compile all of
+    # the core anew (the profile changes no behaviour a test sees).
     subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build_dir), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DTVL_TESTS=ON", "-DCMAKE_COMPILE_WARNING_AS_ERROR=OFF"], check=True, stdout=subprocess.DEVNULL)
+                    "-DTVL_TESTS=ON", "-DCMAKE_COMPILE_WARNING_AS_ERROR=OFF", "-DTVL_CORE_PROFILE=OFF"], check=True,
+                   stdout=subprocess.DEVNULL)
 
 
 def ninja_graph(build_dir):

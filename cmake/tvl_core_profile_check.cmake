@@ -1,0 +1,15 @@
+# cmake -DCOUNTS=DIR -DEXPECTED=FILE -P tvl_core_profile_check.cmake (FILE: one count file name a line)
+# Stops the build when a count file an object of the core looks for is not in COUNTS (see
+# cmake/tvl_core_profile.cmake): the training left no counts for it, or named them otherwise.
+file(STRINGS "${EXPECTED}" names)
+set(missing)
+foreach(name IN LISTS names)
+    if(NOT EXISTS "${COUNTS}/${name}")
+        list(APPEND missing "${name}")
+    endif()
+endforeach()
+if(missing)
+    list(LENGTH missing n)
+    list(JOIN missing "\n  " shown)
+    message(FATAL_ERROR "The core's profile lacks ${n} count files in ${COUNTS}:\n  ${shown}")
+endif()
