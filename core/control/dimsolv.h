@@ -25,6 +25,13 @@ int answer_command_line(const std::vector<std::string>& argv);
 /// with its status.
 int dimsolv(RunContext& ctx);
 
+/// For a program that ends right after its one run (dimsolv-Q): the tables the run's steps
+/// built are then left to the end of the process, which gives all memory back at once, instead
+/// of being taken apart one by one (thousands of texts and blocks, about 1 % of a large run).
+/// Nothing of theirs is written at their end. Off unless called: a process that runs the core
+/// again and again (the tests) gives them back after each run.
+void keep_run_tables_to_exit();
+
 /// Reads the command line into `pgmpar` (positions 1 to 10, 130 characters each).
 void gettvlargs(RunContext& ctx);
 /// Argument n (0 to 10) as read.

@@ -1,6 +1,7 @@
 // core/control/dispatch.cpp: the run after the "/INFO" test: banner, title, option prints,
 // pre-read of the tables, dispatch of the core command, and the procedures of the commands
 // carried out here (part sketch 1, stage plan 3, topology check 6, the plan half of 4 and 5).
+#include <memory>
 #include <string>
 
 #include "core/base/codepage.h"
@@ -164,9 +165,31 @@ std::string run_title(const RunContext& ctx)
     return title;
 }
 
+namespace {
+
+bool keep_tables_to_exit = false;
+
+/// The steps' tables of one run, taken apart at its end unless keep_run_tables_to_exit was called
+/// (then left, and reachable for a leak check, to the end of the process).
+struct RunTables {
+    std::unique_ptr<RunSteps> steps;
+    ~RunTables()
+    {
+        if (!keep_tables_to_exit) return;
+        static RunSteps* left = nullptr;
+        left = steps.release();
+        (void)left;
+    }
+};
+
+}  // namespace
+
+void keep_run_tables_to_exit() { keep_tables_to_exit = true; }
+
 int dimsolv_dispatch(RunContext& ctx)
 {
-    RunSteps s(ctx);
+    const RunTables tables{std::make_unique<RunSteps>(ctx)};
+    RunSteps& s = *tables.steps;
     step::print_tirvelo_norlith_contour_dim_plan_logo(s);    // 13
     if (ctx.tvl.version != 0) print_info_about_myself(ctx);  // 14
     ctx.bien.arrttpstrings_num.fill(0);                      // 15

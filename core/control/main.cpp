@@ -61,6 +61,7 @@ int main(int argc, char** argv)
 {
     prepare_heap();
     auto ctx = core::make_run_context(std::vector<std::string>(argv, argv + argc));
+    core::keep_run_tables_to_exit();
     const int status = core::dimsolv(*ctx);
     // dimsolv closed every file of the run; freeing the run's tables one by one (thousands of
     // texts) would only delay the end of the process, which gives all memory back at once.
