@@ -839,14 +839,11 @@ void carryComponent(NormendRun& run, int jComp)
     }
 }
 
-/// Whether v lies on a normal size of dimension d (both in the dimension's units); `quiet` is
-/// cleared when the lookup wrote anything.
-bool onNormalSize(NormendRun& run, int d, float v, bool& quiet)
+/// Whether v lies on a normal size of dimension d (both in the dimension's units), with the
+/// lookup `n` of v made for it.
+bool onNormalSize(NormendRun& run, int d, float v, const StructureServices::NormalSizes& n)
 {
-    StructureContext& ctx = run.ctx;
-    const float DCoff = std::fabs(ctx.ttr.tcoff[d]);
-    const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(v * DCoff), d);
-    quiet = quiet && n.quiet;
+    const float DCoff = std::fabs(run.ctx.ttr.tcoff[d]);
     const float slack = edgeSlack(v * DCoff, v * DCoff);
     return std::fabs(n.lower - v * DCoff) <= slack || std::fabs(n.upper - v * DCoff) <= slack;
 }
@@ -860,15 +857,19 @@ bool polishOne(NormendRun& run, int d, bool& quiet)
     auto& ar = ctx.area;
     const auto& t = ctx.ttr;
     const auto& e = ctx.ttr01;
-    if (onNormalSize(run, d, ar.texnom[d], quiet)) return false;
+    const float DCoff = std::fabs(t.tcoff[d]);
+    // The lookup of the nominal where it stands; asked again below only where it wrote anything.
+    const StructureServices::NormalSizes here = ctx.svc->findnormend(ctx, std::fabs(ar.texnom[d] * DCoff), d);
+    quiet = quiet && here.quiet;
+    if (onNormalSize(run, d, ar.texnom[d], here)) return false;
     const auto chains = run.chainsOf(d);
     const auto coefficients = run.coefficientsOf(d);
     bool open = false;
     for (int ch : chains) open = open || run.open[std::size_t(ch)] > 0;
     if (open) return false;  // a chain left unsettled keeps what it has
-    const float DCoff = std::fabs(t.tcoff[d]);
     auto around = [&](float x) {
-        const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(x * DCoff), d);
+        const StructureServices::NormalSizes n =
+            x == ar.texnom[d] && here.quiet ? here : ctx.svc->findnormend(ctx, std::fabs(x * DCoff), d);
         quiet = quiet && n.quiet;
         return std::pair<float, float>(n.lower / DCoff, n.upper / DCoff);
     };
@@ -945,7 +946,10 @@ bool polishNominals(NormendRun& run)
         if (at >= 0) {
             bool unchanged = true;
             for (int ch : run.chainsOf(d)) unchanged = unchanged && run.changedAt[std::size_t(ch)] <= at;
-            if (unchanged) continue;
+            if (unchanged) {
+                run.ctx.tvl.ios = 0;  // as the quiet lookups passed over leave the error word
+                continue;
+            }
         }
         bool quiet = true;
         if (polishOne(run, d, quiet)) {
