@@ -174,7 +174,8 @@ void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std:
 /// row is "END" for a coefficient of exactly 1, "SHAFT" for an end surface among the shaft
 /// surfaces, else "HOLE". The error word is cleared before the query, so a failure left by an
 /// earlier lookup is not blamed on this table. A failed query is E431 (the three results are
-/// then the nominal itself); a row that does not bracket the nominal is E999.
-void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower, float& nearest, float& upper);
+/// then the nominal itself); a row that does not bracket the nominal is E999. Returns whether the
+/// lookup wrote nothing (no message, no debug line).
+bool findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower, float& nearest, float& upper);
 
 }  // namespace core

@@ -54,7 +54,7 @@ void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std:
     finddopWarned(ctx, st, err, system, quality, nominal, kind, tolerance, "FINDDOP-Warning: ", kFinddopWarned);
 }
 
-void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower, float& nearest, float& upper)
+bool findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower, float& nearest, float& upper)
 {
     static constexpr std::array<std::string_view, 3> kKinds = {"END     ", "SHAFT   ", "HOLE    "};
     std::size_t kind = 2;
@@ -90,7 +90,7 @@ void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
         if (ctx.tvl.ios != 0) {
             lower = nearest = upper = nominal;
             errout(ctx, "E431", {ErrArg::R(1, nominal), ErrArg::C(2, trimr(st.dbf.geterrdbf()))});
-            return;
+            return false;
         }
     }
     const float base = std::trunc(nominal);
@@ -108,13 +108,16 @@ void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
             break;
         }
     }
+    bool quiet = true;
     if (lower < 0) {
+        quiet = false;
         static const std::string kNoLower =
             cp866(" FINDDBF: Ошибка обработки запроса нормализации номиналов NormEnd Dir = -1!");
         fatalmsg1(ctx, kNoLower);
         errout(ctx, "E999");
     }
     if (upper < 0) {
+        quiet = false;
         static const std::string kNoUpper =
             cp866(" FINDDBF: Ошибка обработки запроса нормализации номиналов NormEnd Dir = +1!");
         fatalmsg1(ctx, kNoUpper);
@@ -130,7 +133,9 @@ void findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
         debugLine(ctx, " ABS(NomRound-NomLE).GT.ABS(NomRound-NomGE)):" + real(std::fabs(nominal - lower)) +
                            real(std::fabs(nominal - upper)) + (upperNearer ? " T" : " F"));
         debugLine(ctx, std::string(upperNearer ? " NomNea=NomGE:" : " NomNea=NomLE:") + real(nearest));
+        quiet = false;
     }
+    return quiet;
 }
 
 }  // namespace core

@@ -27,7 +27,7 @@ std::string RunStructureServices::lookupMessage() { return std::string(trimr(tab
 StructureServices::NormalSizes RunStructureServices::findnormend(StructureContext&, float nominal, int n)
 {
     NormalSizes r;
-    core::findnormend(run_, tables_, nominal, n, r.lower, r.nearest, r.upper);
+    r.quiet = core::findnormend(run_, tables_, nominal, n, r.lower, r.nearest, r.upper);
     return r;
 }
 

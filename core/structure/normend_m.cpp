@@ -220,6 +220,11 @@ struct NormendRun {
     FinalShifts<NormendRun> shifts;
     /// The drawing candidates of the last choice, kept for its buffer.
     std::vector<int> candidates;
+    /// The passes of the move onto normal sizes (see polishNominals): the count when each
+    /// dimension was last left where it was, the count after the last move in each chain, and
+    /// the count of moves.
+    std::vector<int> polishedAt, changedAt;
+    int polishMoves = 0;
 
     /// The live choice made afresh as the open counts and the fixed dimensions stand.
     void renewLive()
@@ -834,80 +839,127 @@ void carryComponent(NormendRun& run, int jComp)
     }
 }
 
-/// Whether v lies on a normal size of dimension d (both in the dimension's units).
-bool onNormalSize(NormendRun& run, int d, float v)
+/// Whether v lies on a normal size of dimension d (both in the dimension's units), with the
+/// lookup `n` of v made for it.
+bool onNormalSize(NormendRun& run, int d, float v, const StructureServices::NormalSizes& n)
 {
-    StructureContext& ctx = run.ctx;
-    const float DCoff = std::fabs(ctx.ttr.tcoff[d]);
-    const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(v * DCoff), d);
+    const float DCoff = std::fabs(run.ctx.ttr.tcoff[d]);
     const float slack = edgeSlack(v * DCoff, v * DCoff);
     return std::fabs(n.lower - v * DCoff) <= slack || std::fabs(n.upper - v * DCoff) <= slack;
+}
+
+/// The move of fixed dimension d onto a normal size where every chain that holds it stays within
+/// its hard limits with the others where they stand (see polishNominals); whether it moved.
+/// `quiet` is cleared when a lookup wrote anything.
+bool polishOne(NormendRun& run, int d, bool& quiet)
+{
+    StructureContext& ctx = run.ctx;
+    auto& ar = ctx.area;
+    const auto& t = ctx.ttr;
+    const auto& e = ctx.ttr01;
+    const float DCoff = std::fabs(t.tcoff[d]);
+    // The lookup of the nominal where it stands; asked again below only where it wrote anything.
+    const StructureServices::NormalSizes here = ctx.svc->findnormend(ctx, std::fabs(ar.texnom[d] * DCoff), d);
+    quiet = quiet && here.quiet;
+    if (onNormalSize(run, d, ar.texnom[d], here)) return false;
+    const auto chains = run.chainsOf(d);
+    const auto coefficients = run.coefficientsOf(d);
+    bool open = false;
+    for (int ch : chains) open = open || run.open[std::size_t(ch)] > 0;
+    if (open) return false;  // a chain left unsettled keeps what it has
+    auto around = [&](float x) {
+        const StructureServices::NormalSizes n =
+            x == ar.texnom[d] && here.quiet ? here : ctx.svc->findnormend(ctx, std::fabs(x * DCoff), d);
+        quiet = quiet && n.quiet;
+        return std::pair<float, float>(n.lower / DCoff, n.upper / DCoff);
+    };
+    float lo = -e.a12[d] - ar.texnom[d], hi = kShiftBound;
+    int later = 0;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const int ch = chains[i];
+        const float s = coefficients[i] > 0 ? 1.0f : -1.0f, T = ar.totalpogr[ch];
+        const float dn = run.dnExact[std::size_t(ch)], up = run.upHard(ch);
+        lo = std::max(lo, s > 0 ? dn - T : T - up);
+        hi = std::min(hi, s > 0 ? up - T : T - dn);
+        if (run.laterCutChain(ch)) later += coefficients[i] > 0 ? 1 : -1;
+    }
+    const float v = ar.texnom[d], vlo = v + lo, vhi = v + hi;
+    const float slack = edgeSlack(vlo, vhi);
+    if (vlo > vhi + slack) return false;
+    std::array<float, 6> sizes{};
+    std::size_t count = 0;
+    for (float x : {v, std::max(vlo, 0.0f), std::min(vhi, v + kOpenWindow)}) {
+        const auto [below, above] = around(x);
+        sizes[count++] = below;
+        sizes[count++] = above;
+    }
+    bool found = false;
+    float best = v;
+    for (float c : sizes) {
+        if (c < vlo - slack || c > vhi + slack || c <= 0.0f) continue;
+        const bool better = !found || (later > 0   ? c < best
+                                       : later < 0 ? c > best
+                                                   : std::fabs(c - v) < std::fabs(best - v));
+        if (better) best = c, found = true;
+    }
+    if (!found) return false;
+    const float delta = best - v;
+    if (run.debug) ctx.svc->debug(TextLine() << " NORMEND normal size " << d << " " << v << " -> " << best);
+    ar.texnom[d] = best;
+    ar.texnommid[d] += delta;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const int ch = chains[i], k = coefficients[i];
+        ar.worknom[ch] -= float(k) * delta;
+        ar.totalpogr[ch] += (k > 0 ? 1.0f : -1.0f) * delta;
+    }
+    return true;
 }
 
 /// Once every nominal is fixed, a chosen one left off the normal sizes moves onto one where
 /// every chain that holds it stays within its hard limits with the others where they ended: the
 /// sequence of the choice fixes a nominal before the members that later leave it room.
 /// Returns whether a nominal moved.
+///
+/// A dimension looked at and left where it was is passed over in the later passes until it or a
+/// member of one of its chains moves: what decides its move is its nominal, the shifts of its
+/// chains and the norm table, while the open counts and the limits stay as they are once every
+/// nominal is fixed. What keeps this valid: run.polishMoves counts the moves of this calculation,
+/// run.changedAt[ch] is the count after the last move of a member of chain ch, and
+/// run.polishedAt[d] the count when d was last left where it was (-1 not since the last start);
+/// a dimension is looked at again once one of its chains has a later count. One whose lookups
+/// wrote anything (a message, a debug line) is always looked at again, so that it writes them
+/// again.
 bool polishNominals(NormendRun& run)
 {
-    StructureContext& ctx = run.ctx;
-    auto& ar = ctx.area;
-    const auto& t = ctx.ttr;
-    const auto& e = ctx.ttr01;
+    auto& ar = run.ctx.area;
     if (!run.rounding) return false;
+    const auto n = std::size_t(run.it) + 1;
+    if (run.polishedAt.size() != n) {
+        run.polishedAt.assign(n, -1);
+        run.changedAt.assign(n, 0);
+        run.polishMoves = 0;
+    }
     bool moved = false;
     for (int d = 1; d <= run.it; ++d) {
-        if (ar.normal[d] != 1 || onNormalSize(run, d, ar.texnom[d])) continue;
-        const auto chains = run.chainsOf(d);
-        const auto coefficients = run.coefficientsOf(d);
-        bool open = false;
-        for (int ch : chains) open = open || run.open[std::size_t(ch)] > 0;
-        if (open) continue;  // a chain left unsettled keeps what it has
-        const float DCoff = std::fabs(t.tcoff[d]);
-        auto around = [&](float x) {
-            const StructureServices::NormalSizes n = ctx.svc->findnormend(ctx, std::fabs(x * DCoff), d);
-            return std::pair<float, float>(n.lower / DCoff, n.upper / DCoff);
-        };
-        float lo = -e.a12[d] - ar.texnom[d], hi = kShiftBound;
-        int later = 0;
-        for (std::size_t i = 0; i < chains.size(); ++i) {
-            const int ch = chains[i];
-            const float s = coefficients[i] > 0 ? 1.0f : -1.0f, T = ar.totalpogr[ch];
-            const float dn = run.dnExact[std::size_t(ch)], up = run.upHard(ch);
-            lo = std::max(lo, s > 0 ? dn - T : T - up);
-            hi = std::min(hi, s > 0 ? up - T : T - dn);
-            if (run.laterCutChain(ch)) later += coefficients[i] > 0 ? 1 : -1;
+        if (ar.normal[d] != 1) continue;
+        const int at = run.polishedAt[std::size_t(d)];
+        if (at >= 0) {
+            bool unchanged = true;
+            for (int ch : run.chainsOf(d)) unchanged = unchanged && run.changedAt[std::size_t(ch)] <= at;
+            if (unchanged) {
+                run.ctx.tvl.ios = 0;  // as the quiet lookups passed over leave the error word
+                continue;
+            }
         }
-        const float v = ar.texnom[d], vlo = v + lo, vhi = v + hi;
-        const float slack = edgeSlack(vlo, vhi);
-        if (vlo > vhi + slack) continue;
-        std::array<float, 6> sizes{};
-        std::size_t count = 0;
-        for (float x : {v, std::max(vlo, 0.0f), std::min(vhi, v + kOpenWindow)}) {
-            const auto [below, above] = around(x);
-            sizes[count++] = below;
-            sizes[count++] = above;
+        bool quiet = true;
+        if (polishOne(run, d, quiet)) {
+            moved = true;
+            ++run.polishMoves;
+            for (int ch : run.chainsOf(d)) run.changedAt[std::size_t(ch)] = run.polishMoves;
+            run.polishedAt[std::size_t(d)] = -1;
+        } else {
+            run.polishedAt[std::size_t(d)] = quiet ? run.polishMoves : -1;
         }
-        bool found = false;
-        float best = v;
-        for (float c : sizes) {
-            if (c < vlo - slack || c > vhi + slack || c <= 0.0f) continue;
-            const bool better = !found || (later > 0   ? c < best
-                                           : later < 0 ? c > best
-                                                       : std::fabs(c - v) < std::fabs(best - v));
-            if (better) best = c, found = true;
-        }
-        if (!found) continue;
-        const float delta = best - v;
-        if (run.debug) ctx.svc->debug(TextLine() << " NORMEND normal size " << d << " " << v << " -> " << best);
-        ar.texnom[d] = best;
-        ar.texnommid[d] += delta;
-        for (std::size_t i = 0; i < chains.size(); ++i) {
-            const int ch = chains[i], k = coefficients[i];
-            ar.worknom[ch] -= float(k) * delta;
-            ar.totalpogr[ch] += (k > 0 ? 1.0f : -1.0f) * delta;
-        }
-        moved = true;
     }
     return moved;
 }
@@ -942,7 +994,10 @@ void normend(StructureContext& ctx)
                    {},
                    {},
                    {},
-                   {}};
+                   {},
+                   {},
+                   {},
+                   0};
     prepareChains(run);
     startNominals(run);
 

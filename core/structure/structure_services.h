@@ -88,9 +88,12 @@ public:
     /// The failure text of the last norm-table lookup (blank when none).
     virtual std::string lookupMessage() { return {}; }
     /// Normal sizes around a nominal (table units) of technological dimension n: the greatest
-    /// not above it, the nearer of the two, the least not below it.
+    /// not above it, the nearer of the two, the least not below it. `quiet`: the lookup wrote
+    /// nothing (no message, no debug line), so asking again while the table stays gives the same
+    /// answer and nothing else.
     struct NormalSizes {
         float lower = 0.0f, nearest = 0.0f, upper = 0.0f;
+        bool quiet = true;
     };
     virtual NormalSizes findnormend(StructureContext& ctx, float nominal, int n);
     /// Structure test of the graph kh(i) -> kk(i) (duplicate heads, closed loops), messages

@@ -72,7 +72,7 @@ TEST_P(Findnormend, BracketsTheNominal)
     ctx_->common.is = 1;
     ctx_->common.zs[1] = c.shaft ? 12 : 3;
     float lo = 0, ne = 0, up = 0;
-    core::findnormend(*ctx_, st_, c.nominal, 1, lo, ne, up);
+    EXPECT_TRUE(core::findnormend(*ctx_, st_, c.nominal, 1, lo, ne, up));  // wrote nothing
     EXPECT_FLOAT_EQ(lo, c.lower);
     EXPECT_FLOAT_EQ(ne, c.nearest);
     EXPECT_FLOAT_EQ(up, c.upper);
@@ -152,6 +152,20 @@ TEST_F(RunTest, KeptNormalRowsFollowTheirTable)
         expectSizes(sizes(1, 12.3f), {12.2f, 12.2f, 12.5f}, "changed end");
         expectSizes(sizes(2, 12.3f), {12.25f, 12.25f, 12.5f}, "shaft as it was");
     }
+}
+
+// A lookup that writes its debug lines says so: its caller may not take its answer again in
+// place of asking.
+TEST_F(RunTest, FindnormendWithDebugLinesIsNotQuiet)
+{
+    ctx_->ttr.tcoff[1] = 1;
+    float lo = 0, ne = 0, up = 0;
+    ctx_->common.debug_prn = 1;
+    EXPECT_FALSE(core::findnormend(*ctx_, st_, 12.3f, 1, lo, ne, up));
+    EXPECT_NE(report().find("NomRound,NomLE,NomGE:"), std::string::npos) << report();
+    EXPECT_FLOAT_EQ(up, 12.5f);
+    ctx_->common.debug_prn = 0;
+    EXPECT_TRUE(core::findnormend(*ctx_, st_, 12.3f, 1, lo, ne, up));
 }
 
 TEST_F(RunTest, FindnormendWithoutRowStopsWithE431)

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -654,6 +655,120 @@ INSTANTIATE_TEST_SUITE_P(
                       RadiusCase{"D40h8", 20.0f, 0.0195f, false}, RadiusCase{"D100h7", 50.0f, 0.0175f, false},
                       RadiusCase{"D5h9", 2.5f, 0.015f, false}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// The moves onto normal sizes once every nominal is fixed pass over a dimension they left where it
+// was until one of its chains moves: on random systems of chains (paths of a tree of surfaces,
+// drawing dimensions and allowances, nominals off the normal sizes), every nominal, shift and
+// message is the same bit for bit as when every dimension is looked at again in every pass (the
+// lookups saying they wrote something), and some lookups are saved.
+TEST(Normend, PolishPassesOverOnlyWhatNoMoveReached)
+{
+    std::mt19937 rng(20122026);
+    auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 10000u) / 10000.0f; };
+    int systems = 0, saved = 0, laterPass = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const int n = 2 + int(rng() % 20);
+        std::vector<int> parent(std::size_t(n) + 1, -1);
+        for (int v = 1; v <= n; ++v) parent[std::size_t(v)] = int(rng() % std::uint32_t(v));
+        std::vector<ChainRow> rows(static_cast<std::size_t>(n));
+        std::vector<std::vector<Q>> a(static_cast<std::size_t>(n), std::vector<Q>(static_cast<std::size_t>(n)));
+        for (int r = 0; r < n; ++r) {
+            // Chain r closes dimension r + 1 with the path from its surface to another one.
+            std::vector<int> coef(std::size_t(n), 0);
+            int other = int(rng() % std::uint32_t(n + 1));
+            if (other == r + 1) other = parent[std::size_t(r + 1)];
+            for (int v = r + 1; v != 0; v = parent[std::size_t(v)]) coef[std::size_t(v - 1)] += 1;
+            for (int v = other; v != 0; v = parent[std::size_t(v)]) coef[std::size_t(v - 1)] -= 1;
+            rows[std::size_t(r)] = {coef, rng() % 2 == 0};
+            for (int j = 0; j < n; ++j) a[std::size_t(r)][std::size_t(j)] = Q{coef[std::size_t(j)], 1};
+        }
+        if (exactSolve(a, std::vector<Q>(std::size_t(n), Q{1, 1})).empty()) continue;
+        std::vector<float> truth(std::size_t(n) + 1), lo(std::size_t(n) + 1), hi(std::size_t(n) + 1),
+            given(std::size_t(n) + 1);
+        for (int j = 1; j <= n; ++j) {
+            truth[std::size_t(j)] = uniform(5.0f, 60.0f);
+            hi[std::size_t(j)] = rng() % 2 ? 0.0f : uniform(0.005f, 0.05f);
+            lo[std::size_t(j)] = -uniform(0.005f, 0.05f);
+            // Some nominals given by the technology, off the normal sizes.
+            given[std::size_t(j)] = rng() % 3 == 0 ? std::round(truth[std::size_t(j)] * 1000.0f) / 1000.0f : 0.0f;
+        }
+        // The room a drawing leaves beyond the spread of its chain's members.
+        std::vector<float> rooms(std::size_t(n) + 1);
+        for (float& r : rooms) r = uniform(0.0f, 0.3f);
+        auto solve = [&](bool quiet, std::vector<std::string>& codes, int& lookups) {
+            auto f = std::make_unique<Fixture2>();
+            auto& ctx = *f->ctx;
+            ctx.tvl.pogr = 0.5f;
+            ctx.tvl.aproxnom = 1;
+            ctx.tvl.lgauss = 5;
+            f->svc.normalStep = 0.5f;
+            f->svc.quietLookups = quiet;
+            f->svc.debug_ = true;
+            setChains(ctx, rows);
+            auto& e = ctx.ttr01;
+            for (int j = 1; j <= n; ++j) {
+                e.a11[j] = hi[std::size_t(j)], e.a12[j] = lo[std::size_t(j)];
+                ctx.ttr.nomhard[j] = given[std::size_t(j)];
+            }
+            int drawing = 0, allowance = 0;
+            for (int r = 1; r <= n; ++r) {
+                const ChainRow& row = rows[std::size_t(r - 1)];
+                float closing = 0.0f, spread = 0.0f;
+                for (int j = 1; j <= n; ++j) {
+                    closing += float(row.coef[std::size_t(j - 1)]) * truth[std::size_t(j)];
+                    spread +=
+                        std::fabs(hi[std::size_t(j)] - lo[std::size_t(j)]) * float(row.coef[std::size_t(j - 1)] != 0);
+                }
+                const int k = row.allowance ? n + int(ctx.common.ik) + ++allowance : n + ++drawing;
+                e.a5[k] = std::round(closing * 1000.0f) / 1000.0f;
+                e.a11[k] = spread / 2.0f, e.a12[k] = -spread / 2.0f;
+                const float room = rooms[std::size_t(r)];
+                e.a6[k] = spread + room, e.a7[k] = -spread - room;
+                if (row.allowance) e.a6[k] = e.a7[k] = 0.0f;
+            }
+            normend(ctx);
+            codes = f->svc.codes();
+            lookups = f->svc.normalLookups;
+            return f;
+        };
+        std::vector<std::string> quietCodes, loudCodes;
+        int quietLookups = 0, loudLookups = 0;
+        const auto quiet = solve(true, quietCodes, quietLookups);
+        const auto loud = solve(false, loudCodes, loudLookups);
+        ++systems;
+        const auto& q = quiet->ctx->area;
+        const auto& l = loud->ctx->area;
+        for (int j = 1; j <= n; ++j) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(q.texnom[j]), std::bit_cast<std::uint32_t>(l.texnom[j]))
+                << "round " << round << " dimension " << j;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(q.texnommid[j]), std::bit_cast<std::uint32_t>(l.texnommid[j]))
+                << "round " << round << " dimension " << j;
+            EXPECT_EQ(q.normal[j], l.normal[j]) << "round " << round << " dimension " << j;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(q.worknom[j]), std::bit_cast<std::uint32_t>(l.worknom[j]))
+                << "round " << round << " chain " << j;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(q.totalpogr[j]), std::bit_cast<std::uint32_t>(l.totalpogr[j]))
+                << "round " << round << " chain " << j;
+        }
+        EXPECT_EQ(quietCodes, loudCodes) << "round " << round;
+        EXPECT_EQ(quiet->svc.debugLines, loud->svc.debugLines) << "round " << round;
+        EXPECT_LE(quietLookups, loudLookups) << "round " << round;
+        saved += quietLookups < loudLookups;
+        // A move of a dimension not after the one moved before it is a move of a later pass.
+        int last = 0;
+        for (const std::string& line : quiet->svc.debugLines) {
+            int d = 0;
+            float from = 0.0f, to = 0.0f;
+            if (std::sscanf(line.c_str(), " NORMEND normal size %d %f -> %f", &d, &from, &to) != 3) continue;
+            laterPass += d <= last;
+            last = d;
+        }
+    }
+    // The systems exercise both: lookups passed over, and moves in a later pass that a dimension
+    // passed over before them must see.
+    EXPECT_GT(systems, 400);
+    EXPECT_GT(saved, 30);
+    EXPECT_GE(laterPass, 5);
+}
 
 TEST(Normend, NoDimensionsLeavesEverythingCleared)
 {

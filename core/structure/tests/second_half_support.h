@@ -37,9 +37,15 @@ public:
     }
     NormResult finddop_warning(int, int q, float size, int) override { return dop(q, size); }
     std::string lookupMessage() override { return "no row for the size"; }
+    /// Whether the normal-size lookups say they wrote nothing (see NormalSizes::quiet), and how
+    /// many were made.
+    bool quietLookups = true;
+    int normalLookups = 0;
     NormalSizes findnormend(StructureContext&, float x, int) override
     {
+        ++normalLookups;
         NormalSizes s;
+        s.quiet = quietLookups;
         s.lower = std::floor(x / normalStep) * normalStep;
         s.upper = std::ceil(x / normalStep) * normalStep;
         s.nearest = std::fabs(x - s.lower) > std::fabs(x - s.upper) ? s.upper : s.lower;
