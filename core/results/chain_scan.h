@@ -35,8 +35,8 @@ template <class F>
         const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3])),
                                          _mm_or_si128(_mm_or_si128(x[4], x[5]), _mm_or_si128(x[6], x[7])));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
-        std::uint64_t bits = bits16(x[0], x[1]) | bits16(x[2], x[3]) << 16 | bits16(x[4], x[5]) << 32 |
-                             bits16(x[6], x[7]) << 48;
+        std::uint64_t bits =
+            bits16(x[0], x[1]) | bits16(x[2], x[3]) << 16 | bits16(x[4], x[5]) << 32 | bits16(x[6], x[7]) << 48;
         for (; bits != 0; bits &= bits - 1) {
             const int e = std::countr_zero(bits);
             f(done + e + 1, p[e]);

@@ -60,8 +60,7 @@ void chainMembers(const ChainMatrix& m, int it, int j, std::vector<int>& members
     if (it < 1) return;
     const i16* row = m.row(j);  // checks j as the first element would
     const int inRow = int(std::min<long>(it, ChainMatrix::row_length));
-    forEachNonZero(row, inRow, int(ChainMatrix::row_length),
-                   [&](int l, i16 c) { members.push_back(c < 0 ? -l : l); });
+    forEachNonZero(row, inRow, int(ChainMatrix::row_length), [&](int l, i16 c) { members.push_back(c < 0 ? -l : l); });
     for (int l = inRow + 1; l <= it; ++l)
         if (const int c = m(j, l); c != 0) members.push_back(c < 0 ? -l : l);
 }
