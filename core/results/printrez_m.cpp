@@ -1239,17 +1239,22 @@ void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, s
     // The whole line blank first; each field then puts its text at its right end, of which the
     // line keeps `room` bytes (all of them in a line as long as the record or longer).
     std::memset(line, ' ', n);
-    auto put = [&](std::size_t k, char* at, std::size_t room) {
-        const std::size_t w = fields_[k].w;
-        if (fields_[k].text) {
+    // The fields and values are read through pointers of their own: the line's bytes, written
+    // as chars, could otherwise be taken to change them after every write.
+    const Field* const fields = fields_.data();
+    const FmtArg* const v = values.data();
+    const std::size_t count = fields_.size();
+    auto put = [fields, v](std::size_t k, char* at, std::size_t room) {
+        const std::size_t w = fields[k].w;
+        if (fields[k].text) {
             // The text's first w bytes.
-            const std::string_view t(values[k].text.data(), std::min(values[k].text.size(), w));
+            const std::string_view t(v[k].text.data(), std::min(v[k].text.size(), w));
             const std::size_t lead = w - t.size();
             if (lead < room) copy_short(at + lead, t.data(), room - lead);
             return;
         }
         char digits[64];  // as buf above
-        const std::size_t len = decimalText(digits, values[k].i);
+        const std::size_t len = decimalText(digits, v[k].i);
         if (len > w)
             std::memset(at, '*', room);
         else if (w - len < room)
@@ -1257,11 +1262,11 @@ void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, s
     };
     std::size_t at = 0;
     if (width_ <= n) {
-        for (std::size_t k = 0; k < fields_.size(); at += fields_[k].w, ++k) put(k, line + at, fields_[k].w);
+        for (std::size_t k = 0; k < count; at += fields[k].w, ++k) put(k, line + at, fields[k].w);
         return;
     }
-    for (std::size_t k = 0; k < fields_.size() && at < n; at += fields_[k].w, ++k)
-        put(k, line + at, std::min<std::size_t>(fields_[k].w, n - at));
+    for (std::size_t k = 0; k < count && at < n; at += fields[k].w, ++k)
+        put(k, line + at, std::min<std::size_t>(fields[k].w, n - at));
 }
 
 std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind)
