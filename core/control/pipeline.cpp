@@ -159,7 +159,7 @@ void write_generated_technology(RunSteps& s)
     std::string commented;  // a line commented out; its buffer serves every such line
     for (long i = 1; i <= lines; ++i) {
         if (b.arrttpstrings_num[i] != 0) {
-            ctx.units.write_record(kUnitTtp, trim_padded_line(b.arrttpstrings[i]));
+            ctx.units.write_record(kUnitTtp, trimr(b.arrttpstrings[i]));
         } else {
             commented.assign(1, '*');
             commented.append(trimr(table->lines[std::size_t(i - 1)].substr(0, save_bien_for_import::kTtrLineLen)));
@@ -174,7 +174,7 @@ void write_generated_technology(RunSteps& s)
     // texts past the last written are then never made).
     for (long i = 1; i <= kTtrListMax; ++i) {
         if (b.arrttpstrings_num[i] != 0 && !blank_text(b.arrttpstrings[i]))
-            ctx.units.write_record(kUnitDimFile, trim_padded_line(b.arrdimstrings[i]));
+            ctx.units.write_record(kUnitDimFile, trimr(b.arrdimstrings[i]));
     }
     ctx.units.close(kUnitDimFile);
 }
