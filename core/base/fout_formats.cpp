@@ -2,6 +2,7 @@
 // of a format by (level, number) and the one-record writer `sfout`.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,15 +51,20 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes)
     bool have_level = false;
     long line_no = 0;
     std::size_t pos = 0;
+    std::string line;  // the line being read; its room serves every line
     while (pos < bytes.size() && errors < kFmtMaxErrors) {
         std::size_t eol = bytes.find('\n', pos);
         std::string_view raw = bytes.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         pos = eol == std::string_view::npos ? bytes.size() : eol + 1;
         ++line_no;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        std::string line = std::string(raw.substr(0, kFmtLineLen));
-        for (char& c : line)
-            if (c == '\t' || c == '\0') c = ' ';
+        line.assign(raw.substr(0, kFmtLineLen));
+        // Tabs and NULs read as blanks (found with memchr: a line mostly has none).
+        for (const char odd : {'\t', '\0'}) {
+            char* const end = line.data() + line.size();
+            for (char* c = line.data(); (c = static_cast<char*>(std::memchr(c, odd, std::size_t(end - c)))) != nullptr;)
+                *c++ = ' ';
+        }
         if (line.rfind("@LEVEL", 0) == 0) {
             std::int32_t v = 0;
             if (read_free(line.substr(6), {into(v)}) != ReadStatus::ok || v < -32768 || v > 32767) {

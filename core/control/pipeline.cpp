@@ -2,6 +2,7 @@
 // over the coordinate directions (tables, graphs, optimum tree, schemes, chains, tolerances,
 // nominals, results), the surfaces outside the contours, the sketches, the generated technology
 // table, the guarantee entries of the dimension file, and the end of the run.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +16,9 @@
 #include "core/control/pipeline.h"
 #include "core/base/prints.h"
 #include "core/base/run_context.h"
+#include "core/base/tvl_preread.h"
 #include "core/control/run_steps.h"
+#include "core/input/table_rows.h"
 #include "core/results/results_blocks.h"
 #include "core/sketches/dim_file.h"
 
@@ -143,16 +146,23 @@ void write_generated_technology(RunSteps& s)
 {
     RunContext& ctx = s.ctx;
     static const std::string kTail = std::string(15, ' ') + cp866("Опт") + std::string(76, ' ');
-    postreadttpafterplanmake_andloadarrttrstrings(ctx);
+    // The lines of the technology file, read as postreadttpafterplanmake_andloadarrttrstrings
+    // reads them (at most as many as it keeps, each cut to a technology line's length), taken
+    // from the table itself: this step is the only reader of those texts, which are therefore
+    // not copied into `arrttrstrings` (the table owns its bytes, so opening "TIRVELO.TTP" for
+    // writing below leaves them as read).
+    const table_lines* table = read_table(ctx, trimr(ctx.filesys.tirvelo_ttr_or_ttp), kUnitTtr);
+    const long lines =
+        table == nullptr ? 0 : std::min<long>({kTechnologyLinesRead, kTtrListMax, long(table->lines.size())});
     open_write_check(ctx, kUnitTtp, std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.TTP");
     save_bien_for_import& b = ctx.bien;
     std::string commented;  // a line commented out; its buffer serves every such line
-    for (long i = 1; i <= b.arrttrstrings_size; ++i) {
+    for (long i = 1; i <= lines; ++i) {
         if (b.arrttpstrings_num[i] != 0) {
-            ctx.units.write_record(kUnitTtp, trim_padded_line(b.arrttpstrings[i]));
+            ctx.units.write_record(kUnitTtp, trimr(b.arrttpstrings[i]));
         } else {
             commented.assign(1, '*');
-            commented.append(trim_padded_line(b.arrttrstrings[i]));
+            commented.append(trimr(table->lines[std::size_t(i - 1)].substr(0, save_bien_for_import::kTtrLineLen)));
             commented.append(kTail);
             ctx.units.write_record(kUnitTtp, commented);
         }
@@ -164,7 +174,7 @@ void write_generated_technology(RunSteps& s)
     // texts past the last written are then never made).
     for (long i = 1; i <= kTtrListMax; ++i) {
         if (b.arrttpstrings_num[i] != 0 && !blank_text(b.arrttpstrings[i]))
-            ctx.units.write_record(kUnitDimFile, trim_padded_line(b.arrdimstrings[i]));
+            ctx.units.write_record(kUnitDimFile, trimr(b.arrdimstrings[i]));
     }
     ctx.units.close(kUnitDimFile);
 }

@@ -39,8 +39,9 @@ int dimsolv_dispatch(RunContext& ctx);
 int pipeline(RunSteps& s);
 
 /// The text without its trailing blanks, as trimr gives it, 64 and then 16 bytes at a time
-/// through the padding: the generated technology's lines are padded to 255 bytes and the
-/// dimension lines to 1000.
+/// through the padding: for a text padded far past its end (the results keep their generated
+/// lines without padding, so the generated technology and the dimension file take them with
+/// trimr, which is quicker for the few blanks their last fields leave).
 std::string_view trim_padded_line(std::string_view s);
 
 /// Writes the text of progress mark (7, n) to the error protocol, with the value when given.

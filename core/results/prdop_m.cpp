@@ -15,6 +15,7 @@
 #include "core/base/strlib.h"
 #include "core/base/finddbf.h"
 #include "core/base/tvl_literals.h"
+#include "core/results/chain_scan.h"
 #include "core/results/results_text.h"
 #include "core/structure/flagnl_m.h"
 #include "core/structure/getcep_m.h"
@@ -59,27 +60,7 @@ void chainMembers(const ChainMatrix& m, int it, int j, std::vector<int>& members
     if (it < 1) return;
     const i16* row = m.row(j);  // checks j as the first element would
     const int inRow = int(std::min<long>(it, ChainMatrix::row_length));
-    auto take = [&](int k) {  // 0-based in the row
-        if (row[k] != 0) members.push_back(row[k] < 0 ? -(k + 1) : k + 1);
-    };
-    int k = 0;
-    // Chains are sparse: 64 coefficients at a time are passed over while all are 0, and in a
-    // block with members only the words (four coefficients each) that hold one are looked into.
-    constexpr int kBlock = 64, kPerWord = 4;
-    auto word = [row](int at) {
-        std::uint64_t x;
-        std::memcpy(&x, row + at, sizeof x);
-        return x;
-    };
-    for (; k + kBlock <= inRow; k += kBlock) {
-        std::uint64_t any = 0;
-        for (int q = 0; q < kBlock; q += kPerWord) any |= word(k + q);
-        if (any == 0) continue;
-        for (int q = k; q < k + kBlock; q += kPerWord)
-            if (word(q) != 0)
-                for (int e = q; e < q + kPerWord; ++e) take(e);
-    }
-    for (; k < inRow; ++k) take(k);
+    forEachNonZero(row, inRow, int(ChainMatrix::row_length), [&](int l, i16 c) { members.push_back(c < 0 ? -l : l); });
     for (int l = inRow + 1; l <= it; ++l)
         if (const int c = m(j, l); c != 0) members.push_back(c < 0 ? -l : l);
 }

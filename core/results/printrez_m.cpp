@@ -14,10 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/base/fixed_text.h"
 #include "core/base/datetime.h"
 #include "core/base/run_context.h"
@@ -26,6 +22,7 @@
 #include "core/base/finddbf.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
+#include "core/results/chain_scan.h"
 #include "core/results/results_text.h"
 #include "core/results/tdim_metrix.h"
 #include "core/sketches/sketch_items.h"
@@ -40,53 +37,13 @@ using ChainRow = decltype(eq_tmr03::tmr);
 constexpr std::uint8_t kMarkGaussFail = 243;
 
 /// Calls f(j, coefficient) for every member of chain k, the technological dimensions j = 1..it
-/// with a coefficient tmr(k, j) not 0, in order. The chain's row is scanned without a check per
-/// element, 64 coefficients at a time (a chain has few members): a block all zero is passed
-/// over, in another the members are found from the bits of a comparison with zero. Past the
-/// row's length the element is checked.
+/// with a coefficient tmr(k, j) not 0, in order: the chain's row scanned by forEachNonZero, and
+/// past the row's length each element checked.
 template <class F>
 void forEachMember(const StructureContext& sc, int k, int it, F&& f)
 {
     const int n = std::min<int>(it, int(ChainRow::row_length));
-    const std::int16_t* row = n >= 1 ? sc.tmr03.tmr.row(k) : nullptr;
-    int done = 0;  // elements of the row scanned
-#if defined(__SSE2__)
-    constexpr int kBlock = 64, kLanes = 8;
-    const __m128i zero = _mm_setzero_si128();
-    for (; done + kBlock <= n; done += kBlock) {
-        const std::int16_t* p = row + done;
-        __m128i x[kBlock / kLanes];
-        for (int i = 0; i < kBlock / kLanes; ++i) x[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + i);
-        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3])),
-                                         _mm_or_si128(_mm_or_si128(x[4], x[5]), _mm_or_si128(x[6], x[7])));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
-        for (int i = 0; i < kBlock / kLanes; ++i) {
-            // Two bits (its two bytes) per element not 0, in the order of the elements.
-            unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x[i], zero))) ^ 0xFFFFu;
-            while (bits != 0) {
-                const int e = i * kLanes + std::countr_zero(bits) / 2;
-                f(done + e + 1, p[e]);
-                bits &= bits - 1;
-                bits &= bits - 1;
-            }
-        }
-    }
-    // What is left of the row, eight coefficients at a time.
-    for (; done + kLanes <= n; done += kLanes) {
-        const std::int16_t* p = row + done;
-        unsigned bits =
-            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero))) ^
-            0xFFFFu;
-        while (bits != 0) {
-            const int e = std::countr_zero(bits) / 2;
-            f(done + e + 1, p[e]);
-            bits &= bits - 1;
-            bits &= bits - 1;
-        }
-    }
-#endif
-    for (int j = done + 1; j <= n; ++j)
-        if (row[j - 1] != 0) f(j, row[j - 1]);
+    if (n >= 1) forEachNonZero(sc.tmr03.tmr.row(k), n, int(ChainRow::row_length), f);
     for (int j = std::max(n + 1, 1); j <= it; ++j)
         if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
 }
@@ -964,17 +921,14 @@ void writeRtr(ResultsContext& rc, const Row& r, Pass& pass)
     for (std::size_t i = 0; i < pass.rtrOut.size(); ++i) rc.run.units.write_record(kUnitResultTable, pass.rtrOut[i]);
 }
 
-/// A dimension-file line written into its columns: "(", the field pairs ("KEY" . value), ")",
-/// blank-padded to the line's length (what runs past it is cut). The line is written over the
-/// text given (its capacity kept: a later pass writes the same lines again); finish() blanks
-/// what the fields leave of it.
+/// A dimension-file line: "(", the field pairs ("KEY" . value), ")", at most the line's length
+/// (what runs past it is cut). The line is made in a buffer of that length and given to the text
+/// at finish() without blank padding: the one reader, the writer of the dimension file, takes
+/// the line without its trailing blanks. The text's capacity is kept (a later pass writes the
+/// same lines again).
 class DimLine {
 public:
-    explicit DimLine(std::string& s) : s_(s)
-    {
-        s_.resize(save_bien_for_import::kDimLineLen);
-        put("(");
-    }
+    explicit DimLine(std::string& s) : s_(s) { put("("); }
     // The writers are inlined at the line's fields: the keys and the pieces between are then
     // copied as constants.
     [[gnu::always_inline]] void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
@@ -994,17 +948,18 @@ public:
     void finish()
     {
         put(")");
-        std::memset(s_.data() + n_, ' ', s_.size() - n_);
+        s_.assign(line_, n_);
     }
 
 private:
+    static constexpr std::size_t kLen = save_bien_for_import::kDimLineLen;
     /// ("key<mid>value<end>: written at once where the line has room for the whole of it.
     [[gnu::always_inline]] void pair(std::string_view key, std::string_view mid, std::string_view value,
                                      std::string_view end)
     {
         const std::size_t whole = 2 + key.size() + mid.size() + value.size() + end.size();
-        if (n_ + whole > s_.size()) return pairCut(key, mid, value, end);
-        char* o = s_.data() + n_;
+        if (n_ + whole > kLen) return pairCut(key, mid, value, end);
+        char* o = line_ + n_;
         *o++ = '(';
         *o++ = '"';
         std::memcpy(o, key.data(), key.size());
@@ -1028,12 +983,13 @@ private:
     }
     void put(std::string_view t)
     {
-        const std::size_t k = std::min(t.size(), s_.size() - n_);
-        std::memcpy(s_.data() + n_, t.data(), k);
+        const std::size_t k = std::min(t.size(), kLen - n_);
+        std::memcpy(line_ + n_, t.data(), k);
         n_ += k;
     }
     std::string& s_;
     std::size_t n_ = 0;
+    char line_[kLen];  // the line's first n_ bytes are written
 };
 
 void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
@@ -1168,17 +1124,19 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
                                       std::string_view(name),
                                       std::string_view(pass.item.dwg)};
     // The line is written over the text the table holds (its capacity kept), which no value
-    // views.
+    // views: the record cut to the line's length, without blank padding (the one reader, the
+    // writer of the generated technology, takes the line without its trailing blanks).
     std::string& ttpLine = run.bien.arrttpstrings[m];
+    constexpr std::size_t kTtpLen = save_bien_for_import::kTtrLineLen;
     if (pass.ttpPlain && pass.ttpPlain->takes(v)) {
-        pass.ttpPlain->write(v, ttpLine, save_bien_for_import::kTtrLineLen);
+        pass.ttpPlain->write(v, ttpLine, std::min(pass.ttpPlain->width(), kTtpLen));
     } else {
         if (pass.ttpLayout)
             format_records_into(*pass.ttpLayout, std::span<const FmtArg>(v), pass.ttpOut);
         else
             format_records_into(missing, std::span<const FmtArg>(v), pass.ttpOut);
-        assignFit(ttpLine, pass.ttpOut.size() == 0 ? std::string_view() : std::string_view(pass.ttpOut[0]),
-                  save_bien_for_import::kTtrLineLen);
+        const std::string_view record = pass.ttpOut.size() == 0 ? std::string_view() : std::string_view(pass.ttpOut[0]);
+        ttpLine.assign(record.substr(0, kTtpLen));
     }
     run.bien.arrttpstrings_num[m] = kTtpLineReplaced;
 
@@ -1281,17 +1239,22 @@ void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, s
     // The whole line blank first; each field then puts its text at its right end, of which the
     // line keeps `room` bytes (all of them in a line as long as the record or longer).
     std::memset(line, ' ', n);
-    auto put = [&](std::size_t k, char* at, std::size_t room) {
-        const std::size_t w = fields_[k].w;
-        if (fields_[k].text) {
+    // The fields and values are read through pointers of their own: the line's bytes, written
+    // as chars, could otherwise be taken to change them after every write.
+    const Field* const fields = fields_.data();
+    const FmtArg* const v = values.data();
+    const std::size_t count = fields_.size();
+    auto put = [fields, v](std::size_t k, char* at, std::size_t room) {
+        const std::size_t w = fields[k].w;
+        if (fields[k].text) {
             // The text's first w bytes.
-            const std::string_view t(values[k].text.data(), std::min(values[k].text.size(), w));
+            const std::string_view t(v[k].text.data(), std::min(v[k].text.size(), w));
             const std::size_t lead = w - t.size();
             if (lead < room) copy_short(at + lead, t.data(), room - lead);
             return;
         }
         char digits[64];  // as buf above
-        const std::size_t len = decimalText(digits, values[k].i);
+        const std::size_t len = decimalText(digits, v[k].i);
         if (len > w)
             std::memset(at, '*', room);
         else if (w - len < room)
@@ -1299,11 +1262,11 @@ void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, s
     };
     std::size_t at = 0;
     if (width_ <= n) {
-        for (std::size_t k = 0; k < fields_.size(); at += fields_[k].w, ++k) put(k, line + at, fields_[k].w);
+        for (std::size_t k = 0; k < count; at += fields[k].w, ++k) put(k, line + at, fields[k].w);
         return;
     }
-    for (std::size_t k = 0; k < fields_.size() && at < n; at += fields_[k].w, ++k)
-        put(k, line + at, std::min<std::size_t>(fields_[k].w, n - at));
+    for (std::size_t k = 0; k < count && at < n; at += fields[k].w, ++k)
+        put(k, line + at, std::min<std::size_t>(fields[k].w, n - at));
 }
 
 std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind)

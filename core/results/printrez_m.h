@@ -103,6 +103,8 @@ public:
     /// The record of values that match the fields, cut or blank-padded to n bytes (n 0: as it
     /// is), written over `out` (its capacity kept), which no value may view.
     void write(std::span<const FmtArg> values, std::string& out, std::size_t n = 0) const;
+    /// The record's length, the sum of the widths.
+    std::size_t width() const { return width_; }
 
 private:
     struct Field {

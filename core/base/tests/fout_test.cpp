@@ -961,6 +961,19 @@ TEST(NumberedFormats, ContinuationLinesAreJoinedTrimmed)
     EXPECT_EQ(core::fout(t, 1, 3).size(), core::kFoutLen);
 }
 
+// Tabs and zero bytes of a formats file read as blanks, wherever they stand (the first and last
+// byte of a line, several together, an @LEVEL line); a short line after a long one holds
+// nothing of it.
+TEST(NumberedFormats, TabsAndZeroBytesReadAsBlanks)
+{
+    using namespace std::string_literals;
+    core::fout_table t;
+    const std::string file = "@LEVEL\t2\r\nF   4#\r\n"s + "\t(1x,'a\tb',\0\0I2,\t\r\n"s + "'" + std::string(60, 'x') +
+                             "',\r\n" + "'c')\0\r\n"s;
+    ASSERT_EQ(core::load_extekvo_fmt_text(t, file), 0);
+    EXPECT_EQ(std::string(core::trimr(core::fout(t, 2, 4))), " (1x,'a b',  I2,'" + std::string(60, 'x') + "','c')");
+}
+
 TEST(NumberedFormats, FirstOfTwoEqualPairsWins)
 {
     core::fout_table t;

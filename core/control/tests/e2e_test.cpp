@@ -388,6 +388,42 @@ TEST(E2eShaft, CommentedLinesOfTheGeneratedTechnologyFile)
     EXPECT_EQ(commented, 2);
 }
 
+// A technology line is kept for the generated technology file to its first 255 columns: a
+// mark written past them in every line of the table (where the lines are blank) is in none of
+// the commented-out copies, each of which is its line's first 255 columns without their
+// trailing blanks.
+TEST(E2eShaft, CommentedLinesKeepTheFirst255ColumnsOfTheirLine)
+{
+    SampleRun r("pin_alternatives");
+    constexpr std::size_t kMarkAt = 265;  // past the 255 columns kept
+    std::vector<std::string> ttr = linesOf(r.file("TIRVELO.TTR"));
+    std::string marked;
+    for (std::string& l : ttr) {
+        ASSERT_GT(l.size(), kMarkAt) << l;
+        ASSERT_EQ(l[kMarkAt], ' ') << l;
+        l[kMarkAt] = '#';
+        marked += l + "\r\n";
+    }
+    tvl::testing::writeFileBytes(r.work() + "/TIRVELO.TTR", marked);
+    ASSERT_EQ(r.run().status, 0);
+    const std::string tail = std::string(15, ' ') + core::cp866("Опт") + std::string(76, ' ');
+    int commented = 0;
+    for (const std::string& l : linesOf(r.file("TIRVELO.TTP"))) {
+        if (l.empty() || l[0] != '*') continue;
+        ++commented;
+        ASSERT_GT(l.size(), tail.size()) << l;
+        const std::string body = l.substr(1, l.size() - 1 - tail.size());
+        EXPECT_EQ(body.find('#'), std::string::npos) << "[" << body << "]";
+        EXPECT_NE(std::find_if(ttr.begin(), ttr.end(),
+                               [&](const std::string& t) {
+                                   return std::string(core::trimr(std::string_view(t).substr(0, 255))) == body;
+                               }),
+                  ttr.end())
+            << "[" << body << "] is no line's first 255 columns";
+    }
+    EXPECT_EQ(commented, 2);
+}
+
 // A control-card dimension closed by two technological dimensions: with LGAUSS 2 (two links
 // or more) its deviations are narrowed by the probabilistic sum; with LGAUSS 3 it keeps the
 // max-min sum of its links' tolerances.

@@ -619,8 +619,17 @@ TEST(PrintrezRun, LinesWrittenOverTheTablesTextsKeepNothingOfThem)
         EXPECT_EQ(f.run->bien.arrdimstrings[m], clean.run->bien.arrdimstrings[m]) << m;
         EXPECT_EQ(f.run->bien.arrttpstrings[m], clean.run->bien.arrttpstrings[m]) << m;
     }
-    EXPECT_EQ(f.run->bien.arrdimstrings[2].size(), core::save_bien_for_import::kDimLineLen);
-    EXPECT_EQ(f.run->bien.arrttpstrings[2].size(), core::save_bien_for_import::kTtrLineLen);
+    // The lines hold their records without blank padding to the lines' lengths: a
+    // dimension-file line ends at its closing parenthesis, the technology line at the end of
+    // its layout's last field (the 144 columns of (A10,A4,A10,I4,I4,I2,A11,A7,A7,A4,A11,A10,
+    // A10,A50), the drawing text's first 50 bytes last).
+    const std::string& dim2 = f.run->bien.arrdimstrings[2];
+    const std::string& ttp2 = f.run->bien.arrttpstrings[2];
+    ASSERT_FALSE(dim2.empty());
+    EXPECT_EQ(dim2.back(), ')');
+    EXPECT_LT(dim2.size(), core::save_bien_for_import::kDimLineLen);
+    EXPECT_EQ(ttp2.size(), 144u) << ttp2;
+    EXPECT_TRUE(core::trimr(ttp2).ends_with("D2")) << ttp2;
     ASSERT_EQ(f.nb.items.size(), clean.nb.items.size());
     ASSERT_GE(f.nb.items.size(), 3u);
     EXPECT_EQ(f.nb.items[2].handle, core::fit("2A4F", 10));
