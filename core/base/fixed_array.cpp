@@ -46,7 +46,9 @@ public:
         const std::size_t size = pages ? rounded(bytes) : (bytes + kSmallAlign - 1) / kSmallAlign * kSmallAlign;
         {
             const std::lock_guard<std::mutex> lock(m_);
-            for (std::size_t k = 0; k < free_.size(); ++k) {
+            // The block given back last first: its memory is the one most likely still cached
+            // (and a block given back serves the next array of its size, whatever lies in the list).
+            for (std::size_t k = free_.size(); k-- > 0;) {
                 if (free_[k].size != size || part_of(free_[k].p) != index(kind)) continue;
                 char* const p = free_[k].p;
                 free_[k] = free_.back();
