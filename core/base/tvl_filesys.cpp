@@ -70,7 +70,11 @@ Units::~Units()
     // a run that ends by a stop has reported what stopped it).
     for (auto& [unit, s] : streams_) {
         if (!s.f || s.console) continue;
-        if (write_failure_ == 0 && s.pending_size != 0) {
+        if (write_failure_ == 0 && s.held) {
+            const std::size_t written =
+                fwrite_unlocked(s.shadow.data() + s.on_disk, 1, s.shadow.size() - s.on_disk, s.f);
+            static_cast<void>(written);
+        } else if (write_failure_ == 0 && s.pending_size != 0) {
             const std::size_t written = fwrite_unlocked(s.pending.get(), 1, s.pending_size, s.f);
             static_cast<void>(written);
         }
@@ -291,6 +295,10 @@ void Units::write_failed(const Stream& s, int err)
 
 bool Units::hand_over(Stream& s, int& err)
 {
+    if (s.held) {
+        s.pending_size = 0;  // the records are held in the copy
+        return true;
+    }
     if (s.pending_size == 0) return true;
     const std::size_t n = s.pending_size;
     s.pending_size = 0;
@@ -310,6 +318,35 @@ void Units::drain(Stream& s)
     if (!hand_over(s, err)) write_failed(s, err);
 }
 
+bool Units::release(Stream& s, int& err)
+{
+    if (!s.held) return true;
+    s.held = false;
+    s.pending_size = 0;
+    if (write_failure_ != 0) return true;  // the run is stopping on a failed write
+    const std::size_t n = s.shadow.size() - s.on_disk;
+    errno = 0;
+    if (n == 0 || fwrite_unlocked(s.shadow.data() + s.on_disk, 1, n, s.f) == n) return true;
+    err = errno != 0 ? errno : EIO;
+    s.write_at = -1;
+    s.shadow_known = false;
+    return false;
+}
+
+bool Units::take_unwritten(int unit, std::string& bytes)
+{
+    auto it = streams_.find(unit);
+    if (it == streams_.end() || !it->second.held || write_failure_ != 0) return false;
+    Stream s = std::move(it->second);
+    streams_.erase(it);
+    if (last_unit_ == unit) last_stream_ = nullptr;
+    bytes = std::move(s.shadow);
+    // Nothing of the stream is buffered (stdio holds nothing, the records were held): the file
+    // keeps what it held.
+    std::fclose(s.f);
+    return true;
+}
+
 void Units::close(int unit)
 {
     auto it = streams_.find(unit);
@@ -319,9 +356,12 @@ void Units::close(int unit)
     streams_.erase(it);
     if (last_unit_ == unit) last_stream_ = nullptr;
     if (!s.f) return;
-    // The pending records first; a failure is reported once the file is closed.
+    // The records held or pending first; a failure is reported once the file is closed.
     int pending_err = 0;
-    hand_over(s, pending_err);
+    if (s.held)
+        release(s, pending_err);
+    else
+        hand_over(s, pending_err);
     // A file written whole by the run keeps its bytes for the run's later steps: flushed here,
     // so that the size and time of change taken now are those the file keeps.
     FileStamp stamp;
@@ -361,6 +401,16 @@ void Units::keep_written(int unit)
     // Room for the copy from the start (kKeptRoom): growing it from a few bytes a doubling at a
     // time copied it whole at every step. (Memory of the room not written is not touched.)
     s.shadow.reserve(std::max<std::size_t>(s.shadow.size(), kKeptRoom));
+    // Held while the copy is the whole file and the stream writes on at its end: the file
+    // stands where the copy ends (a readwrite file not yet cut is not held).
+    if (s.shadow_known && !s.truncate_pending && s.pending_size == 0 && !s.console) {
+        const long at = std::ftell(s.f);
+        if (at >= 0 && static_cast<std::size_t>(at) == s.shadow.size()) {
+            s.held = true;
+            s.on_disk = s.shadow.size();
+            s.write_at = at;
+        }
+    }
 }
 
 void Units::close_all()
@@ -397,9 +447,16 @@ void Units::write_record(int unit, std::string_view text)
     Stream* const found = unit == last_unit_ && last_stream_ ? last_stream_ : stream_of(unit);
     if (!found) return;
     Stream& s = *found;
+    const std::size_t need = text.size() + 2;
+    if (s.held && write_failure_ == 0) {
+        // Held (keep_written): the record goes to the copy only.
+        s.last_record = s.write_at;
+        keep_record(s, text);
+        s.write_at += static_cast<long>(need);
+        return;
+    }
     // The usual record: a file going on at the offset known, no cut to make first, and room among
     // the pending records. What the general path below does for it, without its calls.
-    const std::size_t need = text.size() + 2;
     if (s.pending && s.write_at >= 0 && s.rewrite_at < 0 && !s.truncate_pending && !s.console && write_failure_ == 0 &&
         s.pending_size + need <= kWriteBuffer) {
         s.last_record = s.write_at;
@@ -442,6 +499,7 @@ void Units::write_record_in_general(Stream& s, std::string_view text)
     if (write_failure_ != 0) return;  // the run is stopping on a failed write
     long cut = s.truncate_pending ? 0 : s.rewrite_at;
     if (cut >= 0) {
+        release_or_stop(s);
         drain(s);
         std::fflush(s.f);
         if (ftruncate(fileno(s.f), cut) != 0) { /* the records below still overwrite */
@@ -497,6 +555,7 @@ void Units::backspace(int unit)
     auto it = streams_.find(unit);
     if (it == streams_.end() || it->second.console || it->second.last_record < 0) return;
     Stream& s = it->second;
+    release_or_stop(s);
     drain(s);
     std::fflush(s.f);
     std::fseek(s.f, s.last_record, SEEK_SET);
@@ -509,7 +568,10 @@ void Units::flush(int unit)
 {
     auto it = streams_.find(unit);
     if (it == streams_.end() || !it->second.f) return;
-    if (!it->second.console) drain(it->second);
+    if (!it->second.console) {
+        release_or_stop(it->second);
+        drain(it->second);
+    }
     errno = 0;
     if (std::fflush(it->second.f) != 0 && !it->second.console && write_failure_ == 0)
         write_failed(it->second, errno != 0 ? errno : EIO);
@@ -556,6 +618,7 @@ int Units::read_line(int unit, std::string& line)
         // A stream opened for writing is read from its file at the stream's position (its
         // records written first), which then stands after the line; records written after a
         // read go where the read stopped, which the copy does not follow.
+        release_or_stop(s);
         drain(s);
         s.write_at = -1;
         s.shadow_known = false;

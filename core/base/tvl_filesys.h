@@ -101,7 +101,16 @@ public:
 
     /// Keeps a copy of what the stream, just opened for writing, puts in its file, for
     /// written_contents after its close (for a file a later step of the run reads again).
+    /// While the copy is the whole file, the stream's records go to the file at its close (or
+    /// at the first use that needs them there: a read, a flush, a step back), not in blocks as
+    /// they come: a file the run replaces before it closes it (take_unwritten) never has them
+    /// written.
     void keep_written(int unit);
+    /// For a kept stream whose records are not in its file yet: closes it without writing them
+    /// and gives its whole contents (what the file would have held) in `bytes`; the file keeps
+    /// what it held before (what earlier closes of the run wrote). False, with the stream left
+    /// as it was, when its records are in the file already (then close it and read the file).
+    bool take_unwritten(int unit, std::string& bytes);
     /// The bytes this run wrote to the file at `path` through a kept stream that has been closed,
     /// when the file on disk is still that one (the same file, size and time of change);
     /// nullptr otherwise (never written by the run, written or changed since, or a write that
@@ -138,6 +147,11 @@ private:
         bool keep = false;  ///< keep_written: the copy is made and kept at the close
         bool shadow_known = false;
         std::string shadow;
+        /// keep_written's hold: the records since `on_disk` are in `shadow` only (the pending
+        /// ones are a second copy, dropped when full); the file holds shadow's first `on_disk`
+        /// bytes and stands at that offset.
+        bool held = false;
+        std::size_t on_disk = 0;
     };
     /// The file's identity on disk as far as a kept copy is concerned.
     struct FileStamp {
@@ -160,6 +174,15 @@ private:
     /// Hands the stream's pending records to stdio; a write that fails stops the run (after a
     /// failure the pending records are dropped).
     void drain(Stream& s);
+    /// Ends the hold of keep_written: the records held are written to the file, which then goes
+    /// on as any writing stream; false with the error when the write failed.
+    bool release(Stream& s, int& err);
+    /// release, a failed write stopping the run.
+    void release_or_stop(Stream& s)
+    {
+        int err = 0;
+        if (!release(s, err)) write_failed(s, err);
+    }
     /// The same without the stop: false with the error when the write failed.
     bool hand_over(Stream& s, int& err);
     /// write_record for any record but the usual one (see there).

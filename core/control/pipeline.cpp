@@ -176,7 +176,8 @@ void write_generated_technology(RunSteps& s)
         if (b.arrttpstrings_num[i] != 0 && !blank_text(b.arrttpstrings[i]))
             ctx.units.write_record(kUnitDimFile, trimr(b.arrdimstrings[i]));
     }
-    ctx.units.close(kUnitDimFile);
+    // The dimension file stays open: the rewrite of the next step takes its records as they
+    // stand, so that they are written to the file once, rewritten.
 }
 
 // Step 10: the dimension file rewritten with the blank's runout lines and the guarantee values
@@ -184,11 +185,6 @@ void write_generated_technology(RunSteps& s)
 void write_guarantees_into_dimension_file(RunSteps& s)
 {
     RunContext& ctx = s.ctx;
-    // The table readers and the contour writers keep the file open between them (a run of the
-    // stage board has nothing that closes it before this step): that is their normal hand-over,
-    // not a fault, so it is closed and read anew without a word on the console (the main program
-    // shows any console text of a run as a warning box).
-    if (ctx.units.is_open(kUnitDimFile)) ctx.units.close(kUnitDimFile);
     const Tarrgaranty& gl = s.garanty();
     std::vector<DimGuarantee> guarantees;
     for (long g = 1; g <= gl.count; ++g)

@@ -301,18 +301,33 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
     namespace fs = std::filesystem;
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + "TIRVELO.DIM";
     if (ctx.params.norlith_vx_cmd_set_by_gui == kGuiStageBoard) {
+        std::string dropped;
+        if (!ctx.units.take_unwritten(kUnitDim, dropped)) ctx.units.close(kUnitDim);
         deletefile(path);
         return;
     }
+    // (Checked while the file's records are still with their stream: a stop here leaves the file
+    // as the run wrote it.)
     if (static_cast<long>(guarantees.size()) > kGuaranteeMax) errout(ctx, "E999");
+    // The table readers, the contour writers and the generated technology table keep the file
+    // open between them (a run of the stage board has nothing that closes it before this step):
+    // that is their normal hand-over, not a fault, so it is taken over without a word on the
+    // console (the main program shows any console text of a run as a warning box). Records its
+    // stream still holds (none of them written to the file yet) are taken as they stand; a
+    // stream whose records are in the file is closed and the file read anew.
+    std::string unwritten;
+    const bool held = ctx.units.take_unwritten(kUnitDim, unwritten);
+    if (!held && ctx.units.is_open(kUnitDim)) ctx.units.close(kUnitDim);
     if (!is_regular_file(path)) return;
-    // The lines as views into the file's bytes: taken from what the run wrote itself and closed,
-    // else read whole; split as a read of the file splits them.
+    // The lines as views into the file's bytes: taken from the stream, or from what the run wrote
+    // itself and closed, else read whole; split as a read of the file splits them.
     // The written copy stays where it is while the temporary file is written: opening a new
     // file takes only a copy kept for that file's own identity, and the file at `path` stays.
     std::string read;
     std::string_view all;
-    if (const std::string* written = ctx.units.written_contents(path)) {
+    if (held) {
+        all = unwritten;
+    } else if (const std::string* written = ctx.units.written_contents(path)) {
         all = *written;
     } else {
         std::ifstream in(path, std::ios::binary);
@@ -328,7 +343,11 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         lines.push_back(l);
     }
-    const std::string tmp = path + ".new";
+    // Records that were never written leave nothing whole at `path` to keep while the new
+    // contents are written (only what earlier closes of the run wrote): they are written there
+    // at once. A file the run closed is kept whole until its replacement is: that one is written
+    // beside it and put in its place.
+    const std::string tmp = held ? path : path + ".new";
     {
         // Written through a stream of the run: a failed write or close stops it (a full disk).
         if (ctx.units.open(kUnitDim, tmp, Units::Mode::write) != 0) {
@@ -345,10 +364,11 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
             ctx.units.close(kUnitDim);
         } catch (...) {
             std::error_code ec;
-            fs::remove(tmp, ec);
+            if (!held) fs::remove(tmp, ec);
             throw;
         }
     }
+    if (held) return;
     std::error_code ec;
     fs::rename(tmp, path, ec);
     if (ec) open_write_check(ctx, kUnitDim, path);

@@ -512,6 +512,121 @@ INSTANTIATE_TEST_SUITE_P(Steps, WrittenContents,
                                                     true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The records of a kept stream go to the file at its close, not block by block: a file the run
+// replaces before it closes it (the dimension file) is not written twice.
+TEST(Units, AKeptStreamWritesItsRecordsAtItsClose)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.DIM");
+    Units u;
+    ASSERT_EQ(u.open(204, path, Units::Mode::write), 0);
+    u.keep_written(204);
+    std::string expected;
+    for (int i = 0; i < 2000; ++i) {  // 200 KB: three blocks of 64 KiB
+        const std::string r = std::to_string(i) + std::string(90, 'x');
+        u.write_record(204, r);
+        expected += r + "\r\n";
+    }
+    EXPECT_EQ(tvl::testing::readFileBytes(path), "");
+    u.close(204);
+    EXPECT_EQ(tvl::testing::readFileBytes(path), expected);
+    ASSERT_NE(u.written_contents(path), nullptr);
+    EXPECT_EQ(*u.written_contents(path), expected);
+}
+
+struct UnwrittenCase {
+    const char* name;
+    /// After "A" and "B" were written on the kept stream 204 (opened by the case itself on
+    /// `path`, whose file held "old\r\n" written and closed by the run when `after_close`).
+    void (*between)(Units& u);
+    bool taken;         ///< take_unwritten gives the records
+    const char* file;   ///< what the file holds after take_unwritten (or after the close when not taken)
+    const char* bytes;  ///< what take_unwritten gives
+    bool after_close;   ///< appended to a file the run wrote and closed
+};
+void PrintTo(const UnwrittenCase& c, std::ostream* os) { *os << c.name; }
+class Unwritten : public ::testing::TestWithParam<UnwrittenCase> {};
+// take_unwritten gives a kept stream's records while none of them is in the file, and leaves the
+// file as it was; once a use needed them in the file (a read, a flush, a step back) they are
+// written there, and the stream is closed as any other.
+TEST_P(Unwritten, RecordsNotYetInTheFileAreTakenAndTheFileKeepsWhatItHeld)
+{
+    const UnwrittenCase& c = GetParam();
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.DIM");
+    Units u;
+    if (c.after_close) {
+        ASSERT_EQ(u.open(204, path, Units::Mode::write), 0);
+        u.keep_written(204);
+        u.write_record(204, "old");
+        u.close(204);
+        ASSERT_EQ(u.open(204, path, Units::Mode::append), 0);
+    } else {
+        ASSERT_EQ(u.open(204, path, Units::Mode::write), 0);
+    }
+    u.keep_written(204);
+    u.write_record(204, "A");
+    u.write_record(204, "B");
+    c.between(u);
+    std::string bytes = "unchanged";
+    ASSERT_EQ(u.take_unwritten(204, bytes), c.taken);
+    if (c.taken) {
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_FALSE(u.is_open(204));
+    } else {
+        EXPECT_EQ(bytes, "unchanged");
+        EXPECT_TRUE(u.is_open(204));
+        u.close(204);
+    }
+    EXPECT_EQ(tvl::testing::readFileBytes(path), c.file);
+}
+INSTANTIATE_TEST_SUITE_P(Uses, Unwritten,
+                         ::testing::Values(UnwrittenCase{"Written", [](Units&) {}, true, "", "A\r\nB\r\n", false},
+                                           UnwrittenCase{"AppendedToTheRunsOwnFile", [](Units&) {}, true, "old\r\n",
+                                                         "old\r\nA\r\nB\r\n", true},
+                                           UnwrittenCase{"Flushed", [](Units& u) { u.flush(204); }, false, "A\r\nB\r\n",
+                                                         "", false},
+                                           UnwrittenCase{"SteppedBack",
+                                                         [](Units& u) {
+                                                             u.backspace(204);
+                                                             u.write_record(204, "C");
+                                                         },
+                                                         false, "A\r\nC\r\n", "", false},
+                                           UnwrittenCase{"ReadFrom",
+                                                         [](Units& u) {
+                                                             // (A stream opened for writing alone reads nothing; the read still
+                                                             // needs the file as the stream wrote it.)
+                                                             std::string line;
+                                                             (void)u.read_line(204, line);
+                                                         },
+                                                         false, "A\r\nB\r\n", "", false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Records held at a stop reach the file: the run's end closes every stream (close_all), and a
+// stream left open when its Units go writes them as its close would.
+TEST(Units, HeldRecordsReachTheFileAtTheEndOfTheRun)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string closed = dir.file("TIRVELO.DIM");
+    const std::string left = dir.file("OTHER.DIM");
+    {
+        Units u;
+        ASSERT_EQ(u.open(204, closed, Units::Mode::write), 0);
+        u.keep_written(204);
+        u.write_record(204, "closed by the end");
+        ASSERT_EQ(u.open(205, left, Units::Mode::write), 0);
+        u.keep_written(205);
+        u.write_record(205, "left open");
+        u.close_all();
+        EXPECT_EQ(tvl::testing::readFileBytes(closed), "closed by the end\r\n");
+        EXPECT_EQ(tvl::testing::readFileBytes(left), "left open\r\n");
+        ASSERT_EQ(u.open(205, left, Units::Mode::append), 0);
+        u.keep_written(205);
+        u.write_record(205, "and again");
+    }
+    EXPECT_EQ(tvl::testing::readFileBytes(left), "left open\r\nand again\r\n");
+}
+
 // A file whose write failed is not known: what it holds is for the disk to say.
 TEST(Units, AFailedWriteKeepsNoBytes)
 {

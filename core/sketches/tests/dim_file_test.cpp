@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "core/base/run_stop.h"
 #include "core/base/strlib.h"
 
 #include "core/sketches/tests/sketch_fixture.h"
@@ -176,6 +177,36 @@ TEST_F(DimFile, EndOfRunRewriteReadsTheWholeFile)
     ctx_->params.norlith_vx_cmd_set_by_gui = 5;
     rewritedimfile_at_end(*ctx_, {});
     EXPECT_FALSE(std::filesystem::exists(p));
+}
+
+// The records of the stream the run still has open (never written to the file) are the ones
+// rewritten, and are written to the file once: the rewrite alone. A stop before the rewrite (too
+// many guarantees) leaves them in the file as written.
+TEST_F(DimFile, EndOfRunRewriteTakesTheRecordsOfTheOpenStream)
+{
+    const std::string p = (dir_ / "TIRVELO.DIM").string();
+    const auto openKept = [&] {
+        ASSERT_EQ(ctx_->units.open(kUnitDim, p, Units::Mode::write), 0);
+        ctx_->units.keep_written(kUnitDim);
+        ctx_->units.write_record(kUnitDim, " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . EKVOTKR))");
+        ctx_->units.write_record(kUnitDim, " ((\"NOP\" . 0)(\"MOD\" . EKVOTTR))");
+    };
+    openKept();
+    EXPECT_EQ(tvl::testing::readFileBytes(p), "");
+    rewritedimfile_at_end(*ctx_, {{1, 2, 1, 0}});
+    EXPECT_FALSE(ctx_->units.is_open(kUnitDim));
+    EXPECT_EQ(tvl::testing::readFileBytes(p),
+              " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . EKVOTKR)(\"GARANTGAUSS\" . 1)(\"GARANTMINMAX\" . "
+              "0))\r\n ((\"NOP\" . 0)(\"MOD\" . EKVOTTR))\r\n");
+    EXPECT_FALSE(std::filesystem::exists(p + ".new"));
+
+    openKept();
+    const std::vector<DimGuarantee> tooMany(static_cast<std::size_t>(kGuaranteeMax) + 1, DimGuarantee{1, 2, 1, 0});
+    EXPECT_THROW(rewritedimfile_at_end(*ctx_, tooMany), RunStop);
+    ctx_->units.close_all();
+    EXPECT_EQ(
+        tvl::testing::readFileBytes(p),
+        " ((\"NOP\" . -1000)(\"NR\" . 1)(\"KR\" . 2)(\"MOD\" . EKVOTKR))\r\n ((\"NOP\" . 0)(\"MOD\" . EKVOTTR))\r\n");
 }
 
 // The rewrite takes the lines the run wrote from memory: the same file results as when it reads
