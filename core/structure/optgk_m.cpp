@@ -199,7 +199,12 @@ void listTGraph(StructureContext& ctx)
         if (labelOnLine != labelOf || labelLine != line) {
             labelOnLine = labelOf;
             labelLine = line;
-            if (!occursInLine(addlist[line], label)) {
+            // The lines start blank and only this loop writes them, a label of 10 (four bytes and
+            // blanks) at column col, then col moves on by 5: from column col - 1 on the line is
+            // blank, so a match (which holds a byte that is not blank, unless the label is all
+            // blank) ends before column col + 9, and only that much of the line is searched.
+            const std::string& onLine = addlist[line];
+            if (!occursInLine(std::string_view(onLine).substr(0, std::size_t(col + 9)), label)) {
                 addlist[line].replace(std::size_t(col - 1), label.size(), label);
                 col += 5;
                 if (col >= kLabelColumnLast) {
