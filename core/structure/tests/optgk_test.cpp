@@ -477,8 +477,10 @@ TEST(Optgk, TextOccursInALineAsTheLineFindsIt)
         return w;
     };
     int found = 0, missed = 0;
-    for (int round = 0; round < 4000; ++round) {
-        std::string line(std::size_t(rng() % 40), ' ');
+    // Short lines, and lines as long as the extra lines' written part (searched sixteen places
+    // at a time, the rest one by one).
+    for (int round = 0; round < 8000; ++round) {
+        std::string line(std::size_t(rng() % (round < 4000 ? 40 : 150)), ' ');
         for (std::size_t at = rng() % 5; at + 4 <= line.size(); at += 1 + rng() % 6) line.replace(at, 4, word(4));
         std::string text = word(1 + rng() % 6) + std::string(rng() % 7, ' ');
         if (rng() % 3 == 0 && line.size() >= 10) text = line.substr(rng() % (line.size() - 9), 1 + rng() % 10);
