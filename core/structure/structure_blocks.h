@@ -286,6 +286,24 @@ public:
             const auto first = sorted.begin() + at[b], last = sorted.begin() + at[b + 1];
             if (first == last) continue;
             List& l = lists_[b];
+            if (l.size == 0) {  // (as mostly, after clearLg) the new entries make the list
+                makeRoom(l, std::size_t(last - first));
+                i16* list = vertices_.data() + l.begin;
+                i16* links = values_.data() + l.begin;
+                for (auto k = first; k != last;) {
+                    const i16 a = k->first;
+                    i16 value = 0;
+                    for (; k != last && k->first == a; ++k) {
+                        changed = changed || k->second != value;
+                        value = k->second;
+                    }
+                    if (value != 0) {
+                        list[l.size] = a;
+                        links[l.size++] = value;
+                    }
+                }
+                continue;
+            }
             mergedList.clear();
             mergedValues.clear();
             std::size_t i = 0;
