@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <numeric>
 
 namespace core {
 
@@ -401,22 +402,10 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
     // untouched until used), so the pool is seldom moved.
     constexpr std::size_t kPoolRoom = std::size_t(1) << 22;
     if ((slotCount + 1) * (2 * slotCount + 1) <= kPoolRoom) pool_.reserve((slotCount + 1) * (2 * slotCount + 1));
-    // Each slot's incidences by the slot of their other end, then in their own order: the
-    // incidences counted out by their other end (in their own order within each), then dealt to
-    // their slots in that order.
-    const int* ends = inc.otherSlots();
-    const auto incidences = std::size_t(2 * std::max(inc.edgeCount(), 0));
-    byOther_.resize(incidences);
-    {
-        std::vector<int> owner(incidences), byEnd(incidences), at(slotCount + 1, 0);
-        for (int v = 0; v < int(slotCount); ++v)
-            for (int q = inc.slotBegin(v); q < inc.slotBegin(v + 1); ++q) owner[std::size_t(q)] = v;
-        for (std::size_t q = 0; q < incidences; ++q) ++at[std::size_t(ends[q]) + 1];
-        for (std::size_t o = 1; o <= slotCount; ++o) at[o] += at[o - 1];
-        for (std::size_t q = 0; q < incidences; ++q) byEnd[std::size_t(at[std::size_t(ends[q])]++)] = int(q);
-        for (std::size_t v = 0; v < slotCount; ++v) at[v] = inc.slotBegin(int(v));
-        for (const int q : byEnd) byOther_[std::size_t(at[std::size_t(owner[std::size_t(q)])]++)] = q;
-    }
+    // Each slot's incidences by the slot of their other end are sorted at the first search that
+    // needs them (see byOtherOf).
+    byOther_.resize(std::size_t(2 * std::max(inc.edgeCount(), 0)));
+    byOtherSorted_.assign(slotCount, 0);
     if (!byLevels_) return;
     const int slots = inc.vertexLimit();
     const int* other = inc.otherSlots();
@@ -433,6 +422,19 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
     }
     neighbourBegin_[std::size_t(slots)] = int(neighbours_.size());
     targetMark_.assign(std::size_t(slots), 0);
+}
+
+const int* ButrimSources::byOtherOf(int v)
+{
+    int* first = byOther_.data() + inc_.slotBegin(v);
+    int* last = byOther_.data() + inc_.slotBegin(v + 1);
+    if (!byOtherSorted_[std::size_t(v)]) {
+        byOtherSorted_[std::size_t(v)] = 1;
+        std::iota(first, last, inc_.slotBegin(v));
+        const int* ends = inc_.otherSlots();
+        std::sort(first, last, [ends](int p, int q) { return ends[p] < ends[q] || (ends[p] == ends[q] && p < q); });
+    }
+    return first;
 }
 
 ButrimSources::Start& ButrimSources::start(int s)
@@ -630,8 +632,8 @@ ButrimResult ButrimSources::searchFrom(int s, int t)
             const int* last = std::partition_point(first, list + st.size, [&](int u) { return level[u] <= want; });
             if ((last - first) * 8 < e - b) {
                 picked_.clear();
-                const int* ob = byOther_.data() + b;
-                const int* oe = byOther_.data() + e;
+                const int* ob = byOtherOf(vs);
+                const int* oe = ob + (e - b);
                 for (const int* u = first; u != last; ++u) {
                     const int* r = std::lower_bound(ob, oe, *u, [ends](int q, int x) { return ends[q] < x; });
                     for (; r != oe && ends[*r] == *u; ++r) picked_.push_back(*r);

@@ -224,8 +224,13 @@ private:
     std::vector<unsigned> targetMark_;
     unsigned markCall_ = 0;
     /// Per slot, its incidences (positions in the incidence lists) by the slot of their other
-    /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)).
+    /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)), sorted at the
+    /// first call of byOtherOf(v) (byOtherSorted_[v] set from then on; the incidence lists do not
+    /// change while the searches last, so a slot sorted stays right).
     std::vector<int> byOther_;
+    std::vector<char> byOtherSorted_;
+    /// The incidences of slot v by the slot of their other end (see byOther_).
+    const int* byOtherOf(int v);
     std::vector<int> picked_;  ///< the incidences a chain step takes at one vertex (scratch)
     /// The starts labelled so far, found by their slot (or their number, outside the slots):
     /// their place in starts_ + 1, 0 for none.

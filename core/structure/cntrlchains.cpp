@@ -43,7 +43,7 @@ const eq_tmr04& forestOf(eq_tmr04& t, int limit)
         for (i16 c : t.neighbours(v)) {
             if (c > limit) break;
             if (c == v) return t;
-            const std::vector<i16>& of = t.neighbours(c);
+            const EntryView of = t.neighbours(c);
             int& at = cursor[std::size_t(c)];
             if (std::size_t(at) >= of.size() || of[std::size_t(at)] != v) return t;
             back.push_back(t.neighbourLinks(c)[std::size_t(at)]);
@@ -52,7 +52,7 @@ const eq_tmr04& forestOf(eq_tmr04& t, int limit)
     }
     first[L + 1] = int(back.size());
     for (int c = 1; c <= limit; ++c) {
-        const std::vector<i16>& of = t.neighbours(c);
+        const EntryView of = t.neighbours(c);
         const auto at = std::size_t(cursor[std::size_t(c)]);
         if (at < of.size() && of[at] <= limit) return t;
     }
@@ -65,8 +65,8 @@ const eq_tmr04& forestOf(eq_tmr04& t, int limit)
         while (!stack.empty()) {
             const int v = stack.back();
             stack.pop_back();
-            const std::vector<i16>& next = t.neighbours(v);
-            const std::vector<i16>& links = t.neighbourLinks(v);
+            const EntryView next = t.neighbours(v);
+            const EntryView links = t.neighbourLinks(v);
             for (std::size_t k = 0; k < next.size(); ++k) {
                 const int c = next[k];
                 if (c > limit) break;

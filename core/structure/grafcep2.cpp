@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core {
 
 namespace {
@@ -48,7 +52,25 @@ void clearWhole(A& a)
     constexpr std::size_t kBlock = 16;
     static_assert(A::size() % kBlock == 0, "whole blocks");
     i16* p = a.data();
-    for (std::size_t i = 0; i < std::size_t(A::size()); i += kBlock) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Runs of ten blocks read at once, most of them zero: a run with any other value is cleared
+    // block by block as below.
+    constexpr std::size_t kRun = 10 * kBlock;
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + kRun <= std::size_t(A::size()); i += kRun) {
+        const auto* v = reinterpret_cast<const __m128i*>(p + i);
+        __m128i any = zero;
+        for (std::size_t k = 0; k < kRun / 8; ++k) any = _mm_or_si128(any, _mm_loadu_si128(v + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
+        for (std::size_t b = i; b < i + kRun; b += kBlock) {
+            const auto* w = reinterpret_cast<const __m128i*>(p + b);
+            const __m128i x = _mm_or_si128(_mm_loadu_si128(w), _mm_loadu_si128(w + 1));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(x, zero)) != 0xFFFF) std::memset(p + b, 0, kBlock * sizeof(i16));
+        }
+    }
+#endif
+    for (; i < std::size_t(A::size()); i += kBlock) {
         std::uint64_t w[4];
         std::memcpy(w, p + i, sizeof w);
         if ((w[0] | w[1] | w[2] | w[3]) != 0) std::memset(p + i, 0, sizeof w);

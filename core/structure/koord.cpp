@@ -79,6 +79,25 @@ void koordprip(StructureContext& ctx)
         lowerLine[std::size_t(g)] = last;
         if (t.z[g] > kAllowanceEpsilon) last = g;
     }
+    // The side of each surface of the slots (1: in zl, 2: in zs, 3: in neither, 0: not known
+    // yet), made at the first walk that asks (the lists do not change here).
+    // (A list count beyond its array is asked surface by surface, so that the bounds check
+    // stops the run where the scan of that list would.)
+    std::vector<char> sideOf;
+    const bool listsInside = c.il <= decltype(c.zl)::hi && c.is <= decltype(c.zs)::hi;
+    auto sideOfSurface = [&](int s) {
+        if (!listsInside) return inList(c.zl, c.il, s) ? 1 : inList(c.zs, c.is, s) ? 2 : 3;
+        if (sideOf.empty()) {
+            sideOf.assign(slots, 3);
+            auto mark = [&](const auto& list, long n, char side) {
+                for (long i = n; i >= 1; --i)
+                    if (const int v = list[i]; v >= lo && v <= hi) sideOf[slot(v)] = side;
+            };
+            mark(c.zs, c.is, 2);
+            mark(c.zl, c.il, 1);  // a surface in both lists lies in zl
+        }
+        return int(sideOf[slot(s)]);
+    };
     for (int b = t.it; b >= 1; --b) {
         if (t.z[b] <= kAllowanceEpsilon) continue;
         const int s = t.tk[b];
@@ -99,7 +118,7 @@ void koordprip(StructureContext& ctx)
             lastRecord[slot(s)] = a;
             t.et[a] = i16(t.et[h] + 1);
             if (ctx.tvl.prinbien != 1) {
-                if (side == 0) side = inList(c.zl, c.il, s) ? 1 : inList(c.zs, c.is, s) ? 2 : 3;
+                if (side == 0) side = sideOfSurface(s);
                 if (side == 1) {
                     t.x[a] = t.x[h] - t.z[g];
                 } else if (side == 2) {

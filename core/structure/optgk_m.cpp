@@ -12,11 +12,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core {
 
@@ -199,7 +204,12 @@ void listTGraph(StructureContext& ctx)
         if (labelOnLine != labelOf || labelLine != line) {
             labelOnLine = labelOf;
             labelLine = line;
-            if (!occursInLine(addlist[line], label)) {
+            // The lines start blank and only this loop writes them, a label of 10 (four bytes and
+            // blanks) at column col, then col moves on by 5: from column col - 1 on the line is
+            // blank, so a match (which holds a byte that is not blank, unless the label is all
+            // blank) ends before column col + 9, and only that much of the line is searched.
+            const std::string& onLine = addlist[line];
+            if (!occursInLine(std::string_view(onLine).substr(0, std::size_t(col + 9)), label)) {
                 addlist[line].replace(std::size_t(col - 1), label.size(), label);
                 col += 5;
                 if (col >= kLabelColumnLast) {
@@ -528,16 +538,26 @@ bool occursInLine(std::string_view line, std::string_view text)
 {
     const std::size_t a = text.find_last_not_of(' ');
     if (a == std::string_view::npos || text.size() > line.size()) return line.find(text) != std::string_view::npos;
-    // A match at q has text[a] at q + a, so only those places are compared whole.
-    const char anchor = text[a];
-    const std::size_t last = line.size() - text.size() + a;
-    for (std::size_t from = a; from <= last;) {
-        const void* hit = std::memchr(line.data() + from, anchor, last - from + 1);
-        if (hit == nullptr) return false;
-        const auto at = std::size_t(static_cast<const char*>(hit) - line.data());
-        if (std::memcmp(line.data() + at - a, text.data(), text.size()) == 0) return true;
-        from = at + 1;
+    // A match at q has text[0] at q and text[a] at q + a: only the places with both are compared
+    // whole.
+    const std::size_t n = text.size();
+    const std::size_t places = line.size() - n + 1;  // the places a match may start at
+    const char* l = line.data();
+    std::size_t q = 0;
+#if defined(__SSE2__)
+    // Sixteen places at a time (the bytes read at q + a lie within the line: a < n).
+    const __m128i head = _mm_set1_epi8(text[0]);
+    const __m128i anchor = _mm_set1_epi8(text[a]);
+    for (; q + 16 <= places; q += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + q));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + q + a));
+        auto both = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, head), _mm_cmpeq_epi8(y, anchor))));
+        for (; both != 0; both &= both - 1)
+            if (std::memcmp(l + q + std::size_t(std::countr_zero(both)), text.data(), n) == 0) return true;
     }
+#endif
+    for (; q < places; ++q)
+        if (l[q] == text[0] && l[q + a] == text[a] && std::memcmp(l + q, text.data(), n) == 0) return true;
     return false;
 }
 

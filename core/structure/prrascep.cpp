@@ -86,9 +86,14 @@ void prcepi(StructureContext& ctx)
     ctx.tmr04.clearLg(nv);
     if (it + ik + nz > kLinkLimit) bounds_failure("chain links", it + ik + nz, 1, kLinkLimit);
     std::vector<Link> links(std::size_t(it + ik + nz) + 1);
-    for (int i = 1; i <= it; ++i) {
-        ctx.tmr04.setLg(t.th1[i], t.tk1[i], i16(i));
-        ctx.tmr04.setLg(t.tk1[i], t.th1[i], i16(i));
+    {
+        std::vector<eq_tmr04::LgEntry> tree;
+        tree.reserve(2 * std::size_t(std::max(it, 0)));
+        for (int i = 1; i <= it; ++i) {
+            tree.push_back({t.th1[i], t.tk1[i], i16(i)});
+            tree.push_back({t.tk1[i], t.th1[i], i16(i)});
+        }
+        ctx.tmr04.setLgAll(tree);
     }
     // 3-4. Closing links: signed values and the pair matrix.
     for (int j = 1; j <= ik; ++j) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -163,47 +164,176 @@ struct eq_tmr02 {
     PairMatrix kg;
 };
 
+/// A view of consecutive entries of a list (as a span of them; this header is read as C++17 too).
+struct EntryView {
+    const i16* first = nullptr;
+    std::size_t count = 0;
+    const i16* begin() const { return first; }
+    const i16* end() const { return first + count; }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    i16 operator[](std::size_t k) const { return first[k]; }
+};
+
 /// Vertex adjacency of the technological dimensions: `lg`(a, b), the technological dimension
 /// joining vertices a and b (0 for none), with the neighbour lists the path search walks.
 ///
 /// The matrix is held by its entries that are not 0 only: for each b, the vertices a with
 /// lg(a, b) != 0 in ascending order (the neighbour list of b) and beside them their entries. It
-/// is written only through setLg() and clearLg(), which change the lists themselves, so the
-/// lists are the matrix as it stands, whoever changed it and whenever; no square of 401 by 401
-/// is kept (a run would touch every page of it once a direction). Every index is checked
+/// is written only through setLg(), setLgAll() and clearLg(), which change the lists themselves,
+/// so the lists are the matrix as it stands, whoever changed it and whenever; no square of 401
+/// by 401 is kept (a run would touch every page of it once a direction). Every index is checked
 /// against the bounds of that square, as an access to it would be. The forest read off the
 /// lists (see cntrlchains) is dropped by every change and rebuilt by the next search.
+///
+/// The lists lie in two pools (vertices and entries side by side), each list in a room of its
+/// own there: a list that outgrows its room moves to a room twice as large at the end of the
+/// pools, the old one left unused. So the lists of a run cost a few growths of the pools, not
+/// an allocation per list. A list (its view) holds until the next change of the matrix.
 class eq_tmr04 {
 public:
-    eq_tmr04() : adjacent_(402), values_(402) {}
+    eq_tmr04() : lists_(402) {}
 
     i16 lg(long a, long b) const
     {
         check(a, b);
-        const auto& list = adjacent_[std::size_t(b)];
+        const auto list = neighbours(b);
         const auto at = std::lower_bound(list.begin(), list.end(), i16(a));
-        return at != list.end() && *at == a ? values_[std::size_t(b)][std::size_t(at - list.begin())] : i16(0);
+        return at != list.end() && *at == a ? values_[lists_[std::size_t(b)].begin + std::size_t(at - list.begin())]
+                                            : i16(0);
     }
     /// lg(a, b) = v (only this entry: the matrix is symmetric only where both are set).
     void setLg(long a, long b, i16 v)
     {
         check(a, b);
-        auto& list = adjacent_[std::size_t(b)];
-        auto& values = values_[std::size_t(b)];
-        const auto at = std::lower_bound(list.begin(), list.end(), i16(a));
-        const auto k = at - list.begin();
-        const bool was = at != list.end() && *at == a;
-        if ((was ? values[std::size_t(k)] : i16(0)) == v) return;
+        List& l = lists_[std::size_t(b)];
+        i16* list = vertices_.data() + l.begin;
+        const i16* at = std::lower_bound(list, list + l.size, i16(a));
+        const auto k = std::size_t(at - list);
+        const bool was = k < l.size && *at == a;
+        if ((was ? values_[l.begin + k] : i16(0)) == v) return;
         forestLimit = -1;
         if (was && v != 0) {
-            values[std::size_t(k)] = v;
+            values_[l.begin + k] = v;
         } else if (was) {
-            list.erase(at);
-            values.erase(values.begin() + k);
+            std::copy(vertices_.begin() + std::ptrdiff_t(l.begin + k + 1),
+                      vertices_.begin() + std::ptrdiff_t(l.begin + l.size),
+                      vertices_.begin() + std::ptrdiff_t(l.begin + k));
+            std::copy(values_.begin() + std::ptrdiff_t(l.begin + k + 1),
+                      values_.begin() + std::ptrdiff_t(l.begin + l.size),
+                      values_.begin() + std::ptrdiff_t(l.begin + k));
+            --l.size;
         } else {
-            list.insert(at, i16(a));
-            values.insert(values.begin() + k, v);
+            makeRoom(l, l.size + 1);
+            std::copy_backward(vertices_.begin() + std::ptrdiff_t(l.begin + k),
+                               vertices_.begin() + std::ptrdiff_t(l.begin + l.size),
+                               vertices_.begin() + std::ptrdiff_t(l.begin + l.size + 1));
+            std::copy_backward(values_.begin() + std::ptrdiff_t(l.begin + k),
+                               values_.begin() + std::ptrdiff_t(l.begin + l.size),
+                               values_.begin() + std::ptrdiff_t(l.begin + l.size + 1));
+            vertices_[l.begin + k] = i16(a);
+            values_[l.begin + k] = v;
+            ++l.size;
         }
+    }
+    /// One entry lg(a, b) = v of setLgAll().
+    struct LgEntry {
+        long a = 0, b = 0;
+        i16 v = 0;
+    };
+    /// What setLg(a, b, v) does for each entry in their order (a later entry of the same a and b
+    /// wins), with each list touched merged once with its new entries instead of shifted entry
+    /// by entry. Where an entry lies outside the matrix, the entries are set one by one, so that
+    /// the run stops at that entry after those before it, as setLg would.
+    void setLgAll(const std::vector<LgEntry>& entries)
+    {
+        for (const LgEntry& e : entries)
+            if (e.a < 1 || e.a > 401 || e.b < 1 || e.b > 401) {
+                for (const LgEntry& f : entries) setLg(f.a, f.b, f.v);
+                return;
+            }
+        // The entries by their list b, then by a, in their order within one b and a: two stable
+        // counting sorts, by a and then by b.
+        std::vector<int>& at = batchStart_;
+        std::vector<int>& fill = batchFill_;
+        std::vector<std::pair<i16, i16>>& byA = batchByA_;         // (b, v)
+        std::vector<std::pair<i16, i16>>& sorted = batchEntries_;  // (a, v)
+        std::vector<i16>& aOf = batchA_;
+        at.assign(403, 0);
+        for (const LgEntry& e : entries) ++at[std::size_t(e.a) + 1];
+        for (std::size_t k = 1; k < at.size(); ++k) at[k] += at[k - 1];
+        fill.assign(at.begin(), at.end() - 1);
+        byA.resize(entries.size());
+        aOf.resize(entries.size());
+        for (const LgEntry& e : entries) {
+            const auto k = std::size_t(fill[std::size_t(e.a)]++);
+            byA[k] = {i16(e.b), e.v};
+            aOf[k] = i16(e.a);
+        }
+        at.assign(403, 0);
+        for (const auto& e : byA) ++at[std::size_t(e.first) + 1];
+        for (std::size_t k = 1; k < at.size(); ++k) at[k] += at[k - 1];
+        fill.assign(at.begin(), at.end() - 1);
+        sorted.resize(entries.size());
+        for (std::size_t k = 0; k < byA.size(); ++k)
+            sorted[std::size_t(fill[std::size_t(byA[k].first)]++)] = {aOf[k], byA[k].second};
+        // Each list merged with its new entries: an entry's value is the last of its a, and each
+        // entry that differs from the value before it changes the matrix.
+        bool changed = false;
+        std::vector<i16>& mergedList = batchList_;
+        std::vector<i16>& mergedValues = batchValues_;
+        for (std::size_t b = 1; b <= 401; ++b) {
+            const auto first = sorted.begin() + at[b], last = sorted.begin() + at[b + 1];
+            if (first == last) continue;
+            List& l = lists_[b];
+            if (l.size == 0) {  // (as mostly, after clearLg) the new entries make the list
+                makeRoom(l, std::size_t(last - first));
+                i16* list = vertices_.data() + l.begin;
+                i16* links = values_.data() + l.begin;
+                for (auto k = first; k != last;) {
+                    const i16 a = k->first;
+                    i16 value = 0;
+                    for (; k != last && k->first == a; ++k) {
+                        changed = changed || k->second != value;
+                        value = k->second;
+                    }
+                    if (value != 0) {
+                        list[l.size] = a;
+                        links[l.size++] = value;
+                    }
+                }
+                continue;
+            }
+            mergedList.clear();
+            mergedValues.clear();
+            std::size_t i = 0;
+            for (auto k = first; k != last;) {
+                const i16 a = k->first;
+                for (; i < l.size && vertices_[l.begin + i] < a; ++i) {
+                    mergedList.push_back(vertices_[l.begin + i]);
+                    mergedValues.push_back(values_[l.begin + i]);
+                }
+                i16 value = 0;
+                if (i < l.size && vertices_[l.begin + i] == a) value = values_[l.begin + i++];
+                for (; k != last && k->first == a; ++k) {
+                    changed = changed || k->second != value;
+                    value = k->second;
+                }
+                if (value != 0) {
+                    mergedList.push_back(a);
+                    mergedValues.push_back(value);
+                }
+            }
+            for (; i < l.size; ++i) {
+                mergedList.push_back(vertices_[l.begin + i]);
+                mergedValues.push_back(values_[l.begin + i]);
+            }
+            makeRoom(l, mergedList.size());
+            std::copy(mergedList.begin(), mergedList.end(), vertices_.begin() + std::ptrdiff_t(l.begin));
+            std::copy(mergedValues.begin(), mergedValues.end(), values_.begin() + std::ptrdiff_t(l.begin));
+            l.size = mergedList.size();
+        }
+        if (changed) forestLimit = -1;
     }
     /// lg(a, b) = 0 for a, b in 1..n (n at most 401).
     void clearLg(long n)
@@ -211,26 +341,31 @@ public:
         if (n < 1) return;
         check(n, n);  // n must lie in the matrix: the bounds check stops the run otherwise
         for (long b = 1; b <= n; ++b) {
-            auto& list = adjacent_[std::size_t(b)];
-            const auto k = std::upper_bound(list.begin(), list.end(), i16(n)) - list.begin();
-            list.erase(list.begin(), list.begin() + k);
-            auto& values = values_[std::size_t(b)];
-            values.erase(values.begin(), values.begin() + k);
+            List& l = lists_[std::size_t(b)];
+            const auto list = vertices_.begin() + std::ptrdiff_t(l.begin);
+            const auto k = std::size_t(std::upper_bound(list, list + std::ptrdiff_t(l.size), i16(n)) - list);
+            if (k == 0) continue;
+            std::copy(list + std::ptrdiff_t(k), list + std::ptrdiff_t(l.size), list);
+            const auto links = values_.begin() + std::ptrdiff_t(l.begin);
+            std::copy(links + std::ptrdiff_t(k), links + std::ptrdiff_t(l.size), links);
+            l.size -= k;
         }
         forestLimit = -1;
     }
     /// The vertices c with lg(c, v) != 0, ascending (v in 1..401).
-    const std::vector<i16>& neighbours(long v) const
+    EntryView neighbours(long v) const
     {
         check(v, 1);  // checks v as the matrix would
-        return adjacent_[std::size_t(v)];
+        const List& l = lists_[std::size_t(v)];
+        return {vertices_.data() + l.begin, l.size};
     }
 
     /// The entries lg(c, v) of the vertices c of neighbours(v), in the same order.
-    const std::vector<i16>& neighbourLinks(long v) const
+    EntryView neighbourLinks(long v) const
     {
         check(v, 1);
-        return values_[std::size_t(v)];
+        const List& l = lists_[std::size_t(v)];
+        return {values_.data() + l.begin, l.size};
     }
 
     /// When `lg` over vertices 1..forestLimit is a forest (no loop, no cycle, every link both
@@ -254,8 +389,30 @@ public:
     }
 
 private:
-    std::vector<std::vector<i16>> adjacent_;  ///< adjacent_[v]: the vertices c with lg(c, v) != 0
-    std::vector<std::vector<i16>> values_;    ///< values_[v][k]: lg(adjacent_[v][k], v)
+    /// The list of one vertex: vertices_[begin, begin + size) and values_ beside, in a room of
+    /// `room` places.
+    struct List {
+        std::size_t begin = 0, size = 0, room = 0;
+    };
+    /// Gives l room for n entries: where it has less, the list moves to a new room at the end.
+    void makeRoom(List& l, std::size_t n)
+    {
+        if (n <= l.room) return;
+        const std::size_t room = std::max<std::size_t>({n, 2 * l.room, 4});
+        const std::size_t begin = vertices_.size();
+        vertices_.resize(begin + room);
+        values_.resize(begin + room);
+        std::copy_n(vertices_.begin() + std::ptrdiff_t(l.begin), l.size, vertices_.begin() + std::ptrdiff_t(begin));
+        std::copy_n(values_.begin() + std::ptrdiff_t(l.begin), l.size, values_.begin() + std::ptrdiff_t(begin));
+        l.begin = begin;
+        l.room = room;
+    }
+    std::vector<List> lists_;  ///< lists_[v]: the vertices c with lg(c, v) != 0 and lg(c, v)
+    std::vector<i16> vertices_, values_;
+    /// Scratch of setLgAll() (no state between calls).
+    std::vector<int> batchStart_, batchFill_;
+    std::vector<std::pair<i16, i16>> batchByA_, batchEntries_;
+    std::vector<i16> batchA_, batchList_, batchValues_;
 };
 
 /// The tolerance and nominal calculation.

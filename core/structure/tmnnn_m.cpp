@@ -78,6 +78,23 @@ void forEachLink(const M& m, long k, int n, F&& f)
                                          _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
         return _mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) == 0xFFFF;
     };
+    // Sixty-four at once first (a chain has few links among its 400 places), then thirty-two.
+    auto allZero64 = [&](int at) {
+        const auto* p = reinterpret_cast<const __m128i*>(row + at);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                                      _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3))),
+                                         _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p + 4), _mm_loadu_si128(p + 5)),
+                                                      _mm_or_si128(_mm_loadu_si128(p + 6), _mm_loadu_si128(p + 7))));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) == 0xFFFF;
+    };
+    for (; b + 64 <= inside; b += 64) {
+        if (allZero64(b)) continue;
+        for (int h = b; h < b + 64; h += 32) {
+            if (allZero32(h)) continue;
+            chunk(h, 0xFFFFu);
+            chunk(h + 16, 0xFFFFu);
+        }
+    }
     for (; b + 32 <= inside; b += 32) {
         if (allZero32(b)) continue;
         chunk(b, 0xFFFFu);

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <memory>
+#include <random>
 
 namespace core {
 namespace {
@@ -189,6 +192,8 @@ TEST(MakeCep, ForestStepsTakeTheirOwnEntryAndOneWayLinksAreNoForest)
     EXPECT_EQ(msu[3], 8);
 }
 
+std::vector<i16> asVector(EntryView s) { return {s.begin(), s.end()}; }
+
 // The neighbour lists against the matrix itself, entry by entry.
 void expectListsMatchMatrix(const eq_tmr04& t)
 {
@@ -196,8 +201,75 @@ void expectListsMatchMatrix(const eq_tmr04& t)
         std::vector<i16> expected;
         for (int c = 1; c <= 401; ++c)
             if (t.lg(c, v) != 0) expected.push_back(i16(c));
-        ASSERT_EQ(t.neighbours(v), expected) << "vertex " << v;
+        ASSERT_EQ(asVector(t.neighbours(v)), expected) << "vertex " << v;
     }
+}
+
+// Entries set all at once leave the matrix, its lists and their links as setting them one by
+// one does, and both as a plain square of entries says: over a matrix that already holds
+// entries (inside and outside the vertices of the batch, some cleared since), with entries
+// repeated (the last wins), entries that erase (0) and entries that keep the value they find,
+// lists that outgrow their room again and again. The forest kept with the matrix is dropped
+// exactly when an entry changes a value on the way, as by setLg.
+TEST(Tree, EntriesSetAllAtOnceAsOneByOne)
+{
+    std::mt19937 rng(4104);
+    int dropped = 0, kept = 0;
+    auto square = std::make_unique<std::array<std::array<i16, 402>, 402>>();  // [b][a]
+    for (int round = 0; round < 300; ++round) {
+        const int span = round % 3 == 0 ? 6 : round % 3 == 1 ? 40 : 401;
+        auto vertex = [&] { return 1 + int(rng() % unsigned(span)); };
+        auto value = [&] { return i16(rng() % 4 == 0 ? 0 : 1 + int(rng() % 9)); };
+        eq_tmr04 oneByOne;
+        for (auto& row : *square) row.fill(0);
+        auto set = [&](long a, long b, i16 v) {
+            oneByOne.setLg(a, b, v);
+            (*square)[std::size_t(b)][std::size_t(a)] = v;
+        };
+        for (int k = int(rng() % 30); k > 0; --k) set(vertex(), vertex(), i16(1 + rng() % 9));
+        if (round % 5 == 0) set(401, 1 + long(rng() % 401), 3);
+        if (round % 4 == 1) {
+            const long n = 1 + long(rng() % 8);
+            oneByOne.clearLg(n);
+            for (long b = 1; b <= n; ++b)
+                for (long a = 1; a <= n; ++a) (*square)[std::size_t(b)][std::size_t(a)] = 0;
+        }
+        std::vector<eq_tmr04::LgEntry> batch;
+        const int entries = round % 7 == 0 ? 400 : int(rng() % 60);
+        for (int k = entries; k > 0; --k) {
+            if (!batch.empty() && rng() % 4 == 0) {
+                // The pair of an earlier entry again, or the value the matrix holds there.
+                eq_tmr04::LgEntry e = batch[rng() % batch.size()];
+                e.v = rng() % 2 == 0 ? value() : oneByOne.lg(e.a, e.b);
+                batch.push_back(e);
+            } else {
+                const long a = vertex(), b = vertex();
+                batch.push_back({a, b, rng() % 5 == 0 ? oneByOne.lg(a, b) : value()});
+            }
+        }
+        if (round % 10 == 0)
+            for (auto& e : batch) e.v = oneByOne.lg(e.a, e.b);  // nothing changes
+        eq_tmr04 allAtOnce = oneByOne;
+        oneByOne.forestLimit = allAtOnce.forestLimit = 7;
+        for (const auto& e : batch) set(e.a, e.b, e.v);
+        allAtOnce.setLgAll(batch);
+        for (int v = 1; v <= 401; ++v) {
+            std::vector<i16> list, links;
+            for (int a = 1; a <= 401; ++a)
+                if (const i16 x = (*square)[std::size_t(v)][std::size_t(a)]; x != 0) {
+                    list.push_back(i16(a));
+                    links.push_back(x);
+                }
+            ASSERT_EQ(asVector(oneByOne.neighbours(v)), list) << round << " vertex " << v;
+            ASSERT_EQ(asVector(oneByOne.neighbourLinks(v)), links) << round << " vertex " << v;
+            ASSERT_EQ(asVector(allAtOnce.neighbours(v)), list) << round << " vertex " << v;
+            ASSERT_EQ(asVector(allAtOnce.neighbourLinks(v)), links) << round << " vertex " << v;
+        }
+        ASSERT_EQ(allAtOnce.forestLimit, oneByOne.forestLimit) << round;
+        ++(oneByOne.forestLimit == -1 ? dropped : kept);
+    }
+    EXPECT_GT(dropped, 100);
+    EXPECT_GT(kept, 10);
 }
 
 TEST(MakeCep, SearchAfterTheTreeChangesFollowsTheNewLinks)

@@ -122,11 +122,11 @@ TEST(Grafco, StoreHoldsOnlyTheLastPass)
 }
 
 // Single entries left anywhere in the chain store and in the weights of both passes, at either
-// end of a block and at the last place, are emptied too: the arrays are emptied by writing only
-// where they hold something, and no place may be skipped.
+// end of a block or of a run of blocks and at the last place, are emptied too: the arrays are
+// emptied by writing only where they hold something, and no place may be skipped.
 TEST(Grafco, ScatteredEntriesLeftBeforeAreEmptied)
 {
-    const long places[] = {6, 15, 16, 17, 32, 33, 1000, 19984, 19985, 19999, 20000};
+    const long places[] = {6, 15, 16, 17, 32, 33, 160, 161, 320, 1000, 19840, 19841, 19984, 19985, 19999, 20000};
     test::Fixture f;
     workedGraph(*f.ctx);
     auto& st = f.ctx->wrk13;

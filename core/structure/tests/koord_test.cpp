@@ -194,6 +194,44 @@ TEST(Koord, SurfaceOnNeitherSideIsK012)
     EXPECT_TRUE(f.svc.has("K012"));
 }
 
+// The side of each walked surface as the two lists tell it within their counts: zl first (a
+// surface in both lies there), zs next, an entry beyond a list's count or a surface number far
+// outside the others' no part of it. Each surface is machined once with allowance 1 after the
+// blank's line, so its state after the blank lies 1 below or above its final coordinate.
+TEST(Koord, SideOfEachSurfaceAsTheListsTellIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> zl, zs;
+        int il;                     // the count of zl (its entries beyond it are stale)
+        std::vector<float> before;  // the state after the blank of surfaces 2, 3, 4
+        bool k012;
+    };
+    const Case cases[] = {
+        {"each in one list", {2, 4}, {3}, 2, {39.0f, 31.0f, 19.0f}, false},
+        {"in both lists: zl", {4, 2}, {4, 3}, 2, {39.0f, 31.0f, 19.0f}, false},
+        {"far surfaces among them", {500, 2, 4}, {3, 900}, 3, {39.0f, 31.0f, 19.0f}, false},
+        {"zs only", {}, {2, 3, 4}, 0, {41.0f, 31.0f, 21.0f}, false},
+        {"entry beyond the count", {2, 3, 4}, {2}, 1, {39.0f, 0.0f, 0.0f}, true},
+    };
+    for (const Case& c : cases) {
+        test::Fixture f;
+        auto& ctx = *f.ctx;
+        setDrawing(ctx, {{1, 2, 40.0f}, {1, 3, 30.0f}, {1, 4, 20.0f}});
+        setLines(ctx, 1, {{1, 2, 0.0f}, {1, 3, 0.0f}, {1, 4, 0.0f}, {2, 2, 1.0f}, {2, 3, 1.0f}, {2, 4, 1.0f}});
+        setSide(ctx, true, c.zl);
+        ctx.common.il = i16(c.il);
+        setSide(ctx, false, c.zs);
+        koorddet(ctx);
+        koordprip(ctx);
+        EXPECT_EQ(f.svc.has("K012"), c.k012) << c.what;
+        if (c.k012) continue;
+        koordtec(ctx);
+        for (int s = 2; s <= 4; ++s)
+            EXPECT_FLOAT_EQ(getteccoordviaoperandsurf(ctx, 1, s), c.before[std::size_t(s - 2)]) << c.what << " " << s;
+    }
+}
+
 // ---- location flags --------------------------------------------------------------------------
 
 struct FlagCase {

@@ -2,6 +2,7 @@
 // small technology: root base, tails, coordinates, weights, the KZ-graph and the checks.
 #include "core/structure/optgk_m.h"
 #include "core/structure/ffves_m.h"
+#include "core/structure/structure_services.h"
 #include "test_support.h"
 
 #include "core/base/finddbf.h"
@@ -248,6 +249,33 @@ TEST(Optgk, ListingPutsLabelsOfAlternativesInExtraLines)
     EXPECT_EQ(addlist[2].substr(0, 3), "@@@");
 }
 
+// The labels in the extra lines as a search of each whole line for the row's label puts them
+// (a row with a new label searches its line; one with the label before it writes nothing).
+void expectLabelLines(const StructureContext& ctx, const std::vector<TEdge>& edges)
+{
+    std::vector<std::string> lines(41, std::string(255, ' '));
+    std::size_t line = 1, col = 6, searchedLine = 0;
+    int searched = 0;
+    for (const TEdge& edge : edges) {
+        const int c = edge.row;
+        if (c == searched && line == searchedLine) continue;
+        searched = c;
+        searchedLine = line;
+        const std::string label = fit(dimLabel(ctx, c), 4) + std::string(6, ' ');
+        if (lines[line].find(label) != std::string::npos) continue;
+        lines[line].replace(col - 1, label.size(), label);
+        col += 5;
+        if (col >= 133) {
+            ++line;
+            col = 6;
+        }
+    }
+    ASSERT_GE(line, 3u);
+    if (line + 1 <= 40) lines[line + 1] = fit("@@@", 255);
+    for (std::size_t k = 1; k <= std::min<std::size_t>(line + 1, 40); ++k)
+        EXPECT_EQ(ctx.run.err.addlist[long(k)], lines[k]) << k;
+}
+
 // The listing writes each real as rformat writes it, blank zero, trimmed, in 10 columns: with its
 // own descriptor and sign (the same value as allowance, tolerance and deviation), repeated values
 // among hundreds of others (more than the listing keeps at once), zeros, tiny and large values;
@@ -329,8 +357,39 @@ TEST(Optgk, ListingWritesEachRealKindAndQualityAsEditedAlone)
         ++checked;
     }
     EXPECT_EQ(checked, int(edges.size()));
+    // 200 rows fill several extra lines, and every third row repeats the label before it.
+    ASSERT_NO_FATAL_FAILURE(expectLabelLines(ctx, edges));
 }
 
+// Labels keep the first three digits of their dimension: from dimension 1000 on, ten
+// dimensions in a row share one label, which each finds at the end of its line and does not
+// write again; the extra lines fill up to their last.
+TEST(Optgk, ListingLabelsSharedByTheirFourCharactersAreWrittenOnce)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    auto& t = ctx.ttr;
+    const int n = 1030;
+    t.it = i16(n);
+    std::vector<TEdge> edges;
+    for (int i = 1; i <= n; ++i) {
+        t.tk[i] = i16(i);
+        t.nop[i] = i16(1 + i / 50);
+        t.ttr[i] = i16(i);
+        t.tcoff[i] = 1.0f;
+        t.kt[i] = 7;
+        edges.push_back({1 + i / 50, i - 1, i, i, 0.1f, -0.1f, 7});
+        if (i % 7 == 0) edges.push_back({1 + i / 50, 0, i, i, 0.2f, 0.0f, 7});
+    }
+    setEdges(ctx, edges);
+    for (int k = 1; k <= 7; ++k) ctx.tvl.optfl[k] = 3;
+    ctx.tvl.prindan = 1;
+    ctx.tvl.iso_oct = 1;
+    optgk(ctx);
+    ASSERT_EQ(fit(dimLabel(ctx, 1009), 4), fit(dimLabel(ctx, 1000), 4));
+    ASSERT_NE(fit(dimLabel(ctx, 1010), 4), fit(dimLabel(ctx, 1000), 4));
+    expectLabelLines(ctx, edges);
+}
 /// Norm-table answers that depend on what the lookup takes: the quality, the kind and the
 /// nominal the table is queried with.
 struct KeyedServices : test::RecordingServices {
@@ -418,8 +477,10 @@ TEST(Optgk, TextOccursInALineAsTheLineFindsIt)
         return w;
     };
     int found = 0, missed = 0;
-    for (int round = 0; round < 4000; ++round) {
-        std::string line(std::size_t(rng() % 40), ' ');
+    // Short lines, and lines as long as the extra lines' written part (searched sixteen places
+    // at a time, the rest one by one).
+    for (int round = 0; round < 8000; ++round) {
+        std::string line(std::size_t(rng() % (round < 4000 ? 40 : 150)), ' ');
         for (std::size_t at = rng() % 5; at + 4 <= line.size(); at += 1 + rng() % 6) line.replace(at, 4, word(4));
         std::string text = word(1 + rng() % 6) + std::string(rng() % 7, ' ');
         if (rng() % 3 == 0 && line.size() >= 10) text = line.substr(rng() % (line.size() - 9), 1 + rng() % 10);

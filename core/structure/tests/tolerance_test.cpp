@@ -595,13 +595,13 @@ TEST(ScaleSearch, EveryNamedChangeBetweenTwoSearchesIsSeen)
     EXPECT_GT(ends, 5);
 }
 
-// The links listed from the rows (read sixteen and thirty-two places at a time, the last
-// places masked) are every nonzero entry of the matrix in 1..it, for any size up to the whole
+// The links listed from the rows (read sixteen, thirty-two and sixty-four places at a time,
+// the last places masked) are every nonzero entry of the matrix in 1..it, for any size up to the whole
 // matrix and links anywhere in a row; the probabilistic sum reads the same links.
 TEST(ChainLinks, ListsEveryNonzeroEntryOfTheRows)
 {
     std::mt19937 rng(400);
-    const int sizes[] = {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 250, 395, 399, 400};
+    const int sizes[] = {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 95, 96, 97, 127, 128, 129, 250, 395, 399, 400};
     for (const int it : sizes) {
         for (int round = 0; round < 3; ++round) {
             Fixture2 f;
