@@ -251,10 +251,15 @@ void postreadttpafterplanmake_andloadarrttrstrings(RunContext& ctx)
     b.arrttrstrings_size = 0;
     const table_lines* table = read_table(ctx, trimr(ctx.filesys.tirvelo_ttr_or_ttp), kUnitTtr);
     if (table == nullptr) return;
-    // Every line read is kept: the reading ends at the first read that gives no line.
+    // Every line read is counted: the reading ends at the first read that gives no line. The
+    // text of a line is kept where the generated table writes it commented out: a line the
+    // results replaced (marked in `arrttpstrings_num`) is written from their text, so its own
+    // (255 bytes, a text of its own each) is not made. The marks are set by the results before
+    // this is called and do not change while the generated table is written.
     const long n = std::min<long>({kTechnologyLinesRead, kTtrTextLines, static_cast<long>(table->lines.size())});
     for (long i = 1; i <= n; ++i) {
-        b.arrttrstrings[i] = fit(table->lines[static_cast<std::size_t>(i - 1)], save_bien_for_import::kTtrLineLen);
+        if (b.arrttpstrings_num[i] == 0)
+            b.arrttrstrings[i] = fit(table->lines[static_cast<std::size_t>(i - 1)], save_bien_for_import::kTtrLineLen);
         b.arrttrstrings_size = static_cast<std::int16_t>(i);
     }
 }
