@@ -319,7 +319,9 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
     v.ho = l.ho;
 
     nom.assign(l.nom);  // the caller's buffer, written over at every line
-    normalizeoct_2a3a_codepage(nom);
+    // The normalisation changes the letters A and a only: a nominal without them stays as it is.
+    if (std::memchr(nom.data(), 'A', nom.size()) != nullptr || std::memchr(nom.data(), 'a', nom.size()) != nullptr)
+        normalizeoct_2a3a_codepage(nom);
     float mmBo = 0, mmHo = 0;
     if (decodnomminmax(nom, v.coefficient, v.nominal, mmBo, mmHo)) {
         v.bo = mmBo;
