@@ -572,6 +572,8 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
     std::optional<FmtLayout> itemFormat;
     DimLineTexts lineTexts;
     ValueText nomTexts("F10.3", false), boTexts("F7.3", true), hoTexts("F7.3", true);
+    // The metric of the last metric text read (consecutive dimensions mostly repeat it).
+    LastDecoded<float> metricValues;
     for (long n = 1; n <= c.ik; ++n) {
         const long j = atPlace[static_cast<std::size_t>(n)];
         if (j == 0) continue;
@@ -593,8 +595,9 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
             write_formatted(ctx, ctx.filesys.uout, *itemFormat, std::span<const FmtArg>(item));
         }
         const std::int16_t idttrraw = static_cast<std::int16_t>(line - rc.pr.allprereaddirssize);
+        const float metricValue = metricValues.get(metric, 0, [&metric] { return checkmetrixvalue(metric); });
         savedetaildimension_i(ctx, rc.cd, name, cur, c.kh[j], c.kk[j], c.mzls[j], std::fabs(nominal), nomText, boText,
-                              hoText, dwg.kdwg[line], metric, idttrraw);
+                              hoText, dwg.kdwg[line], metricValue, idttrraw);
         if (!writeDim || ctx.params.norlith_vx_cmd_set_by_gui == kGuiStageBoard) continue;
 
         ++rc.tkr.tmar;

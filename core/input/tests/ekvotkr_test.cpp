@@ -92,6 +92,23 @@ TEST_F(Ekvotkr, GraphFileHoldsTheCheckedGraphAndPassesDot)
         EXPECT_NE(plain.find(edge), std::string::npos) << edge;
 }
 
+// The metric of each sketch item is that of its own line, where consecutive lines repeat a
+// metric and where the next one differs or has none.
+TEST_F(Ekvotkr, EachSketchItemTakesTheMetricOfItsOwnLine)
+{
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1", "125.5"},
+                 {"2", "3", "ПР", "1", "10", "0.1", "-0.1", "125.5"},
+                 {"3", "4", "ПР", "1", "10", "0.1", "-0.1", ""},
+                 {"4", "5", "ПР", "1", "10", "0.1", "-0.1", "130"}});
+    core::ekvotkr(*rc_, false);
+    ASSERT_EQ(cd_->dimdetailseqsize, 4);
+    const float expected[] = {125.5f, 125.5f, core::kNotGivenMetric, 130.0f};
+    for (long i = 1; i <= 4; ++i) {
+        const core::Tdim_item& it = cd_->dimdetailseq[i];
+        EXPECT_FLOAT_EQ(it.METRIX, expected[it.tableRow - 1]) << i;
+    }
+}
+
 TEST_F(Ekvotkr, FreeDimensionGetsItsToleranceAndSource)
 {
     writeFolder({{"1", "2", "ПР", "1", "20"}, {"1", "3", "ВАЛ", "1", "20h7", "0.1", "-0.1"}});
