@@ -199,7 +199,10 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr);
 /// Numbers the technology lines within their operations (`tmar_dimvianopsegments`), up to the
 /// first heat-treatment stage or unreadable line.
 void prereadttrfortmargenerate(RunContext& ctx);
-/// Keeps the lines of the current technology file as texts (`arrttrstrings`).
+/// Counts the lines of the current technology file (`arrttrstrings_size`) and keeps as texts
+/// (`arrttrstrings`, fit to 255) those the generated table writes commented out: the lines
+/// whose `arrttpstrings_num` is 0. The text of a line the results replaced is not written (no
+/// reader takes it: the generated table writes their text instead).
 void postreadttpafterplanmake_andloadarrttrstrings(RunContext& ctx);
 
 // ---- Bases ---------------------------------------------------------------------------------

@@ -170,7 +170,7 @@ RunSteps::RunSteps(RunContext& run)
       res(makeResultsContext(*sc, *results_nb))
 {
     services->setPreread(&run.preread);
-    take_plan_options(*pl, run.nvx);
+    take_plan_settings(*pl, run.nvx);  // the texts at the first plan step (planWithTexts)
     pl->ctr.contour_check = [this](std::int16_t contour, std::span<const std::int16_t> seq, std::int16_t oper) {
         auto list = std::make_unique<SurfSeqList>("surfseq", 0);
         long n = 0;
@@ -360,31 +360,46 @@ void edmond(RunSteps& s) { core::edmond(*s.sc); }
 void prcepi(RunSteps& s) { core::prcepi(*s.sc); }
 void loadtmr(RunSteps& s) { core::loadtmr(*s.sc); }
 
+namespace {
+
+/// The plan with the texts of the plan options taken (see RunSteps::planTextsTaken).
+planet& planWithTexts(RunSteps& s)
+{
+    if (!s.planTextsTaken) {
+        take_plan_texts(*s.pl, s.ctx.nvx.plan);
+        s.planTextsTaken = true;
+    }
+    return *s.pl;
+}
+
+}  // namespace
+
+// The blank's surface items of a calculation look at no option text of the plan.
 void savezagot_it(RunSteps& s) { core::savezagot_it(s.ctx, s.ctx.tables, s.ctx.preread, *s.pl); }
 void make_plan_and_write_pln(RunSteps& s, std::int16_t flag)
 {
-    core::make_plan_and_write_pln(s.ctx, s.ctx.preread, *s.pl, flag == 1);
+    core::make_plan_and_write_pln(s.ctx, s.ctx.preread, planWithTexts(s), flag == 1);
 }
-void printplan(RunSteps& s) { core::printplan(s.ctx, s.ctx.preread, *s.pl); }
-void readplan_from_pln(RunSteps& s) { core::readplan_from_pln(s.ctx, s.ctx.preread, *s.pl); }
+void printplan(RunSteps& s) { core::printplan(s.ctx, s.ctx.preread, planWithTexts(s)); }
+void readplan_from_pln(RunSteps& s) { core::readplan_from_pln(s.ctx, s.ctx.preread, planWithTexts(s)); }
 void initplanenvironment(RunSteps& s, std::int16_t flag, std::string_view caller)
 {
-    core::initplanenvironment(s.ctx, s.ctx.preread, *s.pl, flag == 1, caller);
+    core::initplanenvironment(s.ctx, s.ctx.preread, planWithTexts(s), flag == 1, caller);
 }
-void profileoperationlist(RunSteps& s) { core::profileoperationlist(s.ctx, s.ctx.preread, *s.pl); }
+void profileoperationlist(RunSteps& s) { core::profileoperationlist(s.ctx, s.ctx.preread, planWithTexts(s)); }
 void checkplanviacontour(RunSteps& s, std::int16_t stage)
 {
-    core::checkplanviacontour(s.ctx, s.ctx.preread, *s.pl, stage);
+    core::checkplanviacontour(s.ctx, s.ctx.preread, planWithTexts(s), stage);
 }
 void writezagot_part_and_make_tirvelo_ttp(RunSteps& s)
 {
-    core::writezagot_part_and_make_tirvelo_ttp(s.ctx, s.ctx.preread, *s.pl);
+    core::writezagot_part_and_make_tirvelo_ttp(s.ctx, s.ctx.preread, planWithTexts(s));
 }
 void copy_zagot_and_make_tirvelo_ttp(RunSteps& s, std::string_view name)
 {
-    core::copy_zagot_and_make_tirvelo_ttp(s.ctx, s.ctx.preread, *s.pl, name);
+    core::copy_zagot_and_make_tirvelo_ttp(s.ctx, s.ctx.preread, planWithTexts(s), name);
 }
-void printwarnigs_wp06_wp07(RunSteps& s) { core::printwarnigs_wp06_wp07(s.ctx, *s.pl); }
+void printwarnigs_wp06_wp07(RunSteps& s) { core::printwarnigs_wp06_wp07(s.ctx, planWithTexts(s)); }
 void lower_surface_item_counts(RunSteps& s)
 {
     --s.ctx.preread.detailsurfitsize;

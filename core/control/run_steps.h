@@ -51,6 +51,10 @@ struct RunSteps {
     /// The guarantee list of the results (cleared at the start, written into the dimension file).
     Tarrgaranty& garanty();
     std::int16_t sdc = 0;  ///< result of the last savedetailcoord
+    /// The plan holds the texts of the plan options. They are taken at the first step that
+    /// builds, reads or reports the plan (the options reader has set them before the steps
+    /// begin, and nothing changes them after): a run without a plan never copies them.
+    bool planTextsTaken = false;
 };
 
 namespace step {

@@ -56,6 +56,17 @@ struct TkrLine {
     std::int16_t kh = 0, kk = 0, dir = 0;
     std::string type, nom, metric, tag, dwg;
     float bo = 0.0f, ho = 0.0f;
+    /// The targets of every read of a line, made once: they point at the fields above, which
+    /// stay put (a line is never copied).
+    const std::array<FmtTarget, 10> targets = {into(kh),      into(kk),
+                                               into(type, 4), into(dir),
+                                               into(nom, 40), into(bo),
+                                               into(ho),      into(metric, kHandleLen),
+                                               into(tag, 10), into(dwg, kDwgNameLen)};
+
+    TkrLine() = default;
+    TkrLine(const TkrLine&) = delete;
+    TkrLine& operator=(const TkrLine&) = delete;
 };
 
 std::string cut(std::string s, std::size_t n)
@@ -94,10 +105,7 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
     // nothing, as in a fresh line.
     l.kh = l.kk = l.dir = 0;
     l.bo = l.ho = 0.0f;
-    auto read = [&rows, &l] {
-        return rows.read({into(l.kh), into(l.kk), into(l.type, 4), into(l.dir), into(l.nom, 40), into(l.bo), into(l.ho),
-                          into(l.metric, kHandleLen), into(l.tag, 10), into(l.dwg, kDwgNameLen)});
-    };
+    auto read = [&rows, &l] { return rows.read(l.targets); };
     ReadStatus rs = read();
     if (rs == ReadStatus::end) {
         for (std::string* t : {&l.type, &l.nom, &l.metric, &l.tag, &l.dwg}) t->clear();
@@ -282,7 +290,8 @@ bool find_root_line(RunContext& ctx, TkrRead& rd)
 /// 13-15. Source of the deviations and the nominal notation: a min-max notation gives the
 /// deviations itself (a layer's nominal is its thickness); otherwise the grade or the free
 /// tolerance gives them from the norm table.
-DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kind, long k, std::int16_t row)
+DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kind, long k, std::int16_t row,
+                           std::string& nom)
 {
     RunContext& ctx = rc.run;
     tvl_common& c = ctx.common;
@@ -309,8 +318,10 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
     v.bo = l.bo;
     v.ho = l.ho;
 
-    std::string nom = l.nom;
-    normalizeoct_2a3a_codepage(nom);
+    nom.assign(l.nom);  // the caller's buffer, written over at every line
+    // The normalisation changes the letters A and a only: a nominal without them stays as it is.
+    if (std::memchr(nom.data(), 'A', nom.size()) != nullptr || std::memchr(nom.data(), 'a', nom.size()) != nullptr)
+        normalizeoct_2a3a_codepage(nom);
     float mmBo = 0, mmHo = 0;
     if (decodnomminmax(nom, v.coefficient, v.nominal, mmBo, mmHo)) {
         v.bo = mmBo;
@@ -409,6 +420,7 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
     const bool debug = c.debug_prn != 0;
     TkrLine l;
     std::string nomOut, runoutKind;  // what the runout test finds in a nominal (not used here)
+    std::string nomWork;             // the nominal as decoded (one buffer for every line)
     for (long i = 2; i <= kLastReadIndex; ++i) {
         if (readTkrLine(ctx, rd.rows, l) != 0) break;
         const std::int16_t row = ++rd.row;
@@ -436,7 +448,7 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
         if (l.kk == rd.rootKk) errout(ctx, "K051", {ErrArg::I(1, l.kk)}, row, c.kcol[2]);
         if (l.kh == l.kk) errout(ctx, "K118", {ErrArg::I(1, l.kh), ErrArg::I(2, l.kk)}, row, c.kcol[2]);
 
-        DimValues v = decode_dimension(rc, l, kind, rd.k, row);
+        DimValues v = decode_dimension(rc, l, kind, rd.k, row, nomWork);
         const std::int16_t kh = check_dimension(ctx, rd, l, kind, v);
         store_dimension(ctx, rd, l, kind, kh, i, v);
     }
@@ -560,6 +572,8 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
     std::optional<FmtLayout> itemFormat;
     DimLineTexts lineTexts;
     ValueText nomTexts("F10.3", false), boTexts("F7.3", true), hoTexts("F7.3", true);
+    // The metric of the last metric text read (consecutive dimensions mostly repeat it).
+    LastDecoded<float> metricValues;
     for (long n = 1; n <= c.ik; ++n) {
         const long j = atPlace[static_cast<std::size_t>(n)];
         if (j == 0) continue;
@@ -581,8 +595,9 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
             write_formatted(ctx, ctx.filesys.uout, *itemFormat, std::span<const FmtArg>(item));
         }
         const std::int16_t idttrraw = static_cast<std::int16_t>(line - rc.pr.allprereaddirssize);
+        const float metricValue = metricValues.get(metric, 0, [&metric] { return checkmetrixvalue(metric); });
         savedetaildimension_i(ctx, rc.cd, name, cur, c.kh[j], c.kk[j], c.mzls[j], std::fabs(nominal), nomText, boText,
-                              hoText, dwg.kdwg[line], metric, idttrraw);
+                              hoText, dwg.kdwg[line], metricValue, idttrraw);
         if (!writeDim || ctx.params.norlith_vx_cmd_set_by_gui == kGuiStageBoard) continue;
 
         ++rc.tkr.tmar;

@@ -80,12 +80,14 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
     std::int16_t nr = 0, kr = 0, lineDir = 0;
     float bo = 0, ho = 0;
     std::string kindText, nominal, eighth, ninth;
+    const std::array<FmtTarget, 9> targets = {into(nr), into(kr), into(kindText, 20), into(lineDir),  into(nominal, 40),
+                                              into(bo), into(ho), into(eighth, 100),  into(ninth, 20)};
+    std::string nominalOut, runoutKind;  // what the runout test finds in a nominal (not used here)
     for (long line = 1;; ++line) {
         const int st = rows.next();
         if (st == 1) break;
         if (st != 0) tkrUnreadable(ctx);
-        const ReadStatus rs = rows.read({into(nr), into(kr), into(kindText, 20), into(lineDir), into(nominal, 40),
-                                         into(bo), into(ho), into(eighth, 100), into(ninth, 20)});
+        const ReadStatus rs = rows.read(targets);
         if (rs == ReadStatus::bad) tkrUnreadable(ctx);
         if (line <= kDwgDrawingLineMax) assign_fit(ctx.dwg.kdwg[line], eighth, kDwgNameLen);  // in place, no copy made
         if (ctx.dwg.norlithmode != 0 && line <= kNvxDrawingMax) {
@@ -97,7 +99,6 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
             pr.cone_cat_erased_surf[++pr.cone_cat_erased_surfsize] = static_cast<std::int16_t>(kr - 1000);
             if (c.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, " CONE_SPEC: " + std::to_string(kr - 3000));
         }
-        std::string nominalOut, runoutKind;
         if (isitbien_sign_in_dim_nom(nominal, nominalOut, runoutKind)) continue;
         std::int16_t kind = 0;
         ffzls(ctx, kindText.substr(0, 4), kr, static_cast<std::int16_t>(line), kind, 3);
@@ -185,13 +186,16 @@ struct PrereadFields {
     std::string op, t2, t3, t4, t5, t6, t7, t8;
     std::int16_t i1 = 0, i2 = 0, i3 = 0, i4 = 0;
     float r1 = 0, r2 = 0;
+    /// The targets of every read, made once: they point at the fields above, which stay put.
+    const std::array<FmtTarget, 14> targets = {into(op, 12), into(i1),     into(t2, 12), into(i2),    into(i3),
+                                               into(i4),     into(t3, 12), into(r1),     into(r2),    into(t4, 12),
+                                               into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)};
 
-    ReadStatus read(TableRows& rows)
-    {
-        return rows.read({into(op, 12), into(i1), into(t2, 12), into(i2), into(i3), into(i4), into(t3, 12), into(r1),
-                          into(r2), into(t4, 12), into(t5, 12), into(t6, 12), into(t7, 12), into(t8, 12)},
-                         1);
-    }
+    PrereadFields() = default;
+    PrereadFields(const PrereadFields&) = delete;
+    PrereadFields& operator=(const PrereadFields&) = delete;
+
+    ReadStatus read(TableRows& rows) { return rows.read(targets, 1); }
 };
 
 /// An operation notation as decodnop decodes it, and whether it names a heat treatment.
@@ -247,10 +251,15 @@ void postreadttpafterplanmake_andloadarrttrstrings(RunContext& ctx)
     b.arrttrstrings_size = 0;
     const table_lines* table = read_table(ctx, trimr(ctx.filesys.tirvelo_ttr_or_ttp), kUnitTtr);
     if (table == nullptr) return;
-    // Every line read is kept: the reading ends at the first read that gives no line.
+    // Every line read is counted: the reading ends at the first read that gives no line. The
+    // text of a line is kept where the generated table writes it commented out: a line the
+    // results replaced (marked in `arrttpstrings_num`) is written from their text, so its own
+    // (255 bytes, a text of its own each) is not made. The marks are set by the results before
+    // this is called and do not change while the generated table is written.
     const long n = std::min<long>({kTechnologyLinesRead, kTtrTextLines, static_cast<long>(table->lines.size())});
     for (long i = 1; i <= n; ++i) {
-        b.arrttrstrings[i] = fit(table->lines[static_cast<std::size_t>(i - 1)], save_bien_for_import::kTtrLineLen);
+        if (b.arrttpstrings_num[i] == 0)
+            b.arrttrstrings[i] = fit(table->lines[static_cast<std::size_t>(i - 1)], save_bien_for_import::kTtrLineLen);
         b.arrttrstrings_size = static_cast<std::int16_t>(i);
     }
 }

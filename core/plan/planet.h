@@ -26,8 +26,15 @@ inline constexpr int kExitPlanNotWritten = 13;
 // ---- Options, stage table, bases --------------------------------------------------------------
 
 /// Takes the plan options of the options file as the options reader left them (the plan
-/// keys, dSHERR/zSHERR, and the contour switches CONTOUR_MAKE and CONTOURASLIST).
+/// keys, dSHERR/zSHERR, and the contour switches CONTOUR_MAKE and CONTOURASLIST): the
+/// settings and the texts below, both.
 void take_plan_options(planet& pl, const nvx_options& o);
+/// The numbers and switches of the plan options (all but the texts of take_plan_texts).
+void take_plan_settings(planet& pl, const nvx_options& o);
+/// The texts of the plan options (PLAN_DIFFPROF, dimBASES, zagSURFACES, ETPTABLE, ETPTABLENAME,
+/// ETOPERATIONSLAYOUT, dSHERR, zSHERR; most of them 20000 bytes), which only the building and
+/// the reading of a plan look at.
+void take_plan_texts(planet& pl, const plan_options& p);
 /// Checks the plan options and sets up the stage table (flag 0: the option checks only).
 void init_plandefs(RunContext& ctx, planet& pl, std::int32_t flag);
 void init_bases(RunContext& ctx, tvl_preread& pr, planet& pl);

@@ -62,33 +62,43 @@ bool ptestset(std::int16_t value, std::int16_t mask) { return (value & mask) == 
 
 // ---- Options ----------------------------------------------------------------------------------
 
-void take_plan_options(planet& pl, const nvx_options& o)
+void take_plan_settings(planet& pl, const nvx_options& o)
 {
     const plan_options& p = o.plan;
     pl.plan_usettrzag = p.plan_usettrzag;
     pl.plan_draw = p.plan_draw;
-    pl.s_plan_diffprof = p.s_plan_diffprof;
     pl.plan_cutitstep = p.plan_cutitstep;
     pl.plan_operstep = p.plan_operstep;
     pl.plan_leftside = p.plan_leftside;
-    pl.s_dimbases = p.s_dimbases;
     pl.addbases = p.addbases;
-    pl.s_zagsurfaces = p.s_zagsurfaces;
     pl.maxoptim_variants = p.maxoptim_variants;
     pl.etpsystemuse = p.etpsystemuse;
-    pl.etptable = p.etptable;
-    pl.etptablename = p.etptablename;
     pl.etpaddzagturning = p.etpaddzagturning;
-    pl.etoperationslayout = p.etoperationslayout;
     for (long i = 1; i <= 13; ++i)
         pl.plan_etoperationnumbers[i] = p.plan_etoperationnumbers[static_cast<std::size_t>(i - 1)];
     // Twelve numbers of ETOPERATIONSLAYOUT set stages 1 to 12; the final stage keeps its own
     // number rather than the list reader's fill value.
     if (pl.plan_etoperationnumbers[13] < 0) pl.plan_etoperationnumbers[13] = defaultplan_etoperationnumbers[12];
-    pl.sherr.s_detailsherr = p.s_detailsherr;
-    pl.sherr.s_zagotsherr = p.s_zagotsherr;
     pl.ctr.contour_make = o.contour.contour_make;
     pl.ctr.contouraslist = o.contour.contouraslist;
+}
+
+void take_plan_texts(planet& pl, const plan_options& p)
+{
+    pl.s_plan_diffprof = p.s_plan_diffprof;
+    pl.s_dimbases = p.s_dimbases;
+    pl.s_zagsurfaces = p.s_zagsurfaces;
+    pl.etptable = p.etptable;
+    pl.etptablename = p.etptablename;
+    pl.etoperationslayout = p.etoperationslayout;
+    pl.sherr.s_detailsherr = p.s_detailsherr;
+    pl.sherr.s_zagotsherr = p.s_zagotsherr;
+}
+
+void take_plan_options(planet& pl, const nvx_options& o)
+{
+    take_plan_settings(pl, o);
+    take_plan_texts(pl, o.plan);
 }
 
 // ---- Stage table and option checks -------------------------------------------------------------

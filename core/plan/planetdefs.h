@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <span>
 #include <cstdint>
 #include <string>
@@ -151,11 +152,46 @@ struct plan_contour_view {
     std::function<void(std::int16_t, std::span<const std::int16_t>, std::int16_t)> contour_check;
 };
 
+/// The technology base lists, by row (`tkthbasesarr`): every entry -10000 until written. Only
+/// the plan commands use them, so the table (100 KB, every entry filled) is made at its first
+/// use rather than with the plan: a run without a plan never fills it. Reads and writes go to
+/// the same checked table, made once; a fill to -10000 before it is made leaves it as it reads.
+class PlanBaseTable {
+public:
+    using Table = FixedArray2<std::int16_t, 1, kTkthRows, 1, kTkthBases>;
+
+    PlanBaseTable() = default;
+    PlanBaseTable(const PlanBaseTable& o) : t_(o.t_ ? std::make_unique<Table>(*o.t_) : nullptr) {}
+    PlanBaseTable& operator=(const PlanBaseTable& o)
+    {
+        if (this != &o) t_ = o.t_ ? std::make_unique<Table>(*o.t_) : nullptr;
+        return *this;
+    }
+    PlanBaseTable(PlanBaseTable&&) noexcept = default;
+    PlanBaseTable& operator=(PlanBaseTable&&) noexcept = default;
+
+    std::int16_t& operator()(long i, long j) { return table()(i, j); }
+    const std::int16_t& operator()(long i, long j) const { return table()(i, j); }
+    void fill(std::int16_t value)
+    {
+        if (t_ || value != kPlanEmpty) table().fill(value);
+    }
+    /// Whether the table has been made (a read or write reached it).
+    bool made() const { return t_ != nullptr; }
+
+private:
+    Table& table() const
+    {
+        if (!t_) t_ = std::make_unique<Table>("tkthbasesarr", kPlanEmpty);
+        return *t_;
+    }
+    mutable std::unique_ptr<Table> t_;
+};
+
 /// Plan data, options, and the module state of the plan routines (`planetdefs`, `planet`).
 struct planet {
     // The plan.
     FixedArray<Tplansurf, 1, kPlanStages> arrplan{"arrplan"};
-    Tplansurf buffarrplan;
     std::int16_t bsid = 0, bit = 0;
     float bra = 0.0f;
 
@@ -175,8 +211,6 @@ struct planet {
     std::int16_t dimbasessize = 0;
     FixedArray<std::int16_t, 1, kPlanListMax> notdimbases{"notdimbases", kPlanEmpty};
     std::int16_t notdimbasessize = 0;
-    FixedArray<std::int16_t, 1, kPlanListMax> notexistbases{"notexistbases", kPlanEmpty};
-    std::int16_t notexistbasessize = 0;
     std::int16_t maxbaseslimit = 100;
     FixedArray<std::int16_t, 1, kPlanListMax> zagsurfaces{"zagsurfaces", kPlanEmpty};
     std::int16_t zagsurfacessize = 0;
@@ -187,7 +221,7 @@ struct planet {
     std::int16_t surfuniclistbycontoursize = 0;
 
     // Technology base lists, machining slots per contour, operation profile.
-    FixedArray2<std::int16_t, 1, kTkthRows, 1, kTkthBases> tkthbasesarr{"tkthbasesarr", kPlanEmpty};
+    PlanBaseTable tkthbasesarr;
     FixedArray2<std::int16_t, 1, kCtrEtmMax, 0, 4> ctr_etm_set{"ctr_etm_set"};
     FixedArray<std::int16_t, 1, kPlanRowMax> noper_profile{"noper_profile"};
     FixedArray<float, 1, kPlanRowMax> inheritedzmin{"inheritedzmin"};

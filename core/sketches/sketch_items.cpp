@@ -46,10 +46,18 @@ void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view na
                            std::string_view nominalText, std::string_view upperText, std::string_view lowerText,
                            std::string_view drawingName, std::string_view metricText, std::int16_t tableRow)
 {
+    savedetaildimension_i(ctx, cd, name, direction, nr, kr, kind, nominal, nominalText, upperText, lowerText,
+                          drawingName, checkmetrixvalue(metricText), tableRow);
+}
+
+void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view name, std::int16_t direction,
+                           std::int16_t nr, std::int16_t kr, std::int16_t kind, float nominal,
+                           std::string_view nominalText, std::string_view upperText, std::string_view lowerText,
+                           std::string_view drawingName, float metric, std::int16_t tableRow)
+{
     std::int16_t k = static_cast<std::int16_t>(std::abs(is_dim_xto_coating(ctx, nr, kr, kind, 0)));
     if (k == 0 || k == 10000) k = getdimtypecode(name.empty() ? ' ' : name[0]);
     const std::string_view nomLeft = trim(nominalText);
-    const float metric = checkmetrixvalue(metricText);
     // Every field of the item is set here, as a new item with these values would hold them, the
     // texts in their own storage (no item made and copied in).
     Tdim_item& item = cd.dimdetailseq[++cd.dimdetailseqsize];

@@ -70,6 +70,11 @@ void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view na
                            std::int16_t nr, std::int16_t kr, std::int16_t kind, float nominal,
                            std::string_view nominalText, std::string_view upperText, std::string_view lowerText,
                            std::string_view drawingName, std::string_view metricText, std::int16_t tableRow);
+/// The same with the metric already read from its text (checkmetrixvalue).
+void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view name, std::int16_t direction,
+                           std::int16_t nr, std::int16_t kr, std::int16_t kind, float nominal,
+                           std::string_view nominalText, std::string_view upperText, std::string_view lowerText,
+                           std::string_view drawingName, float metric, std::int16_t tableRow);
 
 /// With debug printing on: a header and one line per drawing dimension item on the debug stream.
 void printdetaildata(RunContext& ctx, const contourdefs& cd);

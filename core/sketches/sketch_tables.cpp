@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/base/errout_m.h"
 #include "core/base/fixed_text.h"
@@ -78,18 +79,26 @@ void savedetailcoord(SketchRun& s, Ipsfort& dbf)
         --cd.surfListDir;
         return;
     }
+    // The kind of each surface of the direction: that of its first item among the direction's
+    // items start..detailsurfitsize-1, by an index of those items made here once (they are all
+    // written above and none changes in the loop below): the items sorted by surface, a
+    // surface's items in their order (so its first item comes first).
+    struct Item {
+        std::int16_t surf, kind;
+    };
+    std::vector<Item> bySurface;
+    bySurface.reserve(static_cast<std::size_t>(std::max<long>(pr.detailsurfitsize - start, 0)));
+    for (long k = start; k < pr.detailsurfitsize; ++k)
+        bySurface.push_back({pr.detailsurfit_surf[k], pr.detailsurfit_kind[k]});
+    const auto bySurf = [](const Item& a, const Item& b) { return a.surf < b.surf; };
+    std::stable_sort(bySurface.begin(), bySurface.end(), bySurf);
     for (long i = 1; i <= ik + 1; ++i) {
         const std::int16_t surf = ctx.ttr.npov[i];
         const float x = ctx.ttr.x[i];
         pr.surflistxy(i, d) = surf;
         pr.surfcoordxy(i, d) = x;
-        std::int16_t kind = 0;
-        for (long k = start; k < pr.detailsurfitsize; ++k)
-            if (pr.detailsurfit_surf[k] == surf) {
-                kind = pr.detailsurfit_kind[k];
-                break;
-            }
-        cd.surfTypeXY(i, d) = kind;
+        const auto found = std::lower_bound(bySurface.begin(), bySurface.end(), Item{surf, 0}, bySurf);
+        cd.surfTypeXY(i, d) = found != bySurface.end() && found->surf == surf ? found->kind : std::int16_t{0};
         cd.MAXpointXY[d] = std::max(cd.MAXpointXY[d], x);
     }
     cd.surfListIKXY[d] = static_cast<std::int16_t>(ik + 1);

@@ -138,4 +138,29 @@ TEST_F(PlanCommands, Command4WithoutAPlanStopsWithEpln)
     EXPECT_FALSE(fs::exists(work_ + "/TIRVELO.TTP"));
 }
 
+// The texts of the plan options reach the plan at every command that builds or reads one: a
+// stage table of the user's (ETPSYSTEMUSE=0) is named in WP20 and its bad value in WP21, and a
+// bad PLAN_DIFFPROF is quoted in WP03, by command 3 and again by commands 4 and 5 on its plan.
+TEST_F(PlanCommands, PlanOptionTextsReachThePlanOfEveryPlanCommand)
+{
+    use_sample("cmd3_plan");
+    {
+        std::string opt = file("TIRVELO.OPT");
+        const std::string key = "\r\nNORLITH-VX_cmd=";
+        const std::size_t p = opt.find(key);
+        ASSERT_NE(p, std::string::npos);
+        opt.insert(p + 2, "ETPSYSTEMUSE=0\r\nETPTABLENAME=OWNSTAGES\r\nETPTABLE=3,6,abc\r\nPLAN_DIFFPROF=2,zz\r\n");
+        tvl::testing::writeFileBytes(work_ + "/TIRVELO.OPT", opt);
+    }
+    for (const int command : {3, 4, 5}) {
+        SCOPED_TRACE(command);
+        set_command(command);
+        ASSERT_EQ(run(), 0);
+        const std::string err = file("TIRVELO.ERR");
+        for (const char* code : {"WP20", "WP21", "WP03"}) EXPECT_NE(err.find(code), std::string::npos) << code;
+        EXPECT_NE(err.find("OWNSTAGES"), std::string::npos);
+        EXPECT_NE(err.find("2,zz"), std::string::npos);
+    }
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <utility>
 #include <string>
 
 #include "core/base/codepage.h"
@@ -90,6 +92,23 @@ TEST_F(Ekvotkr, GraphFileHoldsTheCheckedGraphAndPassesDot)
         EXPECT_NE(plain.find(edge), std::string::npos) << edge;
 }
 
+// The metric of each sketch item is that of its own line, where consecutive lines repeat a
+// metric and where the next one differs or has none.
+TEST_F(Ekvotkr, EachSketchItemTakesTheMetricOfItsOwnLine)
+{
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1", "125.5"},
+                 {"2", "3", "ПР", "1", "10", "0.1", "-0.1", "125.5"},
+                 {"3", "4", "ПР", "1", "10", "0.1", "-0.1", ""},
+                 {"4", "5", "ПР", "1", "10", "0.1", "-0.1", "130"}});
+    core::ekvotkr(*rc_, false);
+    ASSERT_EQ(cd_->dimdetailseqsize, 4);
+    const float expected[] = {125.5f, 125.5f, core::kNotGivenMetric, 130.0f};
+    for (long i = 1; i <= 4; ++i) {
+        const core::Tdim_item& it = cd_->dimdetailseq[i];
+        EXPECT_FLOAT_EQ(it.METRIX, expected[it.tableRow - 1]) << i;
+    }
+}
+
 TEST_F(Ekvotkr, FreeDimensionGetsItsToleranceAndSource)
 {
     writeFolder({{"1", "2", "ПР", "1", "20"}, {"1", "3", "ВАЛ", "1", "20h7", "0.1", "-0.1"}});
@@ -158,6 +177,54 @@ TEST_F(Ekvotkr, CadErrorFileNamesTheLineOfTheMessage)
     EXPECT_NE(nvx.find("(\"NR\" . 1)(\"KR\" . 3)(\"DWGNAME\" . \"SECOND.DWG"), std::string::npos) << nvx;
     EXPECT_NE(nvx.find("y= 3\r\n"), std::string::npos);
 }
+
+// A class letter A of the nominal in Latin is read as its Cyrillic twin (the letter of the norm
+// tables): the Latin and the Cyrillic notations give the same deviations, and a nominal without
+// the letter is read as it stands.
+struct LetterCase {
+    const char* name;
+    const char* nominal;  ///< UTF-8
+    const char* twin;     ///< the same notation that reads the same, UTF-8
+};
+/// Test output names the row.
+inline void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.name; }
+
+class EkvotkrFitLetter : public ReaderTest, public ::testing::WithParamInterface<LetterCase> {
+protected:
+    /// BO and HO of the second dimension of a table whose second line has the nominal.
+    std::pair<float, float> deviations(const char* nominal)
+    {
+        writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}, {"1", "3", "ВАЛ", "1", nominal, "0.1", "-0.1"}});
+        ctx_->tvl.iso_oct = 2;  // the classes of the OST system, whose letters are Cyrillic
+        try {
+            core::ekvotkr(*rc_, false);
+        } catch (...) {
+            ADD_FAILURE() << "the reading of " << nominal << " stopped with " << errTrailer().code;
+        }
+        return {ctx_->common.bo[2], ctx_->common.ho[2]};
+    }
+};
+
+TEST_P(EkvotkrFitLetter, ReadsAsItsTwin)
+{
+    const LetterCase& c = GetParam();
+    const auto [bo, ho] = deviations(c.nominal);
+    EXPECT_EQ(errTrailer().code, "");
+    // The twin on a fresh run of its own.
+    TearDown();
+    SetUp();
+    const auto [twinBo, twinHo] = deviations(c.twin);
+    EXPECT_EQ(errTrailer().code, "");
+    EXPECT_FLOAT_EQ(bo, twinBo);
+    EXPECT_FLOAT_EQ(ho, twinHo);
+    // The table's own deviations are replaced by the fit's.
+    EXPECT_FALSE(bo == 0.1f && ho == -0.1f) << bo << " " << ho;
+}
+
+INSTANTIATE_TEST_SUITE_P(Nominals, EkvotkrFitLetter,
+                         ::testing::Values(LetterCase{"latin_capital", "20A3", "20А3"},
+                                           LetterCase{"no_letter_a", "20В3", "20В3"}),
+                         [](const ::testing::TestParamInfo<LetterCase>& i) { return std::string(i.param.name); });
 
 struct FaultCase {
     const char* name;

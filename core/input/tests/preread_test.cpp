@@ -198,4 +198,20 @@ TEST_F(Preread, TechnologyLinesKeptAsTexts)
     EXPECT_EQ(ctx_->bien.arrttrstrings_size, 0);
 }
 
+// Only the lines the generated table writes commented out keep their texts: a line the results
+// replaced (its mark set) is written from the results' text, and its own is not made. Every
+// line still counts.
+TEST_F(Preread, LinesReplacedByTheResultsKeepNoTextOfTheirOwn)
+{
+    fixture("TIRVELO.TTR", "TIRVELO.TTR");
+    for (const long replaced : {2L, 5L}) ctx_->bien.arrttpstrings_num[replaced] = 1;
+    core::postreadttpafterplanmake_andloadarrttrstrings(*ctx_);
+    EXPECT_EQ(ctx_->bien.arrttrstrings_size, 6);
+    for (long i = 1; i <= 6; ++i) {
+        const bool replaced = i == 2 || i == 5;
+        EXPECT_EQ(ctx_->bien.arrttrstrings[i].size(), replaced ? 0u : 255u) << i;
+    }
+    EXPECT_EQ(ctx_->bien.arrttrstrings[3].substr(0, 4), "10  ");
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 // tables.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
+#include <utility>
 
 #include "core/base/strlib.h"
 #include "plan_fixture.h"
@@ -196,6 +198,38 @@ TEST_F(PlanTest, TwelveStageNumbersKeepTheFinalStagesNumber)
 }
 
 // ---- Base lists ---------------------------------------------------------------------------------
+
+// ---- Technology base lists ----------------------------------------------------------------------
+
+TEST(PlanBaseTable, ReadsEmptyUntilWrittenAndIsMadeOnlyByItsFirstUse)
+{
+    auto pl = std::make_unique<core::planet>();
+    // A plan that never reaches the table leaves it unmade; emptying it again changes nothing.
+    EXPECT_FALSE(pl->tkthbasesarr.made());
+    pl->tkthbasesarr.fill(core::kPlanEmpty);
+    EXPECT_FALSE(pl->tkthbasesarr.made());
+    const core::planet& read = *pl;
+    for (const auto& [r, b] : {std::pair{1L, 1L}, std::pair{250L, 50L}, std::pair{core::kTkthRows, core::kTkthBases}})
+        EXPECT_EQ(read.tkthbasesarr(r, b), core::kPlanEmpty) << r << "," << b;
+    EXPECT_TRUE(pl->tkthbasesarr.made());
+
+    pl->tkthbasesarr(3, 7) = 42;
+    EXPECT_EQ(pl->tkthbasesarr(3, 7), 42);
+    EXPECT_EQ(pl->tkthbasesarr(3, 8), core::kPlanEmpty);
+    // A copy of the plan has its own table with the same entries.
+    core::planet copy = *pl;
+    EXPECT_EQ(copy.tkthbasesarr(3, 7), 42);
+    copy.tkthbasesarr(3, 7) = 5;
+    EXPECT_EQ(pl->tkthbasesarr(3, 7), 42);
+    // Emptied after it was made: every entry reads -10000 again.
+    pl->tkthbasesarr.fill(core::kPlanEmpty);
+    EXPECT_EQ(pl->tkthbasesarr(3, 7), core::kPlanEmpty);
+    EXPECT_EQ(copy.tkthbasesarr(3, 7), 5);
+    // A fill to another value reaches every entry.
+    pl->tkthbasesarr.fill(9);
+    EXPECT_EQ(pl->tkthbasesarr(1, 1), 9);
+    EXPECT_EQ(pl->tkthbasesarr(core::kTkthRows, core::kTkthBases), 9);
+}
 
 TEST_F(PlanTest, DimBasesSplitIntoBasesAndExclusions)
 {

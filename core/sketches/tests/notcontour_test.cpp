@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/base/ipsfort.h"
 #include "core/sketches/contour_files.h"
 #include "core/sketches/machining.h"
 #include "core/sketches/sketch_tables.h"
@@ -256,6 +257,42 @@ TEST_F(NotContour, TechnologicalItemsFollowTheSurfaceListAsItChanges)
     savetechnologicaldata_i(*s_, d);
     ASSERT_EQ(cd_->ListTSize, 3);
     EXPECT_EQ(cd_->surfListT[3], -3);
+}
+
+// The kind of each surface of the direction's list comes from the direction's own items (its
+// root and its dimensions' end surfaces), from the first item of a surface listed twice; a
+// surface only an earlier direction saved, or none, has kind 0.
+TEST_F(NotContour, SavedCoordinatesTakeTheKindOfTheDirectionsFirstItem)
+{
+    // An item of an earlier direction.
+    pr_->detailsurfit_surf[1] = 99;
+    pr_->detailsurfit_kind[1] = 5;
+    pr_->detailsurfitsize = 2;
+    tvl_common& c = ctx_->common;
+    c.currentdirection = 1;
+    c.rootsurftype[1] = 4;
+    c.ik = 3;
+    c.kh[1] = 10;
+    const std::int16_t ends[] = {20, 20, 30}, kinds[] = {7, 8, 6};
+    for (long i = 1; i <= 3; ++i) {
+        c.kk[i] = ends[i - 1];
+        c.mzls[i] = kinds[i - 1];
+        ctx_->ttr.tcoff[i] = 1.0f;
+    }
+    const std::int16_t listed[] = {10, 20, 30, 99};
+    for (long i = 1; i <= 4; ++i) {
+        ctx_->ttr.npov[i] = listed[i - 1];
+        ctx_->ttr.x[i] = static_cast<float>(10 * i);
+    }
+    Ipsfort dbf;
+    savedetailcoord(*s_, dbf);
+    ASSERT_EQ(cd_->surfListDir, 1);
+    EXPECT_EQ(pr_->detailsurfitsize, 6);
+    const std::int16_t expected[] = {4, 7, 6, 0};
+    for (long i = 1; i <= 4; ++i) {
+        EXPECT_EQ(cd_->surfTypeXY(i, 1), expected[i - 1]) << i;
+        EXPECT_EQ(pr_->surflistxy(i, 1), listed[i - 1]) << i;
+    }
 }
 
 TEST_F(NotContour, GenerateMachiningSetSkipsTheFirstOperation)
