@@ -87,7 +87,7 @@ public:
     const Result& get(std::string_view text, Decode decode)
     {
         for (std::size_t k = 0; k < held_; ++k)
-            if (entries_[k].text == text) return entries_[k].result;
+            if (same_text(entries_[k].text, text)) return entries_[k].result;
         Entry* e = nullptr;
         if (held_ < N) {
             e = &entries_[held_++];
@@ -108,6 +108,17 @@ private:
     std::array<Entry, N> entries_{};
     std::size_t held_ = 0, next_ = 0;
 };
+
+/// dst := src, over dst's own bytes where the two are of one short length (the texts of a line
+/// keep their lengths from line to line).
+[[gnu::always_inline]] inline void copy_text(std::string& dst, const std::string& src)
+{
+    const std::size_t n = src.size();
+    if (n == dst.size() && n <= 32)
+        copy_short(dst.data(), src.data(), n);
+    else
+        dst = src;
+}
 
 /// State of one read, kept for the end of the read.
 struct ReadState {
@@ -239,7 +250,8 @@ struct TtrLineWork {
 
     /// Every member back to its initial value above, but for the texts of the line: a read that
     /// ends well writes every one of them (see decode_line), and each keeps its length from the
-    /// last line, so the read writes it over in place.
+    /// last line, so the read writes it over in place. The operation text too: the operation
+    /// notation's step writes it before any other step reads it.
     void start()
     {
         krKnown = false;
@@ -247,7 +259,6 @@ struct TtrLineWork {
         l.rbo = l.rho = 0.0f;
         phys = 0;
         row = 0;
-        opText.clear();
         coating = false;
         nop = control = 0;
         subnop = -77;
@@ -319,24 +330,58 @@ void start_read(TtrLoop& lp)
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
 
+// The lengths of the texts of a technology line as the reader takes them.
+constexpr std::size_t kBaseNominalLen = 10, kNominalLen = 12, kQualityLen = 4, kAllowanceLen = 12, kCadLen = 10;
+
 /// The targets of a technology line read with the layout (13, 45): the fields of `l`, its CAD
 /// references into the given texts.
 std::array<FmtTarget, 14> lineTargets(TtrLine& l, std::string& handle, std::string& tag, std::string& dwg)
 {
     return {into(l.rnop, kTtrOperationLen),
             into(l.br),
-            into(l.sbnom, 10),
+            into(l.sbnom, kBaseNominalLen),
             into(l.nr),
             into(l.kr),
             into(l.rdr),
-            into(l.snom, 12),
+            into(l.snom, kNominalLen),
             into(l.rbo),
             into(l.rho),
-            into(l.ckt4, 4),
-            into(l.rz, 12),
-            into(handle, 10),
-            into(tag, 10),
+            into(l.ckt4, kQualityLen),
+            into(l.rz, kAllowanceLen),
+            into(handle, kCadLen),
+            into(tag, kCadLen),
             into(dwg, kDwgNameLen)};
+}
+
+/// What a read of lineTargets(l, handle, tag, dwg) gives, from a line the walk holds whole:
+/// field by field in the order of the targets, each of its kind (the walk's shape is theirs).
+void takeWholeLine(const TableRows::WholeLine& w, TtrLine& l, std::string& handle, std::string& tag, std::string& dwg)
+{
+    put_text(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
+    l.br = w.i16(1);
+    put_text(l.sbnom, w.text(2, kBaseNominalLen), kBaseNominalLen);
+    l.nr = w.i16(3);
+    l.kr = w.i16(4);
+    l.rdr = w.i16(5);
+    put_text(l.snom, w.text(6, kNominalLen), kNominalLen);
+    l.rbo = w.r32(7);
+    l.rho = w.r32(8);
+    put_text(l.ckt4, w.text(9, kQualityLen), kQualityLen);
+    put_text(l.rz, w.text(10, kAllowanceLen), kAllowanceLen);
+    put_text(handle, w.text(11, kCadLen), kCadLen);
+    put_text(tag, w.text(12, kCadLen), kCadLen);
+    put_text(dwg, w.text(13, kDwgNameLen), kDwgNameLen);
+}
+
+/// Whether the targets of a technology line are of the walk's shape, field by field (so that a
+/// line the walk holds whole can be taken by takeWholeLine).
+bool lineTargetsOfShape()
+{
+    TtrLine l;
+    std::string handle, tag, dwg;
+    const auto targets = lineTargets(l, handle, tag, dwg);
+    return std::equal(targets.begin(), targets.end(), kTtrShape.begin(), kTtrShape.end(),
+                      [](const FmtTarget& t, FmtTarget::Kind k) { return t.kind == k; });
 }
 
 /// Whether a line's CAD references can be read straight into their row's texts. They are the
@@ -365,6 +410,11 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
     // it is made again into cleared texts, where those hold nothing, as in a fresh line. A bad
     // read ends the reading.
     auto read = [&](std::string& handle, std::string& tag, std::string& dwgName) {
+        static const bool takesWholeLines = lineTargetsOfShape();
+        if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
+            takeWholeLine(*whole, l, handle, tag, dwgName);
+            return ReadStatus::ok;
+        }
         ReadStatus rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
         if (rs == ReadStatus::end) {
             l.clear();
@@ -433,12 +483,12 @@ LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
 {
     TtrLine& l = w.l;
     if (is_blank(l.rnop))
-        l.rnop = lp.s.prevRnop;
+        copy_text(l.rnop, lp.s.prevRnop);
     else
-        lp.s.prevRnop = l.rnop;
+        copy_text(lp.s.prevRnop, l.rnop);
     if (lp.operationId.get(l.rnop, 0, [&l] { return isittooperationid(l.rnop); })) return LineStep::next_line;
     if (is_blank(l.rnop))
-        w.opText = lp.blankOp;
+        copy_text(w.opText, lp.blankOp);
     else
         assign_fit(w.opText, l.rnop, 10);
     return LineStep::go_on;
@@ -776,7 +826,7 @@ void fill_graph_row(TtrLoop& lp, TtrLineWork& w)
     g.gttr[J] = w.row;
     g.gtcoff[J] = w.coefficient;
     if (it >= 1) {
-        ctx.qualities.cktarropt[J] = ctx.qualities.cktarr[it];
+        copy_text(ctx.qualities.cktarropt[J], ctx.qualities.cktarr[it]);
         ctx.qualities.nlopt[J] = t.nl[it];
     }
     ctx.qualities.ktopt[J] = w.rkt;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,28 @@ struct ekvokk_vars {
     FixedArray<Tdim_kk, 1, kControlDimMax> dimkkseq{"dimkkseq"};
 };
 
+/// Whether two texts hold the same bytes; the short texts of the table fields are compared
+/// without a call.
+[[gnu::always_inline]] inline bool same_text(std::string_view a, std::string_view b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 8);
+        std::memcpy(&a1, a.data() + n - 8, 8);
+        std::memcpy(&b0, b.data(), 8);
+        std::memcpy(&b1, b.data() + n - 8, 8);
+        return a0 == b0 && a1 == b1;
+    }
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    return std::memcmp(a.data(), b.data(), n) == 0;
+}
+
 /// The last text a decoder of a table field was given (with a setting it depends on), and what
 /// it gave. Consecutive lines of a table mostly repeat their operation, quality and allowance
 /// texts. Only for decoders whose result depends on nothing but the text and the setting (each
@@ -46,7 +69,7 @@ public:
     template <class Decode>
     const Result& get(std::string_view text, int setting, Decode decode)
     {
-        if (!held_ || setting != setting_ || text != text_) {
+        if (!held_ || setting != setting_ || !same_text(text, text_)) {
             text_.assign(text);
             setting_ = setting;
             result_ = decode();

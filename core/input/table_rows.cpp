@@ -499,20 +499,6 @@ std::size_t wholeLineLength(const table_decoding& d)
     return end;
 }
 
-/// memset(out, ' ', n) for the few blanks after a short field, without a call for up to 16.
-inline void padBlanks(char* out, std::size_t n)
-{
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    if (n >= 8 && n <= 16) {
-        std::memcpy(out, &kBlanks, 8);
-        std::memcpy(out + n - 8, &kBlanks, 8);
-    } else if (n > 16) {
-        std::memset(out, ' ', n);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) out[i] = ' ';
-    }
-}
-
 }  // namespace
 
 table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
@@ -602,6 +588,21 @@ std::string_view TableRows::line() const
     return t_.lines[at_ - 1];
 }
 
+std::optional<TableRows::WholeLine> TableRows::whole_line(std::size_t fields)
+{
+    // The conditions under which read() takes every target from the decoding and the line's
+    // bytes at the plan's places (its "whole" case), for targets of the walk's own kinds.
+    const table_decoding& own = t_.decodings[decoding_];
+    if (at_ == 0 || ends_ != 0 || !own.by_field || fields > own.kinds.size()) return std::nullopt;
+    const std::size_t row = at_ - 1;
+    const std::string_view text = t_.lines[row];
+    if (t_.decodings[store_].lines[row].state == decoded_line::State::not_yet) decode(row);
+    const table_decoding& d = t_.decodings[store_];
+    if (d.lines[row].state != decoded_line::State::ok || d.plan.empty() || text.size() < wholeFrom_)
+        return std::nullopt;
+    return WholeLine(d.numbers.data() + row * d.kinds.size(), text.data(), d.plan.data(), d.widths.data());
+}
+
 ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t written)
 {
     const table_decoding& own = t_.decodings[decoding_];
@@ -656,19 +657,7 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
                 n = have > skip ? have - skip : 0;
                 field += skip;
             }
-            auto* s = static_cast<std::string*>(t.p);
-            if (s->size() == t.len) {
-                char* out = s->data();
-                copy_short(out, field, n);
-                padBlanks(out + n, t.len - n);
-            } else if (n < t.len) {
-                s->assign(t.len, ' ');
-                copy_short(s->data(), field, n);
-            } else if (s->empty()) {
-                s->append(field, n);
-            } else {
-                s->assign(field, n);
-            }
+            put_text(*static_cast<std::string*>(t.p), std::string_view(field, n), t.len);
             break;
         }
         }

@@ -229,6 +229,58 @@ TEST_P(TableRowsRead, ReadersTakingTurnsInOneWalkTakeWhatTheFileGivesThem)
     }
 }
 
+/// A line the walk gives whole gives each reader of the walk's kinds what reading the line with
+/// the reader's targets gives it; a reader of more fields than a line fills never takes it whole.
+TEST_P(TableRowsRead, AWholeLineGivesWhatTheReadOfTheLineGives)
+{
+    const std::string path = (dir_ / "TIRVELO.TKR").string();
+    tvl::testing::writeFileBytes(path, GetParam().bytes);
+    auto ofTheShape = [](const Reader& r) {
+        if (r.fields.size() > core::kTkrShape.size()) return false;
+        for (std::size_t k = 0; k < r.fields.size(); ++k)
+            if (r.fields[k].kind != core::kTkrShape[k]) return false;
+        return true;
+    };
+    std::size_t wholeLines = 0;
+    for (const char* layout : kLayouts) {
+        for (const Reader& r : kReaders) {
+            if (!ofTheShape(r)) continue;
+            core::table_lines* table = core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+            ASSERT_NE(table, nullptr);
+            core::TableRows rows(*table, layout, core::kTkrShape);
+            for (std::size_t line = 0; rows.next() == 0; ++line) {
+                const auto whole = rows.whole_line(r.fields.size());
+                if (!whole) continue;
+                ++wholeLines;
+                Values taken(r), read(r);
+                for (std::size_t k = 0; k < r.fields.size(); ++k) {
+                    switch (r.fields[k].kind) {
+                    case Kind::i16: taken.i16[k] = whole->i16(k); break;
+                    case Kind::r32: taken.r32[k] = whole->r32(k); break;
+                    default: core::put_text(taken.text[k], whole->text(k, r.fields[k].len), r.fields[k].len); break;
+                    }
+                }
+                Trace a{"read 0"},
+                    b{"read " + std::to_string(static_cast<int>(core::read_record(layout, rows.line(), read.targets)))};
+                taken.writeTo(r, a);
+                read.writeTo(r, b);
+                EXPECT_EQ(a, b) << "layout " << layout << ", reader " << r.name << ", line " << line;
+            }
+        }
+    }
+    // The walk's longest reader asks for more fields than a line of the layout fills.
+    const Reader& tooMany = kReaders.back();
+    core::table_lines* table = core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+    ASSERT_NE(table, nullptr);
+    core::TableRows rows(*table, kLayouts[0], core::kTkrShape);
+    while (rows.next() == 0) {
+        EXPECT_FALSE(rows.whole_line(tooMany.fields.size()).has_value());
+    }
+    if (std::string(GetParam().name) == "lines wider than every layout") {
+        EXPECT_GT(wholeLines, 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Contents, TableRowsRead, ::testing::ValuesIn(kContents),
                          [](const ::testing::TestParamInfo<Content>& i) {
                              std::string n;
