@@ -353,9 +353,23 @@ std::array<FmtTarget, 14> lineTargets(TtrLine& l, std::string& handle, std::stri
             into(dwg, kDwgNameLen)};
 }
 
+/// The drawing name of a technology line as its row keeps it: without the trailing blanks of the
+/// name fit to kDwgNameLen. Every reader of the rows' names fits them to that length, which
+/// gives the blanks back; a blank or short name then takes no text of its own on the heap.
+void keepDrawingName(std::string& kept, std::string_view name)
+{
+    const std::string_view trimmed = trimr(name.substr(0, std::min(name.size(), kDwgNameLen)));
+    if (trimmed.size() == kept.size())
+        copy_short(kept.data(), trimmed.data(), trimmed.size());
+    else
+        kept.assign(trimmed);
+}
+
 /// What a read of lineTargets(l, handle, tag, dwg) gives, from a line the walk holds whole:
-/// field by field in the order of the targets, each of its kind (the walk's shape is theirs).
-void takeWholeLine(const TableRows::WholeLine& w, TtrLine& l, std::string& handle, std::string& tag, std::string& dwg)
+/// field by field in the order of the targets, each of its kind (the walk's shape is theirs);
+/// the drawing name without its trailing blanks where `dwgTrimmed` (see keepDrawingName).
+void takeWholeLine(const TableRows::WholeLine& w, TtrLine& l, std::string& handle, std::string& tag, std::string& dwg,
+                   bool dwgTrimmed)
 {
     put_text(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
     l.br = w.i16(1);
@@ -370,7 +384,10 @@ void takeWholeLine(const TableRows::WholeLine& w, TtrLine& l, std::string& handl
     put_text(l.rz, w.text(10, kAllowanceLen), kAllowanceLen);
     put_text(handle, w.text(11, kCadLen), kCadLen);
     put_text(tag, w.text(12, kCadLen), kCadLen);
-    put_text(dwg, w.text(13, kDwgNameLen), kDwgNameLen);
+    if (dwgTrimmed)
+        keepDrawingName(dwg, w.text(13, kDwgNameLen));
+    else
+        put_text(dwg, w.text(13, kDwgNameLen), kDwgNameLen);
 }
 
 /// Whether the targets of a technology line are of the walk's shape, field by field (so that a
@@ -409,10 +426,10 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
     // one that reaches the end of the line before its last target (end) may have left some, so
     // it is made again into cleared texts, where those hold nothing, as in a fresh line. A bad
     // read ends the reading.
-    auto read = [&](std::string& handle, std::string& tag, std::string& dwgName) {
-        static const bool takesWholeLines = lineTargetsOfShape();
+    static const bool takesWholeLines = lineTargetsOfShape();
+    auto read = [&](std::string& handle, std::string& tag, std::string& dwgName, bool inPlace) {
         if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
-            takeWholeLine(*whole, l, handle, tag, dwgName);
+            takeWholeLine(*whole, l, handle, tag, dwgName, inPlace);
             return ReadStatus::ok;
         }
         ReadStatus rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
@@ -420,15 +437,16 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
             l.clear();
             rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
         }
+        if (inPlace && rs == ReadStatus::ok) dwgName.resize(trimr(dwgName).size());
         return rs;
     };
     if (lp.cadInPlace && phys <= kDwgTechLineMax)
-        return read(dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys]) != ReadStatus::bad;
-    if (read(l.handle, l.tag, l.dwg) == ReadStatus::bad) return false;
+        return read(dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys], true) != ReadStatus::bad;
+    if (read(l.handle, l.tag, l.dwg, false) == ReadStatus::bad) return false;
     if (phys <= kDwgTechLineMax) {
         assign_fit(dwg.thandle[phys], l.handle, kHandleLen);
         assign_fit(dwg.ttag[phys], l.tag, kHandleLen);
-        assign_fit(dwg.tdwg[phys], l.dwg, kDwgNameLen);
+        keepDrawingName(dwg.tdwg[phys], l.dwg);
     }
     return true;
 }

@@ -49,6 +49,7 @@ protected:
 
 TEST_F(Ekvottr, CleanTableStoresTheDimensionsOfTheDirection)
 {
+    ctx_->dwg.tdwg[1] = core::fit("OLD.DWG", core::kDwgNameLen);
     read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", ""},
           {"", "", "", "1", "3", "", "30", "0.2", "-0.2"},
           {"10", "", "", "1", "2", "", "", "", "", "h12", "0.3"},
@@ -79,7 +80,8 @@ TEST_F(Ekvottr, CleanTableStoresTheDimensionsOfTheDirection)
     EXPECT_EQ(t.nop[6], -1);
     EXPECT_EQ(t.subnop[6], -77);
     EXPECT_EQ(ctx_->common.zag_oper_number, 0);
-    EXPECT_EQ(ctx_->dwg.tdwg[1].size(), 100u);
+    // The row keeps its line's blank drawing name, without the padding (readers fit it).
+    EXPECT_EQ(ctx_->dwg.tdwg[1], "");
 }
 
 TEST_F(Ekvottr, EmptyMinimumAllowanceTakesTheDefaultWhenTheGridValuesAreOff)
@@ -323,7 +325,8 @@ TEST_F(Ekvottr, CadReferencesOfEachRowAreThoseOfItsLine)
             const std::size_t i = static_cast<std::size_t>(row - 1);
             EXPECT_EQ(ctx_->dwg.thandle[row], core::fit(k.shortLayout ? "" : handles[i], 10)) << row;
             EXPECT_EQ(ctx_->dwg.ttag[row], core::fit(k.shortLayout ? "" : tags[i], 10)) << row;
-            EXPECT_EQ(ctx_->dwg.tdwg[row], core::fit(k.shortLayout ? "" : drawings[i], 100)) << row;
+            // The drawing names are kept without their trailing blanks: a fit gives the field back.
+            EXPECT_EQ(ctx_->dwg.tdwg[row], k.shortLayout ? "" : drawings[i]) << row;
         }
     }
 }
