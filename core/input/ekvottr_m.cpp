@@ -223,6 +223,9 @@ namespace {
 // a saved project cannot give the blank a neighbour's number).
 bool isblankoperation(const std::string& rnop) { return rnop.find_first_not_of(" 0") == std::string::npos; }
 
+// The steps that every line of every direction goes through are inlined into the line loop
+// (always_inline): a call per step and line costs as much as many of the steps themselves.
+
 /// What a step of the line loop leaves for the loop: the line goes on to the next step, it is
 /// passed over, or the read ends.
 enum class LineStep { go_on, next_line, end_read };
@@ -368,8 +371,8 @@ void keepDrawingName(std::string& kept, std::string_view name)
 /// What a read of lineTargets(l, handle, tag, dwg) gives, from a line the walk holds whole:
 /// field by field in the order of the targets, each of its kind (the walk's shape is theirs);
 /// the drawing name without its trailing blanks where `dwgTrimmed` (see keepDrawingName).
-void takeWholeLine(const TableRows::WholeLine& w, TtrLine& l, std::string& handle, std::string& tag, std::string& dwg,
-                   bool dwgTrimmed)
+[[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, TtrLine& l, std::string& handle,
+                                                 std::string& tag, std::string& dwg, bool dwgTrimmed)
 {
     put_text(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
     l.br = w.i16(1);
@@ -497,7 +500,7 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
 }
 
 /// 4. Operation notation: a blank one repeats the previous; an operation-id line is passed over.
-LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
 {
     TtrLine& l = w.l;
     if (is_blank(l.rnop))
@@ -514,7 +517,7 @@ LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
 
 /// 5. Surfaces against the current direction; a line of another direction (with a prefixed
 /// direction or runout mode) is passed over and not counted as a row.
-LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     const TtrLine& l = w.l;
@@ -574,7 +577,7 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
 }
 
 /// 8-10. Operation number.
-void decode_operation_number(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline void decode_operation_number(TtrLoop& lp, TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     com_dwg& dwg = lp.dwg;
@@ -662,7 +665,7 @@ LineStep take_free_rows(TtrLoop& lp, TtrLineWork& w)
 }
 
 /// 16. Quality.
-void decode_quality(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline void decode_quality(TtrLoop& lp, TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
@@ -777,7 +780,7 @@ void check_line_surfaces(TtrLoop& lp, TtrLineWork& w)
 }
 
 /// 22-23. Runout and nominal notations.
-void decode_notations(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline void decode_notations(TtrLoop& lp, TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     const TtrLine& l = w.l;
@@ -806,7 +809,7 @@ void decode_notations(TtrLoop& lp, TtrLineWork& w)
 }
 
 /// 24. Rows of the graph of possible technological dimensions.
-void fill_graph_row(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline void fill_graph_row(TtrLoop& lp, TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
