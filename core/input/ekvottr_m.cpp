@@ -165,8 +165,11 @@ const FieldLetters& fieldLettersOf(std::int16_t kind)
 
 // ---- Quality of a technology line ------------------------------------------------------------
 
-std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view quality, float upper, float lower,
-                        std::int16_t& profile)
+namespace {
+
+/// get_ttr_it, inlined into the line loop.
+[[gnu::always_inline]] inline std::int16_t lineQuality(ReaderContext& rc, std::int16_t index, std::string_view quality,
+                                                       float upper, float lower, std::int16_t& profile)
 {
     RunContext& ctx = rc.run;
     if (!checkboho(upper, lower)) return kDeviationsImplausible;
@@ -201,6 +204,14 @@ std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view 
         return 0;
     default: return kQualityNotDecoded;
     }
+}
+
+}  // namespace
+
+std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view quality, float upper, float lower,
+                        std::int16_t& profile)
+{
+    return lineQuality(rc, index, quality, upper, lower, profile);
 }
 
 float zvalueviausegridzminvalue(const ReaderContext& rc, std::optional<std::int16_t> surface)
@@ -486,7 +497,7 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     const long L = lp.s.L;
-    if (L <= kTtrListMax && is_blank(ctx.bien.arrbr[L])) {
+    if (L <= kTtrListMax && blank_text(ctx.bien.arrbr[L])) {
         // The base as "%4d" writes it (right-aligned in four, longer numbers whole), cut to four.
         char digits[8];
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(w.l.br)).ptr;
@@ -503,12 +514,12 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
 [[gnu::always_inline]] inline LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
 {
     TtrLine& l = w.l;
-    if (is_blank(l.rnop))
+    if (blank_text(l.rnop))
         copy_text(l.rnop, lp.s.prevRnop);
     else
         copy_text(lp.s.prevRnop, l.rnop);
     if (lp.operationId.get(l.rnop, 0, [&l] { return isittooperationid(l.rnop); })) return LineStep::next_line;
-    if (is_blank(l.rnop))
+    if (blank_text(l.rnop))
         copy_text(w.opText, lp.blankOp);
     else
         assign_fit(w.opText, l.rnop, 10);
@@ -671,7 +682,7 @@ LineStep take_free_rows(TtrLoop& lp, TtrLineWork& w)
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
     std::int16_t profile = t.nl[t.it + 1];
-    w.rkt = get_ttr_it(lp.rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
+    w.rkt = lineQuality(lp.rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
     t.nl[t.it + 1] = profile;
     if (w.rkt == kDeviationsImplausible) {
         errout(ctx, "T213", {I(1, l.nr), I(2, l.kr), I(3, w.nop), ErrArg::R(4, l.rho), ErrArg::R(5, l.rbo)}, w.row, 8);

@@ -59,6 +59,26 @@ struct ekvokk_vars {
     return std::memcmp(a.data(), b.data(), n) == 0;
 }
 
+/// Whether a text holds blanks only, as is_blank says; a short text of the table fields is
+/// looked at in two words, without a call.
+[[gnu::always_inline]] inline bool blank_text(std::string_view s)
+{
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    const std::size_t n = s.size();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s.data(), 8);
+        std::memcpy(&b, s.data() + n - 8, 8);
+        return a == kBlanks && b == kBlanks;
+    }
+    if (n < 8) {
+        for (const char c : s)
+            if (c != ' ') return false;
+        return true;
+    }
+    return is_blank(s);
+}
+
 /// The last text a decoder of a table field was given (with a setting it depends on), and what
 /// it gave. Consecutive lines of a table mostly repeat their operation, quality and allowance
 /// texts. Only for decoders whose result depends on nothing but the text and the setting (each

@@ -16,6 +16,7 @@
 #include "core/input/ekvokk_m.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
+#include "core/input/input_readers.h"
 #include "core/input/tests/reader_fixture.h"
 
 namespace reader_test {
@@ -343,6 +344,32 @@ TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance)
     ctx_->common.mzls[2] = 1;
     EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_, std::int16_t{4}), 0.0f);
     EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_, std::int16_t{5}), 0.01f);
+}
+
+// The reader's comparisons of its short texts, at every length around the words they are read
+// in, against the plain ones: a difference at any byte, another length, a byte that is not a
+// blank anywhere.
+TEST(ReaderTexts, ShortTextsCompareAsTheirBytes)
+{
+    for (std::size_t n = 0; n <= 20; ++n) {
+        std::string a;
+        for (std::size_t k = 0; k < n; ++k) a += static_cast<char>('A' + k % 26);
+        const std::string blank(n, ' ');
+        EXPECT_TRUE(core::same_text(a, std::string(a))) << n;
+        EXPECT_FALSE(core::same_text(a, a + " ")) << n;
+        EXPECT_EQ(core::blank_text(blank), core::is_blank(blank)) << n;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::string b = a;
+            b[k] = static_cast<char>(b[k] ^ 0x20);
+            EXPECT_FALSE(core::same_text(a, b)) << n << " " << k;
+            for (const char c : {'x', '\t', '\0'}) {
+                std::string s = blank;
+                s[k] = c;
+                EXPECT_FALSE(core::blank_text(s)) << n << " " << k;
+                EXPECT_EQ(core::blank_text(s), core::is_blank(s)) << n << " " << k;
+            }
+        }
+    }
 }
 
 }  // namespace
