@@ -21,10 +21,15 @@
 // decoding of each line.
 #include "core/input/table_rows.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -499,6 +504,61 @@ std::size_t wholeLineLength(const table_decoding& d)
     return end;
 }
 
+/// The lines of the record table at `path` into `lines`, as a stream of Units opened for records
+/// gives them line by line (Units::read_line): each without its line end and one CR before it;
+/// `status` what the read after the last line gives (1 the end, 2 a cut last line, which is not
+/// given, or a read error), `after` what the read after that gives. The file is read a block at
+/// a time and each line goes straight into the table's text: one copy of the file in memory,
+/// not one for the stream and one for the table. False when the file cannot be opened as
+/// Units::open opens it (a regular file only).
+bool readRecordLines(const std::string& path, table_text& lines, int& status, int& after)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::string& bytes = lines.bytes;
+    // Room for the whole file (its size is only a hint: the lines are what reading gives).
+    if (st.st_size > 0 && st.st_size < (off_t{1} << 30)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    constexpr std::size_t kBlock = 64 * 1024;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+    std::size_t lineStart = bytes.size();  // where the line being read begins in `bytes`
+    bool readError = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.get(), kBlock);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            readError = n < 0;
+            break;
+        }
+        const char* p = block.get();
+        const char* const e = p + n;
+        while (p < e) {
+            const char* const nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+            if (nl == nullptr) {
+                bytes.append(p, static_cast<std::size_t>(e - p));
+                break;
+            }
+            bytes.append(p, static_cast<std::size_t>(nl - p));
+            if (bytes.size() > lineStart && bytes.back() == '\r') bytes.pop_back();
+            lines.ends.push_back(bytes.size());
+            lineStart = bytes.size();
+            p = nl + 1;
+        }
+    }
+    ::close(fd);
+    status = after = readError ? 2 : 1;
+    if (bytes.size() > lineStart) {
+        // A last line without its line end: a record cut off.
+        bytes.resize(lineStart);
+        status = 2;
+    }
+    return true;
+}
+
 }  // namespace
 
 table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
@@ -506,19 +566,12 @@ table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
     table_lines& t = slotOf(ctx.inputs, name);
     if (isInputTable(name) && t.filled) return &t;
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + std::string(name);
-    if (ctx.units.open(unit, path, Units::Mode::read_records) != 0) return nullptr;
-    table_text lines;
-    // Room for the whole file (its size is only a hint: the lines are what reading gives).
-    std::error_code sizeUnknown;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeUnknown);
-    if (!sizeUnknown && bytes < (std::uintmax_t{1} << 30)) lines.bytes.reserve(static_cast<std::size_t>(bytes));
-    if (t.name == name) lines.ends.reserve(t.lines.size());
-    // Each line through one buffer into the table's one text.
-    std::string line;
-    int status = 0;
-    while ((status = ctx.units.read_line(unit, line)) == 0) lines.push_back(line);
-    const int after = ctx.units.read_line(unit, line);
+    // The unit is left closed, as after a read through it.
     ctx.units.close(unit);
+    table_text lines;
+    if (t.name == name) lines.ends.reserve(t.lines.size());
+    int status = 0, after = 0;
+    if (!readRecordLines(path, lines, status, after)) return nullptr;
     if (t.name != name) {
         t = table_lines{};
         t.name = std::string(name);

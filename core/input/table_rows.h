@@ -71,9 +71,9 @@ inline constexpr std::array<FmtTarget::Kind, 14> kTtrShape = {
 }
 
 /// The table `name` of the work folder (no trailing blanks) for one read: an input table as the
-/// run's first read of it gave it, any other as its file holds it now. Read on `unit` (opened
-/// and closed here). None when the file cannot be opened; that is not kept, so the next read
-/// tries the file again.
+/// run's first read of it gave it, any other as its file holds it now, with the lines and
+/// statuses a read of it on `unit` gives (the unit is left closed). None when the file cannot be
+/// opened; that is not kept, so the next read tries the file again.
 table_lines* read_table(RunContext& ctx, std::string_view name, int unit);
 
 /// One walk through the lines of a table, read with one layout.
