@@ -497,7 +497,9 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     const long L = lp.s.L;
-    if (L <= kTtrListMax && blank_text(ctx.bien.arrbr[L])) {
+    if (L > kTtrListMax) return;
+    std::string& base = ctx.bien.arrbr[L];
+    if (blank_text(base)) {
         // The base as "%4d" writes it (right-aligned in four, longer numbers whole), cut to four.
         char digits[8];
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(w.l.br)).ptr;
@@ -505,7 +507,7 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
         char field[12] = {' ', ' ', ' ', ' '};
         const std::size_t pad = n < 4 ? 4 - n : 0;
         std::copy(digits, end, field + pad);
-        assign_fit(ctx.bien.arrbr[L], std::string_view(field, pad + n), 4);
+        assign_fit(base, std::string_view(field, pad + n), 4);
         assign_fit(ctx.bien.arrsbnom[L], w.l.sbnom, 10);
     }
 }

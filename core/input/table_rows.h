@@ -37,7 +37,8 @@ inline constexpr std::array<FmtTarget::Kind, 14> kTtrShape = {
     FmtTarget::Kind::i16,  FmtTarget::Kind::text, FmtTarget::Kind::r32,  FmtTarget::Kind::r32, FmtTarget::Kind::text,
     FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text};
 
-/// memset(out, ' ', n) for the few blanks after a short field, without a call for up to 16.
+/// memset(out, ' ', n) for the few blanks after a short field, without a call for up to 16
+/// (two overlapping stores of a word, or of a few bytes: a loop would be made a memset call).
 [[gnu::always_inline]] inline void pad_blanks(char* out, std::size_t n)
 {
     constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
@@ -46,8 +47,13 @@ inline constexpr std::array<FmtTarget::Kind, 14> kTtrShape = {
         std::memcpy(out + n - 8, &kBlanks, 8);
     } else if (n > 16) {
         std::memset(out, ' ', n);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) out[i] = ' ';
+    } else if (n >= 4) {
+        std::memcpy(out, &kBlanks, 4);
+        std::memcpy(out + n - 4, &kBlanks, 4);
+    } else if (n > 0) {
+        out[0] = ' ';
+        out[n / 2] = ' ';
+        out[n - 1] = ' ';
     }
 }
 
