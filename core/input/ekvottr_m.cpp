@@ -340,7 +340,9 @@ void start_read(TtrLoop& lp)
     lp.ctx.qualities.cktarr.fill(blanks(2));
     t.subnop.fill(-77);
     lp.g.ngt = 0;
+    ttr_cad_rows cadRows = std::move(lp.rc.ttrWork.cadRows);
     lp.rc.ttrWork = ekvottr_work{};
+    lp.rc.ttrWork.cadRows = std::move(cadRows);
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
 
@@ -381,9 +383,11 @@ void keepDrawingName(std::string& kept, std::string_view name)
 
 /// What a read of lineTargets(l, handle, tag, dwg) gives, from a line the walk holds whole:
 /// field by field in the order of the targets, each of its kind (the walk's shape is theirs);
-/// the drawing name without its trailing blanks where `dwgTrimmed` (see keepDrawingName).
+/// the drawing name without its trailing blanks where `dwgTrimmed` (see keepDrawingName). Without
+/// `withCad` the CAD references are left as they are.
 [[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, TtrLine& l, std::string& handle,
-                                                 std::string& tag, std::string& dwg, bool dwgTrimmed)
+                                                 std::string& tag, std::string& dwg, bool dwgTrimmed,
+                                                 bool withCad = true)
 {
     put_text(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
     l.br = w.i16(1);
@@ -396,6 +400,7 @@ void keepDrawingName(std::string& kept, std::string_view name)
     l.rho = w.r32(8);
     put_text(l.ckt4, w.text(9, kQualityLen), kQualityLen);
     put_text(l.rz, w.text(10, kAllowanceLen), kAllowanceLen);
+    if (!withCad) return;
     put_text(handle, w.text(11, kCadLen), kCadLen);
     put_text(tag, w.text(12, kCadLen), kCadLen);
     if (dwgTrimmed)
@@ -454,8 +459,19 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
         if (inPlace && rs == ReadStatus::ok) dwgName.resize(trimr(dwgName).size());
         return rs;
     };
-    if (lp.cadInPlace && phys <= kDwgTechLineMax)
-        return read(dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys], true) != ReadStatus::bad;
+    if (lp.cadInPlace && phys <= kDwgTechLineMax) {
+        ttr_cad_rows& held = lp.rc.ttrWork.cadRows;
+        // A row an earlier read of these lines wrote holds the line's references already.
+        if (phys <= held.rows) {
+            if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
+                takeWholeLine(*whole, l, l.handle, l.tag, l.dwg, true, false);
+                return true;
+            }
+        }
+        if (read(dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys], true) == ReadStatus::bad) return false;
+        if (held.table != nullptr && phys == held.rows + 1) held.rows = phys;
+        return true;
+    }
     if (read(l.handle, l.tag, l.dwg, false) == ReadStatus::bad) return false;
     if (phys <= kDwgTechLineMax) {
         assign_fit(dwg.thandle[phys], l.handle, kHandleLen);
@@ -1006,6 +1022,14 @@ void ekvottr_read_lines(ReaderContext& rc)
     TableRows rows(*table, layout, kTtrShape);
     lp.rows = &rows;
     lp.cadInPlace = readsCadReferencesInPlace(layout);
+    // The rows the reads before left (see ttr_cad_rows): only of the run's input table, read in place.
+    ttr_cad_rows& held = rc.ttrWork.cadRows;
+    const void* const keepable = lp.cadInPlace && table == &ctx.inputs.ttr ? table : nullptr;
+    if (keepable == nullptr || held.table != keepable || held.layout != layout) {
+        held.table = keepable;
+        held.layout = layout;
+        held.rows = 0;
+    }
     lp.blankOp = fit("\"" + cp866("Заг.") + "\"", 10);
     while (lp.s.J <= kRowsMax) {
         if (read_one_line(lp) == LineStep::end_read) break;

@@ -110,12 +110,26 @@ struct QualityNotation {
     std::int16_t code = 0, kind = 0, value = 0;
 };
 
+/// The technology lines' CAD references (com_dwg's thandle, ttag, tdwg) that the reads of the
+/// technology table have left in their rows: rows 1..`rows` hold those of the lines of the run's
+/// table `table`, read with `layout` straight into the rows, so a later read of the same lines
+/// (the next direction's) finds them there. What keeps it valid: only these reads write those
+/// rows (each row the references of its line, the same at every read of the line), the table is
+/// the run's input table, whose lines are its file's at the run's first read and never change
+/// in the run, and a read of another table or with another layout starts it anew.
+struct ttr_cad_rows {
+    const void* table = nullptr;  ///< none: no rows are held
+    std::string layout;
+    long rows = 0;
+};
+
 /// Working state the technology reader leaves for the end of its read.
 struct ekvottr_work {
     long readIndex = 0;  ///< L
     bool freeRowsStopped = false;
     std::int16_t dirKR = -7;               ///< direction of the end surface of the last line that had one
     LastDecoded<QualityNotation> quality;  ///< the last quality notation (by tolerance system)
+    ttr_cad_rows cadRows;                  ///< kept from read to read (the others are a read's)
 };
 
 struct ReaderContext {

@@ -3,9 +3,11 @@
 // line and the control-card dimensions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "core/base/tests/expect_stop.h"
 
@@ -344,6 +346,39 @@ TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance)
     ctx_->common.mzls[2] = 1;
     EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_, std::int16_t{4}), 0.0f);
     EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_, std::int16_t{5}), 0.01f);
+}
+
+// The CAD references in the rows are those of the lines of each read's table: the run's
+// technology table read again (the next direction's read finds its rows written), and a
+// generated table, read anew at each read, whose lines change between two reads.
+TEST_F(Ekvottr, CadReferencesOfTheRowsAreThoseOfTheTableOfEachRead)
+{
+    // Drawing names that fill their field: the lines hold every field whole.
+    auto name = [](char c) { return std::string(46, c) + ".DWG"; };
+    auto rowsOf = [](const std::string& first, const std::string& second) {
+        return std::vector<TtrRow>{{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", "", "7", "T1", first},
+                                   {"10", "", "", "1", "3", "", "", "", "", "", "", "8", "T2", second}};
+    };
+    auto expectRows = [this](const std::string& first, const std::string& second) {
+        EXPECT_EQ(ctx_->dwg.tdwg[1], first);
+        EXPECT_EQ(ctx_->dwg.tdwg[2], second);
+        EXPECT_EQ(ctx_->dwg.ttag[2], core::fit("T2", 10));
+        EXPECT_EQ(ctx_->dwg.thandle[2], core::fit("8", 10));
+    };
+    read(rowsOf(name('A'), name('B')));
+    expectRows(name('A'), name('B'));
+    core::ekvottr_read_lines(*rc_);
+    ASSERT_EQ(ctx_->ttr.it, 2);
+    expectRows(name('A'), name('B'));
+    ctx_->filesys.tirvelo_ttr_or_ttp = core::fit("TIRVELO.TTP", 20);
+    for (const char c : {'C', 'E'}) {
+        writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, rowsOf(name(c), name(c + 1)));
+        std::filesystem::copy_file(dir_ / "TIRVELO.TTR", dir_ / "TIRVELO.TTP",
+                                   std::filesystem::copy_options::overwrite_existing);
+        core::ekvottr_read_lines(*rc_);
+        ASSERT_EQ(ctx_->ttr.it, 2);
+        expectRows(name(c), name(static_cast<char>(c + 1)));
+    }
 }
 
 // The reader's comparisons of its short texts, at every length around the words they are read
