@@ -22,8 +22,9 @@ struct com_dwg {
     FixedArray<std::string, 0, kDwgDrawingLineMax> khandle{"khandle", blanks(kHandleLen)};
     FixedArray<std::string, 0, kDwgDrawingLineMax> kdwg{"kdwg", blanks(kDwgNameLen)};
     FixedArray<std::string, 0, kDwgTechLineMax> thandle{"thandle", blanks(kHandleLen)};
-    /// Drawing names of the technology lines: written fit to kDwgNameLen and read through fit, so
-    /// a line never read stays an empty text instead of 8,000 blank names made at every start.
+    /// Drawing names of the technology lines: written without the trailing blanks of the name fit
+    /// to kDwgNameLen and read through fit, so a line never read, or read with a blank name, stays
+    /// an empty text instead of a blank name of its own on the heap.
     FixedArray<std::string, 0, kDwgTechLineMax> tdwg{"tdwg"};
     FixedArray<std::string, 0, kDwgTechLineMax> ttag{"ttag", blanks(kHandleLen)};
     std::int16_t norlithmode = 0;  ///< option NORLITHMODE: 1 = write TVL_NVX.ERR too

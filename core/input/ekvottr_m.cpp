@@ -87,7 +87,7 @@ public:
     const Result& get(std::string_view text, Decode decode)
     {
         for (std::size_t k = 0; k < held_; ++k)
-            if (entries_[k].text == text) return entries_[k].result;
+            if (same_text(entries_[k].text, text)) return entries_[k].result;
         Entry* e = nullptr;
         if (held_ < N) {
             e = &entries_[held_++];
@@ -108,6 +108,17 @@ private:
     std::array<Entry, N> entries_{};
     std::size_t held_ = 0, next_ = 0;
 };
+
+/// dst := src, over dst's own bytes where the two are of one short length (the texts of a line
+/// keep their lengths from line to line).
+[[gnu::always_inline]] inline void copy_text(std::string& dst, const std::string& src)
+{
+    const std::size_t n = src.size();
+    if (n == dst.size() && n <= 32)
+        copy_short(dst.data(), src.data(), n);
+    else
+        dst = src;
+}
 
 /// State of one read, kept for the end of the read.
 struct ReadState {
@@ -154,8 +165,11 @@ const FieldLetters& fieldLettersOf(std::int16_t kind)
 
 // ---- Quality of a technology line ------------------------------------------------------------
 
-std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view quality, float upper, float lower,
-                        std::int16_t& profile)
+namespace {
+
+/// get_ttr_it, inlined into the line loop.
+[[gnu::always_inline]] inline std::int16_t lineQuality(ReaderContext& rc, std::int16_t index, std::string_view quality,
+                                                       float upper, float lower, std::int16_t& profile)
 {
     RunContext& ctx = rc.run;
     if (!checkboho(upper, lower)) return kDeviationsImplausible;
@@ -192,6 +206,14 @@ std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view 
     }
 }
 
+}  // namespace
+
+std::int16_t get_ttr_it(ReaderContext& rc, std::int16_t index, std::string_view quality, float upper, float lower,
+                        std::int16_t& profile)
+{
+    return lineQuality(rc, index, quality, upper, lower, profile);
+}
+
 float zvalueviausegridzminvalue(const ReaderContext& rc, std::optional<std::int16_t> surface)
 {
     if (!surface) return kDefaultMinAllowance;
@@ -211,6 +233,9 @@ namespace {
 // The blank's rows carry no operation number, or the number 0 (the grid keeps a typed "0" so that
 // a saved project cannot give the blank a neighbour's number).
 bool isblankoperation(const std::string& rnop) { return rnop.find_first_not_of(" 0") == std::string::npos; }
+
+// The steps that every line of every direction goes through are inlined into the line loop
+// (always_inline): a call per step and line costs as much as many of the steps themselves.
 
 /// What a step of the line loop leaves for the loop: the line goes on to the next step, it is
 /// passed over, or the read ends.
@@ -239,7 +264,8 @@ struct TtrLineWork {
 
     /// Every member back to its initial value above, but for the texts of the line: a read that
     /// ends well writes every one of them (see decode_line), and each keeps its length from the
-    /// last line, so the read writes it over in place.
+    /// last line, so the read writes it over in place. The operation text too: the operation
+    /// notation's step writes it before any other step reads it.
     void start()
     {
         krKnown = false;
@@ -247,7 +273,6 @@ struct TtrLineWork {
         l.rbo = l.rho = 0.0f;
         phys = 0;
         row = 0;
-        opText.clear();
         coating = false;
         nop = control = 0;
         subnop = -77;
@@ -315,9 +340,14 @@ void start_read(TtrLoop& lp)
     lp.ctx.qualities.cktarr.fill(blanks(2));
     t.subnop.fill(-77);
     lp.g.ngt = 0;
+    ttr_cad_rows cadRows = std::move(lp.rc.ttrWork.cadRows);
     lp.rc.ttrWork = ekvottr_work{};
+    lp.rc.ttrWork.cadRows = std::move(cadRows);
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
+
+// The lengths of the texts of a technology line as the reader takes them.
+constexpr std::size_t kBaseNominalLen = 10, kNominalLen = 12, kQualityLen = 4, kAllowanceLen = 12, kCadLen = 10;
 
 /// The targets of a technology line read with the layout (13, 45): the fields of `l`, its CAD
 /// references into the given texts.
@@ -325,18 +355,69 @@ std::array<FmtTarget, 14> lineTargets(TtrLine& l, std::string& handle, std::stri
 {
     return {into(l.rnop, kTtrOperationLen),
             into(l.br),
-            into(l.sbnom, 10),
+            into(l.sbnom, kBaseNominalLen),
             into(l.nr),
             into(l.kr),
             into(l.rdr),
-            into(l.snom, 12),
+            into(l.snom, kNominalLen),
             into(l.rbo),
             into(l.rho),
-            into(l.ckt4, 4),
-            into(l.rz, 12),
-            into(handle, 10),
-            into(tag, 10),
+            into(l.ckt4, kQualityLen),
+            into(l.rz, kAllowanceLen),
+            into(handle, kCadLen),
+            into(tag, kCadLen),
             into(dwg, kDwgNameLen)};
+}
+
+/// The drawing name of a technology line as its row keeps it: without the trailing blanks of the
+/// name fit to kDwgNameLen. Every reader of the rows' names fits them to that length, which
+/// gives the blanks back; a blank or short name then takes no text of its own on the heap.
+void keepDrawingName(std::string& kept, std::string_view name)
+{
+    const std::string_view trimmed = trimr(name.substr(0, std::min(name.size(), kDwgNameLen)));
+    if (trimmed.size() == kept.size())
+        copy_short(kept.data(), trimmed.data(), trimmed.size());
+    else
+        kept.assign(trimmed);
+}
+
+/// What a read of lineTargets(l, handle, tag, dwg) gives, from a line the walk holds whole:
+/// field by field in the order of the targets, each of its kind (the walk's shape is theirs);
+/// the drawing name without its trailing blanks where `dwgTrimmed` (see keepDrawingName). Without
+/// `withCad` the CAD references are left as they are.
+[[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, TtrLine& l, std::string& handle,
+                                                 std::string& tag, std::string& dwg, bool dwgTrimmed,
+                                                 bool withCad = true)
+{
+    put_text(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
+    l.br = w.i16(1);
+    put_text(l.sbnom, w.text(2, kBaseNominalLen), kBaseNominalLen);
+    l.nr = w.i16(3);
+    l.kr = w.i16(4);
+    l.rdr = w.i16(5);
+    put_text(l.snom, w.text(6, kNominalLen), kNominalLen);
+    l.rbo = w.r32(7);
+    l.rho = w.r32(8);
+    put_text(l.ckt4, w.text(9, kQualityLen), kQualityLen);
+    put_text(l.rz, w.text(10, kAllowanceLen), kAllowanceLen);
+    if (!withCad) return;
+    put_text(handle, w.text(11, kCadLen), kCadLen);
+    put_text(tag, w.text(12, kCadLen), kCadLen);
+    if (dwgTrimmed)
+        keepDrawingName(dwg, w.text(13, kDwgNameLen));
+    else
+        put_text(dwg, w.text(13, kDwgNameLen), kDwgNameLen);
+}
+
+/// Whether the targets of a technology line are of the walk's shape, field by field (so that a
+/// line the walk holds whole can be taken by takeWholeLine).
+bool lineTargetsOfShape()
+{
+    TtrLine l;
+    std::string handle, tag, dwg;
+    const auto targets = lineTargets(l, handle, tag, dwg);
+    return std::equal(targets.begin(), targets.end(), kTtrShape.begin(), kTtrShape.end(),
+                      [](const FmtTarget& t, FmtTarget::Kind k) { return t.kind == k; });
 }
 
 /// Whether a line's CAD references can be read straight into their row's texts. They are the
@@ -364,21 +445,38 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
     // one that reaches the end of the line before its last target (end) may have left some, so
     // it is made again into cleared texts, where those hold nothing, as in a fresh line. A bad
     // read ends the reading.
-    auto read = [&](std::string& handle, std::string& tag, std::string& dwgName) {
+    static const bool takesWholeLines = lineTargetsOfShape();
+    auto read = [&](std::string& handle, std::string& tag, std::string& dwgName, bool inPlace) {
+        if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
+            takeWholeLine(*whole, l, handle, tag, dwgName, inPlace);
+            return ReadStatus::ok;
+        }
         ReadStatus rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
         if (rs == ReadStatus::end) {
             l.clear();
             rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
         }
+        if (inPlace && rs == ReadStatus::ok) dwgName.resize(trimr(dwgName).size());
         return rs;
     };
-    if (lp.cadInPlace && phys <= kDwgTechLineMax)
-        return read(dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys]) != ReadStatus::bad;
-    if (read(l.handle, l.tag, l.dwg) == ReadStatus::bad) return false;
+    if (lp.cadInPlace && phys <= kDwgTechLineMax) {
+        ttr_cad_rows& held = lp.rc.ttrWork.cadRows;
+        // A row an earlier read of these lines wrote holds the line's references already.
+        if (phys <= held.rows) {
+            if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
+                takeWholeLine(*whole, l, l.handle, l.tag, l.dwg, true, false);
+                return true;
+            }
+        }
+        if (read(dwg.thandle[phys], dwg.ttag[phys], dwg.tdwg[phys], true) == ReadStatus::bad) return false;
+        if (held.table != nullptr && phys == held.rows + 1) held.rows = phys;
+        return true;
+    }
+    if (read(l.handle, l.tag, l.dwg, false) == ReadStatus::bad) return false;
     if (phys <= kDwgTechLineMax) {
         assign_fit(dwg.thandle[phys], l.handle, kHandleLen);
         assign_fit(dwg.ttag[phys], l.tag, kHandleLen);
-        assign_fit(dwg.tdwg[phys], l.dwg, kDwgNameLen);
+        keepDrawingName(dwg.tdwg[phys], l.dwg);
     }
     return true;
 }
@@ -415,7 +513,9 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     const long L = lp.s.L;
-    if (L <= kTtrListMax && is_blank(ctx.bien.arrbr[L])) {
+    if (L > kTtrListMax) return;
+    std::string& base = ctx.bien.arrbr[L];
+    if (blank_text(base)) {
         // The base as "%4d" writes it (right-aligned in four, longer numbers whole), cut to four.
         char digits[8];
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(w.l.br)).ptr;
@@ -423,22 +523,22 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
         char field[12] = {' ', ' ', ' ', ' '};
         const std::size_t pad = n < 4 ? 4 - n : 0;
         std::copy(digits, end, field + pad);
-        assign_fit(ctx.bien.arrbr[L], std::string_view(field, pad + n), 4);
+        assign_fit(base, std::string_view(field, pad + n), 4);
         assign_fit(ctx.bien.arrsbnom[L], w.l.sbnom, 10);
     }
 }
 
 /// 4. Operation notation: a blank one repeats the previous; an operation-id line is passed over.
-LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
 {
     TtrLine& l = w.l;
-    if (is_blank(l.rnop))
-        l.rnop = lp.s.prevRnop;
+    if (blank_text(l.rnop))
+        copy_text(l.rnop, lp.s.prevRnop);
     else
-        lp.s.prevRnop = l.rnop;
+        copy_text(lp.s.prevRnop, l.rnop);
     if (lp.operationId.get(l.rnop, 0, [&l] { return isittooperationid(l.rnop); })) return LineStep::next_line;
-    if (is_blank(l.rnop))
-        w.opText = lp.blankOp;
+    if (blank_text(l.rnop))
+        copy_text(w.opText, lp.blankOp);
     else
         assign_fit(w.opText, l.rnop, 10);
     return LineStep::go_on;
@@ -446,7 +546,7 @@ LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
 
 /// 5. Surfaces against the current direction; a line of another direction (with a prefixed
 /// direction or runout mode) is passed over and not counted as a row.
-LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline LineStep check_surface_directions(TtrLoop& lp, TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     const TtrLine& l = w.l;
@@ -506,7 +606,7 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
 }
 
 /// 8-10. Operation number.
-void decode_operation_number(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline void decode_operation_number(TtrLoop& lp, TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     com_dwg& dwg = lp.dwg;
@@ -594,13 +694,13 @@ LineStep take_free_rows(TtrLoop& lp, TtrLineWork& w)
 }
 
 /// 16. Quality.
-void decode_quality(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline void decode_quality(TtrLoop& lp, TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
     std::int16_t profile = t.nl[t.it + 1];
-    w.rkt = get_ttr_it(lp.rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
+    w.rkt = lineQuality(lp.rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
     t.nl[t.it + 1] = profile;
     if (w.rkt == kDeviationsImplausible) {
         errout(ctx, "T213", {I(1, l.nr), I(2, l.kr), I(3, w.nop), ErrArg::R(4, l.rho), ErrArg::R(5, l.rbo)}, w.row, 8);
@@ -709,7 +809,7 @@ void check_line_surfaces(TtrLoop& lp, TtrLineWork& w)
 }
 
 /// 22-23. Runout and nominal notations.
-void decode_notations(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline void decode_notations(TtrLoop& lp, TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     const TtrLine& l = w.l;
@@ -738,7 +838,7 @@ void decode_notations(TtrLoop& lp, TtrLineWork& w)
 }
 
 /// 24. Rows of the graph of possible technological dimensions.
-void fill_graph_row(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline void fill_graph_row(TtrLoop& lp, TtrLineWork& w)
 {
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
@@ -776,7 +876,7 @@ void fill_graph_row(TtrLoop& lp, TtrLineWork& w)
     g.gttr[J] = w.row;
     g.gtcoff[J] = w.coefficient;
     if (it >= 1) {
-        ctx.qualities.cktarropt[J] = ctx.qualities.cktarr[it];
+        copy_text(ctx.qualities.cktarropt[J], ctx.qualities.cktarr[it]);
         ctx.qualities.nlopt[J] = t.nl[it];
     }
     ctx.qualities.ktopt[J] = w.rkt;
@@ -922,6 +1022,14 @@ void ekvottr_read_lines(ReaderContext& rc)
     TableRows rows(*table, layout, kTtrShape);
     lp.rows = &rows;
     lp.cadInPlace = readsCadReferencesInPlace(layout);
+    // The rows the reads before left (see ttr_cad_rows): only of the run's input table, read in place.
+    ttr_cad_rows& held = rc.ttrWork.cadRows;
+    const void* const keepable = lp.cadInPlace && table == &ctx.inputs.ttr ? table : nullptr;
+    if (keepable == nullptr || held.table != keepable || held.layout != layout) {
+        held.table = keepable;
+        held.layout = layout;
+        held.rows = 0;
+    }
     lp.blankOp = fit("\"" + cp866("Заг.") + "\"", 10);
     while (lp.s.J <= kRowsMax) {
         if (read_one_line(lp) == LineStep::end_read) break;

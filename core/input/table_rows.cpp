@@ -21,10 +21,15 @@
 // decoding of each line.
 #include "core/input/table_rows.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -499,18 +504,59 @@ std::size_t wholeLineLength(const table_decoding& d)
     return end;
 }
 
-/// memset(out, ' ', n) for the few blanks after a short field, without a call for up to 16.
-inline void padBlanks(char* out, std::size_t n)
+/// The lines of the record table at `path` into `lines`, as a stream of Units opened for records
+/// gives them line by line (Units::read_line): each without its line end and one CR before it;
+/// `status` what the read after the last line gives (1 the end, 2 a cut last line, which is not
+/// given, or a read error), `after` what the read after that gives. The file is read a block at
+/// a time and each line goes straight into the table's text: one copy of the file in memory,
+/// not one for the stream and one for the table. False when the file cannot be opened as
+/// Units::open opens it (a regular file only).
+bool readRecordLines(const std::string& path, table_text& lines, int& status, int& after)
 {
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    if (n >= 8 && n <= 16) {
-        std::memcpy(out, &kBlanks, 8);
-        std::memcpy(out + n - 8, &kBlanks, 8);
-    } else if (n > 16) {
-        std::memset(out, ' ', n);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) out[i] = ' ';
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
     }
+    std::string& bytes = lines.bytes;
+    // Room for the whole file (its size is only a hint: the lines are what reading gives).
+    if (st.st_size > 0 && st.st_size < (off_t{1} << 30)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    constexpr std::size_t kBlock = 64 * 1024;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+    std::size_t lineStart = bytes.size();  // where the line being read begins in `bytes`
+    bool readError = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.get(), kBlock);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            readError = n < 0;
+            break;
+        }
+        const char* p = block.get();
+        const char* const e = p + n;
+        while (p < e) {
+            const char* const nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+            if (nl == nullptr) {
+                bytes.append(p, static_cast<std::size_t>(e - p));
+                break;
+            }
+            bytes.append(p, static_cast<std::size_t>(nl - p));
+            if (bytes.size() > lineStart && bytes.back() == '\r') bytes.pop_back();
+            lines.ends.push_back(bytes.size());
+            lineStart = bytes.size();
+            p = nl + 1;
+        }
+    }
+    ::close(fd);
+    status = after = readError ? 2 : 1;
+    if (bytes.size() > lineStart) {
+        // A last line without its line end: a record cut off.
+        bytes.resize(lineStart);
+        status = 2;
+    }
+    return true;
 }
 
 }  // namespace
@@ -520,19 +566,12 @@ table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
     table_lines& t = slotOf(ctx.inputs, name);
     if (isInputTable(name) && t.filled) return &t;
     const std::string path = std::string(trimr(ctx.filesys.prjroot)) + std::string(name);
-    if (ctx.units.open(unit, path, Units::Mode::read_records) != 0) return nullptr;
-    table_text lines;
-    // Room for the whole file (its size is only a hint: the lines are what reading gives).
-    std::error_code sizeUnknown;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeUnknown);
-    if (!sizeUnknown && bytes < (std::uintmax_t{1} << 30)) lines.bytes.reserve(static_cast<std::size_t>(bytes));
-    if (t.name == name) lines.ends.reserve(t.lines.size());
-    // Each line through one buffer into the table's one text.
-    std::string line;
-    int status = 0;
-    while ((status = ctx.units.read_line(unit, line)) == 0) lines.push_back(line);
-    const int after = ctx.units.read_line(unit, line);
+    // The unit is left closed, as after a read through it.
     ctx.units.close(unit);
+    table_text lines;
+    if (t.name == name) lines.ends.reserve(t.lines.size());
+    int status = 0, after = 0;
+    if (!readRecordLines(path, lines, status, after)) return nullptr;
     if (t.name != name) {
         t = table_lines{};
         t.name = std::string(name);
@@ -602,6 +641,21 @@ std::string_view TableRows::line() const
     return t_.lines[at_ - 1];
 }
 
+std::optional<TableRows::WholeLine> TableRows::whole_line(std::size_t fields)
+{
+    // The conditions under which read() takes every target from the decoding and the line's
+    // bytes at the plan's places (its "whole" case), for targets of the walk's own kinds.
+    const table_decoding& own = t_.decodings[decoding_];
+    if (at_ == 0 || ends_ != 0 || !own.by_field || fields > own.kinds.size()) return std::nullopt;
+    const std::size_t row = at_ - 1;
+    const std::string_view text = t_.lines[row];
+    if (t_.decodings[store_].lines[row].state == decoded_line::State::not_yet) decode(row);
+    const table_decoding& d = t_.decodings[store_];
+    if (d.lines[row].state != decoded_line::State::ok || d.plan.empty() || text.size() < wholeFrom_)
+        return std::nullopt;
+    return WholeLine(d.numbers.data() + row * d.kinds.size(), text.data(), d.plan.data(), d.widths.data());
+}
+
 ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t written)
 {
     const table_decoding& own = t_.decodings[decoding_];
@@ -656,19 +710,7 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
                 n = have > skip ? have - skip : 0;
                 field += skip;
             }
-            auto* s = static_cast<std::string*>(t.p);
-            if (s->size() == t.len) {
-                char* out = s->data();
-                copy_short(out, field, n);
-                padBlanks(out + n, t.len - n);
-            } else if (n < t.len) {
-                s->assign(t.len, ' ');
-                copy_short(s->data(), field, n);
-            } else if (s->empty()) {
-                s->append(field, n);
-            } else {
-                s->assign(field, n);
-            }
+            put_text(*static_cast<std::string*>(t.p), std::string_view(field, n), t.len);
             break;
         }
         }

@@ -9,12 +9,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/base/fixed_text.h"
 #include "core/base/fout_m.h"
 #include "core/base/input_tables.h"
 
@@ -34,10 +37,49 @@ inline constexpr std::array<FmtTarget::Kind, 14> kTtrShape = {
     FmtTarget::Kind::i16,  FmtTarget::Kind::text, FmtTarget::Kind::r32,  FmtTarget::Kind::r32, FmtTarget::Kind::text,
     FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text, FmtTarget::Kind::text};
 
+/// memset(out, ' ', n) for the few blanks after a short field, without a call for up to 16
+/// (two overlapping stores of a word, or of a few bytes: a loop would be made a memset call).
+[[gnu::always_inline]] inline void pad_blanks(char* out, std::size_t n)
+{
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    if (n >= 8 && n <= 16) {
+        std::memcpy(out, &kBlanks, 8);
+        std::memcpy(out + n - 8, &kBlanks, 8);
+    } else if (n > 16) {
+        std::memset(out, ' ', n);
+    } else if (n >= 4) {
+        std::memcpy(out, &kBlanks, 4);
+        std::memcpy(out + n - 4, &kBlanks, 4);
+    } else if (n > 0) {
+        out[0] = ' ';
+        out[n / 2] = ' ';
+        out[n - 1] = ' ';
+    }
+}
+
+/// s := `bytes` blank-padded to `len` (bytes no longer than len, not s's own text), as a read
+/// gives a receiving text of length len; a text of that length already is written over in place.
+[[gnu::always_inline]] inline void put_text(std::string& s, std::string_view bytes, std::size_t len)
+{
+    const std::size_t n = bytes.size();
+    if (s.size() == len) {
+        char* out = s.data();
+        copy_short(out, bytes.data(), n);
+        pad_blanks(out + n, len - n);
+    } else if (n < len) {
+        s.assign(len, ' ');
+        copy_short(s.data(), bytes.data(), n);
+    } else if (s.empty()) {
+        s.append(bytes.data(), n);
+    } else {
+        s.assign(bytes.data(), n);
+    }
+}
+
 /// The table `name` of the work folder (no trailing blanks) for one read: an input table as the
-/// run's first read of it gave it, any other as its file holds it now. Read on `unit` (opened
-/// and closed here). None when the file cannot be opened; that is not kept, so the next read
-/// tries the file again.
+/// run's first read of it gave it, any other as its file holds it now, with the lines and
+/// statuses a read of it on `unit` gives (the unit is left closed). None when the file cannot be
+/// opened; that is not kept, so the next read tries the file again.
 table_lines* read_table(RunContext& ctx, std::string_view name, int unit);
 
 /// One walk through the lines of a table, read with one layout.
@@ -69,6 +111,37 @@ public:
     {
         return read(std::span<const FmtTarget>(targets.begin(), targets.size()), written);
     }
+
+    /// The current line as a read of the walk's fields gives it, where the table's decoding
+    /// reads it whole by its plan and the line holds every text field whole: the numbers as
+    /// decoded, the texts at their places in the line.
+    class WholeLine {
+    public:
+        WholeLine(const decoded_number* numbers, const char* line, const field_plan* plan, const std::size_t* widths)
+            : numbers_(numbers), line_(line), plan_(plan), widths_(widths)
+        {
+        }
+        std::int16_t i16(std::size_t k) const { return static_cast<std::int16_t>(numbers_[k].i); }
+        float r32(std::size_t k) const { return static_cast<float>(numbers_[k].r); }
+        /// The bytes a receiving text of length `len` takes from text field k: the field's last
+        /// `len` bytes, or the whole field (the receiver pads it with blanks to `len`).
+        std::string_view text(std::size_t k, std::size_t len) const
+        {
+            const std::size_t w = widths_[k];
+            const std::size_t skip = len < w ? w - len : 0;
+            return std::string_view(line_ + plan_[k].pos + skip, w - skip);
+        }
+
+    private:
+        const decoded_number* numbers_;
+        const char* line_;
+        const field_plan* plan_;
+        const std::size_t* widths_;
+    };
+    /// The current line whole (see WholeLine) for a reader whose targets are the first `fields`
+    /// kinds of the walk's shape: read(targets) then gives each target what the line gives it
+    /// here, and ReadStatus::ok. None otherwise (the reader reads with its targets).
+    std::optional<WholeLine> whole_line(std::size_t fields);
 
     /// Receiving variables of a decoding read, one of each kind per field.
     struct Receiver {

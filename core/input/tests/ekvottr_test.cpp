@@ -3,9 +3,11 @@
 // line and the control-card dimensions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "core/base/tests/expect_stop.h"
 
@@ -16,6 +18,7 @@
 #include "core/input/ekvokk_m.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
+#include "core/input/input_readers.h"
 #include "core/input/tests/reader_fixture.h"
 
 namespace reader_test {
@@ -49,6 +52,7 @@ protected:
 
 TEST_F(Ekvottr, CleanTableStoresTheDimensionsOfTheDirection)
 {
+    ctx_->dwg.tdwg[1] = core::fit("OLD.DWG", core::kDwgNameLen);
     read({{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", ""},
           {"", "", "", "1", "3", "", "30", "0.2", "-0.2"},
           {"10", "", "", "1", "2", "", "", "", "", "h12", "0.3"},
@@ -79,7 +83,8 @@ TEST_F(Ekvottr, CleanTableStoresTheDimensionsOfTheDirection)
     EXPECT_EQ(t.nop[6], -1);
     EXPECT_EQ(t.subnop[6], -77);
     EXPECT_EQ(ctx_->common.zag_oper_number, 0);
-    EXPECT_EQ(ctx_->dwg.tdwg[1].size(), 100u);
+    // The row keeps its line's blank drawing name, without the padding (readers fit it).
+    EXPECT_EQ(ctx_->dwg.tdwg[1], "");
 }
 
 TEST_F(Ekvottr, EmptyMinimumAllowanceTakesTheDefaultWhenTheGridValuesAreOff)
@@ -323,7 +328,8 @@ TEST_F(Ekvottr, CadReferencesOfEachRowAreThoseOfItsLine)
             const std::size_t i = static_cast<std::size_t>(row - 1);
             EXPECT_EQ(ctx_->dwg.thandle[row], core::fit(k.shortLayout ? "" : handles[i], 10)) << row;
             EXPECT_EQ(ctx_->dwg.ttag[row], core::fit(k.shortLayout ? "" : tags[i], 10)) << row;
-            EXPECT_EQ(ctx_->dwg.tdwg[row], core::fit(k.shortLayout ? "" : drawings[i], 100)) << row;
+            // The drawing names are kept without their trailing blanks: a fit gives the field back.
+            EXPECT_EQ(ctx_->dwg.tdwg[row], k.shortLayout ? "" : drawings[i]) << row;
         }
     }
 }
@@ -340,6 +346,65 @@ TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance)
     ctx_->common.mzls[2] = 1;
     EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_, std::int16_t{4}), 0.0f);
     EXPECT_FLOAT_EQ(core::zvalueviausegridzminvalue(*rc_, std::int16_t{5}), 0.01f);
+}
+
+// The CAD references in the rows are those of the lines of each read's table: the run's
+// technology table read again (the next direction's read finds its rows written), and a
+// generated table, read anew at each read, whose lines change between two reads.
+TEST_F(Ekvottr, CadReferencesOfTheRowsAreThoseOfTheTableOfEachRead)
+{
+    // Drawing names that fill their field: the lines hold every field whole.
+    auto name = [](char c) { return std::string(46, c) + ".DWG"; };
+    auto rowsOf = [](const std::string& first, const std::string& second) {
+        return std::vector<TtrRow>{{"", "", "", "1", "2", "", "20", "0.2", "-0.2", "", "", "7", "T1", first},
+                                   {"10", "", "", "1", "3", "", "", "", "", "", "", "8", "T2", second}};
+    };
+    auto expectRows = [this](const std::string& first, const std::string& second) {
+        EXPECT_EQ(ctx_->dwg.tdwg[1], first);
+        EXPECT_EQ(ctx_->dwg.tdwg[2], second);
+        EXPECT_EQ(ctx_->dwg.ttag[2], core::fit("T2", 10));
+        EXPECT_EQ(ctx_->dwg.thandle[2], core::fit("8", 10));
+    };
+    read(rowsOf(name('A'), name('B')));
+    expectRows(name('A'), name('B'));
+    core::ekvottr_read_lines(*rc_);
+    ASSERT_EQ(ctx_->ttr.it, 2);
+    expectRows(name('A'), name('B'));
+    ctx_->filesys.tirvelo_ttr_or_ttp = core::fit("TIRVELO.TTP", 20);
+    for (const char c : {'C', 'E'}) {
+        writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, rowsOf(name(c), name(c + 1)));
+        std::filesystem::copy_file(dir_ / "TIRVELO.TTR", dir_ / "TIRVELO.TTP",
+                                   std::filesystem::copy_options::overwrite_existing);
+        core::ekvottr_read_lines(*rc_);
+        ASSERT_EQ(ctx_->ttr.it, 2);
+        expectRows(name(c), name(static_cast<char>(c + 1)));
+    }
+}
+
+// The reader's comparisons of its short texts, at every length around the words they are read
+// in, against the plain ones: a difference at any byte, another length, a byte that is not a
+// blank anywhere.
+TEST(ReaderTexts, ShortTextsCompareAsTheirBytes)
+{
+    for (std::size_t n = 0; n <= 20; ++n) {
+        std::string a;
+        for (std::size_t k = 0; k < n; ++k) a += static_cast<char>('A' + k % 26);
+        const std::string blank(n, ' ');
+        EXPECT_TRUE(core::same_text(a, std::string(a))) << n;
+        EXPECT_FALSE(core::same_text(a, a + " ")) << n;
+        EXPECT_EQ(core::blank_text(blank), core::is_blank(blank)) << n;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::string b = a;
+            b[k] = static_cast<char>(b[k] ^ 0x20);
+            EXPECT_FALSE(core::same_text(a, b)) << n << " " << k;
+            for (const char c : {'x', '\t', '\0'}) {
+                std::string s = blank;
+                s[k] = c;
+                EXPECT_FALSE(core::blank_text(s)) << n << " " << k;
+                EXPECT_EQ(core::blank_text(s), core::is_blank(s)) << n << " " << k;
+            }
+        }
+    }
 }
 
 }  // namespace

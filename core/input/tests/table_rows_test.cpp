@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -226,6 +227,58 @@ TEST_P(TableRowsRead, ReadersTakingTurnsInOneWalkTakeWhatTheFileGivesThem)
             EXPECT_EQ(readTheTable(*ctx_, layout, turns, keep), readTheFile(path, layout, turns, keep))
                 << "layout " << layout << (keep ? ", targets kept" : "");
         }
+    }
+}
+
+/// A line the walk gives whole gives each reader of the walk's kinds what reading the line with
+/// the reader's targets gives it; a reader of more fields than a line fills never takes it whole.
+TEST_P(TableRowsRead, AWholeLineGivesWhatTheReadOfTheLineGives)
+{
+    const std::string path = (dir_ / "TIRVELO.TKR").string();
+    tvl::testing::writeFileBytes(path, GetParam().bytes);
+    auto ofTheShape = [](const Reader& r) {
+        if (r.fields.size() > core::kTkrShape.size()) return false;
+        for (std::size_t k = 0; k < r.fields.size(); ++k)
+            if (r.fields[k].kind != core::kTkrShape[k]) return false;
+        return true;
+    };
+    std::size_t wholeLines = 0;
+    for (const char* layout : kLayouts) {
+        for (const Reader& r : kReaders) {
+            if (!ofTheShape(r)) continue;
+            core::table_lines* table = core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+            ASSERT_NE(table, nullptr);
+            core::TableRows rows(*table, layout, core::kTkrShape);
+            for (std::size_t line = 0; rows.next() == 0; ++line) {
+                const auto whole = rows.whole_line(r.fields.size());
+                if (!whole) continue;
+                ++wholeLines;
+                Values taken(r), read(r);
+                for (std::size_t k = 0; k < r.fields.size(); ++k) {
+                    switch (r.fields[k].kind) {
+                    case Kind::i16: taken.i16[k] = whole->i16(k); break;
+                    case Kind::r32: taken.r32[k] = whole->r32(k); break;
+                    default: core::put_text(taken.text[k], whole->text(k, r.fields[k].len), r.fields[k].len); break;
+                    }
+                }
+                Trace a{"read 0"},
+                    b{"read " + std::to_string(static_cast<int>(core::read_record(layout, rows.line(), read.targets)))};
+                taken.writeTo(r, a);
+                read.writeTo(r, b);
+                EXPECT_EQ(a, b) << "layout " << layout << ", reader " << r.name << ", line " << line;
+            }
+        }
+    }
+    // The walk's longest reader asks for more fields than a line of the layout fills.
+    const Reader& tooMany = kReaders.back();
+    core::table_lines* table = core::read_table(*ctx_, "TIRVELO.TKR", core::kUnitTkr);
+    ASSERT_NE(table, nullptr);
+    core::TableRows rows(*table, kLayouts[0], core::kTkrShape);
+    while (rows.next() == 0) {
+        EXPECT_FALSE(rows.whole_line(tooMany.fields.size()).has_value());
+    }
+    if (std::string(GetParam().name) == "lines wider than every layout") {
+        EXPECT_GT(wholeLines, 0u);
     }
 }
 
@@ -473,6 +526,52 @@ TEST_F(TableRowsKept, AnInputTableIsReadOnceARun)
     ASSERT_EQ(later->lines.size(), 1u);
     EXPECT_EQ(later->lines[0].substr(0, 8), "   1   2");
     EXPECT_FALSE(ctx_->units.is_open(core::kUnitTkr));
+}
+
+/// A table read whole gives the lines and end statuses a stream of records gives line by line:
+/// lines longer than the blocks the file is read in, a CR and its LF on either side of a block's
+/// end, lines ended by LF alone, lone CRs, empty lines, and each way a file can end.
+TEST_F(TableRowsKept, ATableGivesTheLinesAndStatusesOfAStreamOfRecords)
+{
+    std::string big = std::string(65535, 'a') + "\r\n";  // the CR last in the first 64 KiB, its LF next
+    for (std::size_t k = 0; big.size() < 3 * 65536 + 100; ++k) {
+        big += std::string(k % 300, static_cast<char>('b' + k % 20));
+        big += k % 7 == 0 ? "\n" : k % 11 == 0 ? "\r\r\n" : k % 13 == 0 ? "\r" : "\r\n";
+    }
+    big += std::string(70000, 'z') + "\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"empty", ""},
+                          {"one line", "5\r\n"},
+                          {"no line end at the end", big + "   5   6"},
+                          {"a lone CR at the end", big + "\r"},
+                          {"a line end at the end", big},
+                          {"empty lines", "\n\r\n\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tvl::testing::writeFileBytes(dir_ / "TIRVELO.LST", c.bytes);
+        const std::string path = (dir_ / "TIRVELO.LST").string();
+        core::Units units;
+        ASSERT_EQ(units.open(1, path, core::Units::Mode::read_records), 0);
+        std::vector<std::string> expected;
+        std::string line;
+        int status = 0;
+        while ((status = units.read_line(1, line)) == 0) expected.push_back(line);
+        const int after = units.read_line(1, line);
+        units.close(1);
+        const core::table_lines* t = core::read_table(*ctx_, "TIRVELO.LST", core::kUnitTkr);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->lines.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(t->lines[i], expected[i]) << "line " << i;
+        EXPECT_EQ(t->end_status, status);
+        EXPECT_EQ(t->after_end_status, after);
+        EXPECT_FALSE(ctx_->units.is_open(core::kUnitTkr));
+    }
+    // Only a regular file is a table, as only such a file opens as a stream.
+    std::filesystem::create_directory(dir_ / "TIRVELO.DIR");
+    EXPECT_EQ(core::read_table(*ctx_, "TIRVELO.DIR", core::kUnitTkr), nullptr);
 }
 
 TEST_F(TableRowsKept, ATableThatCannotBeOpenedIsTriedAgain)
