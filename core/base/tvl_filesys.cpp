@@ -475,10 +475,12 @@ void Units::write_record(int unit, std::string_view text)
 
 void Units::keep_record(Stream& s, std::string_view text)
 {
-    // A copy outgrowing its room takes eight times the room at once: one copy of the bytes kept
+    // A copy outgrowing its room takes four times the room at once: one copy of the bytes kept
     // so far, where doubling copied them at every step (the largest outputs are a few rooms).
+    // Not more: the room not written still lies in the heap, and pushed the run's later blocks
+    // onto one more large page.
     if (s.shadow.size() + text.size() + 2 > s.shadow.capacity())
-        s.shadow.reserve(std::max(8 * s.shadow.capacity(), s.shadow.size() + text.size() + 2));
+        s.shadow.reserve(std::max(4 * s.shadow.capacity(), s.shadow.size() + text.size() + 2));
     s.shadow.append(text);
     s.shadow.append("\r\n", 2);
 }

@@ -5,7 +5,9 @@
 // a hundred instructions on each (its bins are searched before the heap's top is cut), about 5 %
 // of a large run. Here a block of up to kSmallMax bytes is cut from the current stretch of room
 // (taken from malloc kStretch bytes at a time, so it lies on the same heap as before) or taken
-// back from the list of freed blocks of its size; larger blocks are the C library's. Each block
+// back from the list of freed blocks of its size; larger blocks are the C library's. (The stretch
+// is small enough that the rest of the last one, untouched, does not push the heap's later blocks
+// onto another large page.) Each block
 // carries its size class in the 16 bytes before it (which keeps the blocks 16-byte aligned, as
 // operator new must), so that operator delete, sized or not, finds where it goes.
 //
@@ -21,7 +23,7 @@ namespace {
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kSmallMax = 1024;
 constexpr std::size_t kClasses = kSmallMax / kGrain;
-constexpr std::size_t kStretch = std::size_t(1) << 20;
+constexpr std::size_t kStretch = std::size_t(1) << 18;
 
 /// What stands before every block: its class, 0 for a block of malloc.
 struct alignas(16) Header {
