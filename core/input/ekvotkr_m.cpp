@@ -99,6 +99,24 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
     const int st = rows.next();
     if (st == 1) return 1;
     if (st != 0) tkrUnreadable(ctx);
+    // A line the table's decoding holds whole: its fields straight from there, as the read of the
+    // targets (of the walk's kinds, field by field) would write them.
+    static const bool targetsOfShape =
+        std::equal(l.targets.begin(), l.targets.end(), kTkrShape.begin(), kTkrShape.end(),
+                   [](const FmtTarget& t, FmtTarget::Kind k) { return t.kind == k; });
+    if (const auto w = targetsOfShape ? rows.whole_line(kTkrShape.size()) : std::nullopt) {
+        l.kh = w->i16(0);
+        l.kk = w->i16(1);
+        put_text(l.type, w->text(2, 4), 4);
+        l.dir = w->i16(3);
+        put_text(l.nom, w->text(4, 40), 40);
+        l.bo = w->r32(5);
+        l.ho = w->r32(6);
+        put_text(l.metric, w->text(7, kHandleLen), kHandleLen);
+        put_text(l.tag, w->text(8, 10), 10);
+        put_text(l.dwg, w->text(9, kDwgNameLen), kDwgNameLen);
+        return 0;
+    }
     // The numbers of a new line. The texts hold the last line's: a read that ends well (ok) writes
     // every target, over the texts in place; one that reaches the end of the line before its last
     // target (end) may leave some, so it is made again into cleared texts, where those hold
@@ -231,10 +249,17 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
         std::int16_t kh = 0, kk = 0, dir = 0;
         float bo = 0, ho = 0;
         // The pass takes the surfaces and the direction only: the fields after them are read for
-        // the read's status (and written only where the line is read on its own).
-        if (rows.read({into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo), into(ho)}, 4) ==
-            ReadStatus::bad)
+        // the read's status (and written only where the line is read on its own). A line the
+        // table's decoding holds whole gives them straight from there (the seven targets are of
+        // the walk's first kinds).
+        if (const auto w = rows.whole_line(7)) {
+            kh = w->i16(0);
+            kk = w->i16(1);
+            dir = w->i16(3);
+        } else if (rows.read({into(kh), into(kk), into(type, 4), into(dir), into(nom, 40), into(bo), into(ho)}, 4) ==
+                   ReadStatus::bad) {
             break;
+        }
         if (dir != cur || n >= kFirstPassMax) continue;
         ++n;
         c.kh[n] = kh;
@@ -348,7 +373,6 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
     float tol = 0.0f;
     finddop(ctx, rc.st, err, ctx.tvl.iso_oct, quality, v.nominal, profile, tol);
     const bool own = v.bo - v.ho > kOwnDeviations;
-    const std::string devText = deviationText(v.bo, v.ho);
     fromNominal();
     float newBo = v.bo, newHo = v.ho, compared = 0, expected = 0;
     if (fieldKind == 1 || fieldKind == 6) {
@@ -360,7 +384,9 @@ DimValues decode_dimension(ReaderContext& rc, const TkrLine& l, std::int16_t kin
     } else {
         return v;
     }
-    if (!eqreal(compared, expected) && own) source = fit(cut(std::string(trimr(source)) + devText, 60), 60);
+    // The line's own deviations (v.bo, v.ho not yet replaced) in the text only where they differ.
+    if (!eqreal(compared, expected) && own)
+        source = fit(cut(std::string(trimr(source)) + deviationText(v.bo, v.ho), 60), 60);
     v.bo = newBo;
     v.ho = newHo;
     return v;

@@ -1,4 +1,5 @@
 // core/input/preread.cpp: the one quick read of the drawing and technology tables.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -54,6 +55,16 @@ bool inDirs(const FixedArray<std::int16_t, 1, kDirections>& d, std::int16_t v)
     return false;
 }
 
+/// Whether targets are of the first kinds of a walk's shape, field by field (so that a line the
+/// walk holds whole gives them what their read gives them).
+template <std::size_t N, std::size_t M>
+bool ofShape(const std::array<FmtTarget, N>& targets, const std::array<FmtTarget::Kind, M>& shape)
+{
+    static_assert(N <= M);
+    return std::equal(targets.begin(), targets.end(), shape.begin(),
+                      [](const FmtTarget& t, FmtTarget::Kind k) { return t.kind == k; });
+}
+
 }  // namespace
 
 void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
@@ -83,12 +94,24 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
     const std::array<FmtTarget, 9> targets = {into(nr), into(kr), into(kindText, 20), into(lineDir),  into(nominal, 40),
                                               into(bo), into(ho), into(eighth, 100),  into(ninth, 20)};
     std::string nominalOut, runoutKind;  // what the runout test finds in a nominal (not used here)
+    const bool wholeLines = ofShape(targets, kTkrShape);
     for (long line = 1;; ++line) {
         const int st = rows.next();
         if (st == 1) break;
         if (st != 0) tkrUnreadable(ctx);
-        const ReadStatus rs = rows.read(targets);
-        if (rs == ReadStatus::bad) tkrUnreadable(ctx);
+        // A line the table's decoding holds whole: the fields used below straight from there, as
+        // the read of the targets (the walk's first nine kinds) writes them; BO, HO and the ninth
+        // text are not used.
+        if (const auto w = wholeLines ? rows.whole_line(targets.size()) : std::nullopt) {
+            nr = w->i16(0);
+            kr = w->i16(1);
+            put_text(kindText, w->text(2, 20), 20);
+            lineDir = w->i16(3);
+            put_text(nominal, w->text(4, 40), 40);
+            put_text(eighth, w->text(7, 100), 100);
+        } else if (rows.read(targets) == ReadStatus::bad) {
+            tkrUnreadable(ctx);
+        }
         if (line <= kDwgDrawingLineMax) assign_fit(ctx.dwg.kdwg[line], eighth, kDwgNameLen);  // in place, no copy made
         if (ctx.dwg.norlithmode != 0 && line <= kNvxDrawingMax) {
             ctx.dwg.nvxkh(line, 1) = nr;
@@ -195,7 +218,16 @@ struct PrereadFields {
     PrereadFields(const PrereadFields&) = delete;
     PrereadFields& operator=(const PrereadFields&) = delete;
 
-    ReadStatus read(TableRows& rows) { return rows.read(targets, 1); }
+    ReadStatus read(TableRows& rows)
+    {
+        // A line the table's decoding holds whole gives the operation straight from there.
+        static const bool wholeLines = ofShape(PrereadFields().targets, kTtrShape);
+        if (const auto w = wholeLines ? rows.whole_line(targets.size()) : std::nullopt) {
+            put_text(op, w->text(0, 12), 12);
+            return ReadStatus::ok;
+        }
+        return rows.read(targets, 1);
+    }
 };
 
 /// An operation notation as decodnop decodes it, and whether it names a heat treatment.
