@@ -178,6 +178,45 @@ TEST_F(Ekvotkr, CadErrorFileNamesTheLineOfTheMessage)
     EXPECT_NE(nvx.find("y= 3\r\n"), std::string::npos);
 }
 
+TEST_F(Ekvotkr, EachLineKeepsItsOwnFieldsAndReferences)
+{
+    // Lines written whole, the middle one with blank cells after its nominal: it keeps none of the
+    // texts of the line before it, and each line's deviations and references are its own.
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1", "125.5", "T2", "B.DWG", "1", "2", "ID2"},
+                 {"2", "3", "ПР", "1", "10"},
+                 {"3", "4", "ПР", "1", "15", "0.2", "-0.3", "130.5", "T4", "D.DWG", "3", "4", "ID4"}});
+    core::ekvotkr(*rc_, false);
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& c = ctx_->common;
+    const auto& dwg = ctx_->dwg;
+    auto text = [](const std::string& s) { return std::string(core::trim(s)); };
+    EXPECT_EQ(text(dwg.khandle[2]), "125.50");
+    EXPECT_EQ(text(c.ktag[2]), "T2");
+    EXPECT_EQ(text(dwg.kdwg[2]), "B.DWG");
+    EXPECT_EQ(text(dwg.khandle[3]), "0.00");
+    EXPECT_EQ(text(c.ktag[3]), "");
+    EXPECT_EQ(text(dwg.kdwg[3]), "");
+    EXPECT_EQ(text(dwg.khandle[4]), "130.50");
+    EXPECT_EQ(text(c.ktag[4]), "T4");
+    EXPECT_EQ(text(dwg.kdwg[4]), "D.DWG");
+    ASSERT_EQ(c.ik, 3);
+    for (long k = 1; k <= 3; ++k) {
+        switch (c.tkrline[k]) {
+        case 2:
+            EXPECT_EQ(c.kk[k], 2);
+            EXPECT_NEAR(c.bo[k], 0.1f, 1e-6);
+            EXPECT_NEAR(c.ho[k], -0.1f, 1e-6);
+            break;
+        case 4:
+            EXPECT_EQ(c.kk[k], 4);
+            EXPECT_NEAR(c.bo[k], 0.2f, 1e-6);
+            EXPECT_NEAR(c.ho[k], -0.3f, 1e-6);
+            break;
+        default: EXPECT_EQ(c.tkrline[k], 3); EXPECT_EQ(c.kk[k], 3);
+        }
+    }
+}
+
 // A class letter A of the nominal in Latin is read as its Cyrillic twin (the letter of the norm
 // tables): the Latin and the Cyrillic notations give the same deviations, and a nominal without
 // the letter is read as it stands.
