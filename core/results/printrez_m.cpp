@@ -341,7 +341,7 @@ std::string_view text13View(float v, std::string_view d, bool plus, bool blankZe
 /// true), kept once made (both are functions of their arguments alone, and the rows of a run
 /// repeat their deviations) in a direct-mapped store as text13View's, keyed by the value's bits
 /// and the side. The text is the store's, valid until the next call.
-std::string_view deviationText(float v, bool upper)
+[[gnu::always_inline]] inline std::string_view deviationText(float v, bool upper)
 {
     constexpr std::size_t kSlotBits = 10;
     const std::uint64_t key =
