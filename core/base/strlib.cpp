@@ -140,7 +140,10 @@ std::string floattostr(float x, std::string_view descriptor)
 float inward_deviation(float v, bool upper, int decimals)
 {
     constexpr double kNoise = 0.1;  // of the last place
-    const double unit = std::pow(10.0, decimals);
+    // The powers the callers ask for (three places) from a table: std::pow gives the same exact
+    // values at many times the cost.
+    constexpr double kPow10[10] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double unit = decimals >= 0 && decimals <= 9 ? kPow10[decimals] : std::pow(10.0, decimals);
     const double scaled = double(v) * unit;
     const double cut = upper ? std::floor(scaled + kNoise) : std::ceil(scaled - kNoise);
     return float(cut / unit);

@@ -274,12 +274,15 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
 template <std::size_t Bits>
 class Texts13 {
 public:
+    // Inlined where it is asked: most questions find their text, and the look-up is then a few
+    // instructions.
     template <class Make>
-    std::string_view get(std::uint64_t key, Make&& make)
+    [[gnu::always_inline]] std::string_view get(std::uint64_t key, Make&& make)
     {
-        if (slots_.empty()) slots_.resize(std::size_t(1) << Bits, Slot{0, {}, 0});
+        if (slots_.empty()) [[unlikely]]
+            slots_.resize(std::size_t(1) << Bits, Slot{0, {}, 0});
         Slot& s = slots_[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits))];
-        if (s.key != key) {
+        if (s.key != key) [[unlikely]] {
             const std::string_view t = make();
             s.key = key;
             s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
@@ -296,33 +299,37 @@ private:
     std::vector<Slot> slots_;
 };
 
+/// The text text13View gives, made (not kept): in one scratch text (no text of its own for the
+/// 20 characters), a plain fixed field in a buffer of its own. The view is valid until the next
+/// call (the store copies it at once).
+[[gnu::noinline]] std::string_view text13Made(float v, const Descriptor13& d, bool plus, bool blankZero)
+{
+    if (d.key != 0) {
+        thread_local char r[20];
+        const int w = int(d.text[1] - '0'), decimals = int(d.text[3] - '0');
+        if (fixedText20(v, w, decimals, plus, blankZero, r)) return std::string_view(r, 13);
+    }
+    thread_local std::string scratch;
+    scratch.clear();
+    append_rformat(scratch, v, d.text, plus, blankZero);
+    return std::string_view(scratch).substr(0, 13);
+}
+
 /// The first 13 characters of rformat. rformat is a function of its arguments alone, and the
 /// rows and chains of a run repeat their values (deviations, allowances, nominals): the texts
 /// made are kept in a direct-mapped store, one slot per hash of the value's bits, the
 /// descriptor and the two switches. A slot holds the whole key it was made for, so a text is
 /// only taken for the same arguments; a new key overwrites the slot it maps to.
-/// The text is a view into the store, valid until the next call.
-std::string_view text13View(float v, const Descriptor13& d, bool plus, bool blankZero)
+/// The text is a view into the store, valid until the next call. Inlined at its
+/// callers: the look-up of a kept text is then a few instructions.
+[[gnu::always_inline]] inline std::string_view text13View(float v, const Descriptor13& d, bool plus, bool blankZero)
 {
     constexpr std::size_t kSlotBits = 12;
-    // A text is made in one scratch text (no text of its own for the 20 characters), a plain
-    // fixed field in a buffer of its own (which the store copies at once).
-    thread_local std::string scratch;
-    auto made = [&] {
-        if (d.key != 0) {
-            thread_local char r[20];
-            const int w = int(d.text[1] - '0'), decimals = int(d.text[3] - '0');
-            if (fixedText20(v, w, decimals, plus, blankZero, r)) return std::string_view(r, 13);
-        }
-        scratch.clear();
-        append_rformat(scratch, v, d.text, plus, blankZero);
-        return std::string_view(scratch).substr(0, 13);
-    };
-    if (d.key == 0) return made();
+    if (d.key == 0) return text13Made(v, d, plus, blankZero);
     const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | d.key | std::uint64_t(plus) << 40 |
                               std::uint64_t(blankZero) << 41;
     thread_local Texts13<kSlotBits> store;
-    return store.get(key, made);
+    return store.get(key, [&] { return text13Made(v, d, plus, blankZero); });
 }
 
 std::string_view text13View(float v, std::string_view d, bool plus, bool blankZero)
@@ -334,7 +341,7 @@ std::string_view text13View(float v, std::string_view d, bool plus, bool blankZe
 /// true), kept once made (both are functions of their arguments alone, and the rows of a run
 /// repeat their deviations) in a direct-mapped store as text13View's, keyed by the value's bits
 /// and the side. The text is the store's, valid until the next call.
-std::string_view deviationText(float v, bool upper)
+[[gnu::always_inline]] inline std::string_view deviationText(float v, bool upper)
 {
     constexpr std::size_t kSlotBits = 10;
     const std::uint64_t key =

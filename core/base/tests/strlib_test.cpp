@@ -468,4 +468,25 @@ TEST_P(InwardDeviation, PrintedLimitInsideTheComputedOne)
 INSTANTIATE_TEST_SUITE_P(Strlib, InwardDeviation, ::testing::ValuesIn(kInward),
                          [](const ::testing::TestParamInfo<InwardCase>& i) { return std::string(i.param.name); });
 
+// The cut at other numbers of places than the results' three: whole units, the ninth place,
+// and places outside 0..9 (a tenth of a unit per place given as -1).
+TEST(Strlib, InwardDeviationAtEveryNumberOfPlaces)
+{
+    struct Case {
+        float v;
+        bool upper;
+        int places;
+        float expected;
+    };
+    const Case cases[] = {
+        {2.71828f, true, 0, 2.0f},           {2.71828f, false, 0, 3.0f},   {0.12345f, true, 2, 0.12f},
+        {0.12345f, false, 2, 0.13f},         {-0.0456f, true, 3, -0.046f}, {-0.0456f, false, 3, -0.045f},
+        {1.23456789f, true, 9, 1.23456788f}, {0.5f, true, 12, 0.5f},       {123.4567f, true, -1, 120.0f},
+        {123.4567f, false, -1, 130.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(core::inward_deviation(c.v, c.upper, c.places), c.expected)
+            << c.v << (c.upper ? " upper " : " lower ") << c.places;
+}
+
 }  // namespace
