@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <filesystem>
 #include <fstream>
@@ -683,4 +684,60 @@ TEST_F(IpsfortTest, PreparedRightAfterAFailedQueryTakesTheNewTable)
     const core::DbfCell* row = engine_.record(p, 4);
     ASSERT_NE(row, nullptr);
     EXPECT_FLOAT_EQ(float(row[0].asReal()), 0.750f);
+}
+
+// A prepared query over a table of as many ranges as it may hold (tenths to hundreds, with gaps
+// between some) gives what the query gives for every end, the numbers next to each end, the
+// middles, zeros of both signs, infinities and values beyond.
+TEST_F(IpsfortTest, PreparedQueryOverManyRangesAnswersAsTheQuery)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::vector<double> ends;
+    double lo = 0.25;
+    for (int r = 0; r < 130; ++r) {  // 4 fields a record: within the cells a table may hold
+        const double hi = lo + (lo < 0.0 ? 0.75 : 0.05 + lo * 0.05);
+        char a[16], b[16], v1[16], v2[16];
+        std::snprintf(a, sizeof a, "%7.2f", lo);
+        std::snprintf(b, sizeof b, "%7.2f", hi);
+        std::snprintf(v1, sizeof v1, "%7.3f", r / 1000.0);
+        std::snprintf(v2, sizeof v2, "%7.3f", r / 500.0);
+        rows.push_back({a, b, v1, v2});
+        ends.push_back(std::strtod(a, nullptr));
+        ends.push_back(std::strtod(b, nullptr));
+        lo = std::strtod(b, nullptr) + (r % 7 == 3 ? 0.5 : 0.0);  // a gap after some rows
+    }
+    ASSERT_GT(lo, 100.0);
+    writeSizes("M.DBF", rows);
+    float out[2] = {};
+    ASSERT_EQ(sizeQuery("M.DBF", ends[1], out), 0);
+    auto conditions = [](double v) {
+        return std::vector<core::DbfCondition>{{"NOMMIN", ".LT.", core::DbfCell::number(v)},
+                                               {"NOMMAX", ".GE.", core::DbfCell::number(v)}};
+    };
+    core::Ipsfort::Prepared p;
+    ASSERT_TRUE(engine_.prepare("M.DBF", 3, 2, 2, conditions(0), p));
+    std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 1e9, -1e9, HUGE_VAL, -HUGE_VAL};
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        const double e = ends[k];
+        values.insert(values.end(), {e, std::nextafter(e, HUGE_VAL), std::nextafter(e, -HUGE_VAL)});
+        if (k + 1 < ends.size()) values.push_back((e + ends[k + 1]) / 2.0);
+    }
+    int found = 0, missed = 0;
+    for (double v : values) {
+        std::int16_t ios = 0;
+        float want[2] = {-1, -1};
+        engine_.choizi(ios, "M.DBF", 3, 2, want, 2, conditions(v));
+        const core::DbfCell* got = engine_.record(p, v);
+        if (ios != 0) {
+            EXPECT_EQ(got, nullptr) << v;
+            ++missed;
+            continue;
+        }
+        ASSERT_NE(got, nullptr) << v;
+        EXPECT_EQ(float(got[0].asReal()), want[0]) << v;
+        EXPECT_EQ(float(got[1].asReal()), want[1]) << v;
+        ++found;
+    }
+    EXPECT_GT(found, 400);
+    EXPECT_GT(missed, 50);
 }
