@@ -453,11 +453,17 @@ ButrimSources::Start& ButrimSources::start(int s)
         made = &starts_[place];
         int* level = levelOf(*made);
         const int* list = listOf(*made);
-        for (std::size_t k = 0; k < made->size; ++k)
-            if (const int v = list[k]; v >= 0) {
-                level[v] = kUncounted;
-                if (!byLevels_) made->listed[std::size_t(v)] = 0;
-            }
+        if (byLevels_) {
+            for (std::size_t k = 0; k < made->size; ++k)
+                if (const int v = list[k]; v >= 0) level[v] = kUncounted;
+        } else {
+            char* listed = made->listed.data();
+            for (std::size_t k = 0; k < made->size; ++k)
+                if (const int v = list[k]; v >= 0) {
+                    level[v] = kUncounted;
+                    listed[v] = 0;
+                }
+        }
         std::vector<char> listed = std::move(made->listed);
         const std::size_t at = made->at;
         *made = Start{};
