@@ -421,7 +421,6 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
         }
     }
     neighbourBegin_[std::size_t(slots)] = int(neighbours_.size());
-    targetMark_.assign(std::size_t(slots), 0);
 }
 
 const int* ButrimSources::byOtherOf(int v)
@@ -453,11 +452,17 @@ ButrimSources::Start& ButrimSources::start(int s)
         made = &starts_[place];
         int* level = levelOf(*made);
         const int* list = listOf(*made);
-        for (std::size_t k = 0; k < made->size; ++k)
-            if (const int v = list[k]; v >= 0) {
-                level[v] = kUncounted;
-                if (!byLevels_) made->listed[std::size_t(v)] = 0;
-            }
+        if (byLevels_) {
+            for (std::size_t k = 0; k < made->size; ++k)
+                if (const int v = list[k]; v >= 0) level[v] = kUncounted;
+        } else {
+            char* listed = made->listed.data();
+            for (std::size_t k = 0; k < made->size; ++k)
+                if (const int v = list[k]; v >= 0) {
+                    level[v] = kUncounted;
+                    listed[v] = 0;
+                }
+        }
         std::vector<char> listed = std::move(made->listed);
         const std::size_t at = made->at;
         *made = Start{};
@@ -515,14 +520,24 @@ void ButrimSources::advance(Start& st, const int* t)
     int lv = st.cursorLevel;
     if (byLevels_) {
         // Every slot fits in the list and within the limit (see byLevels_): a vertex is listed
-        // exactly when it has a level, and the list never reaches 4002 entries.
+        // exactly when it has a level, and the list never reaches 4002 entries. Every vertex of
+        // level lv (the level of the last entry taken) is listed, and every one of a lower level
+        // has had its turn.
         if (target >= 0 && level[target] != kUncounted) return;
-        // The target's neighbours marked for this call (the mark of a slot is the number of the
-        // call that last marked it, so no mark outlives its call).
-        if (target >= 0) {
-            ++markCall_;
-            for (int n = begin[target]; n < begin[target + 1]; ++n) targetMark_[std::size_t(other[n])] = markCall_;
-        }
+        // Lists the target at once where it lies next to a vertex of level `at` (every vertex of
+        // that level being listed, and none of a lower level next to it, the target's level is
+        // then at + 1). Only the levels matter here, not the order of the list within a level:
+        // the turns of the vertices of that level wait for the next call.
+        auto joins = [&](int at) {
+            for (int n = begin[target]; n < begin[target + 1]; ++n)
+                if (level[other[n]] == at) {
+                    level[target] = at + 1;
+                    list[size++] = target;
+                    return true;
+                }
+            return false;
+        };
+        if (target >= 0 && joins(lv)) goto stop;
         for (;;) {
             for (; q != qe; ++q) {
                 const int o = *q;
@@ -535,19 +550,16 @@ void ButrimSources::advance(Start& st, const int* t)
                 }
             }
             if (next >= size) break;
-            const int slot = list[next++];
+            const int slot = list[next];
+            if (slot >= 0 && level[slot] != lv) {
+                // The first entry of the next level: every vertex of it is listed now.
+                lv = level[slot];
+                if (target >= 0 && joins(lv)) goto stop;
+            }
+            ++next;
             if (slot < 0) continue;  // a start that no edge touches
-            lv = level[slot];
             q = other + begin[slot];
             qe = other + begin[slot + 1];
-            // Only the levels matter here, not the order of the list within a level: a target
-            // next to this vertex is listed at once, and the vertex's turn waits for the next call
-            // (a hub need not list all its neighbours for one of them).
-            if (target >= 0 && targetMark_[std::size_t(slot)] == markCall_) {
-                level[target] = lv + 1;
-                list[size++] = target;
-                goto stop;
-            }
         }
         goto stop;
     }

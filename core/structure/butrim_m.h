@@ -219,10 +219,6 @@ private:
     /// (neighbours_[neighbourBegin_[v] .. neighbourBegin_[v + 1])), not once per edge.
     bool byLevels_;
     std::vector<int> neighbourBegin_, neighbours_;
-    /// Where byLevels_, per slot: the number of the last advance() that marked it a neighbour of
-    /// its target (markCall_ in that call).
-    std::vector<unsigned> targetMark_;
-    unsigned markCall_ = 0;
     /// Per slot, its incidences (positions in the incidence lists) by the slot of their other
     /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)), sorted at the
     /// first call of byOtherOf(v) (byOtherSorted_[v] set from then on; the incidence lists do not

@@ -286,6 +286,10 @@ private:
             if (find(v) == v && processed_[std::size_t(v)] && inArc_[std::size_t(v)] != 0)
                 order.push_back({inSeq_[std::size_t(v)], inArc_[std::size_t(v)]});
         std::sort(order.begin(), order.end());
+        // The rows: the bouquet's, then those the contours give back (at most all their arcs).
+        std::size_t rows = order.size();
+        for (const Contour& c : contours_) rows += c.edges.size();
+        out.rows.reserve(rows);
         headCount_.assign(std::size_t(nv_), 0);
         tailCount_.assign(std::size_t(nv_), 0);
         for (const auto& [s, e] : order) addRow(out, e);

@@ -548,13 +548,19 @@ bool occursInLine(std::string_view line, std::string_view text)
     // Sixteen places at a time (the bytes read at q + a lie within the line: a < n).
     const __m128i head = _mm_set1_epi8(text[0]);
     const __m128i anchor = _mm_set1_epi8(text[a]);
-    for (; q + 16 <= places; q += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + q));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + q + a));
+    auto block = [&](std::size_t at) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + at));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + at + a));
         auto both = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, head), _mm_cmpeq_epi8(y, anchor))));
         for (; both != 0; both &= both - 1)
-            if (std::memcmp(l + q + std::size_t(std::countr_zero(both)), text.data(), n) == 0) return true;
-    }
+            if (std::memcmp(l + at + std::size_t(std::countr_zero(both)), text.data(), n) == 0) return true;
+        return false;
+    };
+    for (; q + 16 <= places; q += 16)
+        if (block(q)) return true;
+    // The last places, where there are sixteen at all: the sixteen that end them (those looked at
+    // already again with them).
+    if (q < places && places >= 16) return block(places - 16);
 #endif
     for (; q < places; ++q)
         if (l[q] == text[0] && l[q + a] == text[a] && std::memcmp(l + q, text.data(), n) == 0) return true;

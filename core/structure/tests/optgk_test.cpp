@@ -478,7 +478,7 @@ TEST(Optgk, TextOccursInALineAsTheLineFindsIt)
     };
     int found = 0, missed = 0;
     // Short lines, and lines as long as the extra lines' written part (searched sixteen places
-    // at a time, the rest one by one).
+    // at a time, the last ones in sixteen that end them; shorter lines one by one).
     for (int round = 0; round < 8000; ++round) {
         std::string line(std::size_t(rng() % (round < 4000 ? 40 : 150)), ' ');
         for (std::size_t at = rng() % 5; at + 4 <= line.size(); at += 1 + rng() % 6) line.replace(at, 4, word(4));
