@@ -284,14 +284,40 @@ std::string_view bytesOf(const field_plan& p, std::string_view line)
     return p.pos < line.size() ? line.substr(p.pos, p.width) : std::string_view();
 }
 
+/// Whether field `p` holds the same bytes in two lines (as bytesOf gives them). A field of up to
+/// eight bytes that both lines hold eight bytes from is compared in one word.
+[[gnu::always_inline]] inline bool sameField(const field_plan& p, std::string_view a, std::string_view b)
+{
+    if (p.width <= 8 && a.size() >= p.pos + 8 && b.size() >= p.pos + 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + p.pos, 8);
+        std::memcpy(&y, b.data() + p.pos, 8);
+        const std::uint64_t mask = p.width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * p.width)) - 1;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        return ((x ^ y) & mask) == 0;
+#else
+        return ((x ^ y) & (mask << (8 * (8 - p.width)))) == 0;
+#endif
+    }
+    return bytesOf(p, a) == bytesOf(p, b);
+}
+
 /// Decodes the numbers of a line by the plan: false when a field needs the formatted reader.
 /// Its texts are the line's own bytes at the plan's places (see bytesOf), not copied.
-bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers)
+/// `prev`: the line before, decoded whole with `prevNumbers` (none: no such line). A field that
+/// holds the same bytes as there takes its number from there: a field's value depends on its
+/// bytes only, and the consecutive lines of a table mostly repeat most of their numbers.
+bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers,
+                 const std::string_view* prev = nullptr, const decoded_number* prevNumbers = nullptr)
 {
     const field_plan* plan = d.plan.data();
     const Kind* kinds = d.kinds.data();
     for (const std::size_t k : d.numeric) {
         const field_plan& p = plan[k];
+        if (prev != nullptr && sameField(p, line, *prev)) {
+            numbers[k] = prevNumbers[k];
+            continue;
+        }
         // The field's bytes as bytesOf gives them.
         const std::string_view bytes = bytesOf(p, line);
         const char* b = bytes.data();
@@ -618,7 +644,12 @@ void TableRows::decode(std::size_t row)
     decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
     char* texts = d.plan.empty() ? d.texts.data() + row * d.text_stride : nullptr;
     const std::string_view text = t_.lines[row];
-    bool whole = !d.plan.empty() && decodePlain(d, text, numbers);
+    // The line before, where it is decoded whole: its numbers are those of its bytes now (a
+    // table read again leaves only its unchanged lines decoded, see takeLines).
+    const bool prevWhole = row > 0 && d.lines[row - 1].state == decoded_line::State::ok;
+    const std::string_view prev = prevWhole ? t_.lines[row - 1] : std::string_view();
+    bool whole = !d.plan.empty() && decodePlain(d, text, numbers, prevWhole ? &prev : nullptr,
+                                                prevWhole ? numbers - d.kinds.size() : nullptr);
     if (!whole) {
         if (decodeTargets_.empty()) decodeTargets_ = targetsFor(d.kinds, d.widths, receivers_);
         whole = decodeFormatted(d, text, decodeTargets_, receivers_, numbers, texts);
