@@ -292,11 +292,13 @@ std::string_view bytesOf(const field_plan& p, std::string_view line)
         std::uint64_t x, y;
         std::memcpy(&x, a.data() + p.pos, 8);
         std::memcpy(&y, b.data() + p.pos, 8);
-        const std::uint64_t mask = p.width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * p.width)) - 1;
+        // The field's bytes only: the others shifted out (the first byte is the low one, read
+        // little-endian, the high one otherwise).
+        const unsigned others = static_cast<unsigned>(8 * (8 - p.width));
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        return ((x ^ y) & mask) == 0;
+        return ((x ^ y) << others) == 0;
 #else
-        return ((x ^ y) & (mask << (8 * (8 - p.width)))) == 0;
+        return ((x ^ y) >> others) == 0;
 #endif
     }
     return bytesOf(p, a) == bytesOf(p, b);
