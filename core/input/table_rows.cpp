@@ -620,6 +620,7 @@ TableRows::TableRows(table_lines& table, std::string_view layout, std::span<cons
             decoding_ = i;
             store_ = d.served_by == kOwnLines ? i : d.served_by;
             wholeFrom_ = wholeLineLength(t_.decodings[store_]);
+            describeWalk();
             return;
         }
     }
@@ -638,6 +639,15 @@ TableRows::TableRows(table_lines& table, std::string_view layout, std::span<cons
     store_ = d.served_by == kOwnLines ? decoding_ : d.served_by;
     t_.decodings.push_back(std::move(d));
     wholeFrom_ = wholeLineLength(t_.decodings[store_]);
+    describeWalk();
+}
+
+void TableRows::describeWalk()
+{
+    const table_decoding& own = t_.decodings[decoding_];
+    byField_ = own.by_field;
+    ownKinds_ = own.kinds.size();
+    planned_ = !t_.decodings[store_].plan.empty();
 }
 
 void TableRows::decode(std::size_t row)
@@ -659,34 +669,10 @@ void TableRows::decode(std::size_t row)
     d.lines[row].state = whole ? decoded_line::State::ok : decoded_line::State::not_whole;
 }
 
-int TableRows::next()
-{
-    if (at_ < t_.lines.size() && ends_ == 0) {
-        ++at_;
-        return 0;
-    }
-    return ends_++ == 0 ? t_.end_status : t_.after_end_status;
-}
-
 std::string_view TableRows::line() const
 {
     if (at_ == 0 || ends_ != 0) return {};
     return t_.lines[at_ - 1];
-}
-
-std::optional<TableRows::WholeLine> TableRows::whole_line(std::size_t fields)
-{
-    // The conditions under which read() takes every target from the decoding and the line's
-    // bytes at the plan's places (its "whole" case), for targets of the walk's own kinds.
-    const table_decoding& own = t_.decodings[decoding_];
-    if (at_ == 0 || ends_ != 0 || !own.by_field || fields > own.kinds.size()) return std::nullopt;
-    const std::size_t row = at_ - 1;
-    const std::string_view text = t_.lines[row];
-    if (t_.decodings[store_].lines[row].state == decoded_line::State::not_yet) decode(row);
-    const table_decoding& d = t_.decodings[store_];
-    if (d.lines[row].state != decoded_line::State::ok || d.plan.empty() || text.size() < wholeFrom_)
-        return std::nullopt;
-    return WholeLine(d.numbers.data() + row * d.kinds.size(), text.data(), d.plan.data(), d.widths.data());
 }
 
 ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t written)
