@@ -593,7 +593,11 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
 void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
 {
     TtrLine& l = w.l;
-    normalizeoct_2a3a_codepage(l.ckt4);
+    // The code page mending changes the letters 'A' and 'a' only: a notation without them is
+    // left as it is, without the call.
+    bool letters = false;
+    for (const char c : l.ckt4) letters |= c == 'A' || c == 'a';
+    if (letters) normalizeoct_2a3a_codepage(l.ckt4);
     w.coating = false;
     if (!lp.runout) {
         correct_coating(lp.c, l.nr, l.kr);

@@ -284,14 +284,42 @@ std::string_view bytesOf(const field_plan& p, std::string_view line)
     return p.pos < line.size() ? line.substr(p.pos, p.width) : std::string_view();
 }
 
+/// Whether field `p` holds the same bytes in two lines (as bytesOf gives them). A field of up to
+/// eight bytes that both lines hold eight bytes from is compared in one word.
+[[gnu::always_inline]] inline bool sameField(const field_plan& p, std::string_view a, std::string_view b)
+{
+    if (p.width <= 8 && a.size() >= p.pos + 8 && b.size() >= p.pos + 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + p.pos, 8);
+        std::memcpy(&y, b.data() + p.pos, 8);
+        // The field's bytes only: the others shifted out (the first byte is the low one, read
+        // little-endian, the high one otherwise).
+        const unsigned others = static_cast<unsigned>(8 * (8 - p.width));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        return ((x ^ y) << others) == 0;
+#else
+        return ((x ^ y) >> others) == 0;
+#endif
+    }
+    return bytesOf(p, a) == bytesOf(p, b);
+}
+
 /// Decodes the numbers of a line by the plan: false when a field needs the formatted reader.
 /// Its texts are the line's own bytes at the plan's places (see bytesOf), not copied.
-bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers)
+/// `prev`: the line before, decoded whole with `prevNumbers` (none: no such line). A field that
+/// holds the same bytes as there takes its number from there: a field's value depends on its
+/// bytes only, and the consecutive lines of a table mostly repeat most of their numbers.
+bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers,
+                 const std::string_view* prev = nullptr, const decoded_number* prevNumbers = nullptr)
 {
     const field_plan* plan = d.plan.data();
     const Kind* kinds = d.kinds.data();
     for (const std::size_t k : d.numeric) {
         const field_plan& p = plan[k];
+        if (prev != nullptr && sameField(p, line, *prev)) {
+            numbers[k] = prevNumbers[k];
+            continue;
+        }
         // The field's bytes as bytesOf gives them.
         const std::string_view bytes = bytesOf(p, line);
         const char* b = bytes.data();
@@ -592,6 +620,7 @@ TableRows::TableRows(table_lines& table, std::string_view layout, std::span<cons
             decoding_ = i;
             store_ = d.served_by == kOwnLines ? i : d.served_by;
             wholeFrom_ = wholeLineLength(t_.decodings[store_]);
+            describeWalk();
             return;
         }
     }
@@ -610,6 +639,15 @@ TableRows::TableRows(table_lines& table, std::string_view layout, std::span<cons
     store_ = d.served_by == kOwnLines ? decoding_ : d.served_by;
     t_.decodings.push_back(std::move(d));
     wholeFrom_ = wholeLineLength(t_.decodings[store_]);
+    describeWalk();
+}
+
+void TableRows::describeWalk()
+{
+    const table_decoding& own = t_.decodings[decoding_];
+    byField_ = own.by_field;
+    ownKinds_ = own.kinds.size();
+    planned_ = !t_.decodings[store_].plan.empty();
 }
 
 void TableRows::decode(std::size_t row)
@@ -618,7 +656,12 @@ void TableRows::decode(std::size_t row)
     decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
     char* texts = d.plan.empty() ? d.texts.data() + row * d.text_stride : nullptr;
     const std::string_view text = t_.lines[row];
-    bool whole = !d.plan.empty() && decodePlain(d, text, numbers);
+    // The line before, where it is decoded whole: its numbers are those of its bytes now (a
+    // table read again leaves only its unchanged lines decoded, see takeLines).
+    const bool prevWhole = row > 0 && d.lines[row - 1].state == decoded_line::State::ok;
+    const std::string_view prev = prevWhole ? t_.lines[row - 1] : std::string_view();
+    bool whole = !d.plan.empty() && decodePlain(d, text, numbers, prevWhole ? &prev : nullptr,
+                                                prevWhole ? numbers - d.kinds.size() : nullptr);
     if (!whole) {
         if (decodeTargets_.empty()) decodeTargets_ = targetsFor(d.kinds, d.widths, receivers_);
         whole = decodeFormatted(d, text, decodeTargets_, receivers_, numbers, texts);
@@ -626,34 +669,10 @@ void TableRows::decode(std::size_t row)
     d.lines[row].state = whole ? decoded_line::State::ok : decoded_line::State::not_whole;
 }
 
-int TableRows::next()
-{
-    if (at_ < t_.lines.size() && ends_ == 0) {
-        ++at_;
-        return 0;
-    }
-    return ends_++ == 0 ? t_.end_status : t_.after_end_status;
-}
-
 std::string_view TableRows::line() const
 {
     if (at_ == 0 || ends_ != 0) return {};
     return t_.lines[at_ - 1];
-}
-
-std::optional<TableRows::WholeLine> TableRows::whole_line(std::size_t fields)
-{
-    // The conditions under which read() takes every target from the decoding and the line's
-    // bytes at the plan's places (its "whole" case), for targets of the walk's own kinds.
-    const table_decoding& own = t_.decodings[decoding_];
-    if (at_ == 0 || ends_ != 0 || !own.by_field || fields > own.kinds.size()) return std::nullopt;
-    const std::size_t row = at_ - 1;
-    const std::string_view text = t_.lines[row];
-    if (t_.decodings[store_].lines[row].state == decoded_line::State::not_yet) decode(row);
-    const table_decoding& d = t_.decodings[store_];
-    if (d.lines[row].state != decoded_line::State::ok || d.plan.empty() || text.size() < wholeFrom_)
-        return std::nullopt;
-    return WholeLine(d.numbers.data() + row * d.kinds.size(), text.data(), d.plan.data(), d.widths.data());
 }
 
 ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t written)

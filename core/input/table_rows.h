@@ -91,7 +91,14 @@ public:
 
     /// The next line, as Units::read_line gives the next line of the file: 0 a line, 1 the end
     /// of the file, 2 a read error.
-    int next();
+    int next()
+    {
+        if (at_ < t_.lines.size() && ends_ == 0) {
+            ++at_;
+            return 0;
+        }
+        return ends_++ == 0 ? t_.end_status : t_.after_end_status;
+    }
     /// The line `next` gave last (before the first line and after the last: empty).
     std::string_view line() const;
     /// The number of lines given so far (the row of the current line in the file, from 1).
@@ -141,7 +148,18 @@ public:
     /// The current line whole (see WholeLine) for a reader whose targets are the first `fields`
     /// kinds of the walk's shape: read(targets) then gives each target what the line gives it
     /// here, and ReadStatus::ok. None otherwise (the reader reads with its targets).
-    std::optional<WholeLine> whole_line(std::size_t fields);
+    std::optional<WholeLine> whole_line(std::size_t fields)
+    {
+        // The conditions under which read() takes every target from the decoding and the line's
+        // bytes at the plan's places (its "whole" case), for targets of the walk's own kinds.
+        if (at_ == 0 || ends_ != 0 || !byField_ || fields > ownKinds_) return std::nullopt;
+        const std::size_t row = at_ - 1;
+        if (t_.decodings[store_].lines[row].state == decoded_line::State::not_yet) decode(row);
+        const table_decoding& d = t_.decodings[store_];
+        const std::string_view text = t_.lines[row];
+        if (d.lines[row].state != decoded_line::State::ok || !planned_ || text.size() < wholeFrom_) return std::nullopt;
+        return WholeLine(d.numbers.data() + row * d.kinds.size(), text.data(), d.plan.data(), d.widths.data());
+    }
 
     /// Receiving variables of a decoding read, one of each kind per field.
     struct Receiver {
@@ -154,6 +172,7 @@ public:
 
 private:
     void decode(std::size_t row);
+    void describeWalk();
 
     table_lines& t_;
     std::size_t decoding_ = 0;  ///< index into t_.decodings: this walk's layout and kinds
@@ -165,6 +184,12 @@ private:
     /// A line at least this long holds every text field of the plan whole (0: no plan). It
     /// follows from the plan of the decoding that keeps the lines, which never changes.
     std::size_t wholeFrom_ = 0;
+    /// Of this walk's decoding: whether it reads by field, its number of kinds; of the decoding
+    /// that keeps the lines: whether it reads by a plan. A decoding's layout, kinds and plan are
+    /// made with it and never change (a table read again changes its lines' decodings only).
+    bool byField_ = false;
+    std::size_t ownKinds_ = 0;
+    bool planned_ = false;
 };
 
 }  // namespace core

@@ -615,4 +615,73 @@ TEST_F(TableRowsKept, ATableTheRunWritesIsReadAtEveryRead)
     EXPECT_TRUE(ctx_->inputs.tkr.lines.empty());
 }
 
+/// A line whose number fields repeat those of the line before takes their numbers from it only
+/// where that line is decoded from its bytes as they are now: not from a line passed over
+/// without a read (not decoded yet), nor from a line that changed when the table was read again.
+TEST_F(TableRowsKept, RepeatedNumberFieldsAreTakenOnlyFromALineDecodedAsItIsNow)
+{
+    const auto path = dir_ / "TIRVELO.TTP";
+    const char* layout = "(A2,I4,A2,I4,I4)";
+    auto readTable = [&](const std::vector<std::string>& lines) {
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        tvl::testing::writeFileBytes(path, bytes);
+        return core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr);
+    };
+    // Each line as a read gives it, or "-" where the walk passes it over.
+    auto walk = [&](core::table_lines& t, const std::vector<bool>& readRow) {
+        core::TableRows rows(t, layout, core::kTtrShape);
+        std::vector<std::string> got;
+        for (const bool read : readRow) {
+            EXPECT_EQ(rows.next(), 0);
+            if (!read) {
+                got.push_back("-");
+                continue;
+            }
+            std::string a, b;
+            std::int16_t x = -7, y = -7, z = -7;
+            const auto st =
+                rows.read({core::into(a, 2), core::into(x), core::into(b, 2), core::into(y), core::into(z)});
+            got.push_back(std::to_string(static_cast<int>(st)) + ":" + std::to_string(x) + ":" + std::to_string(y) +
+                          ":" + std::to_string(z));
+        }
+        return got;
+    };
+    auto want = [&](const std::vector<std::string>& lines, const std::vector<bool>& readRow) {
+        std::vector<std::string> out;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (!readRow[k]) {
+                out.push_back("-");
+                continue;
+            }
+            std::string a, b;
+            std::int16_t x = -7, y = -7, z = -7;
+            const auto st = core::read_record(
+                layout, lines[k], {core::into(a, 2), core::into(x), core::into(b, 2), core::into(y), core::into(z)});
+            out.push_back(std::to_string(static_cast<int>(st)) + ":" + std::to_string(x) + ":" + std::to_string(y) +
+                          ":" + std::to_string(z));
+        }
+        return out;
+    };
+    const std::vector<std::string> first = {"a    5b    6   7", "a    5b    6   8", "a    5b    9   8",
+                                            "a   12b    9   8"};
+    const std::vector<std::string> second = {"a    4b    6   7", "a    4b    3   8", "a    5b    9   8",
+                                             "a    5b    9   8", "a    5   x   8"};
+    // Every second line passed over: the lines read repeat fields of lines not decoded yet.
+    const std::vector<bool> everySecond = {false, true, false, true};
+    core::table_lines* t = readTable(first);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(walk(*t, everySecond), want(first, everySecond));
+    const std::vector<bool> all(first.size(), true);
+    EXPECT_EQ(walk(*t, all), want(first, all));
+    // Read again: the first two lines changed, the third stayed, two more lines (the last one bad
+    // in a field the line before does not share). The changed lines are passed over first.
+    t = readTable(second);
+    ASSERT_NE(t, nullptr);
+    const std::vector<bool> changedPassed = {false, false, true, true, true};
+    EXPECT_EQ(walk(*t, changedPassed), want(second, changedPassed));
+    const std::vector<bool> allSecond(second.size(), true);
+    EXPECT_EQ(walk(*t, allSecond), want(second, allSecond));
+}
+
 }  // namespace
