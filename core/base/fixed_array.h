@@ -111,16 +111,21 @@ public:
             std::free(p_);
     }
 
-    T& operator[](std::size_t i)
+    // An element access is a compare and a load at every call site; making the elements not
+    // made yet is a call of its own (build), taken once per element at most. (Left to the
+    // compiler, the whole making was inlined into the access and the access then called.)
+    [[gnu::always_inline]] T& operator[](std::size_t i)
     {
         if constexpr (!plain)
-            if (i >= built_) build(i + 1);
+            if (i >= built_) [[unlikely]]
+                build(i + 1);
         return p_[i];
     }
-    const T& operator[](std::size_t i) const
+    [[gnu::always_inline]] const T& operator[](std::size_t i) const
     {
         if constexpr (!plain)
-            if (i >= built_) build(i + 1);
+            if (i >= built_) [[unlikely]]
+                build(i + 1);
         return p_[i];
     }
     T* data()
@@ -151,7 +156,7 @@ private:
         if (!p_) throw std::bad_alloc();
     }
     /// Makes the elements up to (not including) `upto` from the initial value.
-    void build(std::size_t upto) const
+    [[gnu::noinline]] void build(std::size_t upto) const
     {
         if (upto <= built_) return;
         std::uninitialized_fill(p_ + built_, p_ + upto, init_);
@@ -181,14 +186,16 @@ public:
     {
     }
 
-    T& operator[](long i)
+    [[gnu::always_inline]] T& operator[](long i)
     {
-        if (i < Lo || i > Hi) bounds_failure(name_, i, Lo, Hi);
+        if (i < Lo || i > Hi) [[unlikely]]
+            bounds_failure(name_, i, Lo, Hi);
         return v_[static_cast<std::size_t>(i - Lo)];
     }
-    const T& operator[](long i) const
+    [[gnu::always_inline]] const T& operator[](long i) const
     {
-        if (i < Lo || i > Hi) bounds_failure(name_, i, Lo, Hi);
+        if (i < Lo || i > Hi) [[unlikely]]
+            bounds_failure(name_, i, Lo, Hi);
         return v_[static_cast<std::size_t>(i - Lo)];
     }
 
