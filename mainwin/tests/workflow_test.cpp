@@ -715,10 +715,12 @@ TEST_F(Workflow, CalculationFromTheWindowGivesTheCoresOwnResultsWhileTheWindowAn
 {
     Workbench w;
     w.openSample();
-    // While the core runs the window's event loop turns: a timer ticks under the notice.
+    // While the core runs the window's event loop turns: a timer ticks under the notice. (At
+    // every turn of the loop: a sample's run takes a few milliseconds, less than a timer of its
+    // own interval would wait.)
     int ticksUnderNotice = 0;
     QTimer tick;
-    tick.setInterval(5);
+    tick.setInterval(0);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         if (w.calc().progress() && w.calc().progress()->isVisible()) ++ticksUnderNotice;
     });
