@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 
 namespace core {
@@ -159,6 +160,24 @@ private:
     [[gnu::noinline]] void build(std::size_t upto) const
     {
         if (upto <= built_) return;
+        // Arrays of texts are mostly filled in order, one element after another, from a short
+        // initial value (empty or a few characters, held in the text itself). Such elements cost
+        // a few stores each, the call more: a few more than asked for are made at once, so that
+        // a walk through the array calls this once per kAhead elements, not once per element.
+        // (Elements made ahead read as the initial value, as every element not made yet does;
+        // a long initial value takes a block of its own per element: those are made as reached.)
+        if constexpr (std::is_same_v<T, std::string>) {
+            if (init_.size() <= T().capacity()) {
+                constexpr std::size_t kAhead = 32;
+                upto = std::min(n_, std::max(upto, built_ + kAhead));
+                if (init_.empty()) {
+                    T* const end = p_ + upto;  // (a local: the stores could alias the members)
+                    for (T* q = p_ + built_; q != end; ++q) ::new (static_cast<void*>(q)) T();
+                    built_ = upto;
+                    return;
+                }
+            }
+        }
         std::uninitialized_fill(p_ + built_, p_ + upto, init_);
         built_ = upto;
     }

@@ -100,6 +100,35 @@ INSTANTIATE_TEST_SUITE_P(Steps, FixedArrayElements,
                                                        [](long i) { return std::string(i == 100 ? "z" : "a"); }}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Arrays of texts with a short initial value are made several elements at a time: what was
+// written stays, whatever the order of writes, copies and fills, up to the last element.
+class ShortTextsMadeAhead : public ::testing::TestWithParam<const char*> {};
+TEST_P(ShortTextsMadeAhead, KeepWhatWasWritten)
+{
+    using Row = core::FixedArray<std::string, 1, 70>;
+    const std::string init = GetParam();
+    Row row("row", init);
+    for (long i = 1; i <= 3; ++i) row[i] = "w" + std::to_string(i);
+    row[40] = "far";
+    row[70] = "last";
+    Row reachedLess("less", init);
+    reachedLess[2] = "other";
+    Row copy(row);
+    for (long i = 1; i <= 70; ++i) {
+        const std::string expected = i <= 3 ? "w" + std::to_string(i) : i == 40 ? "far" : i == 70 ? "last" : init;
+        EXPECT_EQ(row[i], expected) << i;
+        EXPECT_EQ(copy[i], expected) << i;
+    }
+    row = reachedLess;
+    for (long i = 1; i <= 70; ++i) EXPECT_EQ(row[i], i == 2 ? "other" : init) << i;
+    copy.fill("f");
+    copy[5] = "g";
+    for (long i = 1; i <= 70; ++i) EXPECT_EQ(copy[i], i == 5 ? "g" : "f") << i;
+}
+// Empty, short, just fitting in the text itself, and too long for it.
+INSTANTIATE_TEST_SUITE_P(Initial, ShortTextsMadeAhead,
+                         ::testing::Values("", " ", "123456789012345", "1234567890123456"));
+
 // Plain values with an initial value other than zero, in two dimensions.
 TEST(DataBlocks, PlainValuesKeepTheirInitialValueUntilWritten)
 {
