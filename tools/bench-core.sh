@@ -10,7 +10,10 @@
 # holds across machines and loads), and, when perf is there, the share of each pipeline step and
 # the routines that take the time. The fixed gzip job: gzip -6 of the numbers 1 to 2000000, one
 # a line (14.9 MB). The I/O floor: the CPU time of only reading the same inputs and writing files
-# of the sizes the core's run wrote, measured alternately with the core. With TVL_BENCH_BEFORE
+# of the sizes the core's run wrote, measured alternately with the core. Beside it, for scale, the
+# CPU time of a process that only starts and ends (a static C program that does nothing): part of
+# every run of the core, none of the floor's, which is measured in the benchmark's own process.
+# With TVL_BENCH_BEFORE
 # set to an earlier build of dimsolv-Q, that build and this one run alternately in the same
 # loop (before, after, each with its own gzip and floor runs) and both are printed, with the
 # after/before ratio of the CPU times.
@@ -27,6 +30,11 @@ before=${TVL_BENCH_BEFORE:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 seq 1 2000000 >"$work/reference.txt"
+# The process that only starts and ends (linked as the core is, statically).
+empty=""
+if printf 'int main(void) { return 0; }\n' >"$work/empty.c" && cc -O2 -static -o "$work/empty" "$work/empty.c" 2>/dev/null; then
+    empty="$work/empty"
+fi
 # The runs are pinned to one CPU by the measuring process itself (its children inherit the
 # affinity): a wrapper such as taskset would add its own start (about 1.3 ms of CPU, a dynamic
 # program) to every figure of the core while the floor, measured in-process, has none.
@@ -39,7 +47,7 @@ for variant in plain optimised; do
     build-bench/bin/tvl_make_bench_project "$folder" "$opt"
     cp -R "$folder" "$folder.orig"
     echo "== $variant: $(wc -l <"$folder/TIRVELO.TKR") drawing lines, $(wc -l <"$folder/TIRVELO.TTR") technology lines"
-    python3 - "$core" "$folder" "$runs" "$pin" "$work/reference.txt" "$before" <<'EOF'
+    python3 - "$core" "$folder" "$runs" "$pin" "$work/reference.txt" "$before" "$empty" <<'EOF'
 import filecmp, os, resource, shutil, statistics, subprocess, sys, time
 core, folder, runs, reference = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[5]
 try:
@@ -72,7 +80,8 @@ def floor_run(folder, outputs):
     return time.process_time() - start
 
 def measure(core):
-    """One run of the core, then the gzip reference and the I/O floor: wall, CPU, gzip CPU, floor CPU."""
+    """One run of the core, then the gzip reference, the I/O floor and the empty process: wall, CPU,
+    gzip CPU, floor CPU, empty process CPU (0 without one)."""
     global outputs
     shutil.rmtree(folder)
     shutil.copytree(folder + ".orig", folder)
@@ -88,7 +97,8 @@ def measure(core):
             path, orig = os.path.join(folder, name), os.path.join(folder + ".orig", name)
             if os.path.isfile(path) and (not os.path.exists(orig) or not filecmp.cmp(path, orig, shallow=False)):
                 outputs.append((name, os.path.getsize(path)))
-    return wall, cpu, gzip, floor_run(folder, outputs)
+    empty = cpu_of([sys.argv[7]])[1] if sys.argv[7] else 0.0
+    return wall, cpu, gzip, floor_run(folder, outputs), empty
 
 outputs = None
 results = {label: [] for label, _ in cores}
@@ -97,7 +107,7 @@ for _ in range(runs):
         results[label].append(measure(path))
 medians = {}
 for label, _ in cores:
-    times, cpus, gzips, floors = (list(x) for x in zip(*results[label]))
+    times, cpus, gzips, floors, empties = (list(x) for x in zip(*results[label]))
     core_cpu, gzip_cpu, floor_cpu = statistics.median(cpus), statistics.median(gzips), statistics.median(floors)
     medians[label] = core_cpu
     print(f"   {label}: {runs} runs: min {min(times)*1000:.0f} ms, median {statistics.median(times)*1000:.0f} ms, "
@@ -106,6 +116,9 @@ for label, _ in cores:
           f"reference ratio {core_cpu / gzip_cpu:.3f}")
     print(f"   {label}: I/O floor (reading the inputs, writing {len(outputs)} files of the outputs' sizes): median "
           f"{floor_cpu*1000:.1f} ms CPU, core over its floor {core_cpu / floor_cpu:.1f}x")
+    if sys.argv[7]:
+        print(f"   {label}: for scale: a process that only starts and ends: median "
+              f"{statistics.median(empties)*1000:.2f} ms CPU")
 if len(cores) == 2:
     print(f"   after/before CPU: {medians['after'] / medians['before']:.3f}")
 EOF
