@@ -1035,6 +1035,20 @@ void ekvottr_read_lines(ReaderContext& rc)
         held.rows = 0;
     }
     lp.blankOp = fit("\"" + cp866("Заг.") + "\"", 10);
+    // The texts the lines write row by row (the CAD references of a row, the runout base and
+    // nominal of a line) are made at once up to the table's last line: one making of the rows
+    // there, not one at each line's first write. Reaching a row only makes the rows up to it
+    // (each from the array's initial value, which is what a row not written yet holds).
+    const long lines = static_cast<long>(table->lines.size());
+    if (lines >= 1) {
+        const long lastRow = std::min(lines, kDwgTechLineMax);
+        (void)lp.dwg.thandle[lastRow];
+        (void)lp.dwg.ttag[lastRow];
+        (void)lp.dwg.tdwg[lastRow];
+        const long lastLine = std::min(lines, kTtrListMax);
+        (void)ctx.bien.arrbr[lastLine];
+        (void)ctx.bien.arrsbnom[lastLine];
+    }
     while (lp.s.J <= kRowsMax) {
         if (read_one_line(lp) == LineStep::end_read) break;
     }
