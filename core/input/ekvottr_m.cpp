@@ -75,6 +75,40 @@ std::optional<std::int16_t> surfaceDirection(const tvl_preread& pr, std::int16_t
     return std::nullopt;
 }
 
+/// The directions the pre-read's surface list gives the surfaces, as surfaceDirection gives
+/// them, each looked up in the list once a read. What keeps them valid: the list is the
+/// pre-read's, written before the reads and never while a read runs; one is made for each read
+/// (a later read, after a new pre-read, looks the surfaces up again). Surfaces outside the
+/// held range are looked up at every call.
+class SurfaceDirections {
+public:
+    explicit SurfaceDirections(const tvl_preread& pr) : pr_(pr) { known_.fill(kUnknown); }
+    /// surfaceDirection(pr, s).
+    [[gnu::always_inline]] std::optional<std::int16_t> of(std::int16_t s)
+    {
+        if (s < 0 || s >= kHeld) return surfaceDirection(pr_, s);
+        std::int32_t& k = known_[static_cast<std::size_t>(s)];
+        if (k == kUnknown) [[unlikely]] {
+            const std::optional<std::int16_t> d = surfaceDirection(pr_, s);
+            k = d ? std::int32_t{*d} : kNone;
+        }
+        if (k == kNone) return std::nullopt;
+        return static_cast<std::int16_t>(k);
+    }
+    /// getdirbysurf(pr, s).
+    [[gnu::always_inline]] std::int16_t dir(std::int16_t s)
+    {
+        const std::optional<std::int16_t> d = of(s);
+        return d ? *d : kNoDirectionOfSurface;
+    }
+
+private:
+    static constexpr std::int16_t kHeld = 1024;
+    static constexpr std::int32_t kUnknown = INT32_MIN, kNone = INT32_MIN + 1;  ///< no int16 direction
+    const tvl_preread& pr_;
+    std::array<std::int32_t, kHeld> known_;
+};
+
 std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp)); }
 
 /// The last few texts a decoder of a table field was given, with what it gave (the allowance
@@ -320,6 +354,7 @@ struct TtrLoop {
     LastDecoded<Operation> operation;
     RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
+    SurfaceDirections directions{pr};  ///< of the surfaces of this read's lines
 };
 
 void report_unreadable(RunContext& ctx)
@@ -554,18 +589,18 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
     std::optional<std::int16_t> dirNR, dirKR;
     bool skipLine = false;
     auto alien = [&](std::int16_t surf) {
-        return isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, getdirbysurf(lp.pr, surf));
+        return isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, lp.directions.dir(surf));
     };
     if (l.nr == 0) {
         errout(ctx, "T441", {C(1, w.opText)}, row, 4);
-    } else if ((dirNR = surfaceDirection(lp.pr, l.nr)); !dirNR) {
+    } else if ((dirNR = lp.directions.of(l.nr)); !dirNR) {
         if (alien(l.nr))
             skipLine = true;
         else
             errout(ctx, "T442", {I(1, l.nr), C(2, w.opText)}, row, 4);
     }
     if (!skipLine && l.kr != 0) {
-        dirKR = surfaceDirection(lp.pr, l.kr);
+        dirKR = lp.directions.of(l.kr);
         w.krKnown = true;
         w.krLooked = l.kr;
         w.krDirection = dirKR ? *dirKR : kNoDirectionOfSurface;
@@ -596,7 +631,16 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
     // The code page mending changes the letters 'A' and 'a' only: a notation without them is
     // left as it is, without the call.
     bool letters = false;
-    for (const char c : l.ckt4) letters |= c == 'A' || c == 'a';
+    if (l.ckt4.size() == kQualityLen) {
+        // The four bytes in one word: a byte is 'A' or 'a' where, with its 0x20 bit set, it
+        // equals 'a' (a zero byte of the difference, found without a carry into the others).
+        std::uint32_t word;
+        std::memcpy(&word, l.ckt4.data(), sizeof word);
+        const std::uint32_t x = (word | 0x20202020u) ^ 0x61616161u;
+        letters = ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
+    } else {
+        for (const char c : l.ckt4) letters |= c == 'A' || c == 'a';
+    }
     if (letters) normalizeoct_2a3a_codepage(l.ckt4);
     w.coating = false;
     if (!lp.runout) {
@@ -641,7 +685,7 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
-    w.lineDir = w.krKnown && w.krLooked == l.kr ? w.krDirection : getdirbysurf(lp.pr, l.kr);
+    w.lineDir = w.krKnown && w.krLooked == l.kr ? w.krDirection : lp.directions.dir(l.kr);
     if (w.lineDir != kNoDirectionOfSurface) {
         lp.s.lastDir = w.lineDir;
     } else if (lp.optim && l.kr == 0) {
@@ -800,7 +844,7 @@ void check_line_surfaces(TtrLoop& lp, TtrLineWork& w)
     if (l.nr == 0) errout(ctx, "T661", {I(1, nop)}, row, 4);
     if (lp.runout) {
         if (l.kr == l.br) errout(ctx, "T658", {I(1, nop), I(2, l.br), I(3, l.kr)}, row, 2);
-        if (isit_prefixed_dir_mode(ctx.tvl) && l.br != 0 && getdirbysurf(lp.pr, l.br) != ctx.tvl.nomdir_single) {
+        if (isit_prefixed_dir_mode(ctx.tvl) && l.br != 0 && lp.directions.dir(l.br) != ctx.tvl.nomdir_single) {
             if (nop == (lp.dwg.norlithmode != 0 ? lp.dwg.nvxnop[1] : std::int16_t{0}))
                 errout(ctx, "WZ01", {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single)}, row, 2);
             else

@@ -87,6 +87,33 @@ TEST_F(Ekvottr, CleanTableStoresTheDimensionsOfTheDirection)
     EXPECT_EQ(ctx_->dwg.tdwg[1], "");
 }
 
+TEST_F(Ekvottr, EachReadTakesTheSurfaceDirectionsTheListGivesThen)
+{
+    // Surface 1500 lies past the surfaces whose directions a read keeps; 7 and 8 are in the
+    // other direction at the first read and in this one at the second.
+    const long far = ++pr_->savedsurflistcurrdirsize;
+    pr_->savedsurflistcurrdir(far, 1) = 1500;
+    pr_->savedsurflistcurrdir(far, 2) = 1;
+    const std::vector<TtrRow> rows = {{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+                                      {"10", "", "", "7", "8", "", "5"},
+                                      {"10", "", "", "2", "1500", "", "5"},
+                                      {"20", "", "", "8", "7", "", "5"},
+                                      {"20", "", "", "1500", "2", "", "5"}};
+    read(rows);
+    EXPECT_EQ(errTrailer().code, "");
+    ASSERT_EQ(ctx_->ttr.it, 3);
+    EXPECT_EQ(ctx_->ttr.tk[2], 1500);
+    EXPECT_EQ(ctx_->ttr.tk[3], 2);
+    for (long i = 1; i <= pr_->savedsurflistcurrdirsize; ++i)
+        if (pr_->savedsurflistcurrdir(i, 1) == 7 || pr_->savedsurflistcurrdir(i, 1) == 8)
+            pr_->savedsurflistcurrdir(i, 2) = 1;
+    read(rows);
+    EXPECT_EQ(errTrailer().code, "");
+    ASSERT_EQ(ctx_->ttr.it, 5);
+    const std::int16_t tk[] = {2, 8, 1500, 7, 2};
+    for (long i = 1; i <= 5; ++i) EXPECT_EQ(ctx_->ttr.tk[i], tk[i - 1]) << i;
+}
+
 TEST_F(Ekvottr, EmptyMinimumAllowanceTakesTheDefaultWhenTheGridValuesAreOff)
 {
     ctx_->ekvottr.usegridzminvalue = 0;
@@ -122,6 +149,23 @@ TEST_F(Ekvottr, ControlLineGoesToTheControlCard)
     core::ekvokk_get_source_data(*rc_, 2, 0, 10000, first, last);
     EXPECT_EQ(first, 10000);
     EXPECT_EQ(last, 0);
+}
+
+// In the older quality system the Latin letters A and a of a quality notation are taken as the
+// code page's Cyrillic ones (the system's field letter and the grades 2a and 3a), wherever they
+// stand in it; a notation without them is kept as it is.
+TEST_F(Ekvottr, QualityNotationTakesItsLatinAAsCyrillic)
+{
+    ctx_->tvl.iso_oct = 2;
+    // The code page's letters in octal: 0200 the capital, 0240 the small.
+    const std::pair<const char*, std::string> cases[] = {
+        {"A3", "\2003"}, {"A2a", "\2002\240"}, {"3", "3"}, {"A3a", "\2003\240"}};
+    std::vector<TtrRow> rows = {{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}};
+    for (const auto& c : cases) rows.push_back({"25К", "", "", "3", "5", "", "12", "0.1", "-0.1", c.first});
+    read(rows);
+    ASSERT_EQ(ctx_->bin.CNTRL_K_ALL, static_cast<int>(std::size(cases)));
+    for (std::size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(rc_->kk.dimkkseq[static_cast<long>(k) + 1].CKT4_KK, core::fit(cases[k].second, 4)) << cases[k].first;
 }
 
 TEST_F(Ekvottr, DirectionWithoutLinesIsMarkedEmpty)
