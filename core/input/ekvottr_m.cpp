@@ -154,6 +154,16 @@ private:
         dst = src;
 }
 
+/// dst := src (a view of a text other than dst), as copy_text does.
+[[gnu::always_inline]] inline void copy_text(std::string& dst, std::string_view src)
+{
+    const std::size_t n = src.size();
+    if (n == dst.size() && n <= 32)
+        copy_short(dst.data(), src.data(), n);
+    else
+        dst.assign(src);
+}
+
 /// State of one read, kept for the end of the read.
 struct ReadState {
     long L = 0, S = 0, J = 1;
@@ -266,7 +276,7 @@ namespace {
 
 // The blank's rows carry no operation number, or the number 0 (the grid keeps a typed "0" so that
 // a saved project cannot give the blank a neighbour's number).
-bool isblankoperation(const std::string& rnop) { return rnop.find_first_not_of(" 0") == std::string::npos; }
+bool isblankoperation(std::string_view rnop) { return rnop.find_first_not_of(" 0") == std::string_view::npos; }
 
 // The steps that every line of every direction goes through are inlined into the line loop
 // (always_inline): a call per step and line costs as much as many of the steps themselves.
@@ -279,6 +289,13 @@ enum class LineStep { go_on, next_line, end_read };
 /// (its texts keep their buffers); `start` makes it a fresh line's.
 struct TtrLineWork {
     TtrLine l;
+    /// The operation, base nominal and quality notations of the line, as a read gives them to
+    /// the line's texts: views of the table's line where its fields hold them at their lengths,
+    /// or else of the line's own texts (`l`), of the operation carried over (ReadState) or of the
+    /// mended texts below. Valid for the steps of the line: a table's lines do not change while
+    /// it is read, and the texts viewed are written again for the next line only.
+    std::string_view rnop, sbnom, ckt4;
+    std::string mendedQuality, clearedBaseNominal;
     long phys = 0;
     std::int16_t row = 0;
     std::string opText;
@@ -416,24 +433,35 @@ void keepDrawingName(std::string& kept, std::string_view name)
         kept.assign(trimmed);
 }
 
+/// A text of a line as a read gives it to a receiving text of length `len` (see put_text): the
+/// field's bytes where they are that long, or else `held` made of them.
+[[gnu::always_inline]] inline std::string_view lineText(std::string& held, std::string_view bytes, std::size_t len)
+{
+    if (bytes.size() == len) return bytes;
+    put_text(held, bytes, len);
+    return held;
+}
+
 /// What a read of lineTargets(l, handle, tag, dwg) gives, from a line the walk holds whole:
 /// field by field in the order of the targets, each of its kind (the walk's shape is theirs);
 /// the drawing name without its trailing blanks where `dwgTrimmed` (see keepDrawingName). Without
-/// `withCad` the CAD references are left as they are.
-[[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, TtrLine& l, std::string& handle,
+/// `withCad` the CAD references are left as they are. The operation, base nominal and quality
+/// notations go to the views of `lw` (the line's own texts where they are made).
+[[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, TtrLineWork& lw, std::string& handle,
                                                  std::string& tag, std::string& dwg, bool dwgTrimmed,
                                                  bool withCad = true)
 {
-    put_text(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
+    TtrLine& l = lw.l;
+    lw.rnop = lineText(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
     l.br = w.i16(1);
-    put_text(l.sbnom, w.text(2, kBaseNominalLen), kBaseNominalLen);
+    lw.sbnom = lineText(l.sbnom, w.text(2, kBaseNominalLen), kBaseNominalLen);
     l.nr = w.i16(3);
     l.kr = w.i16(4);
     l.rdr = w.i16(5);
     put_text(l.snom, w.text(6, kNominalLen), kNominalLen);
     l.rbo = w.r32(7);
     l.rho = w.r32(8);
-    put_text(l.ckt4, w.text(9, kQualityLen), kQualityLen);
+    lw.ckt4 = lineText(l.ckt4, w.text(9, kQualityLen), kQualityLen);
     put_text(l.rz, w.text(10, kAllowanceLen), kAllowanceLen);
     if (!withCad) return;
     put_text(handle, w.text(11, kCadLen), kCadLen);
@@ -473,9 +501,10 @@ bool readsCadReferencesInPlace(std::string_view layout)
 /// The fields of the current line with the layout (13, 45) into a cleared line, its CAD
 /// references into the row `phys`'s texts where they are read in place (and into the line's
 /// own texts, copied to the row's, otherwise); false when a field cannot be read.
-bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
+bool decode_line(TtrLoop& lp, TtrLineWork& lw, long phys)
 {
     com_dwg& dwg = lp.dwg;
+    TtrLine& l = lw.l;
     // The line's texts hold the last line's: a read that ends well (ok) has written every target;
     // one that reaches the end of the line before its last target (end) may have left some, so
     // it is made again into cleared texts, where those hold nothing, as in a fresh line. A bad
@@ -483,7 +512,7 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
     static const bool takesWholeLines = lineTargetsOfShape();
     auto read = [&](std::string& handle, std::string& tag, std::string& dwgName, bool inPlace) {
         if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
-            takeWholeLine(*whole, l, handle, tag, dwgName, inPlace);
+            takeWholeLine(*whole, lw, handle, tag, dwgName, inPlace);
             return ReadStatus::ok;
         }
         ReadStatus rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
@@ -492,6 +521,9 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
             rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
         }
         if (inPlace && rs == ReadStatus::ok) dwgName.resize(trimr(dwgName).size());
+        lw.rnop = l.rnop;
+        lw.sbnom = l.sbnom;
+        lw.ckt4 = l.ckt4;
         return rs;
     };
     if (lp.cadInPlace && phys <= kDwgTechLineMax) {
@@ -499,7 +531,7 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
         // A row an earlier read of these lines wrote holds the line's references already.
         if (phys <= held.rows) {
             if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
-                takeWholeLine(*whole, l, l.handle, l.tag, l.dwg, true, false);
+                takeWholeLine(*whole, lw, l.handle, l.tag, l.dwg, true, false);
                 return true;
             }
         }
@@ -534,7 +566,7 @@ LineStep read_next_line(TtrLoop& lp, TtrLineWork& w)
     // the error files name), not by its count within the section, which names another line of
     // the file once the root lines or an earlier section come before it.
     const long phys = s.S + s.L;
-    if (st != 0 || !decode_line(lp, w.l, phys)) {
+    if (st != 0 || !decode_line(lp, w, phys)) {
         report_unreadable(ctx);
         return LineStep::end_read;
     }
@@ -559,23 +591,23 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
         const std::size_t pad = n < 4 ? 4 - n : 0;
         std::copy(digits, end, field + pad);
         assign_fit(base, std::string_view(field, pad + n), 4);
-        assign_fit(ctx.bien.arrsbnom[L], w.l.sbnom, 10);
+        assign_fit(ctx.bien.arrsbnom[L], w.sbnom, 10);
     }
 }
 
 /// 4. Operation notation: a blank one repeats the previous; an operation-id line is passed over.
 [[gnu::always_inline]] inline LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
 {
-    TtrLine& l = w.l;
-    if (blank_text(l.rnop))
-        copy_text(l.rnop, lp.s.prevRnop);
+    // A blank notation takes the last one given (held by the read state until the next is).
+    if (blank_text(w.rnop))
+        w.rnop = lp.s.prevRnop;
     else
-        copy_text(lp.s.prevRnop, l.rnop);
-    if (lp.operationId.get(l.rnop, 0, [&l] { return isittooperationid(l.rnop); })) return LineStep::next_line;
-    if (blank_text(l.rnop))
+        copy_text(lp.s.prevRnop, w.rnop);
+    if (lp.operationId.get(w.rnop, 0, [&w] { return isittooperationid(w.rnop); })) return LineStep::next_line;
+    if (blank_text(w.rnop))
         copy_text(w.opText, lp.blankOp);
     else
-        assign_fit(w.opText, l.rnop, 10);
+        assign_fit(w.opText, w.rnop, 10);
     return LineStep::go_on;
 }
 
@@ -607,7 +639,7 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
         if (!dirKR) {
             if (alien(l.kr))
                 skipLine = true;
-            else if (!isblankoperation(l.rnop))
+            else if (!isblankoperation(w.rnop))
                 errout(ctx, "T443", {I(1, l.kr), C(2, w.opText)}, row, 5);
             else
                 errout(ctx, "T445", {I(1, l.kr)}, row, 5);
@@ -629,19 +661,23 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
 {
     TtrLine& l = w.l;
     // The code page mending changes the letters 'A' and 'a' only: a notation without them is
-    // left as it is, without the call.
+    // left as it is, without the call (and without a copy of its own).
     bool letters = false;
-    if (l.ckt4.size() == kQualityLen) {
+    if (w.ckt4.size() == kQualityLen) {
         // The four bytes in one word: a byte is 'A' or 'a' where, with its 0x20 bit set, it
         // equals 'a' (a zero byte of the difference, found without a carry into the others).
         std::uint32_t word;
-        std::memcpy(&word, l.ckt4.data(), sizeof word);
+        std::memcpy(&word, w.ckt4.data(), sizeof word);
         const std::uint32_t x = (word | 0x20202020u) ^ 0x61616161u;
         letters = ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
     } else {
-        for (const char c : l.ckt4) letters |= c == 'A' || c == 'a';
+        for (const char c : w.ckt4) letters |= c == 'A' || c == 'a';
     }
-    if (letters) normalizeoct_2a3a_codepage(l.ckt4);
+    if (letters) {
+        w.mendedQuality.assign(w.ckt4);
+        normalizeoct_2a3a_codepage(w.mendedQuality);
+        w.ckt4 = w.mendedQuality;
+    }
     w.coating = false;
     if (!lp.runout) {
         correct_coating(lp.c, l.nr, l.kr);
@@ -664,9 +700,9 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
         dwg.nvxbase(w.phys, 2) = l.nr;
         dwg.nvxbase(w.phys, 3) = l.kr;
     }
-    const TtrLoop::Operation& op = lp.operation.get(l.rnop, 0, [&l] {
+    const TtrLoop::Operation& op = lp.operation.get(w.rnop, 0, [&w] {
         TtrLoop::Operation o;  // from nop 0, control 0, subnop -77
-        o.ok = decodnop(l.rnop, o.nop, o.control, o.subnop);
+        o.ok = decodnop(w.rnop, o.nop, o.control, o.subnop);
         return o;
     });
     w.nop = op.nop;
@@ -675,8 +711,8 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
     const bool nopOk = op.ok;
     if (dwg.norlithmode != 0 && w.phys <= kDwgTechLineMax)
         dwg.nvxnop[w.phys] = (w.nop == 0 && lp.s.running != 0) ? lp.s.running : w.nop;
-    if (!nopOk) errout(ctx, "T001", {C(1, l.rnop)}, w.row, 1);
-    if (w.nop != 0 && w.nop < lp.s.running) errout(ctx, "T002", {C(1, l.rnop)}, w.row, 1);
+    if (!nopOk) errout(ctx, "T001", {C(1, w.rnop)}, w.row, 1);
+    if (w.nop != 0 && w.nop < lp.s.running) errout(ctx, "T002", {C(1, w.rnop)}, w.row, 1);
 }
 
 /// 11. Direction of the line from its end surface.
@@ -748,15 +784,15 @@ LineStep take_free_rows(TtrLoop& lp, TtrLineWork& w)
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
     std::int16_t profile = t.nl[t.it + 1];
-    w.rkt = lineQuality(lp.rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
+    w.rkt = lineQuality(lp.rc, static_cast<std::int16_t>(t.it + 1), w.ckt4, l.rbo, l.rho, profile);
     t.nl[t.it + 1] = profile;
     if (w.rkt == kDeviationsImplausible) {
         errout(ctx, "T213", {I(1, l.nr), I(2, l.kr), I(3, w.nop), ErrArg::R(4, l.rho), ErrArg::R(5, l.rbo)}, w.row, 8);
     } else if (w.rkt == kQualityNotDecoded) {
         const char* code = ctx.tvl.iso_oct == 2 ? "T391" : "T393";
-        errout(ctx, code, {I(1, l.nr), I(2, l.kr), I(3, w.nop), C(4, fit(l.ckt4, 4))}, w.row, 10);
+        errout(ctx, code, {I(1, l.nr), I(2, l.kr), I(3, w.nop), C(4, fit(w.ckt4, 4))}, w.row, 10);
     } else if (w.rkt < 0 || w.rkt > 17) {
-        fatalmsg2(ctx, cp866(" EKVOTTR_M: Ошибка расшифровки квалитета: "), l.ckt4);
+        fatalmsg2(ctx, cp866(" EKVOTTR_M: Ошибка расшифровки квалитета: "), w.ckt4);
         errout(ctx, "E999");
     }
 }
@@ -775,14 +811,14 @@ LineStep classify_line(TtrLoop& lp, TtrLineWork& w)
             cl.nop = w.nop;
             cl.subnop = w.subnop;
             cl.base = l.br;
-            cl.baseNominal = l.sbnom;
+            cl.baseNominal = w.sbnom;
             cl.nr = l.nr;
             cl.kr = l.kr;
             cl.dir = w.lineDir;
             cl.nominal = l.snom;
             cl.bo = l.rbo;
             cl.ho = l.rho;
-            cl.quality = l.ckt4;
+            cl.quality = w.ckt4;
             cl.rkt = w.rkt;
             cl.profile = lp.t.nl[lp.t.it + 1];
             cl.line = w.row;
@@ -866,10 +902,12 @@ void check_line_surfaces(TtrLoop& lp, TtrLineWork& w)
     w.nominal = 0.0f;
     w.star = false;
     if (lp.runout) {
-        w.star = isstar_clear(w.l.sbnom);
-        if (!decodnombien(l.sbnom, w.runoutValue) || w.runoutValue > kRunoutMax)
-            errout(ctx, "T202", {C(1, l.sbnom), I(2, l.br), I(3, l.kr), I(4, w.nop)}, w.row, 3);
-        if (is_blank(l.sbnom)) w.star = false;
+        w.clearedBaseNominal.assign(w.sbnom);
+        w.star = isstar_clear(w.clearedBaseNominal);
+        w.sbnom = w.clearedBaseNominal;
+        if (!decodnombien(w.sbnom, w.runoutValue) || w.runoutValue > kRunoutMax)
+            errout(ctx, "T202", {C(1, w.sbnom), I(2, l.br), I(3, l.kr), I(4, w.nop)}, w.row, 3);
+        if (is_blank(w.sbnom)) w.star = false;
     }
     if (!lp.runout || w.rkt == 0) {
         const TtrLoop::Nominal& nom = lp.nominal.get(l.snom, 0, [&l] {
