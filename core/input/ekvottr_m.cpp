@@ -117,11 +117,12 @@ std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesy
 template <class Result, std::size_t N>
 class RecentDecoded {
 public:
+    /// The result for the text `text` followed by `pad` blanks.
     template <class Decode>
-    const Result& get(std::string_view text, Decode decode)
+    const Result& get(std::string_view text, std::size_t pad, Decode decode)
     {
         for (std::size_t k = 0; k < held_; ++k)
-            if (same_text(entries_[k].text, text)) return entries_[k].result;
+            if (entries_[k].pad == pad && same_text(entries_[k].text, text)) return entries_[k].result;
         Entry* e = nullptr;
         if (held_ < N) {
             e = &entries_[held_++];
@@ -130,6 +131,7 @@ public:
             next_ = (next_ + 1) % N;
         }
         e->text.assign(text);
+        e->pad = pad;
         e->result = decode();
         return e->result;
     }
@@ -137,6 +139,7 @@ public:
 private:
     struct Entry {
         std::string text;
+        std::size_t pad = 0;
         Result result{};
     };
     std::array<Entry, N> entries_{};
@@ -153,6 +156,21 @@ private:
     else
         dst = src;
 }
+
+/// A text of a line as a read gives it to its receiving text: the bytes of its field, then `pad`
+/// blanks (a field narrower than the receiving text).
+struct PaddedText {
+    std::string_view bytes;
+    std::size_t pad = 0;
+    /// The text whole: the bytes, or `held` made of them and the blanks.
+    std::string_view text(std::string& held) const
+    {
+        if (pad == 0) return bytes;
+        held.assign(bytes);
+        held.append(pad, ' ');
+        return held;
+    }
+};
 
 /// dst := src (a view of a text other than dst), as copy_text does.
 [[gnu::always_inline]] inline void copy_text(std::string& dst, std::string_view src)
@@ -296,6 +314,10 @@ struct TtrLineWork {
     /// it is read, and the texts viewed are written again for the next line only.
     std::string_view rnop, sbnom, ckt4;
     std::string mendedQuality, clearedBaseNominal;
+    /// The nominal and allowance notations, viewed as the three above; a text with blanks to
+    /// add is made whole (in the held texts) only where a step needs it so.
+    PaddedText snom, rz;
+    std::string heldNominal, heldAllowance;
     long phys = 0;
     std::int16_t row = 0;
     std::string opText;
@@ -458,11 +480,13 @@ void keepDrawingName(std::string& kept, std::string_view name)
     l.nr = w.i16(3);
     l.kr = w.i16(4);
     l.rdr = w.i16(5);
-    put_text(l.snom, w.text(6, kNominalLen), kNominalLen);
+    lw.snom.bytes = w.text(6, kNominalLen);
+    lw.snom.pad = kNominalLen - lw.snom.bytes.size();
     l.rbo = w.r32(7);
     l.rho = w.r32(8);
     lw.ckt4 = lineText(l.ckt4, w.text(9, kQualityLen), kQualityLen);
-    put_text(l.rz, w.text(10, kAllowanceLen), kAllowanceLen);
+    lw.rz.bytes = w.text(10, kAllowanceLen);
+    lw.rz.pad = kAllowanceLen - lw.rz.bytes.size();
     if (!withCad) return;
     put_text(handle, w.text(11, kCadLen), kCadLen);
     put_text(tag, w.text(12, kCadLen), kCadLen);
@@ -524,6 +548,8 @@ bool decode_line(TtrLoop& lp, TtrLineWork& lw, long phys)
         lw.rnop = l.rnop;
         lw.sbnom = l.sbnom;
         lw.ckt4 = l.ckt4;
+        lw.snom = {l.snom, 0};
+        lw.rz = {l.rz, 0};
         return rs;
     };
     if (lp.cadInPlace && phys <= kDwgTechLineMax) {
@@ -739,14 +765,14 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
 /// 12. Minimum allowance.
 void take_min_allowance(TtrLoop& lp, TtrLineWork& w)
 {
-    const TtrLoop::Allowance& a = lp.allowance.get(w.l.rz, [&w] {
+    const TtrLoop::Allowance& a = lp.allowance.get(w.rz.bytes, w.rz.pad, [&w] {
         TtrLoop::Allowance v;  // from 0 and 0
-        v.ok = decod_z(w.l.rz, v.z, v.w);
+        v.ok = decod_z(w.rz.text(w.heldAllowance), v.z, v.w);
         return v;
     });
     w.z = a.z;
     w.w = a.w;
-    if (!a.ok) errout(lp.ctx, "T004", {C(1, w.l.rz)}, w.row, 11);
+    if (!a.ok) errout(lp.ctx, "T004", {C(1, w.rz.text(w.heldAllowance))}, w.row, 11);
     if (lp.ctx.ekvottr.usegridzminvalue == 0 && w.z <= kGivenAllowance) {
         w.z = zvalueviausegridzminvalue(lp.rc, w.l.kr);
         w.w = 0.0f;
@@ -815,7 +841,7 @@ LineStep classify_line(TtrLoop& lp, TtrLineWork& w)
             cl.nr = l.nr;
             cl.kr = l.kr;
             cl.dir = w.lineDir;
-            cl.nominal = l.snom;
+            cl.nominal = w.snom.text(w.heldNominal);
             cl.bo = l.rbo;
             cl.ho = l.rho;
             cl.quality = w.ckt4;
@@ -910,14 +936,15 @@ void check_line_surfaces(TtrLoop& lp, TtrLineWork& w)
         if (is_blank(w.sbnom)) w.star = false;
     }
     if (!lp.runout || w.rkt == 0) {
-        const TtrLoop::Nominal& nom = lp.nominal.get(l.snom, 0, [&l] {
+        const TtrLoop::Nominal& nom = lp.nominal.get(w.snom.bytes, static_cast<int>(w.snom.pad), [&w] {
             TtrLoop::Nominal v;  // from coefficient 1 and nominal 0
-            v.ok = decodnom(l.snom, v.coefficient, v.nominal);
+            v.ok = decodnom(w.snom.text(w.heldNominal), v.coefficient, v.nominal);
             return v;
         });
         w.coefficient = nom.coefficient;
         w.nominal = nom.nominal;
-        if (!nom.ok) errout(ctx, "T201", {C(1, l.snom), I(2, l.nr), I(3, l.kr), I(4, w.nop)}, w.row, 7);
+        if (!nom.ok)
+            errout(ctx, "T201", {C(1, w.snom.text(w.heldNominal)), I(2, l.nr), I(3, l.kr), I(4, w.nop)}, w.row, 7);
         w.nominal = std::fabs(w.nominal);
     }
     w.it = lp.t.it;

@@ -170,21 +170,27 @@ TEST_F(Ekvottr, QualityNotationTakesItsLatinAAsCyrillic)
 
 // A line that holds every field whole and one that ends early (read on its own) give their
 // steps the same notations, in any order: a blank operation takes the last one given, from a
-// line of either kind, and a control line takes its quality.
+// line of either kind, the nominals and allowances (the same texts in lines of both kinds) decode
+// alike, and a control line takes its quality.
 TEST_F(Ekvottr, NotationsOfWholeAndShortLinesCarryOverAlike)
 {
     struct Line {
         const char* nop;
         const char* quality;
+        const char* nominal;
+        const char* allowance;
         bool whole;
     };
-    const Line lines[] = {{"10", "h7", true},  {"", "h8", false},   {"", "h9", true},   {"20", "", false},
-                          {"", "h7", true},    {"", "", true},      {"30", "h9", true}, {"", "h8", false},
-                          {"35К", "h6", true}, {"40", "h7", false}, {"", "h8", true}};
+    const Line lines[] = {
+        {"10", "h7", "20", "0.3", true},        {"", "h8", "20", "0.3", false},   {"", "h9", "", "0.2+0.1", true},
+        {"20", "", "", "0.2+0.1", false},       {"", "h7", "12.5", "", true},     {"", "", "12.5", "0.3", true},
+        {"30", "h9", "", "0.3", true},          {"", "h8", "", "", false},        {"35К", "h6", "12", "", true},
+        {"40", "h7", "12.5", "0.2+0.1", false}, {"", "h8", "20", "0.2+0.1", true}};
     std::vector<TtrRow> rows;
-    for (const Line& k : lines) rows.push_back({k.nop, "", "", "1", "2", "", "", "", "", k.quality});
+    for (const Line& k : lines)
+        rows.push_back({k.nop, "", "", "1", "2", "", k.nominal, "", "", k.quality, k.allowance});
     writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, rows);
-    // A short line ends with its quality notation, before the allowance and the CAD references.
+    // A short line ends with its allowance, before the CAD references.
     const std::string table = slurp("TIRVELO.TTR");
     std::string cut;
     std::size_t at = 0;
@@ -192,8 +198,8 @@ TEST_F(Ekvottr, NotationsOfWholeAndShortLinesCarryOverAlike)
         const std::size_t end = table.find("\r\n", at);
         ASSERT_NE(end, std::string::npos);
         const std::string line = table.substr(at, end - at);
-        ASSERT_GT(line.size(), 63u);
-        cut += (k.whole ? line : line.substr(0, 63)) + "\r\n";
+        ASSERT_GT(line.size(), 74u);
+        cut += (k.whole ? line : line.substr(0, 74)) + "\r\n";
         at = end + 2;
     }
     std::ofstream(dir_ / "TIRVELO.TTR", std::ios::binary) << cut;
@@ -201,10 +207,16 @@ TEST_F(Ekvottr, NotationsOfWholeAndShortLinesCarryOverAlike)
     EXPECT_EQ(errTrailer().code, "");
     const std::int16_t nop[] = {10, 10, 10, 20, 20, 20, 30, 30, 40, 40};
     const std::int16_t kt[] = {7, 8, 9, 14, 7, 14, 9, 8, 7, 8};  // a blank notation: the blank's
+    const float nominal[] = {20, 20, 0, 0, 12.5f, 12.5f, 0, 0, 12.5f, 20};
+    const float z[] = {0.3f, 0.3f, 0.2f, 0.2f, 0, 0.3f, 0.3f, 0, 0.2f, 0.2f};
+    const float wz[] = {0, 0, 0.1f, 0.1f, 0, 0, 0, 0, 0.1f, 0.1f};
     ASSERT_EQ(ctx_->ttr.it, static_cast<std::int16_t>(std::size(nop)));
     for (long i = 1; i <= ctx_->ttr.it; ++i) {
         EXPECT_EQ(ctx_->ttr.nop[i], nop[i - 1]) << i;
         EXPECT_EQ(ctx_->ttr.kt[i], kt[i - 1]) << i;
+        EXPECT_FLOAT_EQ(ctx_->ttr.nomhard[i], nominal[i - 1]) << i;
+        EXPECT_FLOAT_EQ(ctx_->ttr.z[i], z[i - 1]) << i;
+        EXPECT_FLOAT_EQ(ctx_->ttr.wz[i], wz[i - 1]) << i;
     }
     ASSERT_EQ(ctx_->bin.CNTRL_K_ALL, 1);
     EXPECT_EQ(rc_->kk.dimkkseq[1].CKT4_KK, "h6  ");
