@@ -410,7 +410,6 @@ void start_read(TtrLoop& lp)
     t.iz = 0;
     t.kt.fill(0);
     t.nop.fill(-1);
-    lp.ctx.qualities.ktopt.fill(-1);
     lp.ctx.qualities.cktarr.fill(blanks(2));
     t.subnop.fill(-77);
     lp.g.ngt = 0;
@@ -992,7 +991,6 @@ void check_line_surfaces(TtrLoop& lp, TtrLineWork& w)
         copy_text(ctx.qualities.cktarropt[J], ctx.qualities.cktarr[it]);
         ctx.qualities.nlopt[J] = t.nl[it];
     }
-    ctx.qualities.ktopt[J] = w.rkt;
 }
 
 /// 25, runout mode: the runout value and its base; a blank's line adds its surfaces to the
