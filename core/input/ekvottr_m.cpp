@@ -121,8 +121,15 @@ public:
     template <class Decode>
     const Result& get(std::string_view text, std::size_t pad, Decode decode)
     {
-        for (std::size_t k = 0; k < held_; ++k)
-            if (entries_[k].pad == pad && same_text(entries_[k].text, text)) return entries_[k].result;
+        // The entry the last call took first: consecutive lines mostly repeat a text.
+        if (last_ < held_ && entries_[last_].pad == pad && same_text(entries_[last_].text, text))
+            return entries_[last_].result;
+        for (std::size_t k = 0; k < held_; ++k) {
+            if (entries_[k].pad == pad && same_text(entries_[k].text, text)) {
+                last_ = k;
+                return entries_[k].result;
+            }
+        }
         Entry* e = nullptr;
         if (held_ < N) {
             e = &entries_[held_++];
@@ -133,6 +140,7 @@ public:
         e->text.assign(text);
         e->pad = pad;
         e->result = decode();
+        last_ = static_cast<std::size_t>(e - entries_.data());
         return e->result;
     }
 
@@ -143,7 +151,7 @@ private:
         Result result{};
     };
     std::array<Entry, N> entries_{};
-    std::size_t held_ = 0, next_ = 0;
+    std::size_t held_ = 0, next_ = 0, last_ = 0;
 };
 
 /// dst := src, over dst's own bytes where the two are of one short length (the texts of a line
@@ -305,6 +313,13 @@ enum class LineStep { go_on, next_line, end_read };
 
 /// The line being read and what its steps have decoded so far. One is kept for a whole read
 /// (its texts keep their buffers); `start` makes it a fresh line's.
+/// What an operation notation decodes to.
+struct DecodedOperation {
+    bool heatTreatment = false;  ///< the notation names a heat treatment
+    bool ok = false;
+    std::int16_t nop = 0, control = 0, subnop = -77;
+};
+
 struct TtrLineWork {
     TtrLine l;
     /// The operation, base nominal and quality notations of the line, as a read gives them to
@@ -318,9 +333,11 @@ struct TtrLineWork {
     /// add is made whole (in the held texts) only where a step needs it so.
     PaddedText snom, rz;
     std::string heldNominal, heldAllowance;
+    /// What the line's operation notation decodes to (held by the read's decoder of the last
+    /// notation until the next line's is decoded).
+    const DecodedOperation* operation = nullptr;
     long phys = 0;
     std::int16_t row = 0;
-    std::string opText;
     bool coating = false;
     std::int16_t nop = 0, control = 0, subnop = -77;
     std::int16_t lineDir = 0;
@@ -377,10 +394,7 @@ struct TtrLoop {
     ReadState s;
     TtrLineWork work;  ///< the current line
     // The last operation, allowance and nominal notations with what they decode to.
-    struct Operation {
-        bool ok = false;
-        std::int16_t nop = 0, control = 0, subnop = -77;
-    };
+    using Operation = DecodedOperation;
     struct Allowance {
         bool ok = false;
         float z = 0.0f, w = 0.0f;
@@ -389,12 +403,17 @@ struct TtrLoop {
         bool ok = false;
         float coefficient = 1.0f, nominal = 0.0f;
     };
-    LastDecoded<bool> operationId;  ///< whether the operation notation names a heat treatment
     LastDecoded<Operation> operation;
     RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
     SurfaceDirections directions{pr};  ///< of the surfaces of this read's lines
 };
+
+/// The operation of the line as the messages name it: its notation, or the blank's name.
+std::string operationText(const TtrLoop& lp, const TtrLineWork& w)
+{
+    return blank_text(w.rnop) ? lp.blankOp : fit(w.rnop, 10);
+}
 
 void report_unreadable(RunContext& ctx)
 {
@@ -628,11 +647,13 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
         w.rnop = lp.s.prevRnop;
     else
         copy_text(lp.s.prevRnop, w.rnop);
-    if (lp.operationId.get(w.rnop, 0, [&w] { return isittooperationid(w.rnop); })) return LineStep::next_line;
-    if (blank_text(w.rnop))
-        copy_text(w.opText, lp.blankOp);
-    else
-        assign_fit(w.opText, w.rnop, 10);
+    w.operation = &lp.operation.get(w.rnop, 0, [&w] {
+        TtrLoop::Operation o;  // from nop 0, control 0, subnop -77
+        o.heatTreatment = isittooperationid(w.rnop);
+        o.ok = decodnop(w.rnop, o.nop, o.control, o.subnop);
+        return o;
+    });
+    if (w.operation->heatTreatment) return LineStep::next_line;
     return LineStep::go_on;
 }
 
@@ -649,12 +670,12 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
         return isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, lp.directions.dir(surf));
     };
     if (l.nr == 0) {
-        errout(ctx, "T441", {C(1, w.opText)}, row, 4);
+        errout(ctx, "T441", {C(1, operationText(lp, w))}, row, 4);
     } else if ((dirNR = lp.directions.of(l.nr)); !dirNR) {
         if (alien(l.nr))
             skipLine = true;
         else
-            errout(ctx, "T442", {I(1, l.nr), C(2, w.opText)}, row, 4);
+            errout(ctx, "T442", {I(1, l.nr), C(2, operationText(lp, w))}, row, 4);
     }
     if (!skipLine && l.kr != 0) {
         dirKR = lp.directions.of(l.kr);
@@ -665,12 +686,13 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
             if (alien(l.kr))
                 skipLine = true;
             else if (!isblankoperation(w.rnop))
-                errout(ctx, "T443", {I(1, l.kr), C(2, w.opText)}, row, 5);
+                errout(ctx, "T443", {I(1, l.kr), C(2, operationText(lp, w))}, row, 5);
             else
                 errout(ctx, "T445", {I(1, l.kr)}, row, 5);
         } else {
             lp.rc.ttrWork.dirKR = *dirKR;
-            if (dirNR && *dirNR != *dirKR) errout(ctx, "T444", {I(1, l.nr), I(2, l.kr), C(3, w.opText)}, row, 4);
+            if (dirNR && *dirNR != *dirKR)
+                errout(ctx, "T444", {I(1, l.nr), I(2, l.kr), C(3, operationText(lp, w))}, row, 4);
         }
     }
     if (skipLine) {
@@ -725,11 +747,7 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
         dwg.nvxbase(w.phys, 2) = l.nr;
         dwg.nvxbase(w.phys, 3) = l.kr;
     }
-    const TtrLoop::Operation& op = lp.operation.get(w.rnop, 0, [&w] {
-        TtrLoop::Operation o;  // from nop 0, control 0, subnop -77
-        o.ok = decodnop(w.rnop, o.nop, o.control, o.subnop);
-        return o;
-    });
+    const TtrLoop::Operation& op = *w.operation;
     w.nop = op.nop;
     w.control = op.control;
     w.subnop = op.subnop;
@@ -1113,7 +1131,6 @@ void ekvottr_read_lines(ReaderContext& rc)
                runoutSetting(ctx),
                optimisationSetting(ctx),
                ctx.tvl.direction,
-               {},
                {},
                {},
                {},

@@ -254,6 +254,7 @@ struct TtrFault {
     const char* code;
     int row;
     int column;
+    const char* says = nullptr;  ///< a part of the message, where given
 };
 
 class EkvottrFault : public Ekvottr, public ::testing::WithParamInterface<TtrFault> {};
@@ -267,6 +268,9 @@ TEST_P(EkvottrFault, StopsWithTheCodeOfTheLine)
     EXPECT_EQ(t.code, f.code);
     EXPECT_EQ(t.row, f.row);
     EXPECT_EQ(t.column, f.column);
+    if (f.says != nullptr) {
+        EXPECT_NE(slurp("TIRVELO.ERR").find(core::cp866(f.says)), std::string::npos) << f.says;
+    }
 }
 
 const TtrRow kBlank{"", "", "", "1", "2", "", "20", "0.2", "-0.2"};
@@ -281,8 +285,16 @@ std::vector<TtrRow> manyLines(int n)
 INSTANTIATE_TEST_SUITE_P(
     Lines, EkvottrFault,
     ::testing::Values(
-        TtrFault{"no_start_surface", {kBlank, {"10", "", "", "0", "2"}}, "T441", 2, 4},
-        TtrFault{"start_not_on_drawing", {kBlank, {"10", "", "", "9", "2"}}, "T442", 2, 4},
+        TtrFault{"no_start_surface", {kBlank, {"10", "", "", "0", "2"}}, "T441", 2, 4, "Операция 10:"},
+        TtrFault{"blank_no_start_surface", {{"", "", "", "0", "2"}}, "T441", 1, 4, "Операция \"Заг.\":"},
+        TtrFault{"start_not_on_drawing", {kBlank, {"10", "", "", "9", "2"}}, "T442", 2, 4, "(операция 10)"},
+        // A blank operation is the one above it, in the message too.
+        TtrFault{"carried_start_not_on_drawing",
+                 {kBlank, {"10", "", "", "1", "2"}, {"", "", "", "9", "2"}},
+                 "T442",
+                 3,
+                 4,
+                 "(операция 10)"},
         TtrFault{"end_not_on_drawing", {kBlank, {"10", "", "", "1", "9"}}, "T443", 2, 5},
         TtrFault{"blank_end_not_on_drawing", {{"", "", "", "1", "9"}}, "T445", 1, 5},
         // The blank's rows may carry the number 0: still the blank's message, not an operation's.
