@@ -1243,6 +1243,16 @@ void printInputData(ReaderContext& rc, bool plan)
     // line); the values of a write point at them, and each is set before the write that uses it.
     const std::string controlBlank = blanks(10);
     std::string quality, kind, controlQuality;
+    // The grade texts of the qualities, each made at its first line (they depend on the quality
+    // and the quality system only, which does not change while the listing is written).
+    std::array<std::optional<std::string>, 32> grades;
+    std::string otherGrade;
+    auto gradeOf = [&](std::int16_t kt) -> const std::string& {
+        if (kt < 0 || kt >= static_cast<std::int16_t>(grades.size())) return otherGrade = cquell(ctx.tvl.iso_oct, kt);
+        std::optional<std::string>& g = grades[static_cast<std::size_t>(kt)];
+        if (!g) g = cquell(ctx.tvl.iso_oct, kt);
+        return *g;
+    };
     for (long i = 1; i <= t.it; ++i) {
         if (plan && t.nop[i] != t.nop[1]) break;
         bool erased = false;
@@ -1254,7 +1264,7 @@ void printInputData(ReaderContext& rc, bool plan)
             const std::size_t n = std::min<std::size_t>(2, letters.size());
             quality.assign(2 - n, ' ');
             quality.append(letters.substr(0, 2));
-            const std::string grade = cquell(ctx.tvl.iso_oct, t.kt[i]);
+            const std::string& grade = gradeOf(t.kt[i]);
             quality.append(std::string_view(grade).substr(0, 2));
             if (grade.size() < 2) quality.append(2 - grade.size(), ' ');
         } else {

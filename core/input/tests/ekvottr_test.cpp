@@ -673,6 +673,27 @@ TEST_F(AfterOrdering, EveryPrintedLineShowsOnlyItsOwnValues)
     EXPECT_EQ(without.find("0.30"), std::string::npos) << without;
 }
 
+// The grades of the listing are each line's own, where lines of one grade come back after
+// others.
+TEST_F(AfterOrdering, EveryPrintedLineShowsItsOwnGrade)
+{
+    errorsDoNotStop();  // the listing is printed whatever the checks find
+    const char* qualities[] = {"h7", "h12", "h7", "h9", "h12"};
+    std::vector<TtrRow> rows = {{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}};
+    for (int k = 0; k < 5; ++k)
+        rows.push_back({"10", "", "", "1", std::to_string(2 + k % 5), "", "", "", "", qualities[k]});
+    readBoth(rows);
+    core::ekvottr_after_ordering(*rc_);
+    const std::string rez = report();
+    for (int k = 0; k < 5; ++k) {
+        const std::string head = "\n    10    1    " + std::to_string(2 + k % 5);
+        const auto at = rez.find(head);
+        ASSERT_NE(at, std::string::npos) << head << rez;
+        const std::string line = rez.substr(at + 1, rez.find('\n', at + 1) - at - 1);
+        EXPECT_NE(line.find(std::string(" ") + qualities[k] + " "), std::string::npos) << line;
+    }
+}
+
 TEST_F(AfterOrdering, UnbalancedDirectionReportsT159WithErrorsOff)
 {
     errorsDoNotStop();
