@@ -81,7 +81,6 @@ struct com_ttr {
 /// Qualities as read by the technology reader.
 struct save_qualitet_postfix {
     FixedArray<std::int16_t, 0, kTtrGraphEdgeMax> nlopt{"nlopt"};
-    FixedArray<std::int16_t, 0, kTtrGraphEdgeMax> ktopt{"ktopt", -1};
     FixedArray<std::string, 1, kTtrListMax> cktarr{"cktarr", blanks(2)};             ///< text of 2
     FixedArray<std::string, 0, kTtrGraphEdgeMax> cktarropt{"cktarropt", blanks(2)};  ///< text of 2
 };

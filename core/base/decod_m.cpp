@@ -2,6 +2,7 @@
 #include "core/base/decod_m.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,21 @@ void addPoint(std::string& s)
 }
 
 void deleteAt(std::string& s, std::size_t at) { s.erase(at, 1); }
+
+/// 10 to the power k, as std::pow(10.0, k) gives it: the powers a decoder meets are taken from a
+/// table std::pow made once (the same values), the others from std::pow at each call.
+double powerOfTen(int k)
+{
+    constexpr int kLowest = -48, kHighest = 48;
+    static const auto table = [] {
+        std::array<double, kHighest - kLowest + 1> t{};
+        for (int i = kLowest; i <= kHighest; ++i)
+            t[static_cast<std::size_t>(i - kLowest)] = std::pow(10.0, static_cast<double>(i));
+        return t;
+    }();
+    if (k < kLowest || k > kHighest) return std::pow(10.0, static_cast<double>(k));
+    return table[static_cast<std::size_t>(k - kLowest)];
+}
 
 /// Digits, optional point, optional exponent (E, D, or a bare sign), as a formatted or
 /// free-format read of a real accepts them. No blanks inside.
@@ -80,7 +96,7 @@ std::optional<double> parseReal(std::string_view t, bool& hadPoint)
         if (i != t.size()) return std::nullopt;
         exponent *= esign;
     }
-    return sign * mantissa * std::pow(10.0, exponent - fractionDigits);
+    return sign * mantissa * powerOfTen(exponent - fractionDigits);
 }
 
 /// The first value of a free-format record: delimited by blanks or commas; none fails.
@@ -155,7 +171,7 @@ bool readFixedReal(std::string_view text, int w, int d, float& value)
     bool point = false;
     const auto v = parseReal(std::string_view(bytes, n), point);
     if (!v) return false;
-    value = static_cast<float>(point ? *v : *v / std::pow(10.0, d));
+    value = static_cast<float>(point ? *v : *v / powerOfTen(d));
     return true;
 }
 

@@ -75,6 +75,40 @@ std::optional<std::int16_t> surfaceDirection(const tvl_preread& pr, std::int16_t
     return std::nullopt;
 }
 
+/// The directions the pre-read's surface list gives the surfaces, as surfaceDirection gives
+/// them, each looked up in the list once a read. What keeps them valid: the list is the
+/// pre-read's, written before the reads and never while a read runs; one is made for each read
+/// (a later read, after a new pre-read, looks the surfaces up again). Surfaces outside the
+/// held range are looked up at every call.
+class SurfaceDirections {
+public:
+    explicit SurfaceDirections(const tvl_preread& pr) : pr_(pr) { known_.fill(kUnknown); }
+    /// surfaceDirection(pr, s).
+    [[gnu::always_inline]] std::optional<std::int16_t> of(std::int16_t s)
+    {
+        if (s < 0 || s >= kHeld) return surfaceDirection(pr_, s);
+        std::int32_t& k = known_[static_cast<std::size_t>(s)];
+        if (k == kUnknown) [[unlikely]] {
+            const std::optional<std::int16_t> d = surfaceDirection(pr_, s);
+            k = d ? std::int32_t{*d} : kNone;
+        }
+        if (k == kNone) return std::nullopt;
+        return static_cast<std::int16_t>(k);
+    }
+    /// getdirbysurf(pr, s).
+    [[gnu::always_inline]] std::int16_t dir(std::int16_t s)
+    {
+        const std::optional<std::int16_t> d = of(s);
+        return d ? *d : kNoDirectionOfSurface;
+    }
+
+private:
+    static constexpr std::int16_t kHeld = 1024;
+    static constexpr std::int32_t kUnknown = INT32_MIN, kNone = INT32_MIN + 1;  ///< no int16 direction
+    const tvl_preread& pr_;
+    std::array<std::int32_t, kHeld> known_;
+};
+
 std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesys.tirvelo_ttr_or_ttp)); }
 
 /// The last few texts a decoder of a table field was given, with what it gave (the allowance
@@ -83,11 +117,19 @@ std::string ttrName(const RunContext& ctx) { return std::string(trimr(ctx.filesy
 template <class Result, std::size_t N>
 class RecentDecoded {
 public:
+    /// The result for the text `text` followed by `pad` blanks.
     template <class Decode>
-    const Result& get(std::string_view text, Decode decode)
+    const Result& get(std::string_view text, std::size_t pad, Decode decode)
     {
-        for (std::size_t k = 0; k < held_; ++k)
-            if (same_text(entries_[k].text, text)) return entries_[k].result;
+        // The entry the last call took first: consecutive lines mostly repeat a text.
+        if (last_ < held_ && entries_[last_].pad == pad && same_text(entries_[last_].text, text))
+            return entries_[last_].result;
+        for (std::size_t k = 0; k < held_; ++k) {
+            if (entries_[k].pad == pad && same_text(entries_[k].text, text)) {
+                last_ = k;
+                return entries_[k].result;
+            }
+        }
         Entry* e = nullptr;
         if (held_ < N) {
             e = &entries_[held_++];
@@ -96,17 +138,20 @@ public:
             next_ = (next_ + 1) % N;
         }
         e->text.assign(text);
+        e->pad = pad;
         e->result = decode();
+        last_ = static_cast<std::size_t>(e - entries_.data());
         return e->result;
     }
 
 private:
     struct Entry {
         std::string text;
+        std::size_t pad = 0;
         Result result{};
     };
     std::array<Entry, N> entries_{};
-    std::size_t held_ = 0, next_ = 0;
+    std::size_t held_ = 0, next_ = 0, last_ = 0;
 };
 
 /// dst := src, over dst's own bytes where the two are of one short length (the texts of a line
@@ -118,6 +163,31 @@ private:
         copy_short(dst.data(), src.data(), n);
     else
         dst = src;
+}
+
+/// A text of a line as a read gives it to its receiving text: the bytes of its field, then `pad`
+/// blanks (a field narrower than the receiving text).
+struct PaddedText {
+    std::string_view bytes;
+    std::size_t pad = 0;
+    /// The text whole: the bytes, or `held` made of them and the blanks.
+    std::string_view text(std::string& held) const
+    {
+        if (pad == 0) return bytes;
+        held.assign(bytes);
+        held.append(pad, ' ');
+        return held;
+    }
+};
+
+/// dst := src (a view of a text other than dst), as copy_text does.
+[[gnu::always_inline]] inline void copy_text(std::string& dst, std::string_view src)
+{
+    const std::size_t n = src.size();
+    if (n == dst.size() && n <= 32)
+        copy_short(dst.data(), src.data(), n);
+    else
+        dst.assign(src);
 }
 
 /// State of one read, kept for the end of the read.
@@ -232,7 +302,7 @@ namespace {
 
 // The blank's rows carry no operation number, or the number 0 (the grid keeps a typed "0" so that
 // a saved project cannot give the blank a neighbour's number).
-bool isblankoperation(const std::string& rnop) { return rnop.find_first_not_of(" 0") == std::string::npos; }
+bool isblankoperation(std::string_view rnop) { return rnop.find_first_not_of(" 0") == std::string_view::npos; }
 
 // The steps that every line of every direction goes through are inlined into the line loop
 // (always_inline): a call per step and line costs as much as many of the steps themselves.
@@ -243,11 +313,31 @@ enum class LineStep { go_on, next_line, end_read };
 
 /// The line being read and what its steps have decoded so far. One is kept for a whole read
 /// (its texts keep their buffers); `start` makes it a fresh line's.
+/// What an operation notation decodes to.
+struct DecodedOperation {
+    bool heatTreatment = false;  ///< the notation names a heat treatment
+    bool ok = false;
+    std::int16_t nop = 0, control = 0, subnop = -77;
+};
+
 struct TtrLineWork {
     TtrLine l;
+    /// The operation, base nominal and quality notations of the line, as a read gives them to
+    /// the line's texts: views of the table's line where its fields hold them at their lengths,
+    /// or else of the line's own texts (`l`), of the operation carried over (ReadState) or of the
+    /// mended texts below. Valid for the steps of the line: a table's lines do not change while
+    /// it is read, and the texts viewed are written again for the next line only.
+    std::string_view rnop, sbnom, ckt4;
+    std::string mendedQuality, clearedBaseNominal;
+    /// The nominal and allowance notations, viewed as the three above; a text with blanks to
+    /// add is made whole (in the held texts) only where a step needs it so.
+    PaddedText snom, rz;
+    std::string heldNominal, heldAllowance;
+    /// What the line's operation notation decodes to (held by the read's decoder of the last
+    /// notation until the next line's is decoded).
+    const DecodedOperation* operation = nullptr;
     long phys = 0;
     std::int16_t row = 0;
-    std::string opText;
     bool coating = false;
     std::int16_t nop = 0, control = 0, subnop = -77;
     std::int16_t lineDir = 0;
@@ -304,10 +394,7 @@ struct TtrLoop {
     ReadState s;
     TtrLineWork work;  ///< the current line
     // The last operation, allowance and nominal notations with what they decode to.
-    struct Operation {
-        bool ok = false;
-        std::int16_t nop = 0, control = 0, subnop = -77;
-    };
+    using Operation = DecodedOperation;
     struct Allowance {
         bool ok = false;
         float z = 0.0f, w = 0.0f;
@@ -316,11 +403,17 @@ struct TtrLoop {
         bool ok = false;
         float coefficient = 1.0f, nominal = 0.0f;
     };
-    LastDecoded<bool> operationId;  ///< whether the operation notation names a heat treatment
     LastDecoded<Operation> operation;
     RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
+    SurfaceDirections directions{pr};  ///< of the surfaces of this read's lines
 };
+
+/// The operation of the line as the messages name it: its notation, or the blank's name.
+std::string operationText(const TtrLoop& lp, const TtrLineWork& w)
+{
+    return blank_text(w.rnop) ? lp.blankOp : fit(w.rnop, 10);
+}
 
 void report_unreadable(RunContext& ctx)
 {
@@ -336,7 +429,6 @@ void start_read(TtrLoop& lp)
     t.iz = 0;
     t.kt.fill(0);
     t.nop.fill(-1);
-    lp.ctx.qualities.ktopt.fill(-1);
     lp.ctx.qualities.cktarr.fill(blanks(2));
     t.subnop.fill(-77);
     lp.g.ngt = 0;
@@ -381,25 +473,38 @@ void keepDrawingName(std::string& kept, std::string_view name)
         kept.assign(trimmed);
 }
 
+/// A text of a line as a read gives it to a receiving text of length `len` (see put_text): the
+/// field's bytes where they are that long, or else `held` made of them.
+[[gnu::always_inline]] inline std::string_view lineText(std::string& held, std::string_view bytes, std::size_t len)
+{
+    if (bytes.size() == len) return bytes;
+    put_text(held, bytes, len);
+    return held;
+}
+
 /// What a read of lineTargets(l, handle, tag, dwg) gives, from a line the walk holds whole:
 /// field by field in the order of the targets, each of its kind (the walk's shape is theirs);
 /// the drawing name without its trailing blanks where `dwgTrimmed` (see keepDrawingName). Without
-/// `withCad` the CAD references are left as they are.
-[[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, TtrLine& l, std::string& handle,
+/// `withCad` the CAD references are left as they are. The operation, base nominal and quality
+/// notations go to the views of `lw` (the line's own texts where they are made).
+[[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, TtrLineWork& lw, std::string& handle,
                                                  std::string& tag, std::string& dwg, bool dwgTrimmed,
                                                  bool withCad = true)
 {
-    put_text(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
+    TtrLine& l = lw.l;
+    lw.rnop = lineText(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
     l.br = w.i16(1);
-    put_text(l.sbnom, w.text(2, kBaseNominalLen), kBaseNominalLen);
+    lw.sbnom = lineText(l.sbnom, w.text(2, kBaseNominalLen), kBaseNominalLen);
     l.nr = w.i16(3);
     l.kr = w.i16(4);
     l.rdr = w.i16(5);
-    put_text(l.snom, w.text(6, kNominalLen), kNominalLen);
+    lw.snom.bytes = w.text(6, kNominalLen);
+    lw.snom.pad = kNominalLen - lw.snom.bytes.size();
     l.rbo = w.r32(7);
     l.rho = w.r32(8);
-    put_text(l.ckt4, w.text(9, kQualityLen), kQualityLen);
-    put_text(l.rz, w.text(10, kAllowanceLen), kAllowanceLen);
+    lw.ckt4 = lineText(l.ckt4, w.text(9, kQualityLen), kQualityLen);
+    lw.rz.bytes = w.text(10, kAllowanceLen);
+    lw.rz.pad = kAllowanceLen - lw.rz.bytes.size();
     if (!withCad) return;
     put_text(handle, w.text(11, kCadLen), kCadLen);
     put_text(tag, w.text(12, kCadLen), kCadLen);
@@ -438,9 +543,10 @@ bool readsCadReferencesInPlace(std::string_view layout)
 /// The fields of the current line with the layout (13, 45) into a cleared line, its CAD
 /// references into the row `phys`'s texts where they are read in place (and into the line's
 /// own texts, copied to the row's, otherwise); false when a field cannot be read.
-bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
+bool decode_line(TtrLoop& lp, TtrLineWork& lw, long phys)
 {
     com_dwg& dwg = lp.dwg;
+    TtrLine& l = lw.l;
     // The line's texts hold the last line's: a read that ends well (ok) has written every target;
     // one that reaches the end of the line before its last target (end) may have left some, so
     // it is made again into cleared texts, where those hold nothing, as in a fresh line. A bad
@@ -448,7 +554,7 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
     static const bool takesWholeLines = lineTargetsOfShape();
     auto read = [&](std::string& handle, std::string& tag, std::string& dwgName, bool inPlace) {
         if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
-            takeWholeLine(*whole, l, handle, tag, dwgName, inPlace);
+            takeWholeLine(*whole, lw, handle, tag, dwgName, inPlace);
             return ReadStatus::ok;
         }
         ReadStatus rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
@@ -457,6 +563,11 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
             rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
         }
         if (inPlace && rs == ReadStatus::ok) dwgName.resize(trimr(dwgName).size());
+        lw.rnop = l.rnop;
+        lw.sbnom = l.sbnom;
+        lw.ckt4 = l.ckt4;
+        lw.snom = {l.snom, 0};
+        lw.rz = {l.rz, 0};
         return rs;
     };
     if (lp.cadInPlace && phys <= kDwgTechLineMax) {
@@ -464,7 +575,7 @@ bool decode_line(TtrLoop& lp, TtrLine& l, long phys)
         // A row an earlier read of these lines wrote holds the line's references already.
         if (phys <= held.rows) {
             if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
-                takeWholeLine(*whole, l, l.handle, l.tag, l.dwg, true, false);
+                takeWholeLine(*whole, lw, l.handle, l.tag, l.dwg, true, false);
                 return true;
             }
         }
@@ -499,7 +610,7 @@ LineStep read_next_line(TtrLoop& lp, TtrLineWork& w)
     // the error files name), not by its count within the section, which names another line of
     // the file once the root lines or an earlier section come before it.
     const long phys = s.S + s.L;
-    if (st != 0 || !decode_line(lp, w.l, phys)) {
+    if (st != 0 || !decode_line(lp, w, phys)) {
         report_unreadable(ctx);
         return LineStep::end_read;
     }
@@ -524,23 +635,25 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
         const std::size_t pad = n < 4 ? 4 - n : 0;
         std::copy(digits, end, field + pad);
         assign_fit(base, std::string_view(field, pad + n), 4);
-        assign_fit(ctx.bien.arrsbnom[L], w.l.sbnom, 10);
+        assign_fit(ctx.bien.arrsbnom[L], w.sbnom, 10);
     }
 }
 
 /// 4. Operation notation: a blank one repeats the previous; an operation-id line is passed over.
 [[gnu::always_inline]] inline LineStep take_operation_notation(TtrLoop& lp, TtrLineWork& w)
 {
-    TtrLine& l = w.l;
-    if (blank_text(l.rnop))
-        copy_text(l.rnop, lp.s.prevRnop);
+    // A blank notation takes the last one given (held by the read state until the next is).
+    if (blank_text(w.rnop))
+        w.rnop = lp.s.prevRnop;
     else
-        copy_text(lp.s.prevRnop, l.rnop);
-    if (lp.operationId.get(l.rnop, 0, [&l] { return isittooperationid(l.rnop); })) return LineStep::next_line;
-    if (blank_text(l.rnop))
-        copy_text(w.opText, lp.blankOp);
-    else
-        assign_fit(w.opText, l.rnop, 10);
+        copy_text(lp.s.prevRnop, w.rnop);
+    w.operation = &lp.operation.get(w.rnop, 0, [&w] {
+        TtrLoop::Operation o;  // from nop 0, control 0, subnop -77
+        o.heatTreatment = isittooperationid(w.rnop);
+        o.ok = decodnop(w.rnop, o.nop, o.control, o.subnop);
+        return o;
+    });
+    if (w.operation->heatTreatment) return LineStep::next_line;
     return LineStep::go_on;
 }
 
@@ -554,31 +667,32 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
     std::optional<std::int16_t> dirNR, dirKR;
     bool skipLine = false;
     auto alien = [&](std::int16_t surf) {
-        return isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, getdirbysurf(lp.pr, surf));
+        return isit_alien_dir_for_prefixed_dir_and_bien_mode(ctx.tvl, lp.directions.dir(surf));
     };
     if (l.nr == 0) {
-        errout(ctx, "T441", {C(1, w.opText)}, row, 4);
-    } else if ((dirNR = surfaceDirection(lp.pr, l.nr)); !dirNR) {
+        errout(ctx, "T441", {C(1, operationText(lp, w))}, row, 4);
+    } else if ((dirNR = lp.directions.of(l.nr)); !dirNR) {
         if (alien(l.nr))
             skipLine = true;
         else
-            errout(ctx, "T442", {I(1, l.nr), C(2, w.opText)}, row, 4);
+            errout(ctx, "T442", {I(1, l.nr), C(2, operationText(lp, w))}, row, 4);
     }
     if (!skipLine && l.kr != 0) {
-        dirKR = surfaceDirection(lp.pr, l.kr);
+        dirKR = lp.directions.of(l.kr);
         w.krKnown = true;
         w.krLooked = l.kr;
         w.krDirection = dirKR ? *dirKR : kNoDirectionOfSurface;
         if (!dirKR) {
             if (alien(l.kr))
                 skipLine = true;
-            else if (!isblankoperation(l.rnop))
-                errout(ctx, "T443", {I(1, l.kr), C(2, w.opText)}, row, 5);
+            else if (!isblankoperation(w.rnop))
+                errout(ctx, "T443", {I(1, l.kr), C(2, operationText(lp, w))}, row, 5);
             else
                 errout(ctx, "T445", {I(1, l.kr)}, row, 5);
         } else {
             lp.rc.ttrWork.dirKR = *dirKR;
-            if (dirNR && *dirNR != *dirKR) errout(ctx, "T444", {I(1, l.nr), I(2, l.kr), C(3, w.opText)}, row, 4);
+            if (dirNR && *dirNR != *dirKR)
+                errout(ctx, "T444", {I(1, l.nr), I(2, l.kr), C(3, operationText(lp, w))}, row, 4);
         }
     }
     if (skipLine) {
@@ -594,10 +708,23 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
 {
     TtrLine& l = w.l;
     // The code page mending changes the letters 'A' and 'a' only: a notation without them is
-    // left as it is, without the call.
+    // left as it is, without the call (and without a copy of its own).
     bool letters = false;
-    for (const char c : l.ckt4) letters |= c == 'A' || c == 'a';
-    if (letters) normalizeoct_2a3a_codepage(l.ckt4);
+    if (w.ckt4.size() == kQualityLen) {
+        // The four bytes in one word: a byte is 'A' or 'a' where, with its 0x20 bit set, it
+        // equals 'a' (a zero byte of the difference, found without a carry into the others).
+        std::uint32_t word;
+        std::memcpy(&word, w.ckt4.data(), sizeof word);
+        const std::uint32_t x = (word | 0x20202020u) ^ 0x61616161u;
+        letters = ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
+    } else {
+        for (const char c : w.ckt4) letters |= c == 'A' || c == 'a';
+    }
+    if (letters) {
+        w.mendedQuality.assign(w.ckt4);
+        normalizeoct_2a3a_codepage(w.mendedQuality);
+        w.ckt4 = w.mendedQuality;
+    }
     w.coating = false;
     if (!lp.runout) {
         correct_coating(lp.c, l.nr, l.kr);
@@ -620,19 +747,15 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
         dwg.nvxbase(w.phys, 2) = l.nr;
         dwg.nvxbase(w.phys, 3) = l.kr;
     }
-    const TtrLoop::Operation& op = lp.operation.get(l.rnop, 0, [&l] {
-        TtrLoop::Operation o;  // from nop 0, control 0, subnop -77
-        o.ok = decodnop(l.rnop, o.nop, o.control, o.subnop);
-        return o;
-    });
+    const TtrLoop::Operation& op = *w.operation;
     w.nop = op.nop;
     w.control = op.control;
     w.subnop = op.subnop;
     const bool nopOk = op.ok;
     if (dwg.norlithmode != 0 && w.phys <= kDwgTechLineMax)
         dwg.nvxnop[w.phys] = (w.nop == 0 && lp.s.running != 0) ? lp.s.running : w.nop;
-    if (!nopOk) errout(ctx, "T001", {C(1, l.rnop)}, w.row, 1);
-    if (w.nop != 0 && w.nop < lp.s.running) errout(ctx, "T002", {C(1, l.rnop)}, w.row, 1);
+    if (!nopOk) errout(ctx, "T001", {C(1, w.rnop)}, w.row, 1);
+    if (w.nop != 0 && w.nop < lp.s.running) errout(ctx, "T002", {C(1, w.rnop)}, w.row, 1);
 }
 
 /// 11. Direction of the line from its end surface.
@@ -641,7 +764,7 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
     RunContext& ctx = lp.ctx;
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
-    w.lineDir = w.krKnown && w.krLooked == l.kr ? w.krDirection : getdirbysurf(lp.pr, l.kr);
+    w.lineDir = w.krKnown && w.krLooked == l.kr ? w.krDirection : lp.directions.dir(l.kr);
     if (w.lineDir != kNoDirectionOfSurface) {
         lp.s.lastDir = w.lineDir;
     } else if (lp.optim && l.kr == 0) {
@@ -659,14 +782,14 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
 /// 12. Minimum allowance.
 void take_min_allowance(TtrLoop& lp, TtrLineWork& w)
 {
-    const TtrLoop::Allowance& a = lp.allowance.get(w.l.rz, [&w] {
+    const TtrLoop::Allowance& a = lp.allowance.get(w.rz.bytes, w.rz.pad, [&w] {
         TtrLoop::Allowance v;  // from 0 and 0
-        v.ok = decod_z(w.l.rz, v.z, v.w);
+        v.ok = decod_z(w.rz.text(w.heldAllowance), v.z, v.w);
         return v;
     });
     w.z = a.z;
     w.w = a.w;
-    if (!a.ok) errout(lp.ctx, "T004", {C(1, w.l.rz)}, w.row, 11);
+    if (!a.ok) errout(lp.ctx, "T004", {C(1, w.rz.text(w.heldAllowance))}, w.row, 11);
     if (lp.ctx.ekvottr.usegridzminvalue == 0 && w.z <= kGivenAllowance) {
         w.z = zvalueviausegridzminvalue(lp.rc, w.l.kr);
         w.w = 0.0f;
@@ -704,15 +827,15 @@ LineStep take_free_rows(TtrLoop& lp, TtrLineWork& w)
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
     std::int16_t profile = t.nl[t.it + 1];
-    w.rkt = lineQuality(lp.rc, static_cast<std::int16_t>(t.it + 1), l.ckt4, l.rbo, l.rho, profile);
+    w.rkt = lineQuality(lp.rc, static_cast<std::int16_t>(t.it + 1), w.ckt4, l.rbo, l.rho, profile);
     t.nl[t.it + 1] = profile;
     if (w.rkt == kDeviationsImplausible) {
         errout(ctx, "T213", {I(1, l.nr), I(2, l.kr), I(3, w.nop), ErrArg::R(4, l.rho), ErrArg::R(5, l.rbo)}, w.row, 8);
     } else if (w.rkt == kQualityNotDecoded) {
         const char* code = ctx.tvl.iso_oct == 2 ? "T391" : "T393";
-        errout(ctx, code, {I(1, l.nr), I(2, l.kr), I(3, w.nop), C(4, fit(l.ckt4, 4))}, w.row, 10);
+        errout(ctx, code, {I(1, l.nr), I(2, l.kr), I(3, w.nop), C(4, fit(w.ckt4, 4))}, w.row, 10);
     } else if (w.rkt < 0 || w.rkt > 17) {
-        fatalmsg2(ctx, cp866(" EKVOTTR_M: Ошибка расшифровки квалитета: "), l.ckt4);
+        fatalmsg2(ctx, cp866(" EKVOTTR_M: Ошибка расшифровки квалитета: "), w.ckt4);
         errout(ctx, "E999");
     }
 }
@@ -731,14 +854,14 @@ LineStep classify_line(TtrLoop& lp, TtrLineWork& w)
             cl.nop = w.nop;
             cl.subnop = w.subnop;
             cl.base = l.br;
-            cl.baseNominal = l.sbnom;
+            cl.baseNominal = w.sbnom;
             cl.nr = l.nr;
             cl.kr = l.kr;
             cl.dir = w.lineDir;
-            cl.nominal = l.snom;
+            cl.nominal = w.snom.text(w.heldNominal);
             cl.bo = l.rbo;
             cl.ho = l.rho;
-            cl.quality = l.ckt4;
+            cl.quality = w.ckt4;
             cl.rkt = w.rkt;
             cl.profile = lp.t.nl[lp.t.it + 1];
             cl.line = w.row;
@@ -800,7 +923,7 @@ void check_line_surfaces(TtrLoop& lp, TtrLineWork& w)
     if (l.nr == 0) errout(ctx, "T661", {I(1, nop)}, row, 4);
     if (lp.runout) {
         if (l.kr == l.br) errout(ctx, "T658", {I(1, nop), I(2, l.br), I(3, l.kr)}, row, 2);
-        if (isit_prefixed_dir_mode(ctx.tvl) && l.br != 0 && getdirbysurf(lp.pr, l.br) != ctx.tvl.nomdir_single) {
+        if (isit_prefixed_dir_mode(ctx.tvl) && l.br != 0 && lp.directions.dir(l.br) != ctx.tvl.nomdir_single) {
             if (nop == (lp.dwg.norlithmode != 0 ? lp.dwg.nvxnop[1] : std::int16_t{0}))
                 errout(ctx, "WZ01", {I(1, l.br), I(2, l.kr), I(3, ctx.tvl.nomdir_single)}, row, 2);
             else
@@ -822,20 +945,23 @@ void check_line_surfaces(TtrLoop& lp, TtrLineWork& w)
     w.nominal = 0.0f;
     w.star = false;
     if (lp.runout) {
-        w.star = isstar_clear(w.l.sbnom);
-        if (!decodnombien(l.sbnom, w.runoutValue) || w.runoutValue > kRunoutMax)
-            errout(ctx, "T202", {C(1, l.sbnom), I(2, l.br), I(3, l.kr), I(4, w.nop)}, w.row, 3);
-        if (is_blank(l.sbnom)) w.star = false;
+        w.clearedBaseNominal.assign(w.sbnom);
+        w.star = isstar_clear(w.clearedBaseNominal);
+        w.sbnom = w.clearedBaseNominal;
+        if (!decodnombien(w.sbnom, w.runoutValue) || w.runoutValue > kRunoutMax)
+            errout(ctx, "T202", {C(1, w.sbnom), I(2, l.br), I(3, l.kr), I(4, w.nop)}, w.row, 3);
+        if (is_blank(w.sbnom)) w.star = false;
     }
     if (!lp.runout || w.rkt == 0) {
-        const TtrLoop::Nominal& nom = lp.nominal.get(l.snom, 0, [&l] {
+        const TtrLoop::Nominal& nom = lp.nominal.get(w.snom.bytes, static_cast<int>(w.snom.pad), [&w] {
             TtrLoop::Nominal v;  // from coefficient 1 and nominal 0
-            v.ok = decodnom(l.snom, v.coefficient, v.nominal);
+            v.ok = decodnom(w.snom.text(w.heldNominal), v.coefficient, v.nominal);
             return v;
         });
         w.coefficient = nom.coefficient;
         w.nominal = nom.nominal;
-        if (!nom.ok) errout(ctx, "T201", {C(1, l.snom), I(2, l.nr), I(3, l.kr), I(4, w.nop)}, w.row, 7);
+        if (!nom.ok)
+            errout(ctx, "T201", {C(1, w.snom.text(w.heldNominal)), I(2, l.nr), I(3, l.kr), I(4, w.nop)}, w.row, 7);
         w.nominal = std::fabs(w.nominal);
     }
     w.it = lp.t.it;
@@ -883,7 +1009,6 @@ void check_line_surfaces(TtrLoop& lp, TtrLineWork& w)
         copy_text(ctx.qualities.cktarropt[J], ctx.qualities.cktarr[it]);
         ctx.qualities.nlopt[J] = t.nl[it];
     }
-    ctx.qualities.ktopt[J] = w.rkt;
 }
 
 /// 25, runout mode: the runout value and its base; a blank's line adds its surfaces to the
@@ -1013,7 +1138,6 @@ void ekvottr_read_lines(ReaderContext& rc)
                {},
                {},
                {},
-               {},
                {}};
     start_read(lp);
 
@@ -1035,6 +1159,20 @@ void ekvottr_read_lines(ReaderContext& rc)
         held.rows = 0;
     }
     lp.blankOp = fit("\"" + cp866("Заг.") + "\"", 10);
+    // The texts the lines write row by row (the CAD references of a row, the runout base and
+    // nominal of a line) are made at once up to the table's last line: one making of the rows
+    // there, not one at each line's first write. Reaching a row only makes the rows up to it
+    // (each from the array's initial value, which is what a row not written yet holds).
+    const long lines = static_cast<long>(table->lines.size());
+    if (lines >= 1) {
+        const long lastRow = std::min(lines, kDwgTechLineMax);
+        (void)lp.dwg.thandle[lastRow];
+        (void)lp.dwg.ttag[lastRow];
+        (void)lp.dwg.tdwg[lastRow];
+        const long lastLine = std::min(lines, kTtrListMax);
+        (void)ctx.bien.arrbr[lastLine];
+        (void)ctx.bien.arrsbnom[lastLine];
+    }
     while (lp.s.J <= kRowsMax) {
         if (read_one_line(lp) == LineStep::end_read) break;
     }
@@ -1105,6 +1243,16 @@ void printInputData(ReaderContext& rc, bool plan)
     // line); the values of a write point at them, and each is set before the write that uses it.
     const std::string controlBlank = blanks(10);
     std::string quality, kind, controlQuality;
+    // The grade texts of the qualities, each made at its first line (they depend on the quality
+    // and the quality system only, which does not change while the listing is written).
+    std::array<std::optional<std::string>, 32> grades;
+    std::string otherGrade;
+    auto gradeOf = [&](std::int16_t kt) -> const std::string& {
+        if (kt < 0 || kt >= static_cast<std::int16_t>(grades.size())) return otherGrade = cquell(ctx.tvl.iso_oct, kt);
+        std::optional<std::string>& g = grades[static_cast<std::size_t>(kt)];
+        if (!g) g = cquell(ctx.tvl.iso_oct, kt);
+        return *g;
+    };
     for (long i = 1; i <= t.it; ++i) {
         if (plan && t.nop[i] != t.nop[1]) break;
         bool erased = false;
@@ -1116,7 +1264,7 @@ void printInputData(ReaderContext& rc, bool plan)
             const std::size_t n = std::min<std::size_t>(2, letters.size());
             quality.assign(2 - n, ' ');
             quality.append(letters.substr(0, 2));
-            const std::string grade = cquell(ctx.tvl.iso_oct, t.kt[i]);
+            const std::string& grade = gradeOf(t.kt[i]);
             quality.append(std::string_view(grade).substr(0, 2));
             if (grade.size() < 2) quality.append(2 - grade.size(), ' ');
         } else {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "core/base/codepage.h"
@@ -239,3 +241,44 @@ TEST(DecodM, TextHelpers)
 }
 
 }  // namespace
+
+// A fixed-width real is its digits times the power of ten its point and its exponent give, and
+// without a point divided by the power of its implied decimals, each power as std::pow gives it:
+// at every power, inside and past the ones a decoder meets most (the value is the float nearest
+// that result).
+TEST(DecodM, FixedRealsScaleByThePowersOfTheirPointExponentAndDecimals)
+{
+    struct Case {
+        const char* text;
+        int decimals;
+        double digits;  ///< with the sign
+        int power;      ///< the exponent less the digits after the point
+        int divide;     ///< the implied decimals of a field without a point
+    };
+    const Case cases[] = {{"7", 0, 7, 0, 0},
+                          {"7", 4, 7, 0, 4},
+                          {"12345", 3, 12345, 0, 3},
+                          {"1.5", 4, 15, -1, 0},
+                          {"-2.25", 0, -225, -2, 0},
+                          {"3E5", 0, 3, 5, 0},
+                          {"3E-5", 2, 3, -5, 2},
+                          {"3.E-5", 2, 3, -5, 0},
+                          {"1E38", 0, 1, 38, 0},
+                          {"1E-45", 0, 1, -45, 0},
+                          {"12.5D-40", 0, 125, -41, 0},
+                          {"1.5E+30", 0, 15, 29, 0},
+                          {"4E47", 0, 4, 47, 0},
+                          {"5E48", 0, 5, 48, 0},
+                          {"5E-48", 0, 5, -48, 0},
+                          {"25E-49", 0, 25, -49, 0},
+                          {"9E-60", 0, 9, -60, 0},
+                          {".000001E-44", 0, 1, -50, 0},
+                          {"6", 48, 6, 0, 48},
+                          {"6", 49, 6, 0, 49}};
+    for (const Case& c : cases) {
+        float v = -1;
+        ASSERT_TRUE(core::readFixedReal(c.text, 20, c.decimals, v)) << c.text;
+        const double read = c.digits * std::pow(10.0, c.power);
+        EXPECT_EQ(v, static_cast<float>(c.divide != 0 ? read / std::pow(10.0, c.divide) : read)) << c.text;
+    }
+}

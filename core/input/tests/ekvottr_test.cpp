@@ -87,6 +87,33 @@ TEST_F(Ekvottr, CleanTableStoresTheDimensionsOfTheDirection)
     EXPECT_EQ(ctx_->dwg.tdwg[1], "");
 }
 
+TEST_F(Ekvottr, EachReadTakesTheSurfaceDirectionsTheListGivesThen)
+{
+    // Surface 1500 lies past the surfaces whose directions a read keeps; 7 and 8 are in the
+    // other direction at the first read and in this one at the second.
+    const long far = ++pr_->savedsurflistcurrdirsize;
+    pr_->savedsurflistcurrdir(far, 1) = 1500;
+    pr_->savedsurflistcurrdir(far, 2) = 1;
+    const std::vector<TtrRow> rows = {{"", "", "", "1", "2", "", "20", "0.2", "-0.2"},
+                                      {"10", "", "", "7", "8", "", "5"},
+                                      {"10", "", "", "2", "1500", "", "5"},
+                                      {"20", "", "", "8", "7", "", "5"},
+                                      {"20", "", "", "1500", "2", "", "5"}};
+    read(rows);
+    EXPECT_EQ(errTrailer().code, "");
+    ASSERT_EQ(ctx_->ttr.it, 3);
+    EXPECT_EQ(ctx_->ttr.tk[2], 1500);
+    EXPECT_EQ(ctx_->ttr.tk[3], 2);
+    for (long i = 1; i <= pr_->savedsurflistcurrdirsize; ++i)
+        if (pr_->savedsurflistcurrdir(i, 1) == 7 || pr_->savedsurflistcurrdir(i, 1) == 8)
+            pr_->savedsurflistcurrdir(i, 2) = 1;
+    read(rows);
+    EXPECT_EQ(errTrailer().code, "");
+    ASSERT_EQ(ctx_->ttr.it, 5);
+    const std::int16_t tk[] = {2, 8, 1500, 7, 2};
+    for (long i = 1; i <= 5; ++i) EXPECT_EQ(ctx_->ttr.tk[i], tk[i - 1]) << i;
+}
+
 TEST_F(Ekvottr, EmptyMinimumAllowanceTakesTheDefaultWhenTheGridValuesAreOff)
 {
     ctx_->ekvottr.usegridzminvalue = 0;
@@ -124,6 +151,78 @@ TEST_F(Ekvottr, ControlLineGoesToTheControlCard)
     EXPECT_EQ(last, 0);
 }
 
+// In the older quality system the Latin letters A and a of a quality notation are taken as the
+// code page's Cyrillic ones (the system's field letter and the grades 2a and 3a), wherever they
+// stand in it; a notation without them is kept as it is.
+TEST_F(Ekvottr, QualityNotationTakesItsLatinAAsCyrillic)
+{
+    ctx_->tvl.iso_oct = 2;
+    // The code page's letters in octal: 0200 the capital, 0240 the small.
+    const std::pair<const char*, std::string> cases[] = {
+        {"A3", "\2003"}, {"A2a", "\2002\240"}, {"3", "3"}, {"A3a", "\2003\240"}};
+    std::vector<TtrRow> rows = {{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}};
+    for (const auto& c : cases) rows.push_back({"25К", "", "", "3", "5", "", "12", "0.1", "-0.1", c.first});
+    read(rows);
+    ASSERT_EQ(ctx_->bin.CNTRL_K_ALL, static_cast<int>(std::size(cases)));
+    for (std::size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(rc_->kk.dimkkseq[static_cast<long>(k) + 1].CKT4_KK, core::fit(cases[k].second, 4)) << cases[k].first;
+}
+
+// A line that holds every field whole and one that ends early (read on its own) give their
+// steps the same notations, in any order: a blank operation takes the last one given, from a
+// line of either kind, the nominals and allowances (the same texts in lines of both kinds) decode
+// alike, and a control line takes its quality.
+TEST_F(Ekvottr, NotationsOfWholeAndShortLinesCarryOverAlike)
+{
+    struct Line {
+        const char* nop;
+        const char* quality;
+        const char* nominal;
+        const char* allowance;
+        bool whole;
+    };
+    const Line lines[] = {
+        {"10", "h7", "20", "0.3", true},        {"", "h8", "20", "0.3", false},   {"", "h9", "", "0.2+0.1", true},
+        {"20", "", "", "0.2+0.1", false},       {"", "h7", "12.5", "", true},     {"", "", "12.5", "0.3", true},
+        {"30", "h9", "", "0.3", true},          {"", "h8", "", "", false},        {"35К", "h6", "12", "", true},
+        {"40", "h7", "12.5", "0.2+0.1", false}, {"", "h8", "20", "0.2+0.1", true}};
+    std::vector<TtrRow> rows;
+    for (const Line& k : lines)
+        rows.push_back({k.nop, "", "", "1", "2", "", k.nominal, "", "", k.quality, k.allowance});
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, rows);
+    // A short line ends with its allowance, before the CAD references.
+    const std::string table = slurp("TIRVELO.TTR");
+    std::string cut;
+    std::size_t at = 0;
+    for (const Line& k : lines) {
+        const std::size_t end = table.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = table.substr(at, end - at);
+        ASSERT_GT(line.size(), 74u);
+        cut += (k.whole ? line : line.substr(0, 74)) + "\r\n";
+        at = end + 2;
+    }
+    std::ofstream(dir_ / "TIRVELO.TTR", std::ios::binary) << cut;
+    core::ekvottr_read_lines(*rc_);
+    EXPECT_EQ(errTrailer().code, "");
+    const std::int16_t nop[] = {10, 10, 10, 20, 20, 20, 30, 30, 40, 40};
+    const std::int16_t kt[] = {7, 8, 9, 14, 7, 14, 9, 8, 7, 8};  // a blank notation: the blank's
+    const float nominal[] = {20, 20, 0, 0, 12.5f, 12.5f, 0, 0, 12.5f, 20};
+    const float z[] = {0.3f, 0.3f, 0.2f, 0.2f, 0, 0.3f, 0.3f, 0, 0.2f, 0.2f};
+    const float wz[] = {0, 0, 0.1f, 0.1f, 0, 0, 0, 0, 0.1f, 0.1f};
+    ASSERT_EQ(ctx_->ttr.it, static_cast<std::int16_t>(std::size(nop)));
+    for (long i = 1; i <= ctx_->ttr.it; ++i) {
+        EXPECT_EQ(ctx_->ttr.nop[i], nop[i - 1]) << i;
+        EXPECT_EQ(ctx_->ttr.kt[i], kt[i - 1]) << i;
+        EXPECT_FLOAT_EQ(ctx_->ttr.nomhard[i], nominal[i - 1]) << i;
+        EXPECT_FLOAT_EQ(ctx_->ttr.z[i], z[i - 1]) << i;
+        EXPECT_FLOAT_EQ(ctx_->ttr.wz[i], wz[i - 1]) << i;
+    }
+    ASSERT_EQ(ctx_->bin.CNTRL_K_ALL, 1);
+    EXPECT_EQ(rc_->kk.dimkkseq[1].CKT4_KK, "h6  ");
+    EXPECT_EQ(rc_->kk.dimkkseq[1].NOP_KK, 35);
+}
+
 TEST_F(Ekvottr, DirectionWithoutLinesIsMarkedEmpty)
 {
     read({{"", "", "", "7", "8", "", "20", "0.2", "-0.2"}});
@@ -155,6 +254,7 @@ struct TtrFault {
     const char* code;
     int row;
     int column;
+    const char* says = nullptr;  ///< a part of the message, where given
 };
 
 class EkvottrFault : public Ekvottr, public ::testing::WithParamInterface<TtrFault> {};
@@ -168,6 +268,9 @@ TEST_P(EkvottrFault, StopsWithTheCodeOfTheLine)
     EXPECT_EQ(t.code, f.code);
     EXPECT_EQ(t.row, f.row);
     EXPECT_EQ(t.column, f.column);
+    if (f.says != nullptr) {
+        EXPECT_NE(slurp("TIRVELO.ERR").find(core::cp866(f.says)), std::string::npos) << f.says;
+    }
 }
 
 const TtrRow kBlank{"", "", "", "1", "2", "", "20", "0.2", "-0.2"};
@@ -182,8 +285,16 @@ std::vector<TtrRow> manyLines(int n)
 INSTANTIATE_TEST_SUITE_P(
     Lines, EkvottrFault,
     ::testing::Values(
-        TtrFault{"no_start_surface", {kBlank, {"10", "", "", "0", "2"}}, "T441", 2, 4},
-        TtrFault{"start_not_on_drawing", {kBlank, {"10", "", "", "9", "2"}}, "T442", 2, 4},
+        TtrFault{"no_start_surface", {kBlank, {"10", "", "", "0", "2"}}, "T441", 2, 4, "Операция 10:"},
+        TtrFault{"blank_no_start_surface", {{"", "", "", "0", "2"}}, "T441", 1, 4, "Операция \"Заг.\":"},
+        TtrFault{"start_not_on_drawing", {kBlank, {"10", "", "", "9", "2"}}, "T442", 2, 4, "(операция 10)"},
+        // A blank operation is the one above it, in the message too.
+        TtrFault{"carried_start_not_on_drawing",
+                 {kBlank, {"10", "", "", "1", "2"}, {"", "", "", "9", "2"}},
+                 "T442",
+                 3,
+                 4,
+                 "(операция 10)"},
         TtrFault{"end_not_on_drawing", {kBlank, {"10", "", "", "1", "9"}}, "T443", 2, 5},
         TtrFault{"blank_end_not_on_drawing", {{"", "", "", "1", "9"}}, "T445", 1, 5},
         // The blank's rows may carry the number 0: still the blank's message, not an operation's.
@@ -560,6 +671,27 @@ TEST_F(AfterOrdering, EveryPrintedLineShowsOnlyItsOwnValues)
     EXPECT_NE(withQuality.find("0.30"), std::string::npos) << withQuality;
     EXPECT_EQ(without.find('h'), std::string::npos) << without;
     EXPECT_EQ(without.find("0.30"), std::string::npos) << without;
+}
+
+// The grades of the listing are each line's own, where lines of one grade come back after
+// others.
+TEST_F(AfterOrdering, EveryPrintedLineShowsItsOwnGrade)
+{
+    errorsDoNotStop();  // the listing is printed whatever the checks find
+    const char* qualities[] = {"h7", "h12", "h7", "h9", "h12"};
+    std::vector<TtrRow> rows = {{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}};
+    for (int k = 0; k < 5; ++k)
+        rows.push_back({"10", "", "", "1", std::to_string(2 + k % 5), "", "", "", "", qualities[k]});
+    readBoth(rows);
+    core::ekvottr_after_ordering(*rc_);
+    const std::string rez = report();
+    for (int k = 0; k < 5; ++k) {
+        const std::string head = "\n    10    1    " + std::to_string(2 + k % 5);
+        const auto at = rez.find(head);
+        ASSERT_NE(at, std::string::npos) << head << rez;
+        const std::string line = rez.substr(at + 1, rez.find('\n', at + 1) - at - 1);
+        EXPECT_NE(line.find(std::string(" ") + qualities[k] + " "), std::string::npos) << line;
+    }
 }
 
 TEST_F(AfterOrdering, UnbalancedDirectionReportsT159WithErrorsOff)
