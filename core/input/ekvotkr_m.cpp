@@ -165,6 +165,7 @@ struct TkrRead {
     bool rootStartsDimension = false;
     bool withoutDeviations = false;
     std::int16_t lastKh = 0;
+    SurfaceKinds kinds;  ///< the kinds of the type codes met in the pass
 };
 
 /// A dimension line's nominal, deviations and coefficient as decoded.
@@ -301,7 +302,7 @@ bool find_root_line(RunContext& ctx, TkrRead& rd)
         if (l.dir != rd.cur) continue;
         keep_nvx_surfaces(ctx, l, rd.row);
         std::int16_t kind = 0;
-        ffzls(ctx, std::string_view(l.type).substr(0, 4), l.kk, rd.row, kind, 3);
+        rd.kinds.find(ctx, std::string_view(l.type).substr(0, 4), l.kk, rd.row, kind, 3);
         if (kind < 1 || kind > 8) continue;
         rd.rootKh = l.kh;
         rd.rootKk = l.kk;
@@ -445,8 +446,7 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
     tvl_common& c = ctx.common;
     const bool debug = c.debug_prn != 0;
     TkrLine l;
-    std::string nomOut, runoutKind;  // what the runout test finds in a nominal (not used here)
-    std::string nomWork;             // the nominal as decoded (one buffer for every line)
+    std::string nomWork;  // the nominal as decoded (one buffer for every line)
     for (long i = 2; i <= kLastReadIndex; ++i) {
         if (readTkrLine(ctx, rd.rows, l) != 0) break;
         const std::int16_t row = ++rd.row;
@@ -456,10 +456,10 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
             ctx.units.write_record(ctx.filesys.udbg,
                                    free_record({std::string("TKR:"), std::int32_t{row}, std::int32_t{l.kh},
                                                 std::int32_t{l.kk}, l.type, std::int32_t{l.dir}, l.nom}));
-        if (l.dir != rd.cur || isitbien_sign_in_dim_nom(l.nom, nomOut, runoutKind)) continue;
+        if (l.dir != rd.cur || has_runout_sign(l.nom)) continue;
         keep_nvx_surfaces(ctx, l, row);
         std::int16_t kind = 0;
-        ffzls(ctx, std::string_view(l.type).substr(0, 4), l.kk, row, kind, 3);
+        rd.kinds.find(ctx, std::string_view(l.type).substr(0, 4), l.kk, row, kind, 3);
         if (kind < 1 || kind > 8) continue;
 
         ++rd.k;
@@ -645,6 +645,39 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
 }
 
 }  // namespace
+
+void SurfaceKinds::find(RunContext& ctx, std::string_view code, std::int16_t endSurface, std::int16_t row,
+                        std::int16_t& kind, std::int16_t column)
+{
+    if (ctx.common.debug_prn != 0) {
+        ffzls(ctx, code, endSurface, row, kind, column);
+        return;
+    }
+    char four[4] = {' ', ' ', ' ', ' '};
+    code.copy(four, sizeof four);
+    std::uint32_t key = 0;
+    std::memcpy(&key, four, sizeof key);
+    for (std::size_t i = 0; i < size_; ++i) {
+        if (known_[i].code == key) {
+            kind = known_[i].kind;
+            return;
+        }
+    }
+    const auto k = ffzls_kind(std::string_view(four, sizeof four));
+    if (!k) {
+        ffzls(ctx, code, endSurface, row, kind, column);  // reports the code
+        return;
+    }
+    kind = *k;
+    if (size_ < known_.size()) known_[size_++] = Known{key, *k};
+}
+
+bool has_runout_sign(std::string_view nominal)
+{
+    for (const char ch : nominal.substr(0, 12))
+        if (ch == 'B' || ch == 'b' || ch == cp866ch::Be) return true;
+    return false;
+}
 
 void ekvotkr(ReaderContext& rc, bool print)
 {

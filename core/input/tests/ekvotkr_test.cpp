@@ -12,7 +12,9 @@
 #include <string>
 
 #include "core/base/codepage.h"
+#include "core/base/fixed_text.h"
 #include "core/base/fout_m.h"
+#include "core/base/tvl_literals.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/tests/reader_fixture.h"
 
@@ -340,6 +342,57 @@ std::string formatsWithFirstPassLayout(const std::string& own)
     const auto at = bytes.find(original);
     if (at == std::string::npos || bytes.find(original, at + 1) != std::string::npos) return {};
     return bytes.replace(at, original.size(), own);
+}
+
+// The runout sign of a nominal, asked without the texts the full test makes: the same answer as
+// isitbien_sign_in_dim_nom for a Latin B or b or a Cyrillic Be in the first 12 characters only.
+TEST(RunoutSign, AnswersAsTheFullTest)
+{
+    const std::string be = core::cp866("Б");
+    const std::string smallBe = core::cp866("б");
+    for (const std::string& nominal :
+         {std::string(""), std::string("20"), std::string("B5"), std::string("b5"), be + "12", smallBe + "12",
+          std::string("12345678901B"), std::string("123456789012B"), std::string(11, ' ') + be,
+          std::string(12, ' ') + be, std::string("D40 h7"), std::string("40.000..40.2"), std::string("A")}) {
+        SCOPED_TRACE(nominal);
+        std::string out, kind;
+        EXPECT_EQ(core::has_runout_sign(nominal), core::isitbien_sign_in_dim_nom(nominal, out, kind));
+    }
+}
+
+// The kinds of the type codes: the same kind and messages as ffzls at every line, for a code
+// met again (remembered) as for a new one, and a code that is no kind reported every time.
+TEST_F(Ekvotkr, SurfaceKindsGiveWhatTheDecodingGives)
+{
+    errorsDoNotStop();
+    core::SurfaceKinds kinds;
+    const std::string codes[] = {core::cp866("ВАЛ"),
+                                 core::cp866("ПР"),
+                                 core::cp866("ПР  "),
+                                 core::cp866("П"),
+                                 core::cp866("ВА"),
+                                 "XX",
+                                 core::cp866("ВАЛ"),
+                                 core::cp866("ПРБ"),
+                                 "",
+                                 "XX",
+                                 core::cp866("ПР")};
+    int unknown = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& code : codes) {
+            SCOPED_TRACE(code);
+            std::int16_t want = -3, got = -3;
+            core::ffzls(*ctx_, code, 12, 4, want, 3);
+            kinds.find(*ctx_, code, 12, 4, got, 3);
+            EXPECT_EQ(got, want);
+            if (!core::ffzls_kind(core::fit(code, 4))) unknown += 2;
+        }
+    }
+    const std::string r = report();
+    int reported = 0;
+    for (std::size_t at = r.find("K601"); at != std::string::npos; at = r.find("K601", at + 1)) ++reported;
+    EXPECT_EQ(reported, unknown);
+    EXPECT_GT(unknown, 0);
 }
 
 // The first pass reads the unchecked graph with its own layout. It takes the run's decoding of
