@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace core {
 
@@ -45,8 +47,17 @@ void append_ctr_real(std::string& out, float value)
     }
     int int_digits = 0;
     for (double t = a; t >= 1.0; t /= 10.0) ++int_digits;
-    char* const stop =
-        std::to_chars(buf + 1, end, v, std::chars_format::fixed, std::max(kSignificant - int_digits, 1)).ptr;
+    const int decimals = std::max(kSignificant - int_digits, 1);
+    if (v == std::trunc(v) && !(v == 0.0 && std::signbit(v))) {
+        // A whole number (the usual coordinate): the fixed form of an exact whole value is its
+        // digits, the point and zeros, made without the general conversion.
+        char* p = std::to_chars(buf + 1, end, static_cast<std::int64_t>(v)).ptr;
+        *p++ = '.';
+        std::memset(p, '0', static_cast<std::size_t>(decimals));
+        out.append(buf, static_cast<std::size_t>(p + decimals - buf));
+        return;
+    }
+    char* const stop = std::to_chars(buf + 1, end, v, std::chars_format::fixed, decimals).ptr;
     out.append(buf, static_cast<std::size_t>(stop - buf));
 }
 

@@ -263,10 +263,12 @@ private:
 };
 
 /// What is kept of a surface's line (see writenotcontoursurfstofile): where its text stands
-/// in the kept texts, and the lengths before and after its attribute.
+/// in the kept texts, the lengths of the parts before its attribute, of the attribute and after
+/// it, and the attribute the kept text holds.
 struct KeptLine {
     std::uint32_t at = 0;
-    std::uint16_t headLen = 0, tailLen = 0;
+    std::uint16_t headLen = 0, attrLen = 0, tailLen = 0;
+    std::int16_t attr = 0;
 };
 
 /// The kept lines by a 32-bit key, in a hash table with open addressing that grows as lines
@@ -344,15 +346,21 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
     // (surface written, surface of the direction). Kept only where the lookups found the
     // surface in the lists, which do not change while the file is written; a surface they
     // report is asked for again at every line, as before.
-    KeptLines keptAt;  ///< `at` in `kept`; headLen, tailLen: the text before the attribute, after it
+    // A line with the attribute of the kept text is that text (written from where it is kept).
+    KeptLines keptAt;  ///< `at` in `kept`
     std::string kept;
     auto surfaceLine = [&](std::int16_t written, std::int16_t dirSurf, std::int16_t attr) {
         const std::uint32_t key = std::uint32_t(std::uint16_t(written)) << 16 | std::uint16_t(dirSurf);
         if (const KeptLine* f = keptAt.find(key)) {
             const KeptLine& k = *f;
+            if (attr == k.attr) {
+                ctx.units.write_record(
+                    kUnitLtr, std::string_view(kept).substr(k.at, std::size_t(k.headLen) + k.attrLen + k.tailLen));
+                return;
+            }
             text.assign(kept, k.at, k.headLen);
             append_ctr_int(text, attr);
-            text.append(kept, k.at + k.headLen, k.tailLen);
+            text.append(kept, k.at + k.headLen + k.attrLen, k.tailLen);
             ctx.units.write_record(kUnitLtr, text);
             return;
         }
@@ -366,10 +374,9 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
         std::string attrText;
         append_ctr_int(attrText, attr);
         const std::size_t tailAt = headLen + attrText.size();
-        keptAt.add(key,
-                   KeptLine{std::uint32_t(kept.size()), std::uint16_t(headLen), std::uint16_t(text.size() - tailAt)});
-        kept.append(text, 0, headLen);
-        kept.append(text, tailAt);
+        keptAt.add(key, KeptLine{std::uint32_t(kept.size()), std::uint16_t(headLen), std::uint16_t(attrText.size()),
+                                 std::uint16_t(text.size() - tailAt), attr});
+        kept.append(text);
     };
     auto header = [&](std::int32_t oper, std::int32_t count) {
         text.clear();

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace core {
 namespace {
@@ -95,6 +96,17 @@ TEST(CoreRealAsPrintf, SameBytesOnRandomValues)
         ASSERT_EQ(ctr_real(any), printfReal(any)) << std::bit_cast<std::uint32_t>(any);
         ASSERT_EQ(ctr_real(usual), printfReal(usual)) << usual;
     }
+}
+
+// Whole numbers (the usual coordinates) have a form of their own: the same bytes as printf for
+// each count of digits, both signs, the largest below the exponent form and the first in it.
+TEST(CoreRealAsPrintf, SameBytesOnWholeNumbers)
+{
+    std::vector<float> values = {0.0f, -0.0f, 999999936.0f, -999999936.0f, 1.0e9f, 16777216.0f, 16777218.0f};
+    for (float p = 1.0f; p < 1.0e9f; p *= 10.0f)
+        for (const float v : {p, p - 1.0f, 2.0f * p, 9.0f * p, p + 1.0f}) values.insert(values.end(), {v, -v});
+    for (int n = -2500; n <= 2500; ++n) values.push_back(static_cast<float>(n));
+    for (const float v : values) ASSERT_EQ(ctr_real(v), printfReal(v)) << v;
 }
 
 TEST(ContourLines, CoreSegmentLineBeginsWithBlankAndRoundTrips)
