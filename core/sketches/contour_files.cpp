@@ -102,7 +102,14 @@ std::string ctr_header_line(float maxx, float maxy, std::int32_t oper, std::int3
 void append_ctr_segment_ints(std::string& out, std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
                              std::int32_t type, std::int32_t attr, std::int32_t owner, std::int32_t extaxe)
 {
-    for (const std::int32_t v : {sid, dir_in_file, contour, type, attr, owner, extaxe}) append_ctr_int(out, v);
+    // The seven numbers (each a blank and its digits) put together on the stack, appended once.
+    char buf[7 * 12];
+    char* p = buf;
+    for (const std::int32_t v : {sid, dir_in_file, contour, type, attr, owner, extaxe}) {
+        *p++ = ' ';
+        p = std::to_chars(p, buf + sizeof buf, v).ptr;
+    }
+    out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 void append_ctr_segment_line(std::string& out, std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
