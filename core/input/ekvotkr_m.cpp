@@ -93,8 +93,22 @@ table_lines& tkrTable(RunContext& ctx)
     return *t;
 }
 
-/// Reads the next line with the layout (13, 7): 0 read, 1 end of file; a read error stops.
-int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
+/// The CAD references of a line, kept by its row in the file (and read back by a dimension's
+/// `tkrline`). Kept by the read index instead, which restarts after each direction's root line,
+/// they did not match the rows that the coded messages and the error files look them up by: a
+/// message on a drawing line named another line's drawing.
+void keep_cad_references(RunContext& ctx, const TkrLine& l, std::int16_t row)
+{
+    assign_fit(ctx.dwg.khandle[row], l.metric, kHandleLen);
+    assign_fit(ctx.common.ktag[row], l.tag, 10);
+    assign_fit(ctx.dwg.kdwg[row], l.dwg, kDwgNameLen);
+}
+
+/// Reads the next line with the layout (13, 7): 0 read, 1 end of file; a read error stops. The
+/// line's CAD references are kept by `row`, its row in the file (keep_cad_references). Its type
+/// and nominal texts are read where its direction is `cur` or `allTexts` is set: the passes look
+/// at them on the lines of their own direction only (the texts of other lines stay as they were).
+int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l, std::int16_t row, std::int16_t cur, bool allTexts)
 {
     const int st = rows.next();
     if (st == 1) return 1;
@@ -107,14 +121,17 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
     if (const auto w = targetsOfShape ? rows.whole_line(kTkrShape.size()) : std::nullopt) {
         l.kh = w->i16(0);
         l.kk = w->i16(1);
-        put_text(l.type, w->text(2, 4), 4);
         l.dir = w->i16(3);
-        put_text(l.nom, w->text(4, 40), 40);
+        if (allTexts || l.dir == cur) {
+            put_text(l.type, w->text(2, 4), 4);
+            put_text(l.nom, w->text(4, 40), 40);
+        }
         l.bo = w->r32(5);
         l.ho = w->r32(6);
-        put_text(l.metric, w->text(7, kHandleLen), kHandleLen);
-        put_text(l.tag, w->text(8, 10), 10);
-        put_text(l.dwg, w->text(9, kDwgNameLen), kDwgNameLen);
+        // The references straight from the line's bytes, as from the texts the read gives.
+        assign_fit(ctx.dwg.khandle[row], w->text(7, kHandleLen), kHandleLen);
+        assign_fit(ctx.common.ktag[row], w->text(8, 10), 10);
+        assign_fit(ctx.dwg.kdwg[row], w->text(9, kDwgNameLen), kDwgNameLen);
         return 0;
     }
     // The numbers of a new line. The texts hold the last line's: a read that ends well (ok) writes
@@ -130,6 +147,7 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
         rs = read();
     }
     if (rs == ReadStatus::bad) tkrUnreadable(ctx);
+    keep_cad_references(ctx, l, row);
     return 0;
 }
 
@@ -271,17 +289,6 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
     makegraphviztkr(ctx, cp866("Непроверенный Чертежный граф по направлению: ") + dirDigit, cur);
 }
 
-/// The CAD references of a line, kept by its row in the file (and read back by a dimension's
-/// `tkrline`). Kept by the read index instead, which restarts after each direction's root line,
-/// they did not match the rows that the coded messages and the error files look them up by: a
-/// message on a drawing line named another line's drawing.
-void keep_cad_references(RunContext& ctx, const TkrLine& l, std::int16_t row)
-{
-    assign_fit(ctx.dwg.khandle[row], l.metric, kHandleLen);
-    assign_fit(ctx.common.ktag[row], l.tag, 10);
-    assign_fit(ctx.dwg.kdwg[row], l.dwg, kDwgNameLen);
-}
-
 void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row)
 {
     if (ctx.dwg.norlithmode != 0 && row <= kNvxDrawingMax) {
@@ -295,9 +302,8 @@ void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row)
 bool find_root_line(RunContext& ctx, TkrRead& rd)
 {
     TkrLine l;
-    while (readTkrLine(ctx, rd.rows, l) == 0) {
+    while (readTkrLine(ctx, rd.rows, l, static_cast<std::int16_t>(rd.row + 1), rd.cur, false) == 0) {
         ++rd.row;
-        keep_cad_references(ctx, l, rd.row);
         ctx.tvl.direction = l.dir;
         if (l.dir != rd.cur) continue;
         keep_nvx_surfaces(ctx, l, rd.row);
@@ -448,9 +454,8 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
     TkrLine l;
     std::string nomWork;  // the nominal as decoded (one buffer for every line)
     for (long i = 2; i <= kLastReadIndex; ++i) {
-        if (readTkrLine(ctx, rd.rows, l) != 0) break;
+        if (readTkrLine(ctx, rd.rows, l, static_cast<std::int16_t>(rd.row + 1), rd.cur, debug) != 0) break;
         const std::int16_t row = ++rd.row;
-        keep_cad_references(ctx, l, row);
         rd.lastKh = l.kh;
         if (debug)
             ctx.units.write_record(ctx.filesys.udbg,

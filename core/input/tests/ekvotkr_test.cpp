@@ -180,6 +180,39 @@ TEST_F(Ekvotkr, CadErrorFileNamesTheLineOfTheMessage)
     EXPECT_NE(nvx.find("y= 3\r\n"), std::string::npos);
 }
 
+// The lines of another direction are passed over, but their references are kept by their rows
+// too, and a line of the direction after one of another takes nothing of that line's texts.
+TEST_F(Ekvotkr, LinesOfAnotherDirectionKeepTheirReferences)
+{
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1", "125.5", "T2", "B.DWG"},
+                 {"101", "102", "ВАЛ", "2", "D40", "0", "-0.2", "140.5", "T9", "OTHER.DWG"},
+                 {"1", "3", "ВАЛ", "1", "D30", "0", "-0.1", "150.5", "T3", "C.DWG"}},
+                {{1, "ЛВ", 1}, {101, "ЛВ", 2}});
+    core::ekvotkr(*rc_, false);
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& c = ctx_->common;
+    const auto& dwg = ctx_->dwg;
+    auto text = [](const std::string& s) { return std::string(core::trim(s)); };
+    struct Want {
+        long row;
+        const char *handle, *tag, *drawing;
+    };
+    for (const Want& w :
+         {Want{3, "125.50", "T2", "B.DWG"}, Want{4, "140.50", "T9", "OTHER.DWG"}, Want{5, "150.50", "T3", "C.DWG"}}) {
+        SCOPED_TRACE(w.row);
+        EXPECT_EQ(text(dwg.khandle[w.row]), w.handle);
+        EXPECT_EQ(text(c.ktag[w.row]), w.tag);
+        EXPECT_EQ(text(dwg.kdwg[w.row]), w.drawing);
+    }
+    ASSERT_EQ(c.ik, 2);
+    for (long k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(c.tkrline[k] == 3 || c.tkrline[k] == 5);
+        EXPECT_EQ(c.mzls[k], c.tkrline[k] == 3 ? 6 : 7);
+        EXPECT_FLOAT_EQ(c.p[k], c.tkrline[k] == 3 ? 20.0f : 15.0f);
+    }
+}
+
 TEST_F(Ekvotkr, EachLineKeepsItsOwnFieldsAndReferences)
 {
     // Lines written whole, the middle one with blank cells after its nominal: it keeps none of the
