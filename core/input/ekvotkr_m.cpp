@@ -507,6 +507,9 @@ void finish_dimension_lines(RunContext& ctx, const TkrRead& rd)
 struct DimLineTexts {
     LastDecoded<std::string> metric;
     std::string line;  ///< the last line made (its buffer serves every line)
+    /// The pairs after IDTTRRAW and the line's end: the command of the main program does not
+    /// change while the lines of a direction are written.
+    std::string tail;
 };
 
 /// The field pairs of a dimension-file line whose values never change, put together once.
@@ -554,9 +557,12 @@ std::string_view dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std:
     }));
     l.text(kConstant.afterMetrix);
     l.field("IDTTRRAW", long(idttrraw));
-    l.field("CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
-    l.field("MOD", "EKVOTKR");
-    l.text(")");
+    if (memo.tail.empty()) {
+        appendDimField(memo.tail, "CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
+        appendDimField(memo.tail, "MOD", "EKVOTKR");
+        memo.tail += ')';
+    }
+    l.text(memo.tail);
     return l.finish();
 }
 

@@ -214,26 +214,26 @@ public:
     explicit GuaranteeIndex(const std::vector<DimGuarantee>& g) : g_(g)
     {
         keys_.reserve(g.size());
-        for (std::size_t i = 0; i < g.size(); ++i) keys_.push_back({g[i].nr, g[i].kr, i});
+        for (std::size_t i = 0; i < g.size(); ++i) keys_.push_back(pairKey(g[i].nr, g[i].kr) << 32 | i);
         std::sort(keys_.begin(), keys_.end());
     }
     /// The first guarantee with the pair, nullptr when none has it.
     const DimGuarantee* find(std::int32_t nr, std::int32_t kr) const
     {
         if (nr < INT16_MIN || nr > INT16_MAX || kr < INT16_MIN || kr > INT16_MAX) return nullptr;
-        const Key k{static_cast<std::int16_t>(nr), static_cast<std::int16_t>(kr), 0};
-        const auto it = std::lower_bound(keys_.begin(), keys_.end(), k);
-        return it != keys_.end() && it->nr == k.nr && it->kr == k.kr ? &g_[it->at] : nullptr;
+        const std::uint64_t k = pairKey(static_cast<std::int16_t>(nr), static_cast<std::int16_t>(kr));
+        const auto it = std::lower_bound(keys_.begin(), keys_.end(), k << 32);
+        return it != keys_.end() && (*it >> 32) == k ? &g_[static_cast<std::size_t>(*it & 0xFFFFFFFFu)] : nullptr;
     }
 
 private:
-    struct Key {
-        std::int16_t nr, kr;
-        std::size_t at;
-        auto operator<=>(const Key&) const = default;
-    };
+    /// The pair as one number that sorts as (nr, kr) do.
+    static std::uint64_t pairKey(std::int16_t nr, std::int16_t kr)
+    {
+        return std::uint64_t(std::uint16_t(nr) ^ 0x8000u) << 16 | (std::uint16_t(kr) ^ 0x8000u);
+    }
     const std::vector<DimGuarantee>& g_;
-    std::vector<Key> keys_;
+    std::vector<std::uint64_t> keys_;  ///< the pair's key, then the guarantee's place in g_
 };
 
 template <class Emit>
