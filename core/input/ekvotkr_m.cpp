@@ -285,8 +285,8 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
         c.kk[n] = kk;
     }
     c.ik = static_cast<std::int16_t>(n);
-    const std::string dirDigit(1, static_cast<char>('0' + cur));
-    makegraphviztkr(ctx, cp866("Непроверенный Чертежный граф по направлению: ") + dirDigit, cur);
+    static const std::string kTitle = cp866("Непроверенный Чертежный граф по направлению: ");
+    makegraphviztkr(ctx, kTitle + static_cast<char>('0' + cur), cur);
 }
 
 void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row)
