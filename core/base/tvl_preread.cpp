@@ -177,24 +177,6 @@ bool isitrotate(RunContext& ctx, const tvl_preread& pr, std::int16_t s)
 
 bool isitaxe(RunContext& ctx, const tvl_preread& pr, std::int16_t s) { return istypeisaxe(getsurftype(ctx, pr, s)); }
 
-long savedsurfrow(const tvl_preread& pr, std::int16_t s)
-{
-    // The rows are looked up through the list's index (kept valid by the list's writes); a
-    // count past the list's end fails as the checked scan fails there, once no row inside holds s.
-    const auto& list = pr.savedsurflistcurrdir;
-    const long n = pr.savedsurflistcurrdirsize;
-    const long inside = std::min(n, kSurfDirRowMax);
-    const long row = list.index.find(inside, s, [&list](long i) { return list(i, 1); });
-    if (row == 0 && n > inside) (void)list(inside + 1, 1);
-    return row;
-}
-
-std::int16_t getdirbysurf(const tvl_preread& pr, std::int16_t s)
-{
-    const long row = savedsurfrow(pr, s);
-    return row != 0 ? pr.savedsurflistcurrdir(row, 2) : kNoDirectionOfSurface;
-}
-
 std::int16_t getsurfind(const tvl_preread& pr, std::int16_t s, std::int16_t d)
 {
     for (long i = 1; i <= kSurfXYMax; ++i) {

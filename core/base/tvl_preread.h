@@ -145,8 +145,24 @@ bool isitaxe(RunContext& ctx, const tvl_preread& pr, std::int16_t s);
 /// Coordinate direction of a surface line, or -7.
 /// The first row 1..`savedsurflistcurrdirsize` of `savedsurflistcurrdir` whose surface is s; 0
 /// when there is none.
-long savedsurfrow(const tvl_preread& pr, std::int16_t s);
-std::int16_t getdirbysurf(const tvl_preread& pr, std::int16_t s);
+/// (In the header: the technology reader asks it for thousands of lines, and the look-up is a
+/// few instructions once the index is made.)
+inline long savedsurfrow(const tvl_preread& pr, std::int16_t s)
+{
+    // The rows are looked up through the list's index (kept valid by the list's writes); a
+    // count past the list's end fails as the checked scan fails there, once no row inside holds s.
+    const auto& list = pr.savedsurflistcurrdir;
+    const long n = pr.savedsurflistcurrdirsize;
+    const long inside = n < kSurfDirRowMax ? n : kSurfDirRowMax;
+    const long row = list.index.find(inside, s, [&list](long i) { return list(i, 1); });
+    if (row == 0 && n > inside) (void)list(inside + 1, 1);
+    return row;
+}
+inline std::int16_t getdirbysurf(const tvl_preread& pr, std::int16_t s)
+{
+    const long row = savedsurfrow(pr, s);
+    return row != 0 ? pr.savedsurflistcurrdir(row, 2) : kNoDirectionOfSurface;
+}
 /// Position 1..100 of s (or s + 32000) in the direction's list, 0 when absent.
 std::int16_t getsurfind(const tvl_preread& pr, std::int16_t s, std::int16_t d);
 /// Direction 1..10 whose list holds |s| or s; 11 after WR03/GR03.

@@ -93,8 +93,22 @@ table_lines& tkrTable(RunContext& ctx)
     return *t;
 }
 
-/// Reads the next line with the layout (13, 7): 0 read, 1 end of file; a read error stops.
-int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
+/// The CAD references of a line, kept by its row in the file (and read back by a dimension's
+/// `tkrline`). Kept by the read index instead, which restarts after each direction's root line,
+/// they did not match the rows that the coded messages and the error files look them up by: a
+/// message on a drawing line named another line's drawing.
+void keep_cad_references(RunContext& ctx, const TkrLine& l, std::int16_t row)
+{
+    assign_fit(ctx.dwg.khandle[row], l.metric, kHandleLen);
+    assign_fit(ctx.common.ktag[row], l.tag, 10);
+    assign_fit(ctx.dwg.kdwg[row], l.dwg, kDwgNameLen);
+}
+
+/// Reads the next line with the layout (13, 7): 0 read, 1 end of file; a read error stops. The
+/// line's CAD references are kept by `row`, its row in the file (keep_cad_references). Its type
+/// and nominal texts are read where its direction is `cur` or `allTexts` is set: the passes look
+/// at them on the lines of their own direction only (the texts of other lines stay as they were).
+int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l, std::int16_t row, std::int16_t cur, bool allTexts)
 {
     const int st = rows.next();
     if (st == 1) return 1;
@@ -107,14 +121,17 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
     if (const auto w = targetsOfShape ? rows.whole_line(kTkrShape.size()) : std::nullopt) {
         l.kh = w->i16(0);
         l.kk = w->i16(1);
-        put_text(l.type, w->text(2, 4), 4);
         l.dir = w->i16(3);
-        put_text(l.nom, w->text(4, 40), 40);
+        if (allTexts || l.dir == cur) {
+            put_text(l.type, w->text(2, 4), 4);
+            put_text(l.nom, w->text(4, 40), 40);
+        }
         l.bo = w->r32(5);
         l.ho = w->r32(6);
-        put_text(l.metric, w->text(7, kHandleLen), kHandleLen);
-        put_text(l.tag, w->text(8, 10), 10);
-        put_text(l.dwg, w->text(9, kDwgNameLen), kDwgNameLen);
+        // The references straight from the line's bytes, as from the texts the read gives.
+        assign_fit(ctx.dwg.khandle[row], w->text(7, kHandleLen), kHandleLen);
+        assign_fit(ctx.common.ktag[row], w->text(8, 10), 10);
+        assign_fit(ctx.dwg.kdwg[row], w->text(9, kDwgNameLen), kDwgNameLen);
         return 0;
     }
     // The numbers of a new line. The texts hold the last line's: a read that ends well (ok) writes
@@ -130,6 +147,7 @@ int readTkrLine(RunContext& ctx, TableRows& rows, TkrLine& l)
         rs = read();
     }
     if (rs == ReadStatus::bad) tkrUnreadable(ctx);
+    keep_cad_references(ctx, l, row);
     return 0;
 }
 
@@ -165,6 +183,7 @@ struct TkrRead {
     bool rootStartsDimension = false;
     bool withoutDeviations = false;
     std::int16_t lastKh = 0;
+    SurfaceKinds kinds;  ///< the kinds of the type codes met in the pass
 };
 
 /// A dimension line's nominal, deviations and coefficient as decoded.
@@ -266,19 +285,8 @@ void read_unchecked_graph(RunContext& ctx, std::int16_t cur)
         c.kk[n] = kk;
     }
     c.ik = static_cast<std::int16_t>(n);
-    const std::string dirDigit(1, static_cast<char>('0' + cur));
-    makegraphviztkr(ctx, cp866("Непроверенный Чертежный граф по направлению: ") + dirDigit, cur);
-}
-
-/// The CAD references of a line, kept by its row in the file (and read back by a dimension's
-/// `tkrline`). Kept by the read index instead, which restarts after each direction's root line,
-/// they did not match the rows that the coded messages and the error files look them up by: a
-/// message on a drawing line named another line's drawing.
-void keep_cad_references(RunContext& ctx, const TkrLine& l, std::int16_t row)
-{
-    assign_fit(ctx.dwg.khandle[row], l.metric, kHandleLen);
-    assign_fit(ctx.common.ktag[row], l.tag, 10);
-    assign_fit(ctx.dwg.kdwg[row], l.dwg, kDwgNameLen);
+    static const std::string kTitle = cp866("Непроверенный Чертежный граф по направлению: ");
+    makegraphviztkr(ctx, kTitle + static_cast<char>('0' + cur), cur);
 }
 
 void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row)
@@ -294,14 +302,13 @@ void keep_nvx_surfaces(RunContext& ctx, const TkrLine& l, std::int16_t row)
 bool find_root_line(RunContext& ctx, TkrRead& rd)
 {
     TkrLine l;
-    while (readTkrLine(ctx, rd.rows, l) == 0) {
+    while (readTkrLine(ctx, rd.rows, l, static_cast<std::int16_t>(rd.row + 1), rd.cur, false) == 0) {
         ++rd.row;
-        keep_cad_references(ctx, l, rd.row);
         ctx.tvl.direction = l.dir;
         if (l.dir != rd.cur) continue;
         keep_nvx_surfaces(ctx, l, rd.row);
         std::int16_t kind = 0;
-        ffzls(ctx, std::string_view(l.type).substr(0, 4), l.kk, rd.row, kind, 3);
+        rd.kinds.find(ctx, std::string_view(l.type).substr(0, 4), l.kk, rd.row, kind, 3);
         if (kind < 1 || kind > 8) continue;
         rd.rootKh = l.kh;
         rd.rootKk = l.kk;
@@ -445,21 +452,19 @@ void read_dimension_lines(ReaderContext& rc, TkrRead& rd)
     tvl_common& c = ctx.common;
     const bool debug = c.debug_prn != 0;
     TkrLine l;
-    std::string nomOut, runoutKind;  // what the runout test finds in a nominal (not used here)
-    std::string nomWork;             // the nominal as decoded (one buffer for every line)
+    std::string nomWork;  // the nominal as decoded (one buffer for every line)
     for (long i = 2; i <= kLastReadIndex; ++i) {
-        if (readTkrLine(ctx, rd.rows, l) != 0) break;
+        if (readTkrLine(ctx, rd.rows, l, static_cast<std::int16_t>(rd.row + 1), rd.cur, debug) != 0) break;
         const std::int16_t row = ++rd.row;
-        keep_cad_references(ctx, l, row);
         rd.lastKh = l.kh;
         if (debug)
             ctx.units.write_record(ctx.filesys.udbg,
                                    free_record({std::string("TKR:"), std::int32_t{row}, std::int32_t{l.kh},
                                                 std::int32_t{l.kk}, l.type, std::int32_t{l.dir}, l.nom}));
-        if (l.dir != rd.cur || isitbien_sign_in_dim_nom(l.nom, nomOut, runoutKind)) continue;
+        if (l.dir != rd.cur || has_runout_sign(l.nom)) continue;
         keep_nvx_surfaces(ctx, l, row);
         std::int16_t kind = 0;
-        ffzls(ctx, std::string_view(l.type).substr(0, 4), l.kk, row, kind, 3);
+        rd.kinds.find(ctx, std::string_view(l.type).substr(0, 4), l.kk, row, kind, 3);
         if (kind < 1 || kind > 8) continue;
 
         ++rd.k;
@@ -502,6 +507,9 @@ void finish_dimension_lines(RunContext& ctx, const TkrRead& rd)
 struct DimLineTexts {
     LastDecoded<std::string> metric;
     std::string line;  ///< the last line made (its buffer serves every line)
+    /// The pairs after IDTTRRAW and the line's end: the command of the main program does not
+    /// change while the lines of a direction are written.
+    std::string tail;
 };
 
 /// The field pairs of a dimension-file line whose values never change, put together once.
@@ -549,9 +557,12 @@ std::string_view dimension_file_line(ReaderContext& rc, DimLineTexts& memo, std:
     }));
     l.text(kConstant.afterMetrix);
     l.field("IDTTRRAW", long(idttrraw));
-    l.field("CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
-    l.field("MOD", "EKVOTKR");
-    l.text(")");
+    if (memo.tail.empty()) {
+        appendDimField(memo.tail, "CMD", long(ctx.params.norlith_vx_cmd_set_by_gui));
+        appendDimField(memo.tail, "MOD", "EKVOTKR");
+        memo.tail += ')';
+    }
+    l.text(memo.tail);
     return l.finish();
 }
 
@@ -645,6 +656,39 @@ void write_items_and_dim_lines(ReaderContext& rc, std::int16_t cur, bool writeDi
 }
 
 }  // namespace
+
+void SurfaceKinds::find(RunContext& ctx, std::string_view code, std::int16_t endSurface, std::int16_t row,
+                        std::int16_t& kind, std::int16_t column)
+{
+    if (ctx.common.debug_prn != 0) {
+        ffzls(ctx, code, endSurface, row, kind, column);
+        return;
+    }
+    char four[4] = {' ', ' ', ' ', ' '};
+    code.copy(four, sizeof four);
+    std::uint32_t key = 0;
+    std::memcpy(&key, four, sizeof key);
+    for (std::size_t i = 0; i < size_; ++i) {
+        if (known_[i].code == key) {
+            kind = known_[i].kind;
+            return;
+        }
+    }
+    const auto k = ffzls_kind(std::string_view(four, sizeof four));
+    if (!k) {
+        ffzls(ctx, code, endSurface, row, kind, column);  // reports the code
+        return;
+    }
+    kind = *k;
+    if (size_ < known_.size()) known_[size_++] = Known{key, *k};
+}
+
+bool has_runout_sign(std::string_view nominal)
+{
+    for (const char ch : nominal.substr(0, 12))
+        if (ch == 'B' || ch == 'b' || ch == cp866ch::Be) return true;
+    return false;
+}
 
 void ekvotkr(ReaderContext& rc, bool print)
 {

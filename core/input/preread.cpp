@@ -11,6 +11,7 @@
 #include "core/base/decod_m.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
+#include "core/input/ekvotkr_m.h"
 #include "core/input/input_readers.h"
 #include "core/input/table_rows.h"
 
@@ -93,7 +94,7 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
     std::string kindText, nominal, eighth, ninth;
     const std::array<FmtTarget, 9> targets = {into(nr), into(kr), into(kindText, 20), into(lineDir),  into(nominal, 40),
                                               into(bo), into(ho), into(eighth, 100),  into(ninth, 20)};
-    std::string nominalOut, runoutKind;  // what the runout test finds in a nominal (not used here)
+    SurfaceKinds kinds;
     const bool wholeLines = ofShape(targets, kTkrShape);
     for (long line = 1;; ++line) {
         const int st = rows.next();
@@ -122,9 +123,9 @@ void prereadtkrfordirdefined(RunContext& ctx, tvl_preread& pr)
             pr.cone_cat_erased_surf[++pr.cone_cat_erased_surfsize] = static_cast<std::int16_t>(kr - 1000);
             if (c.debug_prn != 0) ctx.units.write_record(ctx.filesys.udbg, " CONE_SPEC: " + std::to_string(kr - 3000));
         }
-        if (isitbien_sign_in_dim_nom(nominal, nominalOut, runoutKind)) continue;
+        if (has_runout_sign(nominal)) continue;
         std::int16_t kind = 0;
-        ffzls(ctx, kindText.substr(0, 4), kr, static_cast<std::int16_t>(line), kind, 3);
+        kinds.find(ctx, kindText.substr(0, 4), kr, static_cast<std::int16_t>(line), kind, 3);
         if (kind >= 15 && kind <= 26) continue;
         ++surfaceLines;
         c.lk[surfaceLines] = kr;

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace core {
 
@@ -45,8 +47,17 @@ void append_ctr_real(std::string& out, float value)
     }
     int int_digits = 0;
     for (double t = a; t >= 1.0; t /= 10.0) ++int_digits;
-    char* const stop =
-        std::to_chars(buf + 1, end, v, std::chars_format::fixed, std::max(kSignificant - int_digits, 1)).ptr;
+    const int decimals = std::max(kSignificant - int_digits, 1);
+    if (v == std::trunc(v) && !(v == 0.0 && std::signbit(v))) {
+        // A whole number (the usual coordinate): the fixed form of an exact whole value is its
+        // digits, the point and zeros, made without the general conversion.
+        char* p = std::to_chars(buf + 1, end, static_cast<std::int64_t>(v)).ptr;
+        *p++ = '.';
+        std::memset(p, '0', static_cast<std::size_t>(decimals));
+        out.append(buf, static_cast<std::size_t>(p + decimals - buf));
+        return;
+    }
+    char* const stop = std::to_chars(buf + 1, end, v, std::chars_format::fixed, decimals).ptr;
     out.append(buf, static_cast<std::size_t>(stop - buf));
 }
 
@@ -91,7 +102,14 @@ std::string ctr_header_line(float maxx, float maxy, std::int32_t oper, std::int3
 void append_ctr_segment_ints(std::string& out, std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,
                              std::int32_t type, std::int32_t attr, std::int32_t owner, std::int32_t extaxe)
 {
-    for (const std::int32_t v : {sid, dir_in_file, contour, type, attr, owner, extaxe}) append_ctr_int(out, v);
+    // The seven numbers (each a blank and its digits) put together on the stack, appended once.
+    char buf[7 * 12];
+    char* p = buf;
+    for (const std::int32_t v : {sid, dir_in_file, contour, type, attr, owner, extaxe}) {
+        *p++ = ' ';
+        p = std::to_chars(p, buf + sizeof buf, v).ptr;
+    }
+    out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 void append_ctr_segment_line(std::string& out, std::int32_t sid, std::int32_t dir_in_file, std::int32_t contour,

@@ -40,14 +40,6 @@ void append_pair(std::string& out, std::string_view key, std::string_view value)
     out += ')';
 }
 
-/// Appends ("key" . v) to out, the number as num() writes it.
-void append_pair(std::string& out, std::string_view key, std::int32_t v)
-{
-    char digits[16];
-    const auto r = std::to_chars(digits, digits + sizeof digits, v);
-    append_pair(out, key, std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
-}
-
 std::string pair(std::string_view key, std::string_view value)
 {
     std::string p;
@@ -179,11 +171,16 @@ std::string_view field_of_quoted(std::string_view line, std::string_view quoted)
 {
     const auto at = find_quoted_key(line, quoted);
     if (at == std::string_view::npos) return {};
-    const auto dot = line.find('.', at + quoted.size());
-    if (dot == std::string_view::npos) return {};
-    const auto close = line.find(')', dot + 1);
-    if (close == std::string_view::npos) return {};
-    return trim(line.substr(dot + 1, close - dot - 1));
+    // The point and the closing parenthesis stand a few characters on in the file's lines: they
+    // are looked for character by character (the first of each, as a search finds it).
+    const char* const end = line.data() + line.size();
+    const char* dot = line.data() + at + quoted.size();
+    while (dot != end && *dot != '.') ++dot;
+    if (dot == end) return {};
+    const char* close = dot + 1;
+    while (close != end && *close != ')') ++close;
+    if (close == end) return {};
+    return trim(std::string_view(dot + 1, static_cast<std::size_t>(close - dot - 1)));
 }
 
 }  // namespace
@@ -217,26 +214,26 @@ public:
     explicit GuaranteeIndex(const std::vector<DimGuarantee>& g) : g_(g)
     {
         keys_.reserve(g.size());
-        for (std::size_t i = 0; i < g.size(); ++i) keys_.push_back({g[i].nr, g[i].kr, i});
+        for (std::size_t i = 0; i < g.size(); ++i) keys_.push_back(pairKey(g[i].nr, g[i].kr) << 32 | i);
         std::sort(keys_.begin(), keys_.end());
     }
     /// The first guarantee with the pair, nullptr when none has it.
     const DimGuarantee* find(std::int32_t nr, std::int32_t kr) const
     {
         if (nr < INT16_MIN || nr > INT16_MAX || kr < INT16_MIN || kr > INT16_MAX) return nullptr;
-        const Key k{static_cast<std::int16_t>(nr), static_cast<std::int16_t>(kr), 0};
-        const auto it = std::lower_bound(keys_.begin(), keys_.end(), k);
-        return it != keys_.end() && it->nr == k.nr && it->kr == k.kr ? &g_[it->at] : nullptr;
+        const std::uint64_t k = pairKey(static_cast<std::int16_t>(nr), static_cast<std::int16_t>(kr));
+        const auto it = std::lower_bound(keys_.begin(), keys_.end(), k << 32);
+        return it != keys_.end() && (*it >> 32) == k ? &g_[static_cast<std::size_t>(*it & 0xFFFFFFFFu)] : nullptr;
     }
 
 private:
-    struct Key {
-        std::int16_t nr, kr;
-        std::size_t at;
-        auto operator<=>(const Key&) const = default;
-    };
+    /// The pair as one number that sorts as (nr, kr) do.
+    static std::uint64_t pairKey(std::int16_t nr, std::int16_t kr)
+    {
+        return std::uint64_t(std::uint16_t(nr) ^ 0x8000u) << 16 | (std::uint16_t(kr) ^ 0x8000u);
+    }
     const std::vector<DimGuarantee>& g_;
-    std::vector<Key> keys_;
+    std::vector<std::uint64_t> keys_;  ///< the pair's key, then the guarantee's place in g_
 };
 
 template <class Emit>
@@ -263,10 +260,22 @@ void rewrite_dim_line(const RunContext& ctx, std::string_view line, const Guaran
         if (const DimGuarantee* g = guarantees.find(nr, kr)) {
             const auto last = line.find_last_of(')');
             if (last != std::string_view::npos) {
-                scratch.assign(line.substr(0, last));
-                append_pair(scratch, "GARANTGAUSS", g->gauss);
-                append_pair(scratch, "GARANTMINMAX", g->minmax);
-                scratch += ')';
+                // The line up to its last parenthesis, the two pairs and the parenthesis, put
+                // together in the scratch text in one piece.
+                char pairs[96];
+                char* o = pairs;
+                for (const auto& [key, v] :
+                     {std::pair<std::string_view, std::int32_t>{"(\"GARANTGAUSS\" . ", g->gauss},
+                      std::pair<std::string_view, std::int32_t>{")(\"GARANTMINMAX\" . ", g->minmax}}) {
+                    std::memcpy(o, key.data(), key.size());
+                    o = std::to_chars(o + key.size(), pairs + sizeof pairs, v).ptr;
+                }
+                *o++ = ')';
+                *o++ = ')';
+                const std::size_t n = static_cast<std::size_t>(o - pairs);
+                scratch.resize(last + n);
+                std::memcpy(scratch.data(), line.data(), last);
+                std::memcpy(scratch.data() + last, pairs, n);
                 emit(std::string_view(scratch));
                 return;
             }
@@ -335,14 +344,6 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
         read.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         all = read;
     }
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0; at < all.size();) {
-        const std::size_t nl = all.find('\n', at);
-        std::string_view l = all.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
-        at = nl == std::string_view::npos ? all.size() : nl + 1;
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        lines.push_back(l);
-    }
     // Records that were never written leave nothing whole at `path` to keep while the new
     // contents are written (only what earlier closes of the run wrote): they are written there
     // at once. A file the run closed is kept whole until its replacement is: that one is written
@@ -358,9 +359,14 @@ void rewritedimfile_at_end(RunContext& ctx, const std::vector<DimGuarantee>& gua
             bool inserted = false;
             std::string scratch;
             const GuaranteeIndex index(guarantees);
-            for (const std::string_view line : lines)
+            for (std::size_t at = 0; at < all.size();) {
+                const std::size_t nl = all.find('\n', at);
+                std::string_view line = all.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+                at = nl == std::string_view::npos ? all.size() : nl + 1;
+                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
                 rewrite_dim_line(ctx, line, index, inserted, scratch,
                                  [&](std::string_view l) { ctx.units.write_record(kUnitDim, l); });
+            }
             ctx.units.close(kUnitDim);
         } catch (...) {
             std::error_code ec;

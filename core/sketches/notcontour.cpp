@@ -263,21 +263,28 @@ private:
 };
 
 /// What is kept of a surface's line (see writenotcontoursurfstofile): where its text stands
-/// in the kept texts, and the lengths before and after its attribute.
+/// in the kept texts, the lengths of the parts before its attribute, of the attribute and after
+/// it, and the attribute the kept text holds; and the same line with a second attribute, once
+/// the surface has had one (`second`).
 struct KeptLine {
     std::uint32_t at = 0;
-    std::uint16_t headLen = 0, tailLen = 0;
+    std::uint16_t headLen = 0, attrLen = 0, tailLen = 0;
+    std::int16_t attr = 0;
+    bool second = false;
+    std::uint32_t at2 = 0;
+    std::uint16_t attrLen2 = 0;
+    std::int16_t attr2 = 0;
 };
 
 /// The kept lines by a 32-bit key, in a hash table with open addressing that grows as lines
 /// are added (entries are only added, never changed or taken out).
 class KeptLines {
 public:
-    const KeptLine* find(std::uint32_t key) const
+    KeptLine* find(std::uint32_t key)
     {
         if (slots_.empty()) return nullptr;
         for (std::size_t i = slotOf(key);; i = (i + 1) & mask_) {
-            const Slot& s = slots_[i];
+            Slot& s = slots_[i];
             if (!s.used) return nullptr;
             if (s.key == key) return &s.line;
         }
@@ -344,16 +351,34 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
     // (surface written, surface of the direction). Kept only where the lookups found the
     // surface in the lists, which do not change while the file is written; a surface they
     // report is asked for again at every line, as before.
-    KeptLines keptAt;  ///< `at` in `kept`; headLen, tailLen: the text before the attribute, after it
+    // A line with an attribute of the kept texts is that text (written from where it is kept);
+    // the first line with another attribute is kept as the second text.
+    KeptLines keptAt;  ///< `at`, `at2` in `kept`
     std::string kept;
     auto surfaceLine = [&](std::int16_t written, std::int16_t dirSurf, std::int16_t attr) {
         const std::uint32_t key = std::uint32_t(std::uint16_t(written)) << 16 | std::uint16_t(dirSurf);
-        if (const KeptLine* f = keptAt.find(key)) {
-            const KeptLine& k = *f;
+        if (KeptLine* f = keptAt.find(key)) {
+            KeptLine& k = *f;
+            const std::size_t around = std::size_t(k.headLen) + k.tailLen;
+            if (attr == k.attr) {
+                ctx.units.write_record(kUnitLtr, std::string_view(kept).substr(k.at, around + k.attrLen));
+                return;
+            }
+            if (k.second && attr == k.attr2) {
+                ctx.units.write_record(kUnitLtr, std::string_view(kept).substr(k.at2, around + k.attrLen2));
+                return;
+            }
             text.assign(kept, k.at, k.headLen);
             append_ctr_int(text, attr);
-            text.append(kept, k.at + k.headLen, k.tailLen);
+            text.append(kept, k.at + k.headLen + k.attrLen, k.tailLen);
             ctx.units.write_record(kUnitLtr, text);
+            if (!k.second) {
+                k.second = true;
+                k.at2 = std::uint32_t(kept.size());
+                k.attrLen2 = std::uint16_t(text.size() - around);
+                k.attr2 = attr;
+                kept.append(text);
+            }
             return;
         }
         const float coord = look.coord(written);
@@ -366,10 +391,9 @@ void writenotcontoursurfstofile(SketchRun& s, const ItemTable& items, std::int16
         std::string attrText;
         append_ctr_int(attrText, attr);
         const std::size_t tailAt = headLen + attrText.size();
-        keptAt.add(key,
-                   KeptLine{std::uint32_t(kept.size()), std::uint16_t(headLen), std::uint16_t(text.size() - tailAt)});
-        kept.append(text, 0, headLen);
-        kept.append(text, tailAt);
+        keptAt.add(key, KeptLine{std::uint32_t(kept.size()), std::uint16_t(headLen), std::uint16_t(attrText.size()),
+                                 std::uint16_t(text.size() - tailAt), attr});
+        kept.append(text);
     };
     auto header = [&](std::int32_t oper, std::int32_t count) {
         text.clear();

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "core/base/codepage.h"
+#include "core/base/fixed_text.h"
 #include "core/base/fout_m.h"
+#include "core/base/tvl_literals.h"
 #include "core/input/ekvotkr_m.h"
 #include "core/input/tests/reader_fixture.h"
 
@@ -178,6 +180,39 @@ TEST_F(Ekvotkr, CadErrorFileNamesTheLineOfTheMessage)
     EXPECT_NE(nvx.find("y= 3\r\n"), std::string::npos);
 }
 
+// The lines of another direction are passed over, but their references are kept by their rows
+// too, and a line of the direction after one of another takes nothing of that line's texts.
+TEST_F(Ekvotkr, LinesOfAnotherDirectionKeepTheirReferences)
+{
+    writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1", "125.5", "T2", "B.DWG"},
+                 {"101", "102", "ВАЛ", "2", "D40", "0", "-0.2", "140.5", "T9", "OTHER.DWG"},
+                 {"1", "3", "ВАЛ", "1", "D30", "0", "-0.1", "150.5", "T3", "C.DWG"}},
+                {{1, "ЛВ", 1}, {101, "ЛВ", 2}});
+    core::ekvotkr(*rc_, false);
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& c = ctx_->common;
+    const auto& dwg = ctx_->dwg;
+    auto text = [](const std::string& s) { return std::string(core::trim(s)); };
+    struct Want {
+        long row;
+        const char *handle, *tag, *drawing;
+    };
+    for (const Want& w :
+         {Want{3, "125.50", "T2", "B.DWG"}, Want{4, "140.50", "T9", "OTHER.DWG"}, Want{5, "150.50", "T3", "C.DWG"}}) {
+        SCOPED_TRACE(w.row);
+        EXPECT_EQ(text(dwg.khandle[w.row]), w.handle);
+        EXPECT_EQ(text(c.ktag[w.row]), w.tag);
+        EXPECT_EQ(text(dwg.kdwg[w.row]), w.drawing);
+    }
+    ASSERT_EQ(c.ik, 2);
+    for (long k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(c.tkrline[k] == 3 || c.tkrline[k] == 5);
+        EXPECT_EQ(c.mzls[k], c.tkrline[k] == 3 ? 6 : 7);
+        EXPECT_FLOAT_EQ(c.p[k], c.tkrline[k] == 3 ? 20.0f : 15.0f);
+    }
+}
+
 TEST_F(Ekvotkr, EachLineKeepsItsOwnFieldsAndReferences)
 {
     // Lines written whole, the middle one with blank cells after its nominal: it keeps none of the
@@ -340,6 +375,57 @@ std::string formatsWithFirstPassLayout(const std::string& own)
     const auto at = bytes.find(original);
     if (at == std::string::npos || bytes.find(original, at + 1) != std::string::npos) return {};
     return bytes.replace(at, original.size(), own);
+}
+
+// The runout sign of a nominal, asked without the texts the full test makes: the same answer as
+// isitbien_sign_in_dim_nom for a Latin B or b or a Cyrillic Be in the first 12 characters only.
+TEST(RunoutSign, AnswersAsTheFullTest)
+{
+    const std::string be = core::cp866("Б");
+    const std::string smallBe = core::cp866("б");
+    for (const std::string& nominal :
+         {std::string(""), std::string("20"), std::string("B5"), std::string("b5"), be + "12", smallBe + "12",
+          std::string("12345678901B"), std::string("123456789012B"), std::string(11, ' ') + be,
+          std::string(12, ' ') + be, std::string("D40 h7"), std::string("40.000..40.2"), std::string("A")}) {
+        SCOPED_TRACE(nominal);
+        std::string out, kind;
+        EXPECT_EQ(core::has_runout_sign(nominal), core::isitbien_sign_in_dim_nom(nominal, out, kind));
+    }
+}
+
+// The kinds of the type codes: the same kind and messages as ffzls at every line, for a code
+// met again (remembered) as for a new one, and a code that is no kind reported every time.
+TEST_F(Ekvotkr, SurfaceKindsGiveWhatTheDecodingGives)
+{
+    errorsDoNotStop();
+    core::SurfaceKinds kinds;
+    const std::string codes[] = {core::cp866("ВАЛ"),
+                                 core::cp866("ПР"),
+                                 core::cp866("ПР  "),
+                                 core::cp866("П"),
+                                 core::cp866("ВА"),
+                                 "XX",
+                                 core::cp866("ВАЛ"),
+                                 core::cp866("ПРБ"),
+                                 "",
+                                 "XX",
+                                 core::cp866("ПР")};
+    int unknown = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& code : codes) {
+            SCOPED_TRACE(code);
+            std::int16_t want = -3, got = -3;
+            core::ffzls(*ctx_, code, 12, 4, want, 3);
+            kinds.find(*ctx_, code, 12, 4, got, 3);
+            EXPECT_EQ(got, want);
+            if (!core::ffzls_kind(core::fit(code, 4))) unknown += 2;
+        }
+    }
+    const std::string r = report();
+    int reported = 0;
+    for (std::size_t at = r.find("K601"); at != std::string::npos; at = r.find("K601", at + 1)) ++reported;
+    EXPECT_EQ(reported, unknown);
+    EXPECT_GT(unknown, 0);
 }
 
 // The first pass reads the unchecked graph with its own layout. It takes the run's decoding of

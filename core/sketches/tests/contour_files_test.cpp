@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace core {
 namespace {
@@ -94,6 +96,32 @@ TEST(CoreRealAsPrintf, SameBytesOnRandomValues)
         const float usual = n % 2 ? drawing(rng) : std::round(drawing(rng) * 1000.0f) / 1000.0f;
         ASSERT_EQ(ctr_real(any), printfReal(any)) << std::bit_cast<std::uint32_t>(any);
         ASSERT_EQ(ctr_real(usual), printfReal(usual)) << usual;
+    }
+}
+
+// Whole numbers (the usual coordinates) have a form of their own: the same bytes as printf for
+// each count of digits, both signs, the largest below the exponent form and the first in it.
+TEST(CoreRealAsPrintf, SameBytesOnWholeNumbers)
+{
+    std::vector<float> values = {0.0f, -0.0f, 999999936.0f, -999999936.0f, 1.0e9f, 16777216.0f, 16777218.0f};
+    for (float p = 1.0f; p < 1.0e9f; p *= 10.0f)
+        for (const float v : {p, p - 1.0f, 2.0f * p, 9.0f * p, p + 1.0f}) values.insert(values.end(), {v, -v});
+    for (int n = -2500; n <= 2500; ++n) values.push_back(static_cast<float>(n));
+    for (const float v : values) ASSERT_EQ(ctr_real(v), printfReal(v)) << v;
+}
+
+// The numbers of a segment line are each a blank and its digits, the widest ones included.
+TEST(ContourLines, CoreSegmentNumbersAreEachABlankAndTheDigits)
+{
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    for (const std::array<std::int32_t, 7>& v : {std::array<std::int32_t, 7>{0, 0, 0, 0, 0, 0, 0},
+                                                 std::array<std::int32_t, 7>{kMin, kMin, kMin, kMin, kMin, kMin, kMin},
+                                                 std::array<std::int32_t, 7>{kMax, -1, -11111, 25, 1, kMin, 7}}) {
+        std::string want;
+        for (const std::int32_t n : v) want += ctr_int(n);
+        want += ctr_real(1.5f) + ctr_real(-2.0f) + ctr_real(0.0f) + ctr_real(1.0e10f);
+        EXPECT_EQ(ctr_segment_line(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 1.5f, -2.0f, 0.0f, 1.0e10f), want);
     }
 }
 

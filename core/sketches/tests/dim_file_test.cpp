@@ -283,5 +283,31 @@ TEST(DimFileKeys, QuotedKeysAreFoundFirstWhereTheyStand)
         EXPECT_EQ(find_quoted_key(l, "\"NR\""), l.find("\"NR\"")) << l;
 }
 
+// A key's value is what stands between the first point after the key and the first closing
+// parenthesis after that point, without its outer blanks; nothing where either is missing.
+TEST(DimFileKeys, ValuesAreTakenAsThePlainSearchTakesThem)
+{
+    auto plain = [](const std::string& line, const std::string& key) {
+        const std::string quoted = "\"" + key + "\"";
+        const auto at = line.find(quoted);
+        if (at == std::string::npos) return std::string();
+        const auto dot = line.find('.', at + quoted.size());
+        if (dot == std::string::npos) return std::string();
+        const auto close = line.find(')', dot + 1);
+        if (close == std::string::npos) return std::string();
+        return std::string(trim(std::string_view(line).substr(dot + 1, close - dot - 1)));
+    };
+    const std::string lines[] = {" ((\"NOP\" . -1000)(\"NR\" . 12)(\"KR\" .  7 ))",
+                                 " ((\"NOP\" . 12.5)(\"NR\" . 1",
+                                 " ((\"NOP\" . )(\"NR\" .)(\"KR\" 5)",
+                                 " ((\"NOP\"",
+                                 " ((\"NOP\" -1000)(\"NR\" 1)(\"KR\" . 2)",
+                                 "(\"KR\".)",
+                                 "(\"NR\" . (3)) (\"KR\" . \"a.b)\")",
+                                 ""};
+    for (const std::string& line : lines)
+        for (const char* key : {"NOP", "NR", "KR"}) EXPECT_EQ(dim_field(line, key), plain(line, key)) << line << key;
+}
+
 }  // namespace
 }  // namespace core
