@@ -462,6 +462,34 @@ struct com_wrk1_2105_3 {
 class StructureServices;
 struct RunContext;
 
+/// Rows of coefficients, 400 columns each (numbered from 1), kept as their entries other than 0
+/// (each column once): row by row, each row's in the order they were found.
+struct HeldChainRows {
+    std::vector<std::int32_t> ends;  ///< per row: the end of its entries in columns and coefs
+    std::vector<i16> columns, coefs;
+
+    std::size_t rows() const { return ends.size(); }
+    bool empty() const { return ends.empty(); }
+    /// The entries of row r (1-based): [begin(r), end(r)).
+    std::size_t begin(std::size_t r) const { return r <= 1 ? 0 : std::size_t(ends[r - 2]); }
+    std::size_t end(std::size_t r) const { return std::size_t(ends[r - 1]); }
+    /// The coefficient at row r, column k (0 where the row has no entry).
+    i16 at(std::size_t r, int k) const
+    {
+        for (std::size_t e = begin(r); e < end(r); ++e)
+            if (columns[e] == k) return coefs[e];
+        return 0;
+    }
+    /// Empty, with the room kept.
+    void clear()
+    {
+        ends.clear();
+        columns.clear();
+        coefs.clear();
+    }
+    bool operator==(const HeldChainRows& o) const { return ends == o.ends && columns == o.columns && coefs == o.coefs; }
+};
+
 /// Everything the dimension-structure routines share: their own blocks, the blocks of the run
 /// (technology and drawing data, control card, options, files) and the services of the
 /// neighbouring subsystems. One per run; tests build a fresh one per case. Large: create it
@@ -498,9 +526,9 @@ struct StructureContext {
     core::tvl_params& params;
     core::save_qualitet_postfix& qpost;
 
-    /// The chain rows prcepi found for loadtmr of the same direction (kTmrRecordWidth each, in
-    /// chain order); held: rows were found and not yet loaded.
-    std::vector<i16> tmr_rows;
+    /// The chain rows prcepi found for loadtmr of the same direction, in chain order (their
+    /// entries other than 0); held: rows were found and not yet loaded.
+    HeldChainRows tmr_rows;
     bool tmr_rows_held = false;
 
     StructureServices* svc = nullptr;
