@@ -85,6 +85,22 @@ void keepRow(HeldChainRows& rows, const FixedArray<i16, 1, 400>& wtmr, const Cha
     rows.ends.push_back(std::int32_t(rows.columns.size()));
 }
 
+/// Appends row r of the chain matrix as loadtmr wrote it (`row`, its entries 1..it) to `loaded`:
+/// the columns of the kept row r of `held` within 1..it, ascending, with their coefficients there.
+void keepLoadedRow(HeldChainRows& loaded, const i16* row, const HeldChainRows& held, std::size_t r, int it)
+{
+    const std::size_t first = loaded.columns.size();
+    for (std::size_t e = held.begin(r); e < held.end(r); ++e)
+        if (const int j = held.columns[e]; j <= it) loaded.columns.push_back(i16(j));
+    auto from = loaded.columns.begin() + std::ptrdiff_t(first);
+    if (loaded.columns.end() - from > 1) {
+        std::sort(from, loaded.columns.end());
+        loaded.columns.erase(std::unique(from, loaded.columns.end()), loaded.columns.end());
+    }
+    for (std::size_t e = first; e < loaded.columns.size(); ++e) loaded.coefs.push_back(row[loaded.columns[e] - 1]);
+    loaded.ends.push_back(std::int32_t(loaded.columns.size()));
+}
+
 }  // namespace
 
 void prcepi(StructureContext& ctx)
@@ -146,6 +162,7 @@ void prcepi(StructureContext& ctx)
     HeldChainRows& rows = ctx.tmr_rows;
     rows.clear();
     ctx.tmr_rows_held = true;
+    ctx.tmr_loaded_held = false;
     int n = 0, nIv = 0, nVd = 0;
     const int nk = ik + nz + 1;
     ChainList& msu = ctx.wrk16.msu;
@@ -220,6 +237,12 @@ void loadtmr(StructureContext& ctx)
     // Row by row through the row's first element (it is at most 400 after a prcepi: a larger
     // count stops the run there; otherwise the bounds check stops it at the first entry).
     if (it > kTmrRecordWidth) (void)tmr(1, kTmrRecordWidth + 1);
+    // Where every row comes from prcepi, the rows written are kept as their entries as well, for
+    // chainLinks (see tmr_loaded).
+    HeldChainRows& loaded = ctx.tmr_loaded;
+    loaded.clear();
+    ctx.tmr_loaded_held = false;
+    const bool whole = chains >= it;
     for (int i = 1; i <= it; ++i) {
         const bool negate = ctx.tmr02.znakkznom[i] >= 0;
         i16* dst = &tmr(i, 1);
@@ -228,9 +251,14 @@ void loadtmr(StructureContext& ctx)
             std::fill_n(dst, it, i16(0));
             for (std::size_t e = rows.begin(std::size_t(i)); e < rows.end(std::size_t(i)); ++e)
                 if (const int j = rows.columns[e]; j <= it) dst[j - 1] = negate ? i16(-rows.coefs[e]) : rows.coefs[e];
+            if (whole) keepLoadedRow(loaded, dst, rows, std::size_t(i), it);
         } else if (negate) {
             negatedCopy(dst, it, dst);
         }
+    }
+    if (whole) {
+        ctx.tmr_loaded_it = std::max(it, 0);
+        ctx.tmr_loaded_held = true;
     }
     // Loaded once: a second load without a prcepi between keeps the matrix.
     ctx.tmr_rows.clear();

@@ -530,6 +530,14 @@ struct StructureContext {
     /// entries other than 0); held: rows were found and not yet loaded.
     HeldChainRows tmr_rows;
     bool tmr_rows_held = false;
+    /// Rows 1..tmr_loaded_it of the chain matrix tmr03.tmr as loadtmr wrote them: their entries
+    /// other than 0 in columns 1..tmr_loaded_it, ascending; held: that loadtmr wrote every one of
+    /// those rows from the rows of prcepi. What keeps it valid: nothing but loadtmr writes the
+    /// chain matrix in a run, and prcepi, as well as a loadtmr that keeps rows of the matrix,
+    /// drops it (chainLinks reads it only while held and for the same count).
+    HeldChainRows tmr_loaded;
+    int tmr_loaded_it = -1;
+    bool tmr_loaded_held = false;
 
     StructureServices* svc = nullptr;
 

@@ -186,20 +186,29 @@ ChainLinks chainLinks(const StructureContext& ctx)
     rows.start.assign(n + 2, 0);
     // Written in place: before each row there is room for a whole row of links.
     std::size_t count = 0;
-    for (int k = 1; k <= it; ++k) {
-        if (rows.items.size() < count + n) {
-            const std::size_t size = std::max(2 * rows.items.size(), count + 8 * n);
-            rows.items.resize(size);
-            rows.coef.resize(size);
+    if (ctx.tmr_loaded_held && ctx.tmr_loaded_it == it) {
+        // The rows as loadtmr wrote them, kept by it (see tmr_loaded): no scan of the matrix.
+        const HeldChainRows& loaded = ctx.tmr_loaded;
+        for (int k = 1; k <= it; ++k) rows.start[std::size_t(k)] = int(loaded.begin(std::size_t(k)));
+        rows.items.assign(loaded.columns.begin(), loaded.columns.end());
+        rows.coef = loaded.coefs;
+        count = rows.items.size();
+    } else {
+        for (int k = 1; k <= it; ++k) {
+            if (rows.items.size() < count + n) {
+                const std::size_t size = std::max(2 * rows.items.size(), count + 8 * n);
+                rows.items.resize(size);
+                rows.coef.resize(size);
+            }
+            rows.start[std::size_t(k)] = int(count);
+            int* items = rows.items.data();
+            i16* coef = rows.coef.data();
+            forEachLink(ctx.tmr03.tmr, k, it, [&](int j, int c) {
+                items[count] = j;
+                coef[count] = i16(c);
+                ++count;
+            });
         }
-        rows.start[std::size_t(k)] = int(count);
-        int* items = rows.items.data();
-        i16* coef = rows.coef.data();
-        forEachLink(ctx.tmr03.tmr, k, it, [&](int j, int c) {
-            items[count] = j;
-            coef[count] = i16(c);
-            ++count;
-        });
     }
     rows.items.resize(count);
     rows.coef.resize(count);

@@ -5,6 +5,7 @@
 #include "core/structure/getcep_m.h"
 #include "core/structure/prrascep.h"
 #include "core/structure/prudbien.h"
+#include "core/structure/tmnnn_m.h"
 #include "test_support.h"
 #include "testsupport/tvl_scratch.h"
 
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -610,6 +612,69 @@ TEST(Loadtmr, RowsOfTheLastPrcepiOnlyAndAsManyAsTheDimensionCount)
     EXPECT_EQ(ctx.tmr03.tmr(2, 1), -1);
     EXPECT_EQ(ctx.tmr03.tmr(3, 1), 9);
     EXPECT_EQ(ctx.tmr03.tmr(1, 3), 8);
+}
+
+// The links chainLinks lists, compared with those of a scan of the matrix itself.
+void expectLinksOfTheMatrix(StructureContext& ctx, const char* what)
+{
+    const ChainLinks listed = chainLinks(ctx);
+    const bool held = ctx.tmr_loaded_held;
+    ctx.tmr_loaded_held = false;
+    const ChainLinks scanned = chainLinks(ctx);
+    ctx.tmr_loaded_held = held;
+    for (const auto& [a, b] :
+         {std::pair(&listed.ofChain, &scanned.ofChain), std::pair(&listed.ofDim, &scanned.ofDim)}) {
+        EXPECT_EQ(a->start, b->start) << what;
+        EXPECT_EQ(a->items, b->items) << what;
+        EXPECT_EQ(a->coef, b->coef) << what;
+    }
+}
+
+TEST(Loadtmr, TheRowsItWritesAreTheLinksOfTheMatrix)
+{
+    // The rows loadtmr writes are kept for chainLinks: they must be the matrix as it stands
+    // after the load, and must not be read once the matrix or the dimension count changed.
+    struct Case {
+        const char* what;
+        std::function<void(StructureContext&)> before, after;
+        bool held;
+    };
+    const Case cases[] = {
+        {"loaded", [](StructureContext&) {}, [](StructureContext&) {}, true},
+        // The search over two dimensions leaves the third place of its work row as it was: the
+        // load over three takes it into every row.
+        {"beyond the dimensions of the search",
+         [](StructureContext& ctx) {
+             ctx.ttr.it = 2;
+             ctx.tmr02.wtmr[3] = -2;
+         },
+         [](StructureContext&) {}, true},
+        {"loaded again", [](StructureContext&) {}, [](StructureContext& ctx) { loadtmr(ctx); }, false},
+        {"fewer dimensions", [](StructureContext&) {}, [](StructureContext& ctx) { ctx.ttr.it = 2; }, true},
+        {"new chains found", [](StructureContext&) {},
+         [](StructureContext& ctx) {
+             ctx.ttr.th1[3] = 3;
+             ctx.ttr.tk1[3] = 4;
+             prcepi(ctx);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Tree tr;
+        auto& ctx = tr.ctx;
+        c.before(ctx);
+        prcepi(ctx);
+        ctx.ttr.it = 3;
+        loadtmr(ctx);
+        ASSERT_TRUE(ctx.tmr_loaded_held) << c.what;
+        expectLinksOfTheMatrix(ctx, c.what);
+        if (c.what == std::string_view("beyond the dimensions of the search")) {
+            EXPECT_EQ(chainLinks(ctx).ofDim[3].size(), 3u);  // every chain has the third
+        }
+        c.after(ctx);
+        EXPECT_EQ(ctx.tmr_loaded_held, c.held) << c.what;
+        expectLinksOfTheMatrix(ctx, c.what);
+    }
 }
 
 // ---- accessors ------------------------------------------------------------------------------
