@@ -112,6 +112,20 @@ void forEachLink(const M& m, long k, int n, F&& f)
         if (m(k, j) != 0) f(j, int(m(k, j)));
 }
 
+/// forEachLink over row k of the chain matrix, columns 1..n: from the rows loadtmr kept where
+/// they are the matrix's rows 1..n (see tmr_loaded), else from the matrix.
+template <class F>
+void forEachLoadedLink(const StructureContext& ctx, long k, int n, F&& f)
+{
+    if (ctx.tmr_loaded_held && n == ctx.tmr_loaded_it && k >= 1 && k <= n) {
+        const HeldChainRows& loaded = ctx.tmr_loaded;
+        for (std::size_t e = loaded.begin(std::size_t(k)); e < loaded.end(std::size_t(k)); ++e)
+            f(int(loaded.columns[e]), int(loaded.coefs[e]));
+        return;
+    }
+    forEachLink(ctx.tmr03.tmr, k, n, f);
+}
+
 int linksOf(const StructureContext& ctx, int k)
 {
     int n = 0;
@@ -163,7 +177,7 @@ float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k, con
 {
     float s = 0.0f, a = 0.0f, b = 0.0f;
     int links = 0;
-    forEachLink(ctx.tmr03.tmr, k, n, [&](int j, int c) {
+    forEachLoadedLink(ctx, k, n, [&](int j, int c) {
         const float t = std::fabs((a11[j] - a12[j]) * float(c));
         s += (kLinkLambda * t) * (kLinkLambda * t);
         a += t;

@@ -617,10 +617,23 @@ TEST(Loadtmr, RowsOfTheLastPrcepiOnlyAndAsManyAsTheDimensionCount)
 // The links chainLinks lists, compared with those of a scan of the matrix itself.
 void expectLinksOfTheMatrix(StructureContext& ctx, const char* what)
 {
+    // The sums over a chain's links as well, with link tolerances that tell the links apart.
+    for (int j = 1; j <= 8; ++j) {
+        ctx.ttr01.a11[j] = 0.5f + 0.25f * float(j);
+        ctx.ttr01.a12[j] = -0.125f * float(j * j);
+    }
+    auto sums = [&] {
+        std::vector<float> v;
+        for (int k = 1; k <= ctx.ttr.it; ++k)
+            v.push_back(get_gauss_sum_via_tmr_bo_ho(ctx, ctx.ttr.it, k, ctx.ttr01.a11, ctx.ttr01.a12));
+        return v;
+    };
     const ChainLinks listed = chainLinks(ctx);
+    const std::vector<float> listedSums = sums();
     const bool held = ctx.tmr_loaded_held;
     ctx.tmr_loaded_held = false;
     const ChainLinks scanned = chainLinks(ctx);
+    EXPECT_EQ(listedSums, sums()) << what;
     ctx.tmr_loaded_held = held;
     for (const auto& [a, b] :
          {std::pair(&listed.ofChain, &scanned.ofChain), std::pair(&listed.ofDim, &scanned.ofDim)}) {
