@@ -545,6 +545,14 @@ struct StructureContext {
     structure_module_state mod;
 };
 
+/// The rows of the chain matrix loadtmr kept (see StructureContext::tmr_loaded) where they are its
+/// rows 1..n, columns 1..n, as they stand; null where they are not known to be (then the matrix
+/// itself is read).
+inline const HeldChainRows* loadedChainRows(const StructureContext& ctx, int n)
+{
+    return ctx.tmr_loaded_held && n == ctx.tmr_loaded_it ? &ctx.tmr_loaded : nullptr;
+}
+
 /// The 4-character label of technological dimension n ("b" labels in the runout pass).
 std::string dimLabel(const StructureContext& ctx, int n);
 

@@ -113,14 +113,13 @@ void forEachLink(const M& m, long k, int n, F&& f)
 }
 
 /// forEachLink over row k of the chain matrix, columns 1..n: from the rows loadtmr kept where
-/// they are the matrix's rows 1..n (see tmr_loaded), else from the matrix.
+/// they are the matrix's rows 1..n (see loadedChainRows), else from the matrix.
 template <class F>
 void forEachLoadedLink(const StructureContext& ctx, long k, int n, F&& f)
 {
-    if (ctx.tmr_loaded_held && n == ctx.tmr_loaded_it && k >= 1 && k <= n) {
-        const HeldChainRows& loaded = ctx.tmr_loaded;
-        for (std::size_t e = loaded.begin(std::size_t(k)); e < loaded.end(std::size_t(k)); ++e)
-            f(int(loaded.columns[e]), int(loaded.coefs[e]));
+    if (const HeldChainRows* loaded = loadedChainRows(ctx, n); loaded && k >= 1 && k <= n) {
+        for (std::size_t e = loaded->begin(std::size_t(k)); e < loaded->end(std::size_t(k)); ++e)
+            f(int(loaded->columns[e]), int(loaded->coefs[e]));
         return;
     }
     forEachLink(ctx.tmr03.tmr, k, n, f);
@@ -200,12 +199,11 @@ ChainLinks chainLinks(const StructureContext& ctx)
     rows.start.assign(n + 2, 0);
     // Written in place: before each row there is room for a whole row of links.
     std::size_t count = 0;
-    if (ctx.tmr_loaded_held && ctx.tmr_loaded_it == it) {
-        // The rows as loadtmr wrote them, kept by it (see tmr_loaded): no scan of the matrix.
-        const HeldChainRows& loaded = ctx.tmr_loaded;
-        for (int k = 1; k <= it; ++k) rows.start[std::size_t(k)] = int(loaded.begin(std::size_t(k)));
-        rows.items.assign(loaded.columns.begin(), loaded.columns.end());
-        rows.coef = loaded.coefs;
+    if (const HeldChainRows* loaded = loadedChainRows(ctx, it)) {
+        // The rows as loadtmr wrote them, kept by it: no scan of the matrix.
+        for (int k = 1; k <= it; ++k) rows.start[std::size_t(k)] = int(loaded->begin(std::size_t(k)));
+        rows.items.assign(loaded->columns.begin(), loaded->columns.end());
+        rows.coef = loaded->coefs;
         count = rows.items.size();
     } else {
         for (int k = 1; k <= it; ++k) {
