@@ -8,6 +8,7 @@
 #include "core/base/fixed_text.h"
 #include "core/structure/cntrlchains.h"
 #include "core/structure/prudbien.h"
+#include "core/structure/row_scan.h"
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
@@ -61,6 +62,43 @@ void negatedCopy(const i16* from, int n, i16* to)
     }
 #endif
     for (; k < n; ++k) to[k] = i16(-from[k]);
+}
+
+/// Keeps the row wtmr(1..kTmrRecordWidth) of the chain just found as its entries other than 0.
+/// The search cleared wtmr(1..cleared) before it marked the links of the path there, msu(2..iss)
+/// (each once: a path takes a link once), and udbienfromonechain only clears some of them: within
+/// 1..cleared only those links can hold a coefficient, so they are kept in the order of the path.
+/// Beyond, wtmr keeps what it held before: that part is scanned whole.
+void keepRow(HeldChainRows& rows, const FixedArray<i16, 1, 400>& wtmr, const ChainList& msu, int iss, int cleared)
+{
+    const i16* w = wtmr.data();  // w[j - 1] is wtmr(j)
+    for (int k = 2; k <= iss; ++k)
+        if (const int j = msu[k]; j >= 1 && j <= cleared && w[j - 1] != 0) {
+            rows.columns.push_back(i16(j));
+            rows.coefs.push_back(w[j - 1]);
+        }
+    for (int j = nextNonZero(w, cleared + 1, kTmrRecordWidth); j <= kTmrRecordWidth;
+         j = nextNonZero(w, j + 1, kTmrRecordWidth)) {
+        rows.columns.push_back(i16(j));
+        rows.coefs.push_back(w[j - 1]);
+    }
+    rows.ends.push_back(std::int32_t(rows.columns.size()));
+}
+
+/// Appends row r of the chain matrix as loadtmr wrote it (`row`, its entries 1..it) to `loaded`:
+/// the columns of the kept row r of `held` within 1..it, ascending, with their coefficients there.
+void keepLoadedRow(HeldChainRows& loaded, const i16* row, const HeldChainRows& held, std::size_t r, int it)
+{
+    const std::size_t first = loaded.columns.size();
+    for (std::size_t e = held.begin(r); e < held.end(r); ++e)
+        if (const int j = held.columns[e]; j <= it) loaded.columns.push_back(i16(j));
+    auto from = loaded.columns.begin() + std::ptrdiff_t(first);
+    if (loaded.columns.end() - from > 1) {
+        std::sort(from, loaded.columns.end());
+        loaded.columns.erase(std::unique(from, loaded.columns.end()), loaded.columns.end());
+    }
+    for (std::size_t e = first; e < loaded.columns.size(); ++e) loaded.coefs.push_back(row[loaded.columns[e] - 1]);
+    loaded.ends.push_back(std::int32_t(loaded.columns.size()));
 }
 
 }  // namespace
@@ -121,13 +159,15 @@ void prcepi(StructureContext& ctx)
     }
 
     // 6. One chain per closing link, in the order of its vertex pair.
-    std::vector<i16>& rows = ctx.tmr_rows;
+    HeldChainRows& rows = ctx.tmr_rows;
     rows.clear();
     ctx.tmr_rows_held = true;
+    ctx.tmr_loaded_held = false;
     int n = 0, nIv = 0, nVd = 0;
     const int nk = ik + nz + 1;
     ChainList& msu = ctx.wrk16.msu;
-    rows.reserve(std::size_t(std::max(nv, 0)) * kTmrRecordWidth);
+    // make_cep clears wtmr(1..it) before each search (it is at most 400 here, see below).
+    const int cleared = std::clamp(it, 0, kTmrRecordWidth);
     // The pairs of a row in ascending order: the entries of kg other than 0 in rows 1..nk,
     // columns 1..inside (those a call left outside the square cleared in step 1 too); a pair
     // count beyond the matrix stops the run after the row's pairs inside it, as an
@@ -176,7 +216,7 @@ void prcepi(StructureContext& ctx)
                 }
             }
             // wtmr is left as it is: every search clears it before it writes the next row.
-            rows.insert(rows.end(), e2.wtmr.data(), e2.wtmr.data() + kTmrRecordWidth);
+            keepRow(rows, e2.wtmr, msu, iss, cleared);
         }
         if (nk > kVertexLimit) PairMatrix::check(a, kVertexLimit + 1);
     }
@@ -192,24 +232,33 @@ void loadtmr(StructureContext& ctx)
     // Rows 1..it as far as prcepi found chains; without rows of a prcepi (none ran since the
     // last load) nothing is loaded and the matrix keeps its rows. Every row whose closing link
     // is not negative is negated (a row not loaded as well), in the same pass as the load.
-    const std::vector<i16>& rows = ctx.tmr_rows;
-    const int chains = ctx.tmr_rows_held ? static_cast<int>(rows.size() / kTmrRecordWidth) : 0;
+    const HeldChainRows& rows = ctx.tmr_rows;
+    const int chains = ctx.tmr_rows_held ? static_cast<int>(rows.rows()) : 0;
     // Row by row through the row's first element (it is at most 400 after a prcepi: a larger
     // count stops the run there; otherwise the bounds check stops it at the first entry).
     if (it > kTmrRecordWidth) (void)tmr(1, kTmrRecordWidth + 1);
+    // Where every row comes from prcepi, the rows written are kept as their entries as well, for
+    // chainLinks (see tmr_loaded).
+    HeldChainRows& loaded = ctx.tmr_loaded;
+    loaded.clear();
+    ctx.tmr_loaded_held = false;
+    const bool whole = chains >= it;
     for (int i = 1; i <= it; ++i) {
         const bool negate = ctx.tmr02.znakkznom[i] >= 0;
         i16* dst = &tmr(i, 1);
         if (i <= chains) {
-            const i16* row = rows.data() + std::size_t(i - 1) * kTmrRecordWidth;
-            if (negate) {
-                negatedCopy(row, it, dst);
-            } else {
-                std::copy_n(row, it, dst);
-            }
+            // The row's first `it` entries: 0 but for the entries kept.
+            std::fill_n(dst, it, i16(0));
+            for (std::size_t e = rows.begin(std::size_t(i)); e < rows.end(std::size_t(i)); ++e)
+                if (const int j = rows.columns[e]; j <= it) dst[j - 1] = negate ? i16(-rows.coefs[e]) : rows.coefs[e];
+            if (whole) keepLoadedRow(loaded, dst, rows, std::size_t(i), it);
         } else if (negate) {
             negatedCopy(dst, it, dst);
         }
+    }
+    if (whole) {
+        ctx.tmr_loaded_it = std::max(it, 0);
+        ctx.tmr_loaded_held = true;
     }
     // Loaded once: a second load without a prcepi between keeps the matrix.
     ctx.tmr_rows.clear();

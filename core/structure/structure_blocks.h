@@ -462,6 +462,34 @@ struct com_wrk1_2105_3 {
 class StructureServices;
 struct RunContext;
 
+/// Rows of coefficients, 400 columns each (numbered from 1), kept as their entries other than 0
+/// (each column once): row by row, each row's in the order they were found.
+struct HeldChainRows {
+    std::vector<std::int32_t> ends;  ///< per row: the end of its entries in columns and coefs
+    std::vector<i16> columns, coefs;
+
+    std::size_t rows() const { return ends.size(); }
+    bool empty() const { return ends.empty(); }
+    /// The entries of row r (1-based): [begin(r), end(r)).
+    std::size_t begin(std::size_t r) const { return r <= 1 ? 0 : std::size_t(ends[r - 2]); }
+    std::size_t end(std::size_t r) const { return std::size_t(ends[r - 1]); }
+    /// The coefficient at row r, column k (0 where the row has no entry).
+    i16 at(std::size_t r, int k) const
+    {
+        for (std::size_t e = begin(r); e < end(r); ++e)
+            if (columns[e] == k) return coefs[e];
+        return 0;
+    }
+    /// Empty, with the room kept.
+    void clear()
+    {
+        ends.clear();
+        columns.clear();
+        coefs.clear();
+    }
+    bool operator==(const HeldChainRows& o) const { return ends == o.ends && columns == o.columns && coefs == o.coefs; }
+};
+
 /// Everything the dimension-structure routines share: their own blocks, the blocks of the run
 /// (technology and drawing data, control card, options, files) and the services of the
 /// neighbouring subsystems. One per run; tests build a fresh one per case. Large: create it
@@ -498,16 +526,32 @@ struct StructureContext {
     core::tvl_params& params;
     core::save_qualitet_postfix& qpost;
 
-    /// The chain rows prcepi found for loadtmr of the same direction (kTmrRecordWidth each, in
-    /// chain order); held: rows were found and not yet loaded.
-    std::vector<i16> tmr_rows;
+    /// The chain rows prcepi found for loadtmr of the same direction, in chain order (their
+    /// entries other than 0); held: rows were found and not yet loaded.
+    HeldChainRows tmr_rows;
     bool tmr_rows_held = false;
+    /// Rows 1..tmr_loaded_it of the chain matrix tmr03.tmr as loadtmr wrote them: their entries
+    /// other than 0 in columns 1..tmr_loaded_it, ascending; held: that loadtmr wrote every one of
+    /// those rows from the rows of prcepi. What keeps it valid: nothing but loadtmr writes the
+    /// chain matrix in a run, and prcepi, as well as a loadtmr that keeps rows of the matrix,
+    /// drops it (chainLinks reads it only while held and for the same count).
+    HeldChainRows tmr_loaded;
+    int tmr_loaded_it = -1;
+    bool tmr_loaded_held = false;
 
     StructureServices* svc = nullptr;
 
     /// Whole-run module data of the tolerance, nominal, runout and control-card routines.
     structure_module_state mod;
 };
+
+/// The rows of the chain matrix loadtmr kept (see StructureContext::tmr_loaded) where they are its
+/// rows 1..n, columns 1..n, as they stand; null where they are not known to be (then the matrix
+/// itself is read).
+inline const HeldChainRows* loadedChainRows(const StructureContext& ctx, int n)
+{
+    return ctx.tmr_loaded_held && n == ctx.tmr_loaded_it ? &ctx.tmr_loaded : nullptr;
+}
 
 /// The 4-character label of technological dimension n ("b" labels in the runout pass).
 std::string dimLabel(const StructureContext& ctx, int n);

@@ -112,6 +112,19 @@ void forEachLink(const M& m, long k, int n, F&& f)
         if (m(k, j) != 0) f(j, int(m(k, j)));
 }
 
+/// forEachLink over row k of the chain matrix, columns 1..n: from the rows loadtmr kept where
+/// they are the matrix's rows 1..n (see loadedChainRows), else from the matrix.
+template <class F>
+void forEachLoadedLink(const StructureContext& ctx, long k, int n, F&& f)
+{
+    if (const HeldChainRows* loaded = loadedChainRows(ctx, n); loaded && k >= 1 && k <= n) {
+        for (std::size_t e = loaded->begin(std::size_t(k)); e < loaded->end(std::size_t(k)); ++e)
+            f(int(loaded->columns[e]), int(loaded->coefs[e]));
+        return;
+    }
+    forEachLink(ctx.tmr03.tmr, k, n, f);
+}
+
 int linksOf(const StructureContext& ctx, int k)
 {
     int n = 0;
@@ -163,7 +176,7 @@ float get_gauss_sum_via_tmr_bo_ho(const StructureContext& ctx, int n, int k, con
 {
     float s = 0.0f, a = 0.0f, b = 0.0f;
     int links = 0;
-    forEachLink(ctx.tmr03.tmr, k, n, [&](int j, int c) {
+    forEachLoadedLink(ctx, k, n, [&](int j, int c) {
         const float t = std::fabs((a11[j] - a12[j]) * float(c));
         s += (kLinkLambda * t) * (kLinkLambda * t);
         a += t;
@@ -186,20 +199,28 @@ ChainLinks chainLinks(const StructureContext& ctx)
     rows.start.assign(n + 2, 0);
     // Written in place: before each row there is room for a whole row of links.
     std::size_t count = 0;
-    for (int k = 1; k <= it; ++k) {
-        if (rows.items.size() < count + n) {
-            const std::size_t size = std::max(2 * rows.items.size(), count + 8 * n);
-            rows.items.resize(size);
-            rows.coef.resize(size);
+    if (const HeldChainRows* loaded = loadedChainRows(ctx, it)) {
+        // The rows as loadtmr wrote them, kept by it: no scan of the matrix.
+        for (int k = 1; k <= it; ++k) rows.start[std::size_t(k)] = int(loaded->begin(std::size_t(k)));
+        rows.items.assign(loaded->columns.begin(), loaded->columns.end());
+        rows.coef = loaded->coefs;
+        count = rows.items.size();
+    } else {
+        for (int k = 1; k <= it; ++k) {
+            if (rows.items.size() < count + n) {
+                const std::size_t size = std::max(2 * rows.items.size(), count + 8 * n);
+                rows.items.resize(size);
+                rows.coef.resize(size);
+            }
+            rows.start[std::size_t(k)] = int(count);
+            int* items = rows.items.data();
+            i16* coef = rows.coef.data();
+            forEachLink(ctx.tmr03.tmr, k, it, [&](int j, int c) {
+                items[count] = j;
+                coef[count] = i16(c);
+                ++count;
+            });
         }
-        rows.start[std::size_t(k)] = int(count);
-        int* items = rows.items.data();
-        i16* coef = rows.coef.data();
-        forEachLink(ctx.tmr03.tmr, k, it, [&](int j, int c) {
-            items[count] = j;
-            coef[count] = i16(c);
-            ++count;
-        });
     }
     rows.items.resize(count);
     rows.coef.resize(count);

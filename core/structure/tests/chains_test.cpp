@@ -5,6 +5,7 @@
 #include "core/structure/getcep_m.h"
 #include "core/structure/prrascep.h"
 #include "core/structure/prudbien.h"
+#include "core/structure/tmnnn_m.h"
 #include "test_support.h"
 #include "testsupport/tvl_scratch.h"
 
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -351,11 +353,11 @@ TEST(Prcepi, ChainsNumberedByVertexPairAndLoaded)
     EXPECT_TRUE(tr.f.svc.messages.empty());
     // Three whole rows, kept in memory: the temporary folder gets nothing.
     ASSERT_TRUE(ctx.tmr_rows_held);
-    ASSERT_EQ(ctx.tmr_rows.size(), 3u * kTmrRecordWidth);
+    ASSERT_EQ(ctx.tmr_rows.rows(), 3u);
     // Chain 1 (vertices 1-3): dimensions 1 and 2, both traversed downwards.
-    EXPECT_EQ(ctx.tmr_rows[0], -1);
-    EXPECT_EQ(ctx.tmr_rows[1], -1);
-    EXPECT_EQ(ctx.tmr_rows[2], 0);
+    EXPECT_EQ(ctx.tmr_rows.at(1, 1), -1);
+    EXPECT_EQ(ctx.tmr_rows.at(1, 2), -1);
+    EXPECT_EQ(ctx.tmr_rows.at(1, 3), 0);
     EXPECT_TRUE(fs::is_empty(tr.dir));
     // Pairs: drawing chains 1 (1-3) and 3 (4-3), the allowance chain 2 (2-4).
     EXPECT_EQ(ctx.ttr.iv[1], 1);
@@ -398,15 +400,43 @@ TEST(Prcepi, TheNextDirectionsChainsFollowItsOwnTree)
     expectListsMatchMatrix(ctx.tmr04);
     EXPECT_EQ(ctx.tmr04.lg(1, 4), 0);
     EXPECT_EQ(ctx.tmr04.lg(4, 3), 3);
-    ASSERT_EQ(ctx.tmr_rows.size(), 3u * kTmrRecordWidth);
+    ASSERT_EQ(ctx.tmr_rows.rows(), 3u);
     // Chains by vertex pair, each searched from its second vertex: 1-3 over dimensions 2 and 1
     // (down), 2-4 over 3 and 2 (down), 4-3 over dimension 3 (up).
     const int expect[3][3] = {{-1, -1, 0}, {0, -1, -1}, {0, 0, 1}};
     for (int c = 1; c <= 3; ++c)
         for (int k = 1; k <= 3; ++k)
-            EXPECT_EQ(ctx.tmr_rows[std::size_t(c - 1) * kTmrRecordWidth + std::size_t(k - 1)], expect[c - 1][k - 1])
-                << c << "," << k;
+            EXPECT_EQ(ctx.tmr_rows.at(std::size_t(c), k), expect[c - 1][k - 1]) << c << "," << k;
     loadtmr(ctx);
+}
+
+TEST(Prcepi, RowsKeepWhatTheWorkRowHeldBeyondTheDimensions)
+{
+    // Each search clears the work row over the dimensions only: what it held beyond them goes
+    // with every row found, and a load over more dimensions takes it.
+    Tree tr;
+    auto& ctx = tr.ctx;
+    ctx.tmr02.wtmr[7] = 5;
+    ctx.tmr02.wtmr[kTmrRecordWidth] = -3;
+    ctx.tmr02.wtmr[2] = 4;  // within the dimensions: cleared by the search
+    prcepi(ctx);
+    ASSERT_EQ(ctx.tmr_rows.rows(), 3u);
+    const int found[3][3] = {{-1, -1, 0}, {1, 0, -1}, {-1, -1, 1}};  // as the search signs them
+    for (std::size_t c = 1; c <= 3; ++c) {
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(ctx.tmr_rows.at(c, k), found[c - 1][k - 1]) << c << "," << k;
+        EXPECT_EQ(ctx.tmr_rows.at(c, 7), 5) << c;
+        EXPECT_EQ(ctx.tmr_rows.at(c, kTmrRecordWidth), -3) << c;
+        // Those entries and no others are kept.
+        const auto links = std::size_t(std::count_if(found[c - 1], found[c - 1] + 3, [](int x) { return x != 0; }));
+        EXPECT_EQ(ctx.tmr_rows.end(c) - ctx.tmr_rows.begin(c), links + 2) << c;
+    }
+    ctx.ttr.it = 8;
+    loadtmr(ctx);
+    for (int c = 1; c <= 3; ++c) {
+        const int sign = ctx.tmr02.znakkznom[c] >= 0 ? -1 : 1;
+        EXPECT_EQ(ctx.tmr03.tmr(c, 7), sign * 5) << c;
+        for (int k : {4, 5, 6, 8}) EXPECT_EQ(ctx.tmr03.tmr(c, k), 0) << c << "," << k;
+    }
 }
 
 TEST(Prcepi, ZeroNominalAgainstVertexOrderCountsNegative)
@@ -442,7 +472,7 @@ TEST(Prcepi, PairsLeftOutsideTheClearedSquareAreStillWalked)
     ctx.ttr.zt[2] = 0.25f;
     ctx.tmr02.kg.set(2, 5, 3);  // left by an earlier call: allowance 1 closing vertices 2 and 5
     prcepi(ctx);
-    ASSERT_EQ(ctx.tmr_rows.size(), 5u * kTmrRecordWidth);
+    ASSERT_EQ(ctx.tmr_rows.rows(), 5u);
     // Pairs 1-3, 2-4, 2-5 (no path to vertex 5: T331), 3-1, 4-3.
     EXPECT_TRUE(tr.f.svc.has("T331"));
     EXPECT_EQ(ctx.ttr.vd[1], 2);
@@ -475,7 +505,7 @@ TEST(Prcepi, SecondCallFindsOnlyItsOwnPairs)
     Tree fresh;
     secondSet(fresh.ctx);
     prcepi(fresh.ctx);
-    ASSERT_EQ(fresh.ctx.tmr_rows.size(), 4u * kTmrRecordWidth);
+    ASSERT_EQ(fresh.ctx.tmr_rows.rows(), 4u);
     EXPECT_EQ(again.ctx.tmr_rows, fresh.ctx.tmr_rows);
     for (long k = 1; k <= 8; ++k) {
         EXPECT_EQ(again.ctx.ttr.vd[k], fresh.ctx.ttr.vd[k]) << k;
@@ -519,7 +549,7 @@ TEST(Prcepi, PairsLeftOutsideASmallerSquareAreClearedByALargerOne)
     Tree fresh;
     larger(fresh.ctx);
     prcepi(fresh.ctx);
-    ASSERT_EQ(fresh.ctx.tmr_rows.size(), 4u * kTmrRecordWidth);
+    ASSERT_EQ(fresh.ctx.tmr_rows.rows(), 4u);
     EXPECT_EQ(again.ctx.tmr_rows, fresh.ctx.tmr_rows);
     for (long k = 1; k <= 8; ++k) {
         EXPECT_EQ(again.ctx.ttr.vd[k], fresh.ctx.ttr.vd[k]) << k;
@@ -572,7 +602,7 @@ TEST(Loadtmr, RowsOfTheLastPrcepiOnlyAndAsManyAsTheDimensionCount)
     auto& ctx = tr.ctx;
     prcepi(ctx);
     prcepi(ctx);  // a second pass replaces the rows, it does not add to them
-    EXPECT_EQ(ctx.tmr_rows.size(), 3u * kTmrRecordWidth);
+    EXPECT_EQ(ctx.tmr_rows.rows(), 3u);
     ctx.ttr.it = 2;  // two dimensions: rows 1..2, columns 1..2 only
     ctx.tmr03.tmr(3, 1) = 9;
     ctx.tmr03.tmr(1, 3) = 8;
@@ -582,6 +612,82 @@ TEST(Loadtmr, RowsOfTheLastPrcepiOnlyAndAsManyAsTheDimensionCount)
     EXPECT_EQ(ctx.tmr03.tmr(2, 1), -1);
     EXPECT_EQ(ctx.tmr03.tmr(3, 1), 9);
     EXPECT_EQ(ctx.tmr03.tmr(1, 3), 8);
+}
+
+// The links chainLinks lists, compared with those of a scan of the matrix itself.
+void expectLinksOfTheMatrix(StructureContext& ctx, const char* what)
+{
+    // The sums over a chain's links as well, with link tolerances that tell the links apart.
+    for (int j = 1; j <= 8; ++j) {
+        ctx.ttr01.a11[j] = 0.5f + 0.25f * float(j);
+        ctx.ttr01.a12[j] = -0.125f * float(j * j);
+    }
+    auto sums = [&] {
+        std::vector<float> v;
+        for (int k = 1; k <= ctx.ttr.it; ++k)
+            v.push_back(get_gauss_sum_via_tmr_bo_ho(ctx, ctx.ttr.it, k, ctx.ttr01.a11, ctx.ttr01.a12));
+        return v;
+    };
+    const ChainLinks listed = chainLinks(ctx);
+    const std::vector<float> listedSums = sums();
+    const bool held = ctx.tmr_loaded_held;
+    ctx.tmr_loaded_held = false;
+    const ChainLinks scanned = chainLinks(ctx);
+    EXPECT_EQ(listedSums, sums()) << what;
+    ctx.tmr_loaded_held = held;
+    for (const auto& [a, b] :
+         {std::pair(&listed.ofChain, &scanned.ofChain), std::pair(&listed.ofDim, &scanned.ofDim)}) {
+        EXPECT_EQ(a->start, b->start) << what;
+        EXPECT_EQ(a->items, b->items) << what;
+        EXPECT_EQ(a->coef, b->coef) << what;
+    }
+}
+
+TEST(Loadtmr, TheRowsItWritesAreTheLinksOfTheMatrix)
+{
+    // The rows loadtmr writes are kept for chainLinks: they must be the matrix as it stands
+    // after the load, and must not be read once the matrix or the dimension count changed.
+    struct Case {
+        const char* what;
+        std::function<void(StructureContext&)> before, after;
+        bool held;
+    };
+    const Case cases[] = {
+        {"loaded", [](StructureContext&) {}, [](StructureContext&) {}, true},
+        // The search over two dimensions leaves the third place of its work row as it was: the
+        // load over three takes it into every row.
+        {"beyond the dimensions of the search",
+         [](StructureContext& ctx) {
+             ctx.ttr.it = 2;
+             ctx.tmr02.wtmr[3] = -2;
+         },
+         [](StructureContext&) {}, true},
+        {"loaded again", [](StructureContext&) {}, [](StructureContext& ctx) { loadtmr(ctx); }, false},
+        {"fewer dimensions", [](StructureContext&) {}, [](StructureContext& ctx) { ctx.ttr.it = 2; }, true},
+        {"new chains found", [](StructureContext&) {},
+         [](StructureContext& ctx) {
+             ctx.ttr.th1[3] = 3;
+             ctx.ttr.tk1[3] = 4;
+             prcepi(ctx);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Tree tr;
+        auto& ctx = tr.ctx;
+        c.before(ctx);
+        prcepi(ctx);
+        ctx.ttr.it = 3;
+        loadtmr(ctx);
+        ASSERT_TRUE(ctx.tmr_loaded_held) << c.what;
+        expectLinksOfTheMatrix(ctx, c.what);
+        if (c.what == std::string_view("beyond the dimensions of the search")) {
+            EXPECT_EQ(chainLinks(ctx).ofDim[3].size(), 3u);  // every chain has the third
+        }
+        c.after(ctx);
+        EXPECT_EQ(ctx.tmr_loaded_held, c.held) << c.what;
+        expectLinksOfTheMatrix(ctx, c.what);
+    }
 }
 
 // ---- accessors ------------------------------------------------------------------------------
@@ -595,10 +701,15 @@ TEST(Loadtmr, WideRowsAreTakenWholeWithTheirSigns)
     constexpr int kIt = 75, kChains = 70;
     ctx.ttr.it = kIt;
     auto coefficient = [](int i, int k) { return i16((i * 7 + k) % 5 - 2); };
-    ctx.tmr_rows.assign(std::size_t(kChains) * kTmrRecordWidth, 0);
-    for (int i = 1; i <= kChains; ++i)
+    ctx.tmr_rows.clear();
+    for (int i = 1; i <= kChains; ++i) {
         for (int k = 1; k <= kTmrRecordWidth; ++k)
-            ctx.tmr_rows[std::size_t(i - 1) * kTmrRecordWidth + std::size_t(k - 1)] = coefficient(i, k);
+            if (coefficient(i, k) != 0) {
+                ctx.tmr_rows.columns.push_back(i16(k));
+                ctx.tmr_rows.coefs.push_back(coefficient(i, k));
+            }
+        ctx.tmr_rows.ends.push_back(std::int32_t(ctx.tmr_rows.columns.size()));
+    }
     ctx.tmr_rows_held = true;
     for (int i = 1; i <= kIt; ++i) {
         ctx.tmr02.znakkznom[i] = i16(i % 3 == 0 ? -1 : 1);
