@@ -20,9 +20,6 @@ constexpr float kSameTolerance = 0.001f;
 constexpr float kSmallestNominal = 0.01f;
 /// A query nominal below this is 0: the nominal was below a hundredth, less the lift (mm).
 constexpr float kZeroQueryNominal = 1e-6f;
-/// Lift of the query nominal before it is cut to hundredths (hundredths of a millimetre): a
-/// fixed amount, not a factor, so that it never reaches the next hundredth at large sizes.
-constexpr long double kQueryLift = 0.01L;
 /// Deviations within this count as zero (mm, the 32-bit 9.99999975e-06).
 constexpr float kZeroDeviation = 1e-5f;
 /// Largest deviation a technology line may carry (mm).
@@ -67,12 +64,6 @@ const IsoOctTables& isooct_tables()
 std::size_t systemIndex(std::int16_t system) { return system == kIsoSystem ? 0 : 1; }
 
 }  // namespace
-
-double queryNominal(float x)
-{
-    const long double hundredths = static_cast<long double>(std::fabs(x)) * 100.0L + kQueryLift;
-    return static_cast<double>(std::trunc(hundredths) / 100.0L);
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // core/input/finddbf_run.cpp: the lookups that report through the run's coded messages.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/base/codepage.h"
@@ -98,7 +99,12 @@ bool findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
     // lower: the size before the first one above the nominal (none when that is the first or no
     // size is above it); upper: the first size not below the nominal. The first size not below
     // it comes at or before the first one above it, so one pass finds both.
-    const float base = std::trunc(nominal);
+    // The whole millimetres of the nominal, as std::trunc gives them (below 2^23 by the conversion
+    // to an integer, the sign kept for a -0; from there on every float is whole).
+    constexpr float kWholeFrom = 8388608.0f;  // 2^23
+    const float base = std::fabs(nominal) < kWholeFrom
+                           ? std::copysign(static_cast<float>(static_cast<std::int32_t>(nominal)), nominal)
+                           : nominal;
     lower = -1;
     upper = -1;
     bool haveUpper = false;
