@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -117,7 +118,14 @@ public:
 
     /// 1 found, 0 no chain left (or the single-dimension stop), -1 no component found. The
     /// drawing candidates go to `candidates` when it is given.
-    int pick(std::vector<int>* candidates, int& chosen, int& jComp) const
+    int pick(std::nullptr_t, int& chosen, int& jComp) const
+    {
+        return pick(static_cast<std::vector<int>*>(nullptr), chosen, jComp);
+    }
+    /// The same with the candidates put into any list with clear(), resize(n) and [m] (each
+    /// candidate converted to its elements).
+    template <class Candidates>
+    int pick(Candidates* candidates, int& chosen, int& jComp) const
     {
         const int minD = firstCount(kDrawing);
         const int minA = firstCount(kAllowance);
@@ -135,7 +143,7 @@ public:
                 candidates->resize(std::size_t(size(kDrawing, bestD)));  // the bucket's chains
                 std::size_t at = 0;
                 forEachIn(kDrawing, bestD, [&](int ch) {
-                    (*candidates)[at++] = ch;
+                    (*candidates)[at++] = static_cast<std::remove_reference_t<decltype((*candidates)[0])>>(ch);
                     return true;
                 });
             }
