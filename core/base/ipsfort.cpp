@@ -217,7 +217,13 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
         fail(ios, kDbfNotFound, "DBF:" + path + kNoFile);
         return false;
     }
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file, in blocks straight from the stream's buffer (not character by character).
+    std::string data;
+    {
+        std::array<char, 16384> block;
+        for (std::streamsize got; (got = in.rdbuf()->sgetn(block.data(), std::streamsize(block.size()))) > 0;)
+            data.append(block.data(), std::size_t(got));
+    }
     DbfTable t;
     if (!dbf_from_bytes(data, tableName, t)) {
         fail(ios, kDbfBeyondLimits, "DBF:" + name + kRefused);
