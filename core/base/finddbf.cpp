@@ -20,9 +20,6 @@ constexpr float kSameTolerance = 0.001f;
 constexpr float kSmallestNominal = 0.01f;
 /// A query nominal below this is 0: the nominal was below a hundredth, less the lift (mm).
 constexpr float kZeroQueryNominal = 1e-6f;
-/// Lift of the query nominal before it is cut to hundredths (hundredths of a millimetre): a
-/// fixed amount, not a factor, so that it never reaches the next hundredth at large sizes.
-constexpr long double kQueryLift = 0.01L;
 /// Deviations within this count as zero (mm, the 32-bit 9.99999975e-06).
 constexpr float kZeroDeviation = 1e-5f;
 /// Largest deviation a technology line may carry (mm).
@@ -68,19 +65,31 @@ std::size_t systemIndex(std::int16_t system) { return system == kIsoSystem ? 0 :
 
 }  // namespace
 
-double queryNominal(float x)
-{
-    const long double hundredths = static_cast<long double>(std::fabs(x)) * 100.0L + kQueryLift;
-    return static_cast<double>(std::trunc(hundredths) / 100.0L);
-}
-
 namespace {
 
-/// findquell, with the size row's tolerance columns from `rowOf(table, first, count, row, cond)`
-/// when it can give them all (true), else column by column from the engine.
-template <class RowOf>
+/// The quality of the tolerance among the tolerances of one size row, quality by quality:
+/// `column(n)` the tolerance of quality n, false when it cannot be had (the search stops there).
+template <class Column>
+void qualityFrom(std::int16_t& quality, int qualities, float tolerance, Column&& column)
+{
+    for (int n = 1; n <= qualities; ++n) {
+        float t = 0;
+        if (!column(n, t)) return;
+        if (t >= tolerance) {
+            quality = static_cast<std::int16_t>(n - 1);
+            if (std::fabs(t - tolerance) <= kSameTolerance) quality = static_cast<std::int16_t>(n);
+            if (n == 1) quality = 1;
+            return;
+        }
+    }
+}
+
+/// findquell, with the cells of the size row's tolerance columns from `cellsOf(table, first,
+/// count, cond, qn)` when it has them (null otherwise), else the columns from
+/// Ipsfort::choiziLoaded when it answers them all, else column by column from the engine.
+template <class CellsOf>
 void qualityOf(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,
-               std::int16_t& quality, RowOf&& rowOf)
+               std::int16_t& quality, CellsOf&& cellsOf)
 {
     err = 0;
     const bool iso = system == kIsoSystem;
@@ -96,23 +105,27 @@ void qualityOf(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nomin
     const double qn = queryNominal(nominal);
     // The size row is found once and every tolerance column taken from it when the table is
     // loaded and answers them all; else each column is asked on its own.
-    std::array<float, 17> row{};
     const DbfCondition cond[] = {{"NOMMIN", ".LT.", DbfCell::number(qn)}, {"NOMMAX", ".GE.", DbfCell::number(qn)}};
-    const bool haveRow = rowOf(table, 1 + offset, qualities, row, cond, qn);
-    for (int n = 1; n <= qualities; ++n) {
-        float t = 0;
-        if (haveRow)
-            t = row[std::size_t(n - 1)];
-        else
-            querySizeRow(dbf, err, table, n + offset, qn, t);
-        if (err != 0) return;
-        if (t >= tolerance) {
-            quality = static_cast<std::int16_t>(n - 1);
-            if (std::fabs(t - tolerance) <= kSameTolerance) quality = static_cast<std::int16_t>(n);
-            if (n == 1) quality = 1;
-            return;
-        }
+    if (const DbfCell* cells = cellsOf(table, 1 + offset, qualities, cond, qn)) {
+        // Read as far as the search goes, each in single precision as the query gives it.
+        qualityFrom(quality, qualities, tolerance, [&](int n, float& t) {
+            t = static_cast<float>(cells[n - 1].asReal());
+            return true;
+        });
+        return;
     }
+    std::array<float, 17> row{};
+    if (dbf.choiziLoaded(table, 1 + offset, qualities, row, 2, cond)) {
+        qualityFrom(quality, qualities, tolerance, [&](int n, float& t) {
+            t = row[std::size_t(n - 1)];
+            return true;
+        });
+        return;
+    }
+    qualityFrom(quality, qualities, tolerance, [&](int n, float& t) {
+        querySizeRow(dbf, err, table, n + offset, qn, t);
+        return err == 0;
+    });
 }
 
 }  // namespace
@@ -121,8 +134,7 @@ void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nomin
                std::int16_t& quality)
 {
     qualityOf(dbf, err, system, nominal, bo, ho, quality,
-              [&](const char* table, int first, int count, std::array<float, 17>& row, const DbfCondition(&cond)[2],
-                  double) { return dbf.choiziLoaded(table, first, count, row, 2, cond); });
+              [](const char*, int, int, const DbfCondition(&)[2], double) -> const DbfCell* { return nullptr; });
 }
 
 namespace {
@@ -186,22 +198,16 @@ void findquell(finddbf_state& st, std::int16_t& err, std::int16_t system, float 
                std::int16_t& quality)
 {
     qualityOf(st.dbf, err, system, nominal, bo, ho, quality,
-              [&](const char* table, int first, int count, std::array<float, 17>& row, const DbfCondition(&cond)[2],
-                  double qn) {
+              [&](const char* table, int first, int count, const DbfCondition(&cond)[2], double qn) -> const DbfCell* {
                   // The tables of findquell are those of finddop: the system, and a hole's field for
                   // an upper deviation in the older classes.
                   const std::size_t at = toleranceTable(system, std::fabs(bo) > 0 ? 1 : 0);
                   const std::uint64_t load = st.toleranceTables[at].of(st.dbf, table);
                   Ipsfort::Prepared& prepared = st.toleranceQueries[at];
                   if (load != 0 && prepared.load != load) st.dbf.prepare(table, 1, 0, 2, cond, prepared);
-                  if (first + count - 1 <= prepared.fields) {
-                      if (const DbfCell* cells = st.dbf.record(prepared, qn)) {
-                          for (int h = 0; h < count; ++h)
-                              row[std::size_t(h)] = static_cast<float>(cells[first - 1 + h].asReal());
-                          return true;
-                      }
-                  }
-                  return st.dbf.choiziLoaded(table, first, count, row, 2, cond);
+                  if (first + count - 1 > prepared.fields) return nullptr;
+                  const DbfCell* cells = st.dbf.record(prepared, qn);
+                  return cells == nullptr ? nullptr : cells + (first - 1);
               });
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,8 +31,24 @@ inline constexpr std::int16_t kFinddopWarned = -7;
 /// The nominal a lookup queries with: |x| cut to hundredths after a lift of a ten-thousandth of
 /// a millimetre (trunc(|x| x 100 + 0.01) / 100, in extended precision), so that a value a hair
 /// below a hundredth (2.9999) counts as that hundredth while a size on a range's upper bound
-/// (120, 500) stays in that range at every size.
-double queryNominal(float x);
+/// (120, 500) stays in that range at every size. The lift is a fixed amount, not a factor, so
+/// that it never reaches the next hundredth at large sizes.
+///
+/// Worked in double, to the same bits for every single-precision x (every bit pattern was
+/// compared with the extended-precision form): |x| x 100 is exact in double (24 + 7 bits), and so
+/// is its fraction; the lift takes it to the next whole hundredth exactly when the fraction is at
+/// least 0.99, and the quotient by 100 comes out as the extended-precision one rounded to double.
+inline double queryNominal(float x)
+{
+    const double hundredths = static_cast<double>(std::fabs(x)) * 100.0;
+    // Cut to a whole number by the conversion to an integer below 2^52, past which every double
+    // is whole (infinity and NaN stay).
+    constexpr double kWholeFrom = 4503599627370496.0;  // 2^52
+    const double whole =
+        hundredths < kWholeFrom ? static_cast<double>(static_cast<std::int64_t>(hundredths)) : hundredths;
+    const double cut = hundredths - whole >= 0.99 ? whole + 1.0 : whole;
+    return cut / 100.0;
+}
 
 // ---- Qualities and tolerances --------------------------------------------------------------
 

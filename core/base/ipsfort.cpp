@@ -217,7 +217,13 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
         fail(ios, kDbfNotFound, "DBF:" + path + kNoFile);
         return false;
     }
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file, in blocks straight from the stream's buffer (not character by character).
+    std::string data;
+    {
+        std::array<char, 16384> block;
+        for (std::streamsize got; (got = in.rdbuf()->sgetn(block.data(), std::streamsize(block.size()))) > 0;)
+            data.append(block.data(), std::size_t(got));
+    }
     DbfTable t;
     if (!dbf_from_bytes(data, tableName, t)) {
         fail(ios, kDbfBeyondLimits, "DBF:" + name + kRefused);
@@ -534,19 +540,12 @@ bool Ipsfort::prepare(std::string_view table, std::int32_t first, std::int32_t c
     into.slot = at;
     into.first = first;
     into.fields = t.colchm;
-    into.ends = x.ends;
+    // The ends padded with +infinity to a power of two less one entries (see Prepared).
+    into.endCount = x.ends.size();
+    into.ends.assign(std::bit_ceil(x.ends.size() + 1) - 1, HUGE_VAL);
+    std::copy(x.ends.begin(), x.ends.end(), into.ends.begin());
     into.records = x.first;
     return true;
-}
-
-const DbfCell* Ipsfort::record(const Prepared& p, double v) const
-{
-    if (p.load == 0 || loads_[p.slot] != p.load || std::isnan(v)) return nullptr;
-    const std::int32_t r = p.records[valueState(p.ends, v)];
-    if (r == 0) return nullptr;
-    const DbfTable& t = slots_[p.slot];
-    return t.dannai.data() + (static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(t.colchm) +
-                              static_cast<std::size_t>(p.first - 1));
 }
 
 long Ipsfort::selected(std::size_t slot, const Query& q)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -112,9 +113,13 @@ public:
     struct Prepared {
         std::uint64_t load = 0;  ///< the load it was prepared from (0: none)
         std::size_t slot = 0;
-        std::int32_t first = 1;             ///< the first result field
-        std::int32_t fields = 0;            ///< the fields of the table
-        std::vector<double> ends;           ///< ValueIndex::ends
+        std::int32_t first = 1;   ///< the first result field
+        std::int32_t fields = 0;  ///< the fields of the table
+        /// ValueIndex::ends (the first `endCount`), then +infinity up to a power of two less one
+        /// entries, so that the ends below a value are counted by halving in a fixed number of
+        /// steps (no value record() looks up is below +infinity's padding or NaN).
+        std::vector<double> ends;
+        std::size_t endCount = 0;
         std::vector<std::int32_t> records;  ///< ValueIndex::first
     };
     /// Prepares the query from its table when the table is loaded and choizi would answer the
@@ -128,7 +133,22 @@ public:
     /// selected (choizi then answers, with its failure). The cells live until the slot's next load.
     /// What keeps a prepared query valid: it holds the load it was made from and answers only
     /// while the slot holds that load (a loaded table is never changed).
-    const DbfCell* record(const Prepared& p, double v) const;
+    const DbfCell* record(const Prepared& p, double v) const
+    {
+        if (p.load == 0 || loads_[p.slot] != p.load || std::isnan(v)) return nullptr;
+        // The ends below v (the padding never is), by halving over the padded ends; the state
+        // of v as a value index has it (see ValueIndex).
+        const double* e = p.ends.data();
+        std::size_t below = 0;
+        for (std::size_t step = (p.ends.size() + 1) / 2; step > 0; step /= 2)
+            below += e[below + step - 1] < v ? step : 0;
+        const std::size_t state = 2 * below + (below < p.endCount && e[below] == v ? 1 : 0);
+        const std::int32_t r = p.records[state];
+        if (r == 0) return nullptr;
+        const DbfTable& t = slots_[p.slot];
+        return t.dannai.data() + (static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(t.colchm) +
+                                  static_cast<std::size_t>(p.first - 1));
+    }
 
     /// The message of the latest failure (132 bytes, CP866), then blanks it.
     std::string geterrdbf();

@@ -1,6 +1,7 @@
 // core/input/finddbf_run.cpp: the lookups that report through the run's coded messages.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/base/codepage.h"
@@ -83,9 +84,8 @@ bool findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
     const std::uint64_t load = st.normalTable.of(st.dbf, kTable);
     Ipsfort::Prepared& prepared = st.normalQueries[kind];
     if (load != 0 && prepared.load != load) st.dbf.prepare(kTable, 4, 10, 3, conditions(), prepared);
-    if (const DbfCell* row = st.dbf.record(prepared, qn)) {
-        for (std::size_t i = 0; i < normlist.size(); ++i) normlist[i] = static_cast<float>(row[i].asReal());
-    } else {
+    const DbfCell* row = st.dbf.record(prepared, qn);
+    if (row == nullptr) {
         st.dbf.choizi(ctx.tvl.ios, kTable, 4, 10, normlist, 3, conditions());
         if (ctx.tvl.ios != 0) {
             lower = nearest = upper = nominal;
@@ -93,20 +93,33 @@ bool findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
             return false;
         }
     }
-    const float base = std::trunc(nominal);
+    // The sizes of the row, in single precision as the query gives them, read only as far as the
+    // brackets need them (and all of them for the debug lines).
+    auto size = [&](std::size_t i) { return row != nullptr ? static_cast<float>(row[i].asReal()) : normlist[i]; };
+    // lower: the size before the first one above the nominal (none when that is the first or no
+    // size is above it); upper: the first size not below the nominal. The first size not below
+    // it comes at or before the first one above it, so one pass finds both.
+    // The whole millimetres of the nominal, as std::trunc gives them (below 2^23 by the conversion
+    // to an integer, the sign kept for a -0; from there on every float is whole).
+    constexpr float kWholeFrom = 8388608.0f;  // 2^23
+    const float base = std::fabs(nominal) < kWholeFrom
+                           ? std::copysign(static_cast<float>(static_cast<std::int32_t>(nominal)), nominal)
+                           : nominal;
     lower = -1;
-    for (std::size_t i = 0; i < normlist.size(); ++i) {
-        if (nominal < base + normlist[i]) {
-            if (i > 0) lower = base + normlist[i - 1];
-            break;
-        }
-    }
     upper = -1;
-    for (float v : normlist) {
-        if (base + v >= nominal) {
+    bool haveUpper = false;
+    float before = 0.0f;
+    for (std::size_t i = 0; i < normlist.size(); ++i) {
+        const float v = size(i);
+        if (!haveUpper && base + v >= nominal) {
             upper = base + v;
+            haveUpper = true;
+        }
+        if (nominal < base + v) {
+            if (i > 0) lower = base + before;
             break;
         }
+        before = v;
     }
     bool quiet = true;
     if (lower < 0) {
@@ -127,7 +140,7 @@ bool findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float
     nearest = upperNearer ? upper : lower;
     if (ctx.common.debug_prn != 0) {
         std::string values;
-        for (float v : normlist) values += real(v);
+        for (std::size_t i = 0; i < normlist.size(); ++i) values += real(size(i));
         debugLine(ctx, values);
         debugLine(ctx, " NomRound,NomLE,NomGE:" + real(nominal) + real(lower) + real(upper));
         debugLine(ctx, " ABS(NomRound-NomLE).GT.ABS(NomRound-NomGE)):" + real(std::fabs(nominal - lower)) +

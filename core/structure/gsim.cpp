@@ -16,10 +16,12 @@ namespace core {
 
 namespace {
 
-/// The elimination of gsim; `wrote(k)` is told every element a[k] it writes, and
-/// `nonZeros(mark)` calls mark(i, j) for every element a(i, j) of the matrix that is not zero.
-template <class Wrote, class NonZeros>
-void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote, NonZeros&& nonZeros)
+/// The elimination of gsim; `nonZeros(mark)` calls mark(i, j) for every element a(i, j) of the
+/// matrix that is not zero. With `zeroAfter` every element it may have left other than zero is
+/// set back to zero on the way out (the matrix is then all zeros, where `nonZeros` named every
+/// element that was not zero).
+template <bool zeroAfter, class NonZeros>
+void eliminate(std::int16_t* a, float* b, int n, int& ks, NonZeros&& nonZeros)
 {
     // a(i, j) of the column-major matrix, 1-based.
     auto at = [&](int i, int j) -> std::int16_t& {
@@ -58,6 +60,30 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote, NonZero
         c = nonZero ? (c | rowBit) : (c & ~rowBit);
     };
     nonZeros([&](int row, int l) { mark(row, l, true); });
+    // Where the elements other than zero lie on the way out: a column right of the last pivot
+    // (or of the one that stopped) is where its bits say, as every element the elimination
+    // writes updates its bit. A column j once it is the pivot's keeps its bits as they stood
+    // before its exchange, and nothing writes it after its own step: the exchange only swaps
+    // its elements j and pivotRow (both among those bits when pivotRow is not j, the pivot
+    // not being zero) and divides element j, so it ends with its bits and element j at most.
+    struct ZeroAfter {
+        std::int16_t* a;
+        std::size_t size, words;
+        const std::vector<std::uint64_t>& columnBits;
+        ~ZeroAfter()
+        {
+            if constexpr (zeroAfter) {
+                for (std::size_t l = 0; l < size; ++l) {
+                    std::int16_t* column = a + l * size;
+                    column[l] = 0;
+                    const std::uint64_t* bits = columnBits.data() + l * words;
+                    for (std::size_t w = 0; w < words; ++w)
+                        for (std::uint64_t v = bits[w]; v != 0; v &= v - 1)
+                            column[w * 64 + std::size_t(std::countr_zero(v))] = 0;
+                }
+            }
+        }
+    } zeroed{a, size, words, columnBits};
     for (int j = 1; j <= n; ++j) {
         // The non-zero rows of column j on and below the diagonal, and the first of them of the
         // largest magnitude.
@@ -87,8 +113,6 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote, NonZero
         // pivot of 1 in its own row changes nothing.
         const bool rowChanges = pivotRow != j || pivot != 1;
         auto exchangeAndDivide = [&](int l) {
-            wrote(std::size_t(l - 1) * size + std::size_t(pivotRow - 1));
-            wrote(std::size_t(l - 1) * size + std::size_t(j - 1));
             const std::int16_t save = at(pivotRow, l);
             at(pivotRow, l) = at(j, l);
             at(j, l) = save == 0 ? std::int16_t(0) : std::int16_t(std::trunc(float(double(save) / double(pivot))));
@@ -132,7 +156,6 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, Wrote&& wrote, NonZero
                 upper.push_back({l, std::int16_t(pivotRowValue)});
                 std::int16_t* colL = &at(1, l);
                 for (int i : rows) {
-                    wrote(std::size_t(l - 1) * size + std::size_t(i));
                     colL[i] = std::int16_t(colL[i] - colJ[i] * pivotRowValue);
                     mark(i + 1, l, colL[i] != 0);
                 }
@@ -188,11 +211,7 @@ auto scanned(const std::int16_t* a, int n)
 
 }  // namespace
 
-void gsim(std::int16_t* a, float* b, int n, int& ks)
-{
-    eliminate(
-        a, b, n, ks, [](std::size_t) {}, scanned(a, n));
-}
+void gsim(std::int16_t* a, float* b, int n, int& ks) { eliminate<false>(a, b, n, ks, scanned(a, n)); }
 
 void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b)
 {
@@ -208,8 +227,9 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     // tmk(r, s) = tmr(r, s), column after column: zeros, then the few coefficients of each row
     // of the chain matrix (n is at most 400, so both fit their arrays). The matrix is the
     // solver's scratch, which nothing else reads or writes: it is all zeros outside this call
-    // (as it starts), since every element put here or written by the elimination is set back to
-    // zero before the call returns, so only the coefficients are put in.
+    // (as it starts), since every element put here (set back here) or left other than zero by
+    // the elimination (set back by it) is zero again before the call returns, so only the
+    // coefficients are put in.
     std::int16_t* a = tmk.data();
     std::vector<std::size_t> written;
     // The members of each chain, where the caller has them (the non-zeros of rows 1..n of the
@@ -257,8 +277,7 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
         for (std::size_t i = 0; i < filled; ++i)
             mark(int(written[i] % std::size_t(n)) + 1, int(written[i] / std::size_t(n)) + 1);
     };
-    eliminate(
-        tmk.data(), x.data(), n, ks, [&](std::size_t k) { written.push_back(k); }, nonZeros);
+    eliminate<true>(tmk.data(), x.data(), n, ks, nonZeros);
     if (ks != 0) {
         ctx.svc->errout("E001");
         return;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -117,7 +118,14 @@ public:
 
     /// 1 found, 0 no chain left (or the single-dimension stop), -1 no component found. The
     /// drawing candidates go to `candidates` when it is given.
-    int pick(std::vector<int>* candidates, int& chosen, int& jComp) const
+    int pick(std::nullptr_t, int& chosen, int& jComp) const
+    {
+        return pick(static_cast<std::vector<int>*>(nullptr), chosen, jComp);
+    }
+    /// The same with the candidates put into any list with clear(), resize(n) and [m] (each
+    /// candidate converted to its elements).
+    template <class Candidates>
+    int pick(Candidates* candidates, int& chosen, int& jComp) const
     {
         const int minD = firstCount(kDrawing);
         const int minA = firstCount(kAllowance);
@@ -135,7 +143,7 @@ public:
                 candidates->resize(std::size_t(size(kDrawing, bestD)));  // the bucket's chains
                 std::size_t at = 0;
                 forEachIn(kDrawing, bestD, [&](int ch) {
-                    (*candidates)[at++] = ch;
+                    (*candidates)[at++] = static_cast<std::remove_reference_t<decltype((*candidates)[0])>>(ch);
                     return true;
                 });
             }
@@ -712,7 +720,8 @@ private:
         // takes in every step before t that fixes one of its members, and each of those reads
         // its own chain at that step. Latest reads first, so each chain is gone through once,
         // at its latest read. Each member d of a chain ch so gone through, fixed at a step k
-        // before the read, is one addition to the base of ch: (k, ch) in takenIn_.
+        // before the read, is one addition to the base of ch: ch in the list of step k (takenIn_
+        // through takenHead_, the steps that have one marked in takenSteps_).
         takenIn_.clear();
         // The moved chains are read at the end, in decreasing order; every other read is of the
         // chain a step k is chosen from, at k (one chain per step), set in reads_ by its step and
@@ -730,7 +739,11 @@ private:
             for (int d : run.membersOf(ch)) {
                 const int k = steps.position(d);
                 if (k < 0 || k >= at) continue;
-                takenIn_.push_back(std::uint64_t(std::uint32_t(k)) << 32 | std::uint32_t(ch));
+                if (std::size_t(k) >= takenHead_.size()) takenHead_.resize(std::size_t(k) + 1, -1);
+                int& head = takenHead_[std::size_t(k)];
+                if (head < 0) setBit(takenSteps_, std::size_t(k));
+                takenIn_.push_back({ch, head});
+                head = int(takenIn_.size()) - 1;
                 if (needed_[std::size_t(d)] == call_) continue;
                 needed_[std::size_t(d)] = call_;
                 if (k > 0) read(steps[std::size_t(k)].chosen, k);
@@ -750,19 +763,22 @@ private:
         // before the step) added to the chains read after it, which are those that take it in
         // (what a chain would take in at or after its last read, or where it is never read,
         // nothing reads).
-        std::sort(takenIn_.begin(), takenIn_.end());
-        float b = 0.0f;
-        int at = -1;
-        for (const std::uint64_t key : takenIn_) {
-            const int k = int(key >> 32);
-            const auto ch = std::size_t(key & 0xFFFFFFFFu);
-            const ChoiceStep& step = steps[std::size_t(k)];
-            if (k != at) {
-                at = k;
-                b = k == 0 ? 0.0f : -sign(step) * base(std::size_t(step.chosen));
+        // The steps in their order, each with its chains in any order: the chains of one step
+        // are distinct, each takes the step's one shift, and a chain takes its steps in their
+        // order. The lists and bits are cleared as they are taken.
+        for (std::size_t w = 0; w < takenSteps_.size(); ++w)
+            while (takenSteps_[w] != 0) {
+                const std::size_t k = w * 64 + std::size_t(std::countr_zero(takenSteps_[w]));
+                takenSteps_[w] &= takenSteps_[w] - 1;
+                const ChoiceStep& step = steps[k];
+                const float b = k == 0 ? 0.0f : -sign(step) * base(std::size_t(step.chosen));
+                int& head = takenHead_[k];
+                for (int e = head; e >= 0; e = takenIn_[std::size_t(e)].next) {
+                    const auto ch = std::size_t(takenIn_[std::size_t(e)].chain);
+                    base(ch) += (run.coefficientIn(int(ch), step.d) > 0 ? 1.0f : -1.0f) * b;
+                }
+                head = -1;
             }
-            base(ch) += (run.coefficientIn(int(ch), step.d) > 0 ? 1.0f : -1.0f) * b;
-        }
         for (int ch : f.moved) base(std::size_t(ch));  // a moved chain nothing added to keeps its start
         return f;
     }
@@ -781,7 +797,14 @@ private:
     /// By step, a bit each: the steps still to take for the gains, the reads still to go through
     /// for the bases; all zeros outside a call.
     std::vector<std::uint64_t> later_, reads_;
-    std::vector<std::uint64_t> takenIn_;  ///< (step, chain) as one key, step in the high half
+    /// The chains that take in each step, as lists from takenHead_ (by step, -1 none) through
+    /// takenIn_, and the steps with a list as bits; all empty (-1, zeros) outside a call.
+    struct Taken {
+        int chain, next;
+    };
+    std::vector<Taken> takenIn_;
+    std::vector<int> takenHead_;
+    std::vector<std::uint64_t> takenSteps_;
     std::vector<unsigned> stamp_, needed_;
     unsigned call_ = 0;
 };

@@ -218,8 +218,6 @@ struct NormendRun {
     ChoiceOrder<NormendRun> order;
     /// The final shifts of the component being settled, with their working space.
     FinalShifts<NormendRun> shifts;
-    /// The drawing candidates of the last choice, kept for its buffer.
-    std::vector<int> candidates;
     /// The passes of the move onto normal sizes (see polishNominals): the count when each
     /// dimension was last left where it was, the count after the last move in each chain, and
     /// the count of moves.
@@ -485,23 +483,32 @@ int fixGivenComponent(NormendRun& run, int& first)
     return jComp;
 }
 
+/// Where a pick lists its drawing candidates: straight into the list of the results' area.
+struct ListSink {
+    i16* at;
+    std::size_t count = 0;
+    void clear() { count = 0; }
+    void resize(std::size_t n) { count = n; }
+    i16& operator[](std::size_t m) { return at[m]; }
+};
+
 /// Choice of the chain with the fewest open members (a drawing chain before an allowance) and
 /// of its component to fix; false when the calculation ends (no chain left, or an internal
 /// error reported).
 bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
 {
     StructureContext& ctx = run.ctx;
-    std::vector<int>& candidates = run.candidates;
+    // The drawing candidates of a pick go to the list from its first element on (at most one
+    // per chain, so within the list), as the pick lists them; a pick that lists none (no chain
+    // left) leaves the list as the last one left it.
+    ListSink klist{&ctx.area.klist[1]};
     if (!run.live) run.renewLive();
-    int found = run.live->pick(&candidates, chosen, jComp);
+    int found = run.live->pick(&klist, chosen, jComp);
     if (found == 0 && !run.allowDeferred) {
         run.allowDeferred = true;
         run.renewLive();
-        found = run.live->pick(&candidates, chosen, jComp);
+        found = run.live->pick(&klist, chosen, jComp);
     }
-    // The candidates (at most one per chain, so within the list) from its first element on.
-    i16* klist = &ctx.area.klist[1];
-    for (std::size_t m = 0; m < candidates.size(); ++m) klist[m] = i16(candidates[m]);
     if (found == 0) return false;
     if (found < 0) {
         ctx.svc->fatalmsg1(" NORMEND_M: Внутренняя ошибка в модуле NORMEND!");
@@ -986,7 +993,6 @@ void normend(StructureContext& ctx)
                    {},
                    false,
                    false,
-                   {},
                    {},
                    {},
                    {},

@@ -17,8 +17,8 @@ namespace core {
 
 /// Calls f(d) for every d in 1..n with row[d - 1] != 0, in increasing d (the row holds
 /// `rowLength` >= n entries): a nearly empty row of the chain matrix is read 64 coefficients at a
-/// time while they are all zero, else 32, and what is left of it 16 at a time as far as the row
-/// holds them.
+/// time (their bits found at once where any is not zero), then 32, and what is left of it 16 at
+/// a time as far as the row holds them.
 template <class F>
 void forEachMember(const std::int16_t* row, int n, int rowLength, F&& f)
 {
@@ -42,12 +42,19 @@ void forEachMember(const std::int16_t* row, int n, int rowLength, F&& f)
             f(at + std::countr_zero(bits) + 1);
     };
     for (; b + 64 <= n; b += 64) {
-        const __m128i any = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(load(b), load(b + 8)), _mm_or_si128(load(b + 16), load(b + 24))),
-            _mm_or_si128(_mm_or_si128(load(b + 32), load(b + 40)), _mm_or_si128(load(b + 48), load(b + 56))));
+        const __m128i v0 = load(b), v1 = load(b + 8), v2 = load(b + 16), v3 = load(b + 24);
+        const __m128i v4 = load(b + 32), v5 = load(b + 40), v6 = load(b + 48), v7 = load(b + 56);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3)),
+                                         _mm_or_si128(_mm_or_si128(v4, v5), _mm_or_si128(v6, v7)));
         if (allZero(any)) continue;
-        scan32(b);
-        scan32(b + 32);
+        // A bit for each of the 64 coefficients that is not zero, from the coefficients loaded.
+        auto bits16 = [&](__m128i lo, __m128i hi) {
+            return std::uint64_t(~std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packs_epi16(lo, hi), zero))) &
+                                 0xFFFFu);
+        };
+        for (std::uint64_t bits = bits16(v0, v1) | bits16(v2, v3) << 16 | bits16(v4, v5) << 32 | bits16(v6, v7) << 48;
+             bits != 0; bits &= bits - 1)
+            f(b + std::countr_zero(bits) + 1);
     }
     for (; b + 32 <= n; b += 32) scan32(b);
     for (; b < n && b + 16 <= rowLength; b += 16) {

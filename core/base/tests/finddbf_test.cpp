@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +30,41 @@ TEST(Finddbf, QueryNominalCutsToHundredths)
     EXPECT_DOUBLE_EQ(core::queryNominal(3.0049f), 3.0);
     EXPECT_DOUBLE_EQ(core::queryNominal(-40.0f), 40.0);
     EXPECT_DOUBLE_EQ(core::queryNominal(0.009f), 0.0);
+}
+
+// The query nominal worked in double has the bits of trunc(|x| x 100 + 0.01) / 100 in extended
+// precision: over a sweep of single-precision values of every magnitude, and every value within
+// a few units of the last place of the hundredths and of the points where the lift reaches the
+// next hundredth (k + 0.99 hundredths).
+TEST(Finddbf, QueryNominalAsInExtendedPrecision)
+{
+    auto extended = [](float x) {
+        const long double hundredths = static_cast<long double>(std::fabs(x)) * 100.0L + 0.01L;
+        return static_cast<double>(std::trunc(hundredths) / 100.0L);
+    };
+    auto same = [&](float x) {
+        const double want = extended(x), got = core::queryNominal(x);
+        return std::memcmp(&want, &got, sizeof want) == 0 || (std::isnan(want) && std::isnan(got));
+    };
+    long checked = 0;
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4093) {  // both signs, inf and NaN
+        const auto b = static_cast<std::uint32_t>(bits);
+        float x;
+        std::memcpy(&x, &b, sizeof x);
+        ASSERT_TRUE(same(x)) << x;
+        ++checked;
+    }
+    for (int k = 0; k <= 200000; k += k < 2000 ? 1 : 97) {
+        for (const double at : {k / 100.0, (k + 0.99) / 100.0}) {
+            float x = static_cast<float>(at);
+            for (int i = 0; i < 4; ++i) x = std::nextafter(x, 0.0f);
+            for (int i = 0; i < 9; ++i, x = std::nextafter(x, HUGE_VALF)) {
+                ASSERT_TRUE(same(x)) << x;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000000);
 }
 
 struct DopCase {

@@ -348,8 +348,9 @@ TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
     auto& ctx = *f.ctx;
     std::mt19937 rng(777u);
     int solved = 0, singular = 0;
-    for (int round = 0; round < 300; ++round) {
-        const int n = 1 + int(rng() % 40);
+    // The last rounds are larger than a word of the solver's bit rows (64), up to three words.
+    for (int round = 0; round < 320; ++round) {
+        const int n = round < 300 ? 1 + int(rng() % 40) : 60 + int(rng() % 120);
         const auto size = std::size_t(n);
         std::vector<std::int16_t> a(size * size, 0);
         std::vector<float> want(size);
