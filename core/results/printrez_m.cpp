@@ -48,19 +48,29 @@ void forEachMember(const StructureContext& sc, int k, int it, F&& f)
         if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
 }
 
-/// The members of the chains as forEachMember finds them (j and coefficient, in order), each
-/// chain's row scanned at the first question about it and its members kept: the allowance
-/// limits and the check of the chains of one printrez call ask for the same chains. The lists
-/// live for that one call, in which nothing writes the chain matrix or the count of
-/// technological dimensions; a count changed since the lists were begun, or a chain outside
-/// 1..it, is scanned at each question as before.
+/// The members of the chains as forEachMember finds them (j and coefficient, in order): from the
+/// index of the chain rows that prdop made for the pass when it holds the count of technological
+/// dimensions (see ChainRows for what keeps it valid), else each chain's row scanned at the first
+/// question about it and its members kept: the allowance limits and the check of the chains of
+/// one printrez call ask for the same chains. The lists live for that one call, in which nothing
+/// writes the chain matrix or the count of technological dimensions; a count changed since the
+/// lists were begun, or a chain outside 1..it, is scanned at each question as before.
 class ChainMembers {
 public:
-    explicit ChainMembers(const StructureContext& sc) : sc_(sc), it_(sc.ttr.it) {}
+    /// `useIndex`: whether the index of the pass may serve (printrez itself; a step run on its
+    /// own scans the matrix as it stands).
+    ChainMembers(const ResultsContext& rc, bool useIndex)
+        : sc_(rc.sc), it_(rc.sc.ttr.it), index_(useIndex && rc.chainRows.holds(it_) ? &rc.chainRows : nullptr)
+    {
+    }
     template <class F>
     void each(int k, F&& f)
     {
         if (k < 1 || k > it_ || sc_.ttr.it != it_) return forEachMember(sc_, k, sc_.ttr.it, f);
+        if (index_ != nullptr) {
+            for (const ChainMember& m : index_->of(k)) f(int(m.j), m.coef);
+            return;
+        }
         if (spans_.empty()) spans_.assign(std::size_t(it_) + 1, Span{});
         Span& s = spans_[std::size_t(k)];
         if (!s.scanned) {
@@ -83,7 +93,8 @@ private:
     };
     const StructureContext& sc_;
     const int it_;
-    std::vector<Span> spans_;  ///< per chain 1..it_, where its members lie in members_
+    const ChainRows* const index_;  ///< the pass's index, when it serves
+    std::vector<Span> spans_;       ///< per chain 1..it_, where its members lie in members_
     std::vector<Member> members_;
 };
 
@@ -620,6 +631,28 @@ std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n
     if (s.size() >= n) return s.substr(0, n);
     assignFit(scratch, s, n);
     return scratch;
+}
+
+/// Sets back the values a row sets for some rows only (a control-card row's grade texts, a
+/// row's allowance texts and marks) to those of a fresh Row, and the row's index: one Row then
+/// serves every row of a pass. The others are set for every row (techRow or controlRow, and
+/// rowCommon).
+void clearRow(Row& r, int idx)
+{
+    r.kind = 0;
+    r.idx = idx;
+    r.grade = 0;
+    r.allowance = false;
+    r.zmin = 0.0f;
+    r.v = 0.0f;
+    assignFit(r.gradetext, {}, 13);
+    assignFit(r.given, {}, 13);
+    assignFit(r.fine, {}, 2);
+    assignFit(r.zmin6, {}, 13);
+    assignFit(r.v6, {}, 13);
+    assignFit(r.zmin7, {}, 13);
+    assignFit(r.v7, {}, 13);
+    assignFit(r.wz, {}, 4);
 }
 
 }  // namespace
@@ -1402,7 +1435,7 @@ void chainCheck(ResultsContext& rc, ChainMembers& chains);
 
 void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
 {
-    ChainMembers chains(rc.sc);
+    ChainMembers chains(rc, false);
     allowanceLimits(rc, wzNote, w543, chains);
 }
 
@@ -1414,8 +1447,13 @@ void printrez(ResultsContext& rc)
     Pass pass;
 
     sc.area.worknom.fill(0.0f);
-    // The chains' members, for the allowance limits and the check of the chains.
-    ChainMembers chains(sc);
+    // The chains' members, for the allowance limits and the check of the chains. This step is
+    // the last reader of the pass's index of the chain rows: it is forgotten when the step ends.
+    struct ForgetIndex {
+        ChainRows& rows;
+        ~ForgetIndex() { rows.forget(); }
+    } forgetIndex{rc.chainRows};
+    ChainMembers chains(rc, true);
     allowanceLimits(rc, pass.wzNote, pass.w543, chains);
     if (sc.common.prinrez != 0) {
         printwarning_about_cone_cat_erased_surfs(rc);
@@ -1436,11 +1474,11 @@ void printrez(ResultsContext& rc)
     rc.metrix.ittrmetrix = 0;
 
     kind = -1;
+    Row r;  // one row's values, set again for each row (its texts keep their room)
     for (;;) {
         const std::int16_t idx = ret_tech_ctrl(rc, cur, kind);
         if (idx == 0) break;
-        Row r;
-        r.idx = idx;
+        clearRow(r, idx);
         bool repeat = false;
         if (kind == 0) {
             techRow(rc, r, pass.grades);
@@ -1772,7 +1810,7 @@ void chainCheck(ResultsContext& rc, ChainMembers& chains)
 
 void printrez_chain_check(ResultsContext& rc)
 {
-    ChainMembers chains(rc.sc);
+    ChainMembers chains(rc, false);
     chainCheck(rc, chains);
 }
 

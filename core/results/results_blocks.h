@@ -13,6 +13,7 @@
 #include "core/base/not_given.h"
 #include "core/base/fixed_array.h"
 #include "core/base/fixed_text.h"
+#include "core/results/chain_rows.h"
 #include "core/structure/structure_blocks.h"
 #include "core/structure/structure_services.h"
 
@@ -224,6 +225,9 @@ struct ResultsContext {
     float sdc = 0.0f;
     /// Runout entries: the chain of each entry (working table of the runout pass).
     FixedArray<std::int16_t, 1, kResultChainMax> wzdopur{"wzdopur"};
+    /// The members of the chains, made by prdop and read up to the end of printrez (see
+    /// ChainRows for what keeps it valid).
+    ChainRows chainRows;
 };
 
 std::unique_ptr<ResultsContext> makeResultsContext(StructureContext& s, ResultsNeighbours& n);
