@@ -654,6 +654,17 @@ constexpr std::size_t kEquationRoom = kEquationTextLen + 8;
 /// when longer); the end of what it wrote.
 char* putI4(char* p, int v)
 {
+    if (v >= 0 && v < 10000) {
+        // Surface and operation numbers: the digits right-aligned over four blanks.
+        char d[4] = {' ', ' ', ' ', ' '};
+        int at = 4;
+        do {
+            d[--at] = char('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        std::memcpy(p, d, 4);
+        return p + 4;
+    }
     char buf[16] = {' ', ' ', ' ', ' '};
     const auto r = std::to_chars(buf + 4, buf + sizeof buf, v);
     std::memcpy(p, r.ptr - 4, 4);  // the digits' last four, blanks before fewer
@@ -737,8 +748,14 @@ void printEquations(ResultsContext& rc, ChainTable& chains)
     }
     const MemberLabels labels(sc);
     const ClosingLinks links(sc);
-    char eqText[kEquationRoom];
-    std::string line;  // per chain, its room kept
+    // The line of a chain: four blanks, the chain's text written after them, blank-padded to
+    // 60 columns; the annotation, when there is one, after it in `line`.
+    constexpr std::size_t kLead = 4, kTextColumns = 60;
+    static_assert(kTextColumns <= kEquationRoom);
+    char lineText[kLead + kEquationRoom];
+    std::memset(lineText, ' ', kLead);
+    char* const eqText = lineText + kLead;
+    std::string line;  // per annotated chain, its room kept
     for (int i = 1; i <= t.it; ++i) {
         std::int16_t kind = 0;
         const int h = links.of(sc, i, kind);
@@ -756,11 +773,15 @@ void printEquations(ResultsContext& rc, ChainTable& chains)
                     note = " +[" + (terms.empty() ? std::string() : terms.substr(1)) + "]";
                 }
         }
-        line.assign(4, ' ');
-        line += eq;
-        if (eq.size() < 60) line.append(60 - eq.size(), ' ');
-        line += note;
-        sc.run.units.write_record(sc.files.uout, line);
+        if (eq.size() < kTextColumns) std::memset(eqText + eq.size(), ' ', kTextColumns - eq.size());
+        const std::string_view text(lineText, kLead + std::max(eq.size(), kTextColumns));
+        if (note.empty()) {
+            sc.run.units.write_record(sc.files.uout, text);
+        } else {
+            line.assign(text);
+            line += note;
+            sc.run.units.write_record(sc.files.uout, line);
+        }
     }
 }
 

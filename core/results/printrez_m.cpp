@@ -361,6 +361,25 @@ std::string_view text13View(float v, std::string_view d, bool plus, bool blankZe
     return store.get(key, [&] { return text13View(inward_deviation(v, upper, 3), kF73, true, true); });
 }
 
+int fieldDecimals(float v, int decimals);
+
+/// A number of a chain's line: text13View(v, kF9[fieldDecimals(v, d) - 2], false, false) with d
+/// the larger of `required` and the decimals v carries (carried_decimals with kSumSlack). A
+/// function of v and required alone, kept once made (the chains of a run repeat their limits)
+/// in a direct-mapped store as text13View's, keyed by the value's bits and `required`: a kept
+/// text skips the decimals' search. The text is the store's, valid until the next call.
+[[gnu::always_inline]] inline std::string_view chainNumberText(float v, int required)
+{
+    constexpr std::size_t kSlotBits = 11;
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) |
+                              std::uint64_t(std::uint8_t(required)) << 32 | std::uint64_t(1) << 63;
+    thread_local Texts13<kSlotBits> store;
+    return store.get(key, [&] {
+        const int d = std::max(required, carried_decimals(v, kSumSlack));
+        return text13View(v, kF9[fieldDecimals(v, d) - 2], false, false);
+    });
+}
+
 std::string text13(float v, std::string_view d, bool plus, bool blankZero)
 {
     return std::string(text13View(v, d, plus, blankZero));
@@ -491,6 +510,10 @@ struct Pass {
     /// The same layout when it is one of text and number fields alone (written without the
     /// formatted writer), taken with ttpLayout and kept as long as it is.
     std::optional<PlainFieldLayout> ttpPlain;
+    /// Whether ttpPlain takes the values of a line: the kinds of the values are the same at every
+    /// line (only their texts and numbers change), so it is asked at the first line after the
+    /// layout is taken, and again with the layout.
+    std::optional<bool> ttpPlainTakes;
     std::uint32_t ttpLoads = 0;
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
@@ -1136,6 +1159,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     if (!pass.ttpLayout || pass.ttpLoads != formats.loads) {
         pass.ttpLayout.reset();
         pass.ttpPlain.reset();
+        pass.ttpPlainTakes.reset();
         // A format not loaded is asked for again at every line (its handler is told each time).
         const std::string_view layout = fout_view(formats, 13, 4545);
         if (layout.starts_with(kFoutErrorPrefix)) {
@@ -1168,7 +1192,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     // writer of the generated technology, takes the line without its trailing blanks).
     std::string& ttpLine = run.bien.arrttpstrings[m];
     constexpr std::size_t kTtpLen = save_bien_for_import::kTtrLineLen;
-    if (pass.ttpPlain && pass.ttpPlain->takes(v)) {
+    if (!pass.ttpPlainTakes) pass.ttpPlainTakes = pass.ttpPlain && pass.ttpPlain->takes(v);
+    if (*pass.ttpPlainTakes) {
         pass.ttpPlain->write(v, ttpLine, std::min(pass.ttpPlain->width(), kTtpLen));
     } else {
         if (pass.ttpLayout)
@@ -1219,6 +1244,8 @@ std::string rformat13(float v, std::string_view descriptor, bool plus, bool blan
 std::string metric_field(float metric, int decimals) { return metricText(metric, decimals); }
 
 std::string deviation13(float v, bool upper) { return std::string(deviationText(v, upper)); }
+
+std::string chain_number13(float v, int required) { return std::string(chainNumberText(v, required)); }
 
 std::string dimField(std::string_view key, std::string_view value)
 {
@@ -1681,10 +1708,7 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::strin
     // computed ones at least as many, more when they carry more.
     const int required = std::max(carried_decimals((cc.a + cc.b) * kc), carried_decimals((cc.a + cc.c) * kc));
     // A view valid until the next text (each is copied at once).
-    auto fmt = [required](float v) {
-        const int d = std::max(required, carried_decimals(v, kSumSlack));
-        return text13View(v, kF9[fieldDecimals(v, d) - 2], false, false);
-    };
+    auto fmt = [required](float v) { return chainNumberText(v, required); };
     if (cc.gauss) {
         interval.assign(trimBoth(fmt(kc * cc.lower - hw - wb)));
         interval.append("..");

@@ -221,6 +221,15 @@ TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
     for (const float v : values)
         for (const int decimals : {1, 2})
             ASSERT_EQ(core::metric_field(v, decimals), core::fixed_field(double(v), 10, decimals)) << v;
+    // A chain line's numbers, with the decimals their requirement or their own sum carries.
+    for (int round = 0; round < 2; ++round)
+        for (const float v : values)
+            for (const int required : {2, 3, 4}) {
+                const int d = std::max(required, core::carried_decimals(v, core::kSumSlack));
+                ASSERT_EQ(core::chain_number13(v, required),
+                          core::rformat(v, core::decimals_format(v, d), false, false).substr(0, 13))
+                    << v << " " << required << " round " << round;
+            }
     // The deviations, cut toward the inside of their field first.
     for (int round = 0; round < 2; ++round)
         for (const float v : values)
