@@ -522,9 +522,10 @@ struct Pass {
     /// of the fields cut or padded to their widths (each line sets the ones it uses).
     FmtRecords ttpOut;
     std::string ttpBr, ttpSbnom, ttpZmin, ttpOp;
-    /// The item handed to the sketches, reused from row to row (its texts keep their capacity):
-    /// each row sets every field of it.
+    /// The item handed to the sketches, reused from row to row: each row sets every field of
+    /// it, its texts views into the row's texts and the two below (which keep their capacity).
     TechDimItem item;
+    std::string dwg, itemHandle;
     /// The values of a row's report line, reused from row to row (reportRow sets each one).
     ReportLine reportValues;
     /// The texts of a generated technology line and of the sketch item that rowRecords derives,
@@ -985,74 +986,61 @@ void writeRtr(ResultsContext& rc, const Row& r, Pass& pass)
 }
 
 /// A dimension-file line: "(", the field pairs ("KEY" . value), ")", at most the line's length
-/// (what runs past it is cut). The line is made in a buffer of that length and given to the text
-/// at finish() without blank padding: the one reader, the writer of the dimension file, takes
-/// the line without its trailing blanks. The text's capacity is kept (a later pass writes the
-/// same lines again).
+/// (what runs past it is cut). The caller writes the line's constant pieces (the keys with what
+/// stands between a value and the next) and its values one after the other into a buffer with
+/// room for the longest line the fields can make, and finish() gives the text the line's first
+/// bytes up to its length: what the pairs written one by one, each cut at the line's end, give.
+/// No blank padding: the one reader, the writer of the dimension file, takes the line without
+/// its trailing blanks. The text's capacity is kept (a later pass writes the same lines again).
 class DimLine {
 public:
-    explicit DimLine(std::string& s) : s_(s) { put("("); }
-    // The writers are inlined at the line's fields: the keys and the pieces between are then
-    // copied as constants.
-    [[gnu::always_inline]] void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
-    [[gnu::always_inline]] void field(std::string_view key, long value)
+    explicit DimLine(std::string& s) : s_(s) {}
+    /// A constant piece (copied as a constant).
+    template <std::size_t N>
+    [[gnu::always_inline]] void put(const char (&t)[N])
+    {
+        constexpr std::size_t k = N - 1;
+        if (k > kRoom - n_) [[unlikely]]
+            return cut(std::string_view(t, k));
+        std::memcpy(line_ + n_, t, k);
+        n_ += k;
+    }
+    [[gnu::always_inline]] void text(std::string_view t)
+    {
+        if (t.size() > kRoom - n_) [[unlikely]]
+            return cut(t);
+        copy_short(line_ + n_, t.data(), t.size());
+        n_ += t.size();
+    }
+    [[gnu::always_inline]] void number(long value)
     {
         char buf[64];  // room for copy_short's whole moves (the compiler checks them against it)
-        field(key, std::string_view(buf, decimalText(buf, value)));
+        text(std::string_view(buf, decimalText(buf, value)));
     }
-    /// A text field: the value in double quotes as retnvxstrvalue gives it, without its
-    /// trailing blanks (the text without its leading and trailing blanks, at most 98
-    /// characters).
-    [[gnu::always_inline]] void quoted(std::string_view key, std::string_view text)
+    /// A text value as retnvxstrvalue gives it (the caller writes its double quotes): the text
+    /// without its leading and trailing blanks, at most 98 characters.
+    [[gnu::always_inline]] void quoted(std::string_view value)
     {
-        const std::string_view t = trimBoth(text);
-        pair(key, "\" . \"", std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)), "\")");
+        const std::string_view t = trimBoth(value);
+        text(std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)));
     }
-    void finish()
-    {
-        put(")");
-        s_.assign(line_, n_);
-    }
+    void finish() { s_.assign(line_, std::min(n_, kLen)); }
 
 private:
     static constexpr std::size_t kLen = save_bien_for_import::kDimLineLen;
-    /// ("key<mid>value<end>: written at once where the line has room for the whole of it.
-    [[gnu::always_inline]] void pair(std::string_view key, std::string_view mid, std::string_view value,
-                                     std::string_view end)
+    /// The buffer: twice the line's length, more than the fields of a line can fill (six texts
+    /// of at most 98 characters, numbers of at most 20, and the constant pieces); a piece past
+    /// it is cut there all the same.
+    static constexpr std::size_t kRoom = 2 * kLen;
+    [[gnu::noinline]] void cut(std::string_view t)
     {
-        const std::size_t whole = 2 + key.size() + mid.size() + value.size() + end.size();
-        if (n_ + whole > kLen) return pairCut(key, mid, value, end);
-        char* o = line_ + n_;
-        *o++ = '(';
-        *o++ = '"';
-        std::memcpy(o, key.data(), key.size());
-        o += key.size();
-        std::memcpy(o, mid.data(), mid.size());
-        o += mid.size();
-        copy_short(o, value.data(), value.size());
-        o += value.size();
-        std::memcpy(o, end.data(), end.size());
-        n_ += whole;
-    }
-    /// The pair where the line has no room for the whole of it: what fits.
-    [[gnu::noinline]] void pairCut(std::string_view key, std::string_view mid, std::string_view value,
-                                   std::string_view end)
-    {
-        put("(\"");
-        put(key);
-        put(mid);
-        put(value);
-        put(end);
-    }
-    void put(std::string_view t)
-    {
-        const std::size_t k = std::min(t.size(), kLen - n_);
+        const std::size_t k = std::min(t.size(), kRoom - n_);
         std::memcpy(line_ + n_, t.data(), k);
         n_ += k;
     }
     std::string& s_;
     std::size_t n_ = 0;
-    char line_[kLen];  // the line's first n_ bytes are written
+    char line_[kRoom];  // the line's first n_ bytes are written
 };
 
 void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
@@ -1116,36 +1104,52 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         const std::string_view valueText = trimBoth(text13View(value, kF93, false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             DimLine l(run.bien.arrdimstrings[m]);
-            l.field("NOP", long(fileOp));
-            l.quoted("DNAME", name);
-            l.field("DTYPE", long(dtype));
-            l.field("BIENBASE", long(base));
-            l.field("BIENVALUE", valueText);
-            l.field("NR", long(nr));
-            l.field("KR", long(kr));
-            l.field("DIR", long(sc.tvl.direction));
-            l.quoted("NOM", r.nomtext);
-            l.quoted("BO", r.uptext);
-            l.quoted("HO", r.lotext);
-            l.quoted("IT", r.gradetext);
-            l.field("SEQNO", long(fileSeq));
-            l.field("TMAR", long(r.seg));
-            l.field("TMAR", long(r.seg));
-            l.quoted("ZMIN", r.zmin6);
-            l.field("METRIX", trimBoth(metricText(metric, 1)));
-            l.field("ABSMETRIX", "-11111");
-            l.field("DIMPREFIXED", "1");
-            l.field("DWGNAME", "\"A'TIRVELO-Q\"");
-            l.field("IDTTRRAW", long(m));
-            l.field("CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
-            l.field("MOD", "PRINTREZ");
+            l.put("((\"NOP\" . ");
+            l.number(fileOp);
+            l.put(")(\"DNAME\" . \"");
+            l.quoted(name);
+            l.put("\")(\"DTYPE\" . ");
+            l.number(dtype);
+            l.put(")(\"BIENBASE\" . ");
+            l.number(base);
+            l.put(")(\"BIENVALUE\" . ");
+            l.text(valueText);
+            l.put(")(\"NR\" . ");
+            l.number(nr);
+            l.put(")(\"KR\" . ");
+            l.number(kr);
+            l.put(")(\"DIR\" . ");
+            l.number(sc.tvl.direction);
+            l.put(")(\"NOM\" . \"");
+            l.quoted(r.nomtext);
+            l.put("\")(\"BO\" . \"");
+            l.quoted(r.uptext);
+            l.put("\")(\"HO\" . \"");
+            l.quoted(r.lotext);
+            l.put("\")(\"IT\" . \"");
+            l.quoted(r.gradetext);
+            l.put("\")(\"SEQNO\" . ");
+            l.number(fileSeq);
+            l.put(")(\"TMAR\" . ");
+            l.number(r.seg);
+            l.put(")(\"TMAR\" . ");
+            l.number(r.seg);
+            l.put(")(\"ZMIN\" . \"");
+            l.quoted(r.zmin6);
+            l.put("\")(\"METRIX\" . ");
+            l.text(trimBoth(metricText(metric, 1)));
+            l.put(")(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . ");
+            l.number(m);
+            l.put(")(\"CMD\" . ");
+            l.number(sc.params.norlith_vx_cmd_set_by_gui);
+            l.put(")(\"MOD\" . PRINTREZ))");
             l.finish();
         }
     }
 
     // 4. The generated technology line. The drawing text cut to its 100 columns is the sketch
     // item's (which the line takes as it is).
-    assignFit(pass.item.dwg, cadText, 100);
+    assignFit(pass.dwg, cadText, 100);
     // A control-card row's operation with "K" after its last non-blank character.
     std::string_view ttpOp = r.optext;
     if (r.kind == 1) {
@@ -1186,7 +1190,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
                                       fitView(pass.ttpZmin, ttpZmin, 11),
                                       std::string_view(handle),
                                       std::string_view(name),
-                                      std::string_view(pass.item.dwg)};
+                                      std::string_view(pass.dwg)};
     // The line is written over the text the table holds (its capacity kept), which no value
     // views: the record cut to the line's length, without blank padding (the one reader, the
     // writer of the generated technology, takes the line without its trailing blanks).
@@ -1211,16 +1215,18 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.operation = std::int16_t(std::abs(r.nop));
     item.c1type = kindLetter;
     item.direction = sc.tvl.direction;
-    assignText(item.dname, name);
+    item.dname = name;
     item.nr = r.th;
     item.kr = r.tk;
     item.nominal = r.nom;
-    assignText(item.dnom, ttpNom);
-    assignText(item.dbo, r.uptext);
-    assignText(item.dho, r.lotext);
-    assignText(item.dit, std::string_view(ttpGrade).substr(0, 2));
-    assignText(item.szmin, r.zmin6);
-    assignFit(item.handle, handleText, 10);
+    item.dnom = ttpNom;
+    item.dbo = r.uptext;
+    item.dho = r.lotext;
+    item.dit = std::string_view(ttpGrade).substr(0, 2);
+    item.szmin = r.zmin6;
+    assignFit(pass.itemHandle, handleText, 10);
+    item.handle = pass.itemHandle;
+    item.dwg = pass.dwg;
     item.seqno = seqno;
     item.line = m;
     rc.nb.savetechnologicaldata_i(rc, item);

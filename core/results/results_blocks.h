@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -124,21 +125,23 @@ struct MetrixDrawingDim {
     float metrix = kNoCoord;
 };
 
-/// One technological dimension handed to the sketches.
+/// One technological dimension handed to the sketches. Its texts are views into the result
+/// row being written, valid during the call that hands the item over (the sketches keep their
+/// own copies).
 struct TechDimItem {
     bool control = false;
     std::int16_t operation = 0;
     char c1type = ' ';
     std::int16_t direction = 0;
-    std::string dname;  ///< 10
+    std::string_view dname;  ///< 10
     std::int16_t nr = 0, kr = 0;
     float nominal = 0.0f;
-    std::string dnom;      ///< 13
-    std::string dbo, dho;  ///< 13 each
-    std::string dit;       ///< 2
-    std::string szmin;     ///< 13
-    std::string dwg;       ///< 100
-    std::string handle;    ///< 10
+    std::string_view dnom;      ///< 13
+    std::string_view dbo, dho;  ///< 13 each
+    std::string_view dit;       ///< 2
+    std::string_view szmin;     ///< 13
+    std::string_view dwg;       ///< 100
+    std::string_view handle;    ///< 10
     std::int16_t seqno = 0;
     std::int16_t line = 0;
 };
