@@ -253,13 +253,30 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
     char t[32];
     char* const end = t + sizeof t;
     char* p = end;
-    std::uint64_t whole = q / kPow10[d], decimals = q % kPow10[d];
-    for (int i = 0; i < d; ++i, decimals /= 10) *--p = char('0' + decimals % 10);
+    // Two digits at a time from a table of the pairs. The value lies below 2^30 (e <= 6), so
+    // its whole part and its decimals (below 10^9) each fit in 32 bits.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint32_t decimals = std::uint32_t(q % kPow10[d]), whole = std::uint32_t(q / kPow10[d]);
+    int left = d;
+    for (; left >= 2; left -= 2, decimals /= 100) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (decimals % 100), 2);
+    }
+    if (left == 1) *--p = char('0' + decimals);
     *--p = '.';
-    do {
-        *--p = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+    for (; whole >= 100; whole /= 100) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (whole % 100), 2);
+    }
+    if (whole >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * whole, 2);
+    } else {
+        *--p = char('0' + whole);
+    }
     if (negative) *--p = '-';
     std::size_t n = std::size_t(end - p);
     const std::size_t width = std::size_t(w);
@@ -752,11 +769,14 @@ void rowCommon(ResultsContext& rc, Row& r)
     assignText(r.lotext, deviationText(r.lo, false));
     // The type's letter, the direction's digit, a point and the type's next seven characters
     // (the type text has its ten).
-    r.name.assign(std::string_view(r.typetext).substr(0, 1));
-    r.name.push_back(dirDigit(rc));
-    r.name.push_back('.');
-    r.name.append(std::string_view(r.typetext).substr(1, 7));
-    r.name.resize(10, ' ');
+    const std::string_view type = r.typetext;
+    char name[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::size_t n = 0;
+    if (!type.empty()) name[n++] = type[0];
+    name[n++] = dirDigit(rc);
+    name[n++] = '.';
+    n += type.substr(std::min<std::size_t>(1, type.size()), 7).copy(name + n, 7);
+    assignFit(r.name, std::string_view(name, sizeof name), 10);
     r.seg = rc.sc.ttr.tmar_dimvianopsegments[r.line];
 }
 
@@ -1561,7 +1581,7 @@ struct ChainCheck {
     float wb = 0.0f;  ///< half the runout last warned of for the chain
     float q1 = 0.0f, q2 = 0.0f;
     bool gauss = false;
-    std::string markText = blanks(10);
+    std::string_view markText = "          ";  ///< ten columns, one of the constant marks
 };
 
 /// The max-min limits of chain k from its members, and its probabilistic limits.
