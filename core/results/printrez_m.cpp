@@ -1724,24 +1724,40 @@ std::string closingName(StructureContext& sc, int k, const ChainCheck& cc)
     return closingLinkName(sc, cc.kind, cc.dk, cc.kind == 1 ? cc.m : 0);
 }
 
-/// The chain's report line (when printing) and the max-min interval of a probabilistic chain.
-void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing,
-                     ReportLine& line)
+/// The decimals of a chain's numbers: the required limits keep the decimals the drawing (or
+/// the allowance) gives them; the computed ones at least as many, more when they carry more.
+int requiredDecimals(float lower, float upper) { return std::max(carried_decimals(lower), carried_decimals(upper)); }
+
+/// The max-min interval of a probabilistic chain, kept for W000 as its limits: its text is made
+/// only for a chain that fails (intervalText).
+struct ChainInterval {
+    bool given = false;
+    float lo = 0.0f, hi = 0.0f;                ///< the interval's limits
+    float required = 0.0f, requiredUp = 0.0f;  ///< the required limits (they give the decimals)
+};
+
+/// The interval's text: "lo..hi" with the chain line's decimals, blank-padded to 40 (none for
+/// an interval not given).
+std::string intervalText(const ChainInterval& i)
+{
+    if (!i.given) return std::string();
+    const int decimals = requiredDecimals(i.required, i.requiredUp);
+    std::string t(trimBoth(chainNumberText(i.lo, decimals)));
+    t.append("..");
+    t.append(chainNumberText(i.hi, decimals));
+    t.resize(40, ' ');
+    return t;
+}
+
+/// The chain's report line.
+void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, ReportLine& line)
 {
     StructureContext& sc = rc.sc;
     const float kc = cc.kc, hw = cc.hw, wb = cc.wb;
-    // The required limits keep the decimals the drawing (or the allowance) gives them; the
-    // computed ones at least as many, more when they carry more.
-    const int required = std::max(carried_decimals((cc.a + cc.b) * kc), carried_decimals((cc.a + cc.c) * kc));
+    const int required = requiredDecimals((cc.a + cc.b) * kc, (cc.a + cc.c) * kc);
     // A view valid until the next text (each is copied at once).
     auto fmt = [required](float v) { return chainNumberText(v, required); };
-    if (cc.gauss) {
-        interval.assign(trimBoth(fmt(kc * cc.lower - hw - wb)));
-        interval.append("..");
-        interval.append(fmt(kc * cc.upper + hw + wb));
-        interval.resize(40, ' ');
-    }
-    if (printing) {
+    {
         // The values point into the chain check and into the line's own texts, both kept until
         // the write; each number text is copied at once.
         line.name.fill(' ');
@@ -1772,14 +1788,17 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::strin
 
 /// The chain's report line and, for a drawing dimension, its guarantee values; the max-min
 /// interval of a probabilistic chain is kept for W000. False when the run stopped.
-bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing,
+bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, ChainInterval& interval, bool printing,
                  ReportLine& values)
 {
     StructureContext& sc = rc.sc;
     const tvl_common& cm = sc.common;
     // The texts are formed only where they are written: the report line, and the max-min
     // interval of a probabilistic chain (kept for W000 whatever the report switches).
-    if (printing || cc.gauss) writeChainTexts(rc, k, cc, interval, printing, values);
+    if (printing) writeChainTexts(rc, k, cc, values);
+    if (cc.gauss)
+        interval = ChainInterval{true, cc.kc * cc.lower - cc.hw - cc.wb, cc.kc * cc.upper + cc.hw + cc.wb,
+                                 (cc.a + cc.b) * cc.kc, (cc.a + cc.c) * cc.kc};
     if (!cc.drawing) return true;
     Tarrgaranty& gl = rc.iarrgaranty;
     if (gl.count >= kGarantyMax) {
@@ -1799,7 +1818,7 @@ bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& i
 /// After the check: the nominal messages of the marked chains, W000 with the interval of a
 /// probabilistic chain that fails.
 void reportMarkedChains(ResultsContext& rc, int it, const std::vector<char>& skipped,
-                        const std::vector<std::string>& interval)
+                        const std::vector<ChainInterval>& interval)
 {
     StructureContext& sc = rc.sc;
     for (int k = 1; k <= it; ++k) {
@@ -1808,7 +1827,8 @@ void reportMarkedChains(ResultsContext& rc, int it, const std::vector<char>& ski
         if (mark == 'Z' || mark == 'K') {
             rc.nb.gennomerr(rc, k, char(mark));
         } else if (mark == kMarkGaussFail) {
-            rc.run.err.addlist[1] = fit(getcep(sc, k).substr(0, 55) + " =" + trimboth(interval[std::size_t(k)]), 255);
+            rc.run.err.addlist[1] =
+                fit(getcep(sc, k).substr(0, 55) + " =" + trimboth(intervalText(interval[std::size_t(k)])), 255);
             rc.run.err.addlist[2] = fit("@@@", 255);
             sc.svc->errout("W000");
         }
@@ -1822,7 +1842,7 @@ void chainCheck(ResultsContext& rc, ChainMembers& chains)
     const int it = sc.ttr.it;
     const bool printing = cm.prinrez != 0 && sc.tvl.princontr != 0;
     std::vector<char> skipped(std::size_t(it) + 1, 0);
-    std::vector<std::string> interval(std::size_t(it) + 1);
+    std::vector<ChainInterval> interval(std::size_t(it) + 1);
     bool w540 = false;
     ClosingLinks links(sc.run);
     // The values of a chain's report line, reused from chain to chain.
