@@ -431,10 +431,19 @@ const std::string& operationText(std::int16_t nop, std::int16_t sub)
 {
     constexpr std::size_t kKept = 4096;
     thread_local std::unordered_map<std::uint32_t, std::string> kept;
+    // The last text given, looked at first: the rows of an operation follow one another. It
+    // points into `kept`, whose elements stay where they are until it is emptied.
+    thread_local const std::string* last = nullptr;
+    thread_local std::uint32_t lastKey = 0;
     const std::uint32_t key = std::uint32_t(std::uint16_t(nop)) << 16 | std::uint16_t(sub);
-    if (const auto at = kept.find(key); at != kept.end()) return at->second;
+    if (last != nullptr && lastKey == key) return *last;
+    if (const auto at = kept.find(key); at != kept.end()) {
+        lastKey = key;
+        return *(last = &at->second);
+    }
     if (kept.size() >= kKept) kept.clear();
-    return kept.emplace(key, getnop_dotnopstr(nop, sub)).first->second;
+    lastKey = key;
+    return *(last = &kept.emplace(key, getnop_dotnopstr(nop, sub)).first->second);
 }
 
 /// The grade designations of a pass, kept once made: cquell and getstrit_octprefandvalue are
@@ -1726,7 +1735,25 @@ std::string closingName(StructureContext& sc, int k, const ChainCheck& cc)
 
 /// The decimals of a chain's numbers: the required limits keep the decimals the drawing (or
 /// the allowance) gives them; the computed ones at least as many, more when they carry more.
-int requiredDecimals(float lower, float upper) { return std::max(carried_decimals(lower), carried_decimals(upper)); }
+int requiredDecimals(float lower, float upper)
+{
+    // carried_decimals (a function of its argument alone) kept once found, in a direct-mapped
+    // store keyed by the value's bits (a slot holds the whole key): the chains of a run repeat
+    // their required limits.
+    struct Slot {
+        std::uint64_t key;  ///< the value's bits and bit 32 (0: a slot not used)
+        int decimals;
+    };
+    constexpr std::size_t kSlotBits = 10;
+    thread_local std::array<Slot, std::size_t(1) << kSlotBits> kept{};
+    auto decimals = [](float v) {
+        const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(1) << 32;
+        Slot& s = kept[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+        if (s.key != key) s = Slot{key, carried_decimals(v)};
+        return s.decimals;
+    };
+    return std::max(decimals(lower), decimals(upper));
+}
 
 /// The max-min interval of a probabilistic chain, kept for W000 as its limits: its text is made
 /// only for a chain that fails (intervalText).
