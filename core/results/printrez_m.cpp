@@ -387,7 +387,7 @@ int fieldDecimals(float v, int decimals);
 /// text skips the decimals' search. The text is the store's, valid until the next call.
 [[gnu::always_inline]] inline std::string_view chainNumberText(float v, int required)
 {
-    constexpr std::size_t kSlotBits = 11;
+    constexpr std::size_t kSlotBits = 10;
     const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) |
                               std::uint64_t(std::uint8_t(required)) << 32 | std::uint64_t(1) << 63;
     thread_local Texts13<kSlotBits> store;
@@ -1744,7 +1744,7 @@ int requiredDecimals(float lower, float upper)
         std::uint64_t key;  ///< the value's bits and bit 32 (0: a slot not used)
         int decimals;
     };
-    constexpr std::size_t kSlotBits = 10;
+    constexpr std::size_t kSlotBits = 9;
     thread_local std::array<Slot, std::size_t(1) << kSlotBits> kept{};
     auto decimals = [](float v) {
         const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(1) << 32;
