@@ -404,8 +404,15 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
     com_ttr& t = rc.sc.ttr;
     dot_allowance_index& ix = rc.zindex;
     generateheadportion(run);
-    std::string l;  // one line at a time, its room kept
-    auto write = [&] { run.units.write_record(kUnitGraphFile, l); };
+    const std::string_view pre = trimr(prefix);
+    // One line at a time, made in one buffer with room for the longest line below (the
+    // allowances' lines hold the prefix), its room kept; each line is written as the bytes made.
+    std::string buffer(kDotEdgeBeginRoom + 192 + pre.size(), ' ');
+    char* const l = buffer.data();
+    auto put = [](char* p, std::string_view v) { return std::copy(v.begin(), v.end(), p); };
+    auto write = [&](const char* end) {
+        run.units.write_record(kUnitGraphFile, std::string_view(l, std::size_t(end - l)));
+    };
     for (long i = 1; i <= t.it; ++i) {
         if (t.z[i] > kAllowancePresent) {
             if (ix.izz >= kDotAllowanceIndexMax)
@@ -416,42 +423,40 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
             ix.zoper[ix.izz] = t.nop[i];
             ix.zdotoper[ix.izz] = subop(t, i);
         }
-        beginEdgeLine(l, t.th[i], rc.stages.the[i], t.tk[i], rc.stages.tke[i]);
-        l += "[label=";
+        char* p = putEdgeLineBegin(l, t.th[i], rc.stages.the[i], t.tk[i], rc.stages.tke[i]);
+        p = put(p, "[label=");
+        // The label's first four characters, blank-padded.
         const std::string label = dimLabel(rc.sc, int(i));
-        l.append(std::string_view(label).substr(0, 4));
-        for (std::size_t k = label.size(); k < 4; ++k) l += ' ';
-        l += "];";
-        write();
+        const std::size_t k = std::min<std::size_t>(label.size(), 4);
+        p = put(p, std::string_view(label).substr(0, k));
+        p = std::fill_n(p, 4 - k, ' ');
+        p = put(p, "];");
+        write(p);
     }
     // The allowance index is complete here and does not change below: its entries are found
     // by (surface, stage) as getoperforz and getoperforzdot find them (the first entry).
     PairIndex entries(ix.izz);
     for (long k = 1; k <= ix.izz; ++k) entries.add(ix.zsurf[k], ix.zcount[k], k);
     entries.finish();
-    const std::string_view pre = trimr(prefix);
     for (long j = 1; j <= t.iz; ++j) {
         const std::int16_t zhe = rc.sc.ttr03.zhe[j], zke = rc.sc.ttr03.zke[j];
         const long e = entries.find(t.zh[j], zhe);
         const std::int16_t op = e > 0 ? ix.zoper[e] : std::int16_t(-1);
         const std::int16_t sub = e > 0 ? ix.zdotoper[e] : std::int16_t(-1);
-        beginEdgeLine(l, t.zh[j], zhe, t.zk[j], zke);
-        l += "[label=\"";
-        l += pre;
-        // The numbers made in one buffer and appended once (three signed 16-bit numbers and
-        // two separators at most).
-        char num[3 * 6 + 2];
-        auto put = [](char* at, std::int16_t v) { return std::to_chars(at, at + 6, v).ptr; };
-        char* p = put(num, t.zh[j]);
+        char* p = putEdgeLineBegin(l, t.zh[j], zhe, t.zk[j], zke);
+        p = put(p, "[label=\"");
+        p = put(p, pre);
+        // Three signed 16-bit numbers and two separators at most.
+        auto number = [](char* at, std::int16_t v) { return std::to_chars(at, at + 6, v).ptr; };
+        p = number(p, t.zh[j]);
         *p++ = ':';
-        p = put(p, op);
+        p = number(p, op);
         if (sub != 0) {
             *p++ = '.';
-            p = put(p, sub);
+            p = number(p, sub);
         }
-        l.append(num, p);
-        l += "\", arrowhead=tee, style=dotted];";
-        write();
+        p = put(p, "\", arrowhead=tee, style=dotted];");
+        write(p);
     }
     generatekh_kkportion(run);
     const com_bin& b = rc.sc.bin;
@@ -460,19 +465,18 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
         std::int16_t op = 0, s1 = 0, s2 = 0;
         getoperforctrl(rc, b.thk[j], b.nopk[j], op, s1);
         getoperforctrl(rc, b.tkk[j], b.nopk[j], op, s2);
-        beginEdgeLine(l, b.thk[j], s1, b.tkk[j], s2);
-        l += "[label=";
-        appendKEdgeName(l, b.thk[j], b.tkk[j], "k");
-        l += ", penwidth=2.0, color=\"red\", arrowhead=empty,fontcolor=\"red\"];";
-        write();
+        char* p = putEdgeLineBegin(l, b.thk[j], s1, b.tkk[j], s2);
+        p = put(p, "[label=");
+        p = putKEdgeName(p, b.thk[j], b.tkk[j], "k");
+        p = put(p, ", penwidth=2.0, color=\"red\", arrowhead=empty,fontcolor=\"red\"];");
+        write(p);
     }
     const tvl_common& c = rc.sc.common;
     auto filled = [&](std::int16_t surface) {
-        l.clear();
-        l.append(2, ' ');
-        appendNodeName(l, surface, 0);
-        l += "[style=filled];";
-        write();
+        char* p = put(l, "  ");
+        p = putNodeName(p, surface, 0);
+        p = put(p, "[style=filled];");
+        write(p);
     };
     if (c.ik > 0) filled(c.kh[1]);
     for (long i = 1; i <= c.ik; ++i) filled(c.kk[i]);

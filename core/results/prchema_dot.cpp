@@ -1,6 +1,7 @@
 // core/results/prchema_dot.cpp: pieces of the Graphviz (DOT) files of the dimension graphs.
 #include "core/results/prchema_dot.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -23,14 +24,38 @@ void appendNumber(std::string& out, int v)
 
 namespace {
 
-/// Room for the longest node name: quotes, two signed 16-bit numbers and the point, or the padding.
-constexpr std::size_t kNodeNameRoom = 2 * 6 + 3 + kDotNodeNameLen;
+constexpr std::size_t kNodeNameRoom = kDotNodeNameRoom;
+
+/// Writes the decimal text of v at p (room for six bytes) as std::to_chars writes it; the end
+/// of what it wrote. Surface numbers and stages lie mostly in 0..999, written here from a
+/// table of digit pairs without the general conversion.
+[[gnu::always_inline]] inline char* putNumber(char* p, std::int16_t v)
+{
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    if (v >= 0 && v < 1000) {
+        const unsigned u = unsigned(v);
+        if (u < 10) {
+            *p = char('0' + u);
+            return p + 1;
+        }
+        if (u < 100) {
+            std::memcpy(p, kPairs + 2 * u, 2);
+            return p + 2;
+        }
+        *p = char('0' + u / 100);
+        std::memcpy(p + 1, kPairs + 2 * (u % 100), 2);
+        return p + 3;
+    }
+    return std::to_chars(p, p + 6, v).ptr;
+}
 
 /// Writes the node name at p (room for kNodeNameRoom bytes); the end of what it wrote.
 char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
 {
     char* const start = p;
-    char* const end = p + kNodeNameRoom;
     // The padding first, a fixed number of bytes (the name is written over it).
     static constexpr char kBlanks[kDotNodeNameLen + 1] = "           ";
     static_assert(sizeof kBlanks == kDotNodeNameLen + 1 && kBlanks[kDotNodeNameLen - 1] == ' ');
@@ -39,10 +64,10 @@ char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
     // be read as two nodes, so such a name goes in quotes.
     const bool quoted = stage < 0 || surface < 0;
     if (quoted) *p++ = '"';
-    p = std::to_chars(p, end, surface).ptr;
+    p = putNumber(p, surface);
     if (stage != 0) {
         *p++ = '.';
-        p = std::to_chars(p, end, stage).ptr;
+        p = putNumber(p, stage);
     }
     if (quoted) *p++ = '"';
     return p < start + kDotNodeNameLen ? start + kDotNodeNameLen : p;
@@ -50,24 +75,29 @@ char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
 
 }  // namespace
 
+char* putNodeName(char* p, std::int16_t surface, std::int16_t stage) { return writeNodeName(p, surface, stage); }
+
 void appendNodeName(std::string& out, std::int16_t surface, std::int16_t stage)
 {
     char buf[kNodeNameRoom];
     out.append(buf, writeNodeName(buf, surface, stage));
 }
 
-void beginEdgeLine(std::string& out, std::int16_t from, std::int16_t fromStage, std::int16_t to, std::int16_t toStage)
+char* putEdgeLineBegin(char* p, std::int16_t from, std::int16_t fromStage, std::int16_t to, std::int16_t toStage)
 {
-    // The whole beginning made in one buffer and copied once.
-    char buf[2 + kNodeNameRoom + 4 + kNodeNameRoom];
-    char* p = buf;
     *p++ = ' ';
     *p++ = ' ';
     p = writeNodeName(p, from, fromStage);
     std::memcpy(p, " -> ", 4);
     p += 4;
-    p = writeNodeName(p, to, toStage);
-    out.assign(buf, p);
+    return writeNodeName(p, to, toStage);
+}
+
+void beginEdgeLine(std::string& out, std::int16_t from, std::int16_t fromStage, std::int16_t to, std::int16_t toStage)
+{
+    // The whole beginning made in one buffer and copied once.
+    char buf[kDotEdgeBeginRoom];
+    out.assign(buf, putEdgeLineBegin(buf, from, fromStage, to, toStage));
 }
 
 std::string gettdimnodename(std::int16_t surface, std::int16_t stage)
@@ -77,23 +107,28 @@ std::string gettdimnodename(std::int16_t surface, std::int16_t stage)
     return name;
 }
 
-void appendKEdgeName(std::string& out, std::int16_t start, std::int16_t end, std::string_view prefix)
+char* putKEdgeName(char* q, std::int16_t start, std::int16_t end, std::string_view prefix)
 {
     std::string_view p = prefix.substr(0, 11);
     while (!p.empty() && p.back() == ' ') p.remove_suffix(1);
-    // Made in one buffer and appended once: the quote, a blank, at most 11 bytes of the
-    // prefix, two signed 16-bit numbers, the dash and the quote.
-    char buf[2 + 11 + 6 + 1 + 6 + 1];
-    char* q = buf;
+    // The quote, a blank, at most 11 bytes of the prefix, two signed 16-bit numbers, the dash
+    // and the quote.
     *q++ = '"';
     *q++ = ' ';
     std::memcpy(q, p.data(), p.size());
     q += p.size();
-    q = std::to_chars(q, std::end(buf), start).ptr;
+    q = putNumber(q, start);
     *q++ = '-';
-    q = std::to_chars(q, std::end(buf), end).ptr;
+    q = putNumber(q, end);
     *q++ = '"';
-    out.append(buf, q);
+    return q;
+}
+
+void appendKEdgeName(std::string& out, std::int16_t start, std::int16_t end, std::string_view prefix)
+{
+    // Made in one buffer and appended once.
+    char buf[kDotKEdgeNameRoom];
+    out.append(buf, putKEdgeName(buf, start, end, prefix));
 }
 
 std::string getkedgename(std::int16_t start, std::int16_t end, std::string_view prefix)
@@ -114,13 +149,16 @@ void generateheadportion(RunContext& ctx)
 void generatekh_kkportion(RunContext& ctx)
 {
     const tvl_common& c = ctx.common;
-    std::string l;  // one line at a time, its room kept
+    static constexpr std::string_view kLabel = "[label=",
+                                      kTail = ", penwidth=2.0, color=\"blue\", arrowhead=empty,fontcolor=blue];";
+    // One line at a time, made in one buffer.
+    char l[kDotEdgeBeginRoom + kLabel.size() + kDotKEdgeNameRoom + kTail.size()];
     for (long i = 1; i <= c.ik; ++i) {
-        beginEdgeLine(l, c.kh[i], 0, c.kk[i], 0);
-        l += "[label=";
-        appendKEdgeName(l, c.kh[i], c.kk[i]);
-        l += ", penwidth=2.0, color=\"blue\", arrowhead=empty,fontcolor=blue];";
-        ctx.units.write_record(kUnitGraphFile, l);
+        char* p = putEdgeLineBegin(l, c.kh[i], 0, c.kk[i], 0);
+        p = std::copy(kLabel.begin(), kLabel.end(), p);
+        p = putKEdgeName(p, c.kh[i], c.kk[i]);
+        p = std::copy(kTail.begin(), kTail.end(), p);
+        ctx.units.write_record(kUnitGraphFile, std::string_view(l, std::size_t(p - l)));
     }
 }
 

@@ -23,6 +23,22 @@ void appendNodeName(std::string& out, std::int16_t surface, std::int16_t stage);
 /// Starts the graph file's edge line in `out`, replacing what it held: two blanks and
 /// "<from> -> <to>" by their node names.
 void beginEdgeLine(std::string& out, std::int16_t from, std::int16_t fromStage, std::int16_t to, std::int16_t toStage);
+/// Room for a node name as putNodeName writes it: quotes, two signed 16-bit numbers and the
+/// point, or the padding.
+inline constexpr std::size_t kDotNodeNameRoom = 2 * 6 + 3 + kDotNodeNameLen;
+/// Room for an edge line's beginning as putEdgeLineBegin writes it.
+inline constexpr std::size_t kDotEdgeBeginRoom = 2 + kDotNodeNameRoom + 4 + kDotNodeNameRoom;
+/// Room for a dimension's label as putKEdgeName writes it.
+inline constexpr std::size_t kDotKEdgeNameRoom = 2 + 11 + 6 + 1 + 6 + 1;
+/// The node name (as gettdimnodename) written at p (room for kDotNodeNameRoom bytes); the end of
+/// what it wrote.
+char* putNodeName(char* p, std::int16_t surface, std::int16_t stage);
+/// The edge line's beginning (as beginEdgeLine) written at p (room for kDotEdgeBeginRoom
+/// bytes); the end of what it wrote.
+char* putEdgeLineBegin(char* p, std::int16_t from, std::int16_t fromStage, std::int16_t to, std::int16_t toStage);
+/// The dimension's label (as getkedgename) written at p (room for kDotKEdgeNameRoom bytes); the
+/// end of what it wrote.
+char* putKEdgeName(char* p, std::int16_t start, std::int16_t end, std::string_view prefix = "");
 /// Label of a drawing or control-card dimension: a double quote, a blank, the prefix (trailing
 /// blanks removed), start "-" end, a double quote.
 std::string getkedgename(std::int16_t start, std::int16_t end, std::string_view prefix = "");

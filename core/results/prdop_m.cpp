@@ -50,65 +50,52 @@ float toleranceOverCoefficient(ResultsContext& rc, int i)
     return std::fabs(d / t.tcoff[i]);
 }
 
-using ChainMatrix = FixedArray2<i16, 1, 400, 1, 400>;
+using ChainMatrix = ChainRows::Matrix;
 
-/// The members 1..it of chain j in the chain matrix, in order, each negative where its
-/// coefficient is, into `members` (its room kept).
-void chainMembers(const ChainMatrix& m, int it, int j, std::vector<int>& members)
+/// The members 1..it of chain j in the chain matrix, in order, into `members` (its room kept).
+void chainMembers(const ChainMatrix& m, int it, int j, std::vector<ChainMember>& members)
 {
     members.clear();
     if (it < 1) return;
     const i16* row = m.row(j);  // checks j as the first element would
     const int inRow = int(std::min<long>(it, ChainMatrix::row_length));
-    forEachNonZero(row, inRow, int(ChainMatrix::row_length), [&](int l, i16 c) { members.push_back(c < 0 ? -l : l); });
+    forEachNonZero(row, inRow, int(ChainMatrix::row_length), [&](int l, i16 c) {
+        members.push_back(ChainMember{i16(l), c});
+    });
     for (int l = inRow + 1; l <= it; ++l)
-        if (const int c = m(j, l); c != 0) members.push_back(c < 0 ? -l : l);
+        if (const i16 c = m(j, l); c != 0) members.push_back(ChainMember{i16(l), c});
 }
 
-/// The members of the chains 1..it as chainMembers gives them, from one scan of every row
-/// made at the first question: the steps of prdop ask for most chains two or three times.
-/// Valid while the chain matrix and `it` do not change, which holds through prdop: none of
-/// its steps writes the matrix (the tolerance calculation only reads it). A chain outside
-/// 1..it is scanned when asked (its row checked as before).
+/// The members of the chains 1..it as chainMembers gives them, from the index of the chain rows
+/// (made here when it is not held for it): the steps of prdop ask for most chains two or three
+/// times. A chain outside 1..it, or a matrix the index does not hold, is scanned when asked (its
+/// row checked as before).
 class ChainTable {
 public:
-    ChainTable(const ChainMatrix& m, int it) : m_(m), it_(it), rows_(std::clamp(it, 0, kChainRows)) {}
-    std::span<const int> of(int j)
+    ChainTable(const ChainMatrix& m, int it, ChainRows& rows) : m_(m), it_(it), rows_(rows)
     {
-        if (j < 1 || j > rows_) {
+        if (!rows_.holds(it)) rows_.make(m, it);
+    }
+    std::span<const ChainMember> of(int j)
+    {
+        if (j < 1 || j > it_ || !rows_.holds(it_)) {
             chainMembers(m_, it_, j, scratch_);
             return scratch_;
         }
-        if (offsets_.empty()) build();
-        return {members_.data() + offsets_[std::size_t(j - 1)], members_.data() + offsets_[std::size_t(j)]};
+        return rows_.of(j);
     }
     /// The last member of chain j (as getlastmember gives it), 0 when none.
     int last(int j)
     {
-        const std::span<const int> m = of(j);
-        return m.empty() ? 0 : std::abs(m.back());
+        const std::span<const ChainMember> m = of(j);
+        return m.empty() ? 0 : m.back().j;
     }
 
 private:
-    void build()
-    {
-        offsets_.reserve(std::size_t(rows_) + 1);
-        offsets_.push_back(0);
-        for (int j = 1; j <= rows_; ++j) {
-            chainMembers(m_, it_, j, scratch_);
-            members_.insert(members_.end(), scratch_.begin(), scratch_.end());
-            offsets_.push_back(members_.size());
-        }
-    }
-
-    static constexpr int kChainRows = 400;  ///< the rows of the chain matrix
-
     const ChainMatrix& m_;
     int it_;
-    int rows_;                          ///< the chains kept: 1..rows_
-    std::vector<std::size_t> offsets_;  ///< chain j's members: [offsets_[j-1], offsets_[j])
-    std::vector<int> members_;
-    std::vector<int> scratch_;
+    ChainRows& rows_;
+    std::vector<ChainMember> scratch_;
 };
 
 using W351Marks = FixedArray<std::int16_t, 1, kResultChainMax>;
@@ -387,7 +374,7 @@ void takeReachedLimits(ResultsContext& rc, const PrdopCounts& n, ChainTable& cha
         const int c = t.iv[2 * k - 1], e = t.iv[2 * k];
         if (c < 1) continue;
         float s = 0.0f;
-        for (const int l : chains.of(c)) s += std::fabs(ar.texdop[std::abs(l)]);
+        for (const ChainMember& l : chains.of(c)) s += std::fabs(ar.texdop[l.j]);
         const float m = (q.a6[e] + q.a7[e]) / 2.0f;
         q.a11[e] = m + s / 2.0f;
         q.a12[e] = m - s / 2.0f;
@@ -410,7 +397,10 @@ void prdop(ResultsContext& rc)
     W351Marks iw351{"iw351"};
     if (!takeMemberDeviations(rc, iw351, n)) return;  // 1
 
-    ChainTable chains(sc.tmr03.tmr, it);
+    // The matrix is final for the pass (loadtmr ran before this step): its index is made here
+    // and read up to the end of printrez.
+    rc.chainRows.make(sc.tmr03.tmr, it);
+    ChainTable chains(sc.tmr03.tmr, it, rc.chainRows);
     // 2. Listings.
     if (pass1 && sc.tvl.prindan != 0) printallbiens(rc);
     if (sc.tvl.prineqv != 0) printEquations(rc, chains);
@@ -664,6 +654,17 @@ constexpr std::size_t kEquationRoom = kEquationTextLen + 8;
 /// when longer); the end of what it wrote.
 char* putI4(char* p, int v)
 {
+    if (v >= 0 && v < 10000) {
+        // Surface and operation numbers: the digits right-aligned over four blanks.
+        char d[4] = {' ', ' ', ' ', ' '};
+        int at = 4;
+        do {
+            d[--at] = char('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        std::memcpy(p, d, 4);
+        return p + 4;
+    }
     char buf[16] = {' ', ' ', ' ', ' '};
     const auto r = std::to_chars(buf + 4, buf + sizeof buf, v);
     std::memcpy(p, r.ptr - 4, 4);  // the digits' last four, blanks before fewer
@@ -686,8 +687,8 @@ std::string_view chainEquation(StructureContext& sc, const MemberLabels& labels,
     const com_ttr& t = sc.ttr;
     const int it = t.it;
     const bool runoutPass = sc.tvl.prinbien == 1;
-    const std::span<const int> members = chains.of(j);
-    const int last = members.empty() ? 0 : std::abs(members.back());
+    const std::span<const ChainMember> members = chains.of(j);
+    const int last = members.empty() ? 0 : members.back().j;
 
     // The closing link's name, 13 characters (what is written is at most that long).
     static constexpr std::string_view kNoOperation = "\xAE\xAF. ";  // "оп. " in code page 866
@@ -714,11 +715,11 @@ std::string_view chainEquation(StructureContext& sc, const MemberLabels& labels,
         p = put(p, "= 0");
     } else {
         *p++ = '=';  // the terms start over the blank and the "0"
-        for (const int m : members) {
+        for (const ChainMember& m : members) {
             // The text is cut to kEquationTextLen below: terms past it would be cut off.
             if (p >= end) break;
-            *p++ = (m < 0 && !runoutPass) ? '-' : '+';
-            p = put(p, labels[std::abs(m)]);
+            *p++ = (m.coef < 0 && !runoutPass) ? '-' : '+';
+            p = put(p, labels[m.j]);
         }
     }
     if (p > end) p = end;
@@ -747,8 +748,14 @@ void printEquations(ResultsContext& rc, ChainTable& chains)
     }
     const MemberLabels labels(sc);
     const ClosingLinks links(sc);
-    char eqText[kEquationRoom];
-    std::string line;  // per chain, its room kept
+    // The line of a chain: four blanks, the chain's text written after them, blank-padded to
+    // 60 columns; the annotation, when there is one, after it in `line`.
+    constexpr std::size_t kLead = 4, kTextColumns = 60;
+    static_assert(kTextColumns <= kEquationRoom);
+    char lineText[kLead + kEquationRoom];
+    std::memset(lineText, ' ', kLead);
+    char* const eqText = lineText + kLead;
+    std::string line;  // per annotated chain, its room kept
     for (int i = 1; i <= t.it; ++i) {
         std::int16_t kind = 0;
         const int h = links.of(sc, i, kind);
@@ -766,11 +773,15 @@ void printEquations(ResultsContext& rc, ChainTable& chains)
                     note = " +[" + (terms.empty() ? std::string() : terms.substr(1)) + "]";
                 }
         }
-        line.assign(4, ' ');
-        line += eq;
-        if (eq.size() < 60) line.append(60 - eq.size(), ' ');
-        line += note;
-        sc.run.units.write_record(sc.files.uout, line);
+        if (eq.size() < kTextColumns) std::memset(eqText + eq.size(), ' ', kTextColumns - eq.size());
+        const std::string_view text(lineText, kLead + std::max(eq.size(), kTextColumns));
+        if (note.empty()) {
+            sc.run.units.write_record(sc.files.uout, text);
+        } else {
+            line.assign(text);
+            line += note;
+            sc.run.units.write_record(sc.files.uout, line);
+        }
     }
 }
 
@@ -778,7 +789,9 @@ void printEquations(ResultsContext& rc, ChainTable& chains)
 
 void printbien_and_dim_equotions(ResultsContext& rc)
 {
-    ChainTable chains(rc.sc.tmr03.tmr, rc.sc.ttr.it);
+    // A listing on its own: the index is made for it alone (the matrix may have changed since prdop).
+    ChainRows rows;
+    ChainTable chains(rc.sc.tmr03.tmr, rc.sc.ttr.it, rows);
     printEquations(rc, chains);
 }
 

@@ -48,19 +48,29 @@ void forEachMember(const StructureContext& sc, int k, int it, F&& f)
         if (const std::int16_t c = sc.tmr03.tmr(k, j); c != 0) f(j, c);
 }
 
-/// The members of the chains as forEachMember finds them (j and coefficient, in order), each
-/// chain's row scanned at the first question about it and its members kept: the allowance
-/// limits and the check of the chains of one printrez call ask for the same chains. The lists
-/// live for that one call, in which nothing writes the chain matrix or the count of
-/// technological dimensions; a count changed since the lists were begun, or a chain outside
-/// 1..it, is scanned at each question as before.
+/// The members of the chains as forEachMember finds them (j and coefficient, in order): from the
+/// index of the chain rows that prdop made for the pass when it holds the count of technological
+/// dimensions (see ChainRows for what keeps it valid), else each chain's row scanned at the first
+/// question about it and its members kept: the allowance limits and the check of the chains of
+/// one printrez call ask for the same chains. The lists live for that one call, in which nothing
+/// writes the chain matrix or the count of technological dimensions; a count changed since the
+/// lists were begun, or a chain outside 1..it, is scanned at each question as before.
 class ChainMembers {
 public:
-    explicit ChainMembers(const StructureContext& sc) : sc_(sc), it_(sc.ttr.it) {}
+    /// `useIndex`: whether the index of the pass may serve (printrez itself; a step run on its
+    /// own scans the matrix as it stands).
+    ChainMembers(const ResultsContext& rc, bool useIndex)
+        : sc_(rc.sc), it_(rc.sc.ttr.it), index_(useIndex && rc.chainRows.holds(it_) ? &rc.chainRows : nullptr)
+    {
+    }
     template <class F>
     void each(int k, F&& f)
     {
         if (k < 1 || k > it_ || sc_.ttr.it != it_) return forEachMember(sc_, k, sc_.ttr.it, f);
+        if (index_ != nullptr) {
+            for (const ChainMember& m : index_->of(k)) f(int(m.j), m.coef);
+            return;
+        }
         if (spans_.empty()) spans_.assign(std::size_t(it_) + 1, Span{});
         Span& s = spans_[std::size_t(k)];
         if (!s.scanned) {
@@ -83,7 +93,8 @@ private:
     };
     const StructureContext& sc_;
     const int it_;
-    std::vector<Span> spans_;  ///< per chain 1..it_, where its members lie in members_
+    const ChainRows* const index_;  ///< the pass's index, when it serves
+    std::vector<Span> spans_;       ///< per chain 1..it_, where its members lie in members_
     std::vector<Member> members_;
 };
 
@@ -242,13 +253,30 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
     char t[32];
     char* const end = t + sizeof t;
     char* p = end;
-    std::uint64_t whole = q / kPow10[d], decimals = q % kPow10[d];
-    for (int i = 0; i < d; ++i, decimals /= 10) *--p = char('0' + decimals % 10);
+    // Two digits at a time from a table of the pairs. The value lies below 2^30 (e <= 6), so
+    // its whole part and its decimals (below 10^9) each fit in 32 bits.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint32_t decimals = std::uint32_t(q % kPow10[d]), whole = std::uint32_t(q / kPow10[d]);
+    int left = d;
+    for (; left >= 2; left -= 2, decimals /= 100) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (decimals % 100), 2);
+    }
+    if (left == 1) *--p = char('0' + decimals);
     *--p = '.';
-    do {
-        *--p = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+    for (; whole >= 100; whole /= 100) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (whole % 100), 2);
+    }
+    if (whole >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * whole, 2);
+    } else {
+        *--p = char('0' + whole);
+    }
     if (negative) *--p = '-';
     std::size_t n = std::size_t(end - p);
     const std::size_t width = std::size_t(w);
@@ -350,6 +378,25 @@ std::string_view text13View(float v, std::string_view d, bool plus, bool blankZe
     return store.get(key, [&] { return text13View(inward_deviation(v, upper, 3), kF73, true, true); });
 }
 
+int fieldDecimals(float v, int decimals);
+
+/// A number of a chain's line: text13View(v, kF9[fieldDecimals(v, d) - 2], false, false) with d
+/// the larger of `required` and the decimals v carries (carried_decimals with kSumSlack). A
+/// function of v and required alone, kept once made (the chains of a run repeat their limits)
+/// in a direct-mapped store as text13View's, keyed by the value's bits and `required`: a kept
+/// text skips the decimals' search. The text is the store's, valid until the next call.
+[[gnu::always_inline]] inline std::string_view chainNumberText(float v, int required)
+{
+    constexpr std::size_t kSlotBits = 10;
+    const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) |
+                              std::uint64_t(std::uint8_t(required)) << 32 | std::uint64_t(1) << 63;
+    thread_local Texts13<kSlotBits> store;
+    return store.get(key, [&] {
+        const int d = std::max(required, carried_decimals(v, kSumSlack));
+        return text13View(v, kF9[fieldDecimals(v, d) - 2], false, false);
+    });
+}
+
 std::string text13(float v, std::string_view d, bool plus, bool blankZero)
 {
     return std::string(text13View(v, d, plus, blankZero));
@@ -384,10 +431,19 @@ const std::string& operationText(std::int16_t nop, std::int16_t sub)
 {
     constexpr std::size_t kKept = 4096;
     thread_local std::unordered_map<std::uint32_t, std::string> kept;
+    // The last text given, looked at first: the rows of an operation follow one another. It
+    // points into `kept`, whose elements stay where they are until it is emptied.
+    thread_local const std::string* last = nullptr;
+    thread_local std::uint32_t lastKey = 0;
     const std::uint32_t key = std::uint32_t(std::uint16_t(nop)) << 16 | std::uint16_t(sub);
-    if (const auto at = kept.find(key); at != kept.end()) return at->second;
+    if (last != nullptr && lastKey == key) return *last;
+    if (const auto at = kept.find(key); at != kept.end()) {
+        lastKey = key;
+        return *(last = &at->second);
+    }
     if (kept.size() >= kKept) kept.clear();
-    return kept.emplace(key, getnop_dotnopstr(nop, sub)).first->second;
+    lastKey = key;
+    return *(last = &kept.emplace(key, getnop_dotnopstr(nop, sub)).first->second);
 }
 
 /// The grade designations of a pass, kept once made: cquell and getstrit_octprefandvalue are
@@ -480,6 +536,10 @@ struct Pass {
     /// The same layout when it is one of text and number fields alone (written without the
     /// formatted writer), taken with ttpLayout and kept as long as it is.
     std::optional<PlainFieldLayout> ttpPlain;
+    /// Whether ttpPlain takes the values of a line: the kinds of the values are the same at every
+    /// line (only their texts and numbers change), so it is asked at the first line after the
+    /// layout is taken, and again with the layout.
+    std::optional<bool> ttpPlainTakes;
     std::uint32_t ttpLoads = 0;
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
@@ -488,9 +548,10 @@ struct Pass {
     /// of the fields cut or padded to their widths (each line sets the ones it uses).
     FmtRecords ttpOut;
     std::string ttpBr, ttpSbnom, ttpZmin, ttpOp;
-    /// The item handed to the sketches, reused from row to row (its texts keep their capacity):
-    /// each row sets every field of it.
+    /// The item handed to the sketches, reused from row to row: each row sets every field of
+    /// it, its texts views into the row's texts and the two below (which keep their capacity).
     TechDimItem item;
+    std::string dwg, itemHandle;
     /// The values of a row's report line, reused from row to row (reportRow sets each one).
     ReportLine reportValues;
     /// The texts of a generated technology line and of the sketch item that rowRecords derives,
@@ -622,6 +683,28 @@ std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n
     return scratch;
 }
 
+/// Sets back the values a row sets for some rows only (a control-card row's grade texts, a
+/// row's allowance texts and marks) to those of a fresh Row, and the row's index: one Row then
+/// serves every row of a pass. The others are set for every row (techRow or controlRow, and
+/// rowCommon).
+void clearRow(Row& r, int idx)
+{
+    r.kind = 0;
+    r.idx = idx;
+    r.grade = 0;
+    r.allowance = false;
+    r.zmin = 0.0f;
+    r.v = 0.0f;
+    assignFit(r.gradetext, {}, 13);
+    assignFit(r.given, {}, 13);
+    assignFit(r.fine, {}, 2);
+    assignFit(r.zmin6, {}, 13);
+    assignFit(r.v6, {}, 13);
+    assignFit(r.zmin7, {}, 13);
+    assignFit(r.v7, {}, 13);
+    assignFit(r.wz, {}, 4);
+}
+
 }  // namespace
 
 double nearbyint_nonnegative(double x)
@@ -695,11 +778,14 @@ void rowCommon(ResultsContext& rc, Row& r)
     assignText(r.lotext, deviationText(r.lo, false));
     // The type's letter, the direction's digit, a point and the type's next seven characters
     // (the type text has its ten).
-    r.name.assign(std::string_view(r.typetext).substr(0, 1));
-    r.name.push_back(dirDigit(rc));
-    r.name.push_back('.');
-    r.name.append(std::string_view(r.typetext).substr(1, 7));
-    r.name.resize(10, ' ');
+    const std::string_view type = r.typetext;
+    char name[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::size_t n = 0;
+    if (!type.empty()) name[n++] = type[0];
+    name[n++] = dirDigit(rc);
+    name[n++] = '.';
+    n += type.substr(std::min<std::size_t>(1, type.size()), 7).copy(name + n, 7);
+    assignFit(r.name, std::string_view(name, sizeof name), 10);
     r.seg = rc.sc.ttr.tmar_dimvianopsegments[r.line];
 }
 
@@ -929,74 +1015,61 @@ void writeRtr(ResultsContext& rc, const Row& r, Pass& pass)
 }
 
 /// A dimension-file line: "(", the field pairs ("KEY" . value), ")", at most the line's length
-/// (what runs past it is cut). The line is made in a buffer of that length and given to the text
-/// at finish() without blank padding: the one reader, the writer of the dimension file, takes
-/// the line without its trailing blanks. The text's capacity is kept (a later pass writes the
-/// same lines again).
+/// (what runs past it is cut). The caller writes the line's constant pieces (the keys with what
+/// stands between a value and the next) and its values one after the other into a buffer with
+/// room for the longest line the fields can make, and finish() gives the text the line's first
+/// bytes up to its length: what the pairs written one by one, each cut at the line's end, give.
+/// No blank padding: the one reader, the writer of the dimension file, takes the line without
+/// its trailing blanks. The text's capacity is kept (a later pass writes the same lines again).
 class DimLine {
 public:
-    explicit DimLine(std::string& s) : s_(s) { put("("); }
-    // The writers are inlined at the line's fields: the keys and the pieces between are then
-    // copied as constants.
-    [[gnu::always_inline]] void field(std::string_view key, std::string_view value) { pair(key, "\" . ", value, ")"); }
-    [[gnu::always_inline]] void field(std::string_view key, long value)
+    explicit DimLine(std::string& s) : s_(s) {}
+    /// A constant piece (copied as a constant).
+    template <std::size_t N>
+    [[gnu::always_inline]] void put(const char (&t)[N])
+    {
+        constexpr std::size_t k = N - 1;
+        if (k > kRoom - n_) [[unlikely]]
+            return cut(std::string_view(t, k));
+        std::memcpy(line_ + n_, t, k);
+        n_ += k;
+    }
+    [[gnu::always_inline]] void text(std::string_view t)
+    {
+        if (t.size() > kRoom - n_) [[unlikely]]
+            return cut(t);
+        copy_short(line_ + n_, t.data(), t.size());
+        n_ += t.size();
+    }
+    [[gnu::always_inline]] void number(long value)
     {
         char buf[64];  // room for copy_short's whole moves (the compiler checks them against it)
-        field(key, std::string_view(buf, decimalText(buf, value)));
+        text(std::string_view(buf, decimalText(buf, value)));
     }
-    /// A text field: the value in double quotes as retnvxstrvalue gives it, without its
-    /// trailing blanks (the text without its leading and trailing blanks, at most 98
-    /// characters).
-    [[gnu::always_inline]] void quoted(std::string_view key, std::string_view text)
+    /// A text value as retnvxstrvalue gives it (the caller writes its double quotes): the text
+    /// without its leading and trailing blanks, at most 98 characters.
+    [[gnu::always_inline]] void quoted(std::string_view value)
     {
-        const std::string_view t = trimBoth(text);
-        pair(key, "\" . \"", std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)), "\")");
+        const std::string_view t = trimBoth(value);
+        text(std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)));
     }
-    void finish()
-    {
-        put(")");
-        s_.assign(line_, n_);
-    }
+    void finish() { s_.assign(line_, std::min(n_, kLen)); }
 
 private:
     static constexpr std::size_t kLen = save_bien_for_import::kDimLineLen;
-    /// ("key<mid>value<end>: written at once where the line has room for the whole of it.
-    [[gnu::always_inline]] void pair(std::string_view key, std::string_view mid, std::string_view value,
-                                     std::string_view end)
+    /// The buffer: twice the line's length, more than the fields of a line can fill (six texts
+    /// of at most 98 characters, numbers of at most 20, and the constant pieces); a piece past
+    /// it is cut there all the same.
+    static constexpr std::size_t kRoom = 2 * kLen;
+    [[gnu::noinline]] void cut(std::string_view t)
     {
-        const std::size_t whole = 2 + key.size() + mid.size() + value.size() + end.size();
-        if (n_ + whole > kLen) return pairCut(key, mid, value, end);
-        char* o = line_ + n_;
-        *o++ = '(';
-        *o++ = '"';
-        std::memcpy(o, key.data(), key.size());
-        o += key.size();
-        std::memcpy(o, mid.data(), mid.size());
-        o += mid.size();
-        copy_short(o, value.data(), value.size());
-        o += value.size();
-        std::memcpy(o, end.data(), end.size());
-        n_ += whole;
-    }
-    /// The pair where the line has no room for the whole of it: what fits.
-    [[gnu::noinline]] void pairCut(std::string_view key, std::string_view mid, std::string_view value,
-                                   std::string_view end)
-    {
-        put("(\"");
-        put(key);
-        put(mid);
-        put(value);
-        put(end);
-    }
-    void put(std::string_view t)
-    {
-        const std::size_t k = std::min(t.size(), kLen - n_);
+        const std::size_t k = std::min(t.size(), kRoom - n_);
         std::memcpy(line_ + n_, t.data(), k);
         n_ += k;
     }
     std::string& s_;
     std::size_t n_ = 0;
-    char line_[kLen];  // the line's first n_ bytes are written
+    char line_[kRoom];  // the line's first n_ bytes are written
 };
 
 void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
@@ -1060,36 +1133,52 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         const std::string_view valueText = trimBoth(text13View(value, kF93, false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             DimLine l(run.bien.arrdimstrings[m]);
-            l.field("NOP", long(fileOp));
-            l.quoted("DNAME", name);
-            l.field("DTYPE", long(dtype));
-            l.field("BIENBASE", long(base));
-            l.field("BIENVALUE", valueText);
-            l.field("NR", long(nr));
-            l.field("KR", long(kr));
-            l.field("DIR", long(sc.tvl.direction));
-            l.quoted("NOM", r.nomtext);
-            l.quoted("BO", r.uptext);
-            l.quoted("HO", r.lotext);
-            l.quoted("IT", r.gradetext);
-            l.field("SEQNO", long(fileSeq));
-            l.field("TMAR", long(r.seg));
-            l.field("TMAR", long(r.seg));
-            l.quoted("ZMIN", r.zmin6);
-            l.field("METRIX", trimBoth(metricText(metric, 1)));
-            l.field("ABSMETRIX", "-11111");
-            l.field("DIMPREFIXED", "1");
-            l.field("DWGNAME", "\"A'TIRVELO-Q\"");
-            l.field("IDTTRRAW", long(m));
-            l.field("CMD", long(sc.params.norlith_vx_cmd_set_by_gui));
-            l.field("MOD", "PRINTREZ");
+            l.put("((\"NOP\" . ");
+            l.number(fileOp);
+            l.put(")(\"DNAME\" . \"");
+            l.quoted(name);
+            l.put("\")(\"DTYPE\" . ");
+            l.number(dtype);
+            l.put(")(\"BIENBASE\" . ");
+            l.number(base);
+            l.put(")(\"BIENVALUE\" . ");
+            l.text(valueText);
+            l.put(")(\"NR\" . ");
+            l.number(nr);
+            l.put(")(\"KR\" . ");
+            l.number(kr);
+            l.put(")(\"DIR\" . ");
+            l.number(sc.tvl.direction);
+            l.put(")(\"NOM\" . \"");
+            l.quoted(r.nomtext);
+            l.put("\")(\"BO\" . \"");
+            l.quoted(r.uptext);
+            l.put("\")(\"HO\" . \"");
+            l.quoted(r.lotext);
+            l.put("\")(\"IT\" . \"");
+            l.quoted(r.gradetext);
+            l.put("\")(\"SEQNO\" . ");
+            l.number(fileSeq);
+            l.put(")(\"TMAR\" . ");
+            l.number(r.seg);
+            l.put(")(\"TMAR\" . ");
+            l.number(r.seg);
+            l.put(")(\"ZMIN\" . \"");
+            l.quoted(r.zmin6);
+            l.put("\")(\"METRIX\" . ");
+            l.text(trimBoth(metricText(metric, 1)));
+            l.put(")(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . ");
+            l.number(m);
+            l.put(")(\"CMD\" . ");
+            l.number(sc.params.norlith_vx_cmd_set_by_gui);
+            l.put(")(\"MOD\" . PRINTREZ))");
             l.finish();
         }
     }
 
     // 4. The generated technology line. The drawing text cut to its 100 columns is the sketch
     // item's (which the line takes as it is).
-    assignFit(pass.item.dwg, cadText, 100);
+    assignFit(pass.dwg, cadText, 100);
     // A control-card row's operation with "K" after its last non-blank character.
     std::string_view ttpOp = r.optext;
     if (r.kind == 1) {
@@ -1103,6 +1192,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     if (!pass.ttpLayout || pass.ttpLoads != formats.loads) {
         pass.ttpLayout.reset();
         pass.ttpPlain.reset();
+        pass.ttpPlainTakes.reset();
         // A format not loaded is asked for again at every line (its handler is told each time).
         const std::string_view layout = fout_view(formats, 13, 4545);
         if (layout.starts_with(kFoutErrorPrefix)) {
@@ -1129,13 +1219,14 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
                                       fitView(pass.ttpZmin, ttpZmin, 11),
                                       std::string_view(handle),
                                       std::string_view(name),
-                                      std::string_view(pass.item.dwg)};
+                                      std::string_view(pass.dwg)};
     // The line is written over the text the table holds (its capacity kept), which no value
     // views: the record cut to the line's length, without blank padding (the one reader, the
     // writer of the generated technology, takes the line without its trailing blanks).
     std::string& ttpLine = run.bien.arrttpstrings[m];
     constexpr std::size_t kTtpLen = save_bien_for_import::kTtrLineLen;
-    if (pass.ttpPlain && pass.ttpPlain->takes(v)) {
+    if (!pass.ttpPlainTakes) pass.ttpPlainTakes = pass.ttpPlain && pass.ttpPlain->takes(v);
+    if (*pass.ttpPlainTakes) {
         pass.ttpPlain->write(v, ttpLine, std::min(pass.ttpPlain->width(), kTtpLen));
     } else {
         if (pass.ttpLayout)
@@ -1153,16 +1244,18 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.operation = std::int16_t(std::abs(r.nop));
     item.c1type = kindLetter;
     item.direction = sc.tvl.direction;
-    assignText(item.dname, name);
+    item.dname = name;
     item.nr = r.th;
     item.kr = r.tk;
     item.nominal = r.nom;
-    assignText(item.dnom, ttpNom);
-    assignText(item.dbo, r.uptext);
-    assignText(item.dho, r.lotext);
-    assignText(item.dit, std::string_view(ttpGrade).substr(0, 2));
-    assignText(item.szmin, r.zmin6);
-    assignFit(item.handle, handleText, 10);
+    item.dnom = ttpNom;
+    item.dbo = r.uptext;
+    item.dho = r.lotext;
+    item.dit = std::string_view(ttpGrade).substr(0, 2);
+    item.szmin = r.zmin6;
+    assignFit(pass.itemHandle, handleText, 10);
+    item.handle = pass.itemHandle;
+    item.dwg = pass.dwg;
     item.seqno = seqno;
     item.line = m;
     rc.nb.savetechnologicaldata_i(rc, item);
@@ -1186,6 +1279,8 @@ std::string rformat13(float v, std::string_view descriptor, bool plus, bool blan
 std::string metric_field(float metric, int decimals) { return metricText(metric, decimals); }
 
 std::string deviation13(float v, bool upper) { return std::string(deviationText(v, upper)); }
+
+std::string chain_number13(float v, int required) { return std::string(chainNumberText(v, required)); }
 
 std::string dimField(std::string_view key, std::string_view value)
 {
@@ -1402,7 +1497,7 @@ void chainCheck(ResultsContext& rc, ChainMembers& chains);
 
 void printrez_allowance_limits(ResultsContext& rc, bool& wzNote, long& w543)
 {
-    ChainMembers chains(rc.sc);
+    ChainMembers chains(rc, false);
     allowanceLimits(rc, wzNote, w543, chains);
 }
 
@@ -1414,8 +1509,13 @@ void printrez(ResultsContext& rc)
     Pass pass;
 
     sc.area.worknom.fill(0.0f);
-    // The chains' members, for the allowance limits and the check of the chains.
-    ChainMembers chains(sc);
+    // The chains' members, for the allowance limits and the check of the chains. This step is
+    // the last reader of the pass's index of the chain rows: it is forgotten when the step ends.
+    struct ForgetIndex {
+        ChainRows& rows;
+        ~ForgetIndex() { rows.forget(); }
+    } forgetIndex{rc.chainRows};
+    ChainMembers chains(rc, true);
     allowanceLimits(rc, pass.wzNote, pass.w543, chains);
     if (sc.common.prinrez != 0) {
         printwarning_about_cone_cat_erased_surfs(rc);
@@ -1436,11 +1536,11 @@ void printrez(ResultsContext& rc)
     rc.metrix.ittrmetrix = 0;
 
     kind = -1;
+    Row r;  // one row's values, set again for each row (its texts keep their room)
     for (;;) {
         const std::int16_t idx = ret_tech_ctrl(rc, cur, kind);
         if (idx == 0) break;
-        Row r;
-        r.idx = idx;
+        clearRow(r, idx);
         bool repeat = false;
         if (kind == 0) {
             techRow(rc, r, pass.grades);
@@ -1490,7 +1590,7 @@ struct ChainCheck {
     float wb = 0.0f;  ///< half the runout last warned of for the chain
     float q1 = 0.0f, q2 = 0.0f;
     bool gauss = false;
-    std::string markText = blanks(10);
+    std::string_view markText = "          ";  ///< ten columns, one of the constant marks
 };
 
 /// The max-min limits of chain k from its members, and its probabilistic limits.
@@ -1633,27 +1733,58 @@ std::string closingName(StructureContext& sc, int k, const ChainCheck& cc)
     return closingLinkName(sc, cc.kind, cc.dk, cc.kind == 1 ? cc.m : 0);
 }
 
-/// The chain's report line (when printing) and the max-min interval of a probabilistic chain.
-void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing,
-                     ReportLine& line)
+/// The decimals of a chain's numbers: the required limits keep the decimals the drawing (or
+/// the allowance) gives them; the computed ones at least as many, more when they carry more.
+int requiredDecimals(float lower, float upper)
+{
+    // carried_decimals (a function of its argument alone) kept once found, in a direct-mapped
+    // store keyed by the value's bits (a slot holds the whole key): the chains of a run repeat
+    // their required limits.
+    struct Slot {
+        std::uint64_t key;  ///< the value's bits and bit 32 (0: a slot not used)
+        int decimals;
+    };
+    constexpr std::size_t kSlotBits = 9;
+    thread_local std::array<Slot, std::size_t(1) << kSlotBits> kept{};
+    auto decimals = [](float v) {
+        const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(1) << 32;
+        Slot& s = kept[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+        if (s.key != key) s = Slot{key, carried_decimals(v)};
+        return s.decimals;
+    };
+    return std::max(decimals(lower), decimals(upper));
+}
+
+/// The max-min interval of a probabilistic chain, kept for W000 as its limits: its text is made
+/// only for a chain that fails (intervalText).
+struct ChainInterval {
+    bool given = false;
+    float lo = 0.0f, hi = 0.0f;                ///< the interval's limits
+    float required = 0.0f, requiredUp = 0.0f;  ///< the required limits (they give the decimals)
+};
+
+/// The interval's text: "lo..hi" with the chain line's decimals, blank-padded to 40 (none for
+/// an interval not given).
+std::string intervalText(const ChainInterval& i)
+{
+    if (!i.given) return std::string();
+    const int decimals = requiredDecimals(i.required, i.requiredUp);
+    std::string t(trimBoth(chainNumberText(i.lo, decimals)));
+    t.append("..");
+    t.append(chainNumberText(i.hi, decimals));
+    t.resize(40, ' ');
+    return t;
+}
+
+/// The chain's report line.
+void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, ReportLine& line)
 {
     StructureContext& sc = rc.sc;
     const float kc = cc.kc, hw = cc.hw, wb = cc.wb;
-    // The required limits keep the decimals the drawing (or the allowance) gives them; the
-    // computed ones at least as many, more when they carry more.
-    const int required = std::max(carried_decimals((cc.a + cc.b) * kc), carried_decimals((cc.a + cc.c) * kc));
+    const int required = requiredDecimals((cc.a + cc.b) * kc, (cc.a + cc.c) * kc);
     // A view valid until the next text (each is copied at once).
-    auto fmt = [required](float v) {
-        const int d = std::max(required, carried_decimals(v, kSumSlack));
-        return text13View(v, kF9[fieldDecimals(v, d) - 2], false, false);
-    };
-    if (cc.gauss) {
-        interval.assign(trimBoth(fmt(kc * cc.lower - hw - wb)));
-        interval.append("..");
-        interval.append(fmt(kc * cc.upper + hw + wb));
-        interval.resize(40, ' ');
-    }
-    if (printing) {
+    auto fmt = [required](float v) { return chainNumberText(v, required); };
+    {
         // The values point into the chain check and into the line's own texts, both kept until
         // the write; each number text is copied at once.
         line.name.fill(' ');
@@ -1684,14 +1815,17 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, std::strin
 
 /// The chain's report line and, for a drawing dimension, its guarantee values; the max-min
 /// interval of a probabilistic chain is kept for W000. False when the run stopped.
-bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& interval, bool printing,
+bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, ChainInterval& interval, bool printing,
                  ReportLine& values)
 {
     StructureContext& sc = rc.sc;
     const tvl_common& cm = sc.common;
     // The texts are formed only where they are written: the report line, and the max-min
     // interval of a probabilistic chain (kept for W000 whatever the report switches).
-    if (printing || cc.gauss) writeChainTexts(rc, k, cc, interval, printing, values);
+    if (printing) writeChainTexts(rc, k, cc, values);
+    if (cc.gauss)
+        interval = ChainInterval{true, cc.kc * cc.lower - cc.hw - cc.wb, cc.kc * cc.upper + cc.hw + cc.wb,
+                                 (cc.a + cc.b) * cc.kc, (cc.a + cc.c) * cc.kc};
     if (!cc.drawing) return true;
     Tarrgaranty& gl = rc.iarrgaranty;
     if (gl.count >= kGarantyMax) {
@@ -1711,7 +1845,7 @@ bool reportChain(ResultsContext& rc, int k, const ChainCheck& cc, std::string& i
 /// After the check: the nominal messages of the marked chains, W000 with the interval of a
 /// probabilistic chain that fails.
 void reportMarkedChains(ResultsContext& rc, int it, const std::vector<char>& skipped,
-                        const std::vector<std::string>& interval)
+                        const std::vector<ChainInterval>& interval)
 {
     StructureContext& sc = rc.sc;
     for (int k = 1; k <= it; ++k) {
@@ -1720,7 +1854,8 @@ void reportMarkedChains(ResultsContext& rc, int it, const std::vector<char>& ski
         if (mark == 'Z' || mark == 'K') {
             rc.nb.gennomerr(rc, k, char(mark));
         } else if (mark == kMarkGaussFail) {
-            rc.run.err.addlist[1] = fit(getcep(sc, k).substr(0, 55) + " =" + trimboth(interval[std::size_t(k)]), 255);
+            rc.run.err.addlist[1] =
+                fit(getcep(sc, k).substr(0, 55) + " =" + trimboth(intervalText(interval[std::size_t(k)])), 255);
             rc.run.err.addlist[2] = fit("@@@", 255);
             sc.svc->errout("W000");
         }
@@ -1734,7 +1869,7 @@ void chainCheck(ResultsContext& rc, ChainMembers& chains)
     const int it = sc.ttr.it;
     const bool printing = cm.prinrez != 0 && sc.tvl.princontr != 0;
     std::vector<char> skipped(std::size_t(it) + 1, 0);
-    std::vector<std::string> interval(std::size_t(it) + 1);
+    std::vector<ChainInterval> interval(std::size_t(it) + 1);
     bool w540 = false;
     ClosingLinks links(sc.run);
     // The values of a chain's report line, reused from chain to chain.
@@ -1772,7 +1907,7 @@ void chainCheck(ResultsContext& rc, ChainMembers& chains)
 
 void printrez_chain_check(ResultsContext& rc)
 {
-    ChainMembers chains(rc.sc);
+    ChainMembers chains(rc, false);
     chainCheck(rc, chains);
 }
 

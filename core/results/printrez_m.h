@@ -83,6 +83,10 @@ std::string rformat13(float v, std::string_view descriptor, bool plus, bool blan
 /// write it (kept once made).
 std::string deviation13(float v, bool upper);
 
+/// A number of a chain's line: rformat13(v, decimals_format(v, d), false, false) with d the
+/// larger of `required` and carried_decimals(v, kSumSlack) (kept once made).
+std::string chain_number13(float v, int required);
+
 /// fixed_field(metric, 10, decimals), as the dimension-file lines write it (kept once made).
 std::string metric_field(float metric, int decimals);
 

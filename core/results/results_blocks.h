@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/base/not_given.h"
 #include "core/base/fixed_array.h"
 #include "core/base/fixed_text.h"
+#include "core/results/chain_rows.h"
 #include "core/structure/structure_blocks.h"
 #include "core/structure/structure_services.h"
 
@@ -89,6 +91,46 @@ struct MetrixSurface {
     float coord = 0.0f;
 };
 
+/// Surface pair key -> the first entry given for it (entries from 1), in a table of open
+/// addressing that grows at half full. It holds what was kept since it was made or set back.
+class PairFirstEntry {
+public:
+    /// Keeps `entry` for `key` unless the key has an entry already.
+    void keepFirst(std::uint32_t key, long entry)
+    {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        Slot& s = slots_[place(key)];
+        if (s.entry != 0) return;
+        s = Slot{key, entry};
+        ++used_;
+    }
+    /// The entry kept for the key, 0 when none.
+    long find(std::uint32_t key) const { return slots_.empty() ? 0 : slots_[place(key)].entry; }
+
+private:
+    struct Slot {
+        std::uint32_t key = 0;
+        long entry = 0;  ///< 0: an empty slot
+    };
+    /// The slot of the key, or the empty slot where it would go.
+    std::size_t place(std::uint32_t key) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = std::size_t((key * 0x9E3779B1u) >> 16) & mask;
+        while (slots_[i].entry != 0 && slots_[i].key != key) i = (i + 1) & mask;
+        return i;
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        for (const Slot& s : old)
+            if (s.entry != 0) slots_[place(s.key)] = s;
+    }
+    std::vector<Slot> slots_;  ///< a power of two of them, or none
+    std::size_t used_ = 0;
+};
+
 struct tdim_metrix_list {
     std::int16_t ittrmetrix = 0;
     FixedArray<std::int16_t, 1, kMetrixTMax> ttrmextrix_nop{"ttrmextrix_nop"};
@@ -107,8 +149,8 @@ struct tdim_metrix_list {
             bool hasSpan = false;
             float cl = 0.0f, cr = 0.0f;
         };
-        long entries = 0;                                     ///< entries 1..entries are indexed
-        std::unordered_map<std::uint32_t, long> firstOfPair;  ///< surface pair (either order) -> first entry
+        long entries = 0;            ///< entries 1..entries are indexed
+        PairFirstEntry firstOfPair;  ///< surface pair (either order) -> first entry
         std::unordered_map<std::int16_t, std::vector<Taken>> withMetric;  ///< per operation, entries with a metric
         /// The surface coordinates (`MetrixInputs::generation`) the spans were taken in; other
         /// coordinates take the spans again.
@@ -123,21 +165,23 @@ struct MetrixDrawingDim {
     float metrix = kNoCoord;
 };
 
-/// One technological dimension handed to the sketches.
+/// One technological dimension handed to the sketches. Its texts are views into the result
+/// row being written, valid during the call that hands the item over (the sketches keep their
+/// own copies).
 struct TechDimItem {
     bool control = false;
     std::int16_t operation = 0;
     char c1type = ' ';
     std::int16_t direction = 0;
-    std::string dname;  ///< 10
+    std::string_view dname;  ///< 10
     std::int16_t nr = 0, kr = 0;
     float nominal = 0.0f;
-    std::string dnom;      ///< 13
-    std::string dbo, dho;  ///< 13 each
-    std::string dit;       ///< 2
-    std::string szmin;     ///< 13
-    std::string dwg;       ///< 100
-    std::string handle;    ///< 10
+    std::string_view dnom;      ///< 13
+    std::string_view dbo, dho;  ///< 13 each
+    std::string_view dit;       ///< 2
+    std::string_view szmin;     ///< 13
+    std::string_view dwg;       ///< 100
+    std::string_view handle;    ///< 10
     std::int16_t seqno = 0;
     std::int16_t line = 0;
 };
@@ -224,6 +268,9 @@ struct ResultsContext {
     float sdc = 0.0f;
     /// Runout entries: the chain of each entry (working table of the runout pass).
     FixedArray<std::int16_t, 1, kResultChainMax> wzdopur{"wzdopur"};
+    /// The members of the chains, made by prdop and read up to the end of printrez (see
+    /// ChainRows for what keeps it valid).
+    ChainRows chainRows;
 };
 
 std::unique_ptr<ResultsContext> makeResultsContext(StructureContext& s, ResultsNeighbours& n);

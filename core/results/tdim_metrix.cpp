@@ -50,7 +50,7 @@ void indexFinishedEntries(tdim_metrix_list& list, const MetrixInputs& inputs)
         x.spansOf = inputs.generation();
     }
     for (long k = x.entries + 1; k <= finished; ++k) {
-        x.firstOfPair.try_emplace(pairKey(list.ttrmextrix_th[k], list.ttrmextrix_tk[k]), k);
+        x.firstOfPair.keepFirst(pairKey(list.ttrmextrix_th[k], list.ttrmextrix_tk[k]), k);
         if (list.ttrmextrix_metrix[k] > kMetricGiven) {
             tdim_metrix_list::Index::Taken e;
             e.entry = k;
@@ -221,10 +221,8 @@ float generatetdimmetrix_no_coord(tdim_metrix_list& list, const MetrixInputs& in
     if (metric > kMetricGiven) return metric;
     if (const std::int16_t k = inputs.pair(nr, kr); k > 0 && drawing[k - 1].metrix > kMetricGiven)
         return result(drawing[k - 1].metrix);
-    if (const auto at = list.index.firstOfPair.find(pairKey(nr, kr)); at != list.index.firstOfPair.end()) {
-        if (const long k = at->second; list.ttrmextrix_metrix[k] > kMetricGiven)
-            return result(list.ttrmextrix_metrix[k]);
-    }
+    if (const long k = list.index.firstOfPair.find(pairKey(nr, kr)); k > 0 && list.ttrmextrix_metrix[k] > kMetricGiven)
+        return result(list.ttrmextrix_metrix[k]);
 
     // 1. Span of the dimension; without coordinates there is nothing to compare.
     float left = 0.0f, right = 0.0f;

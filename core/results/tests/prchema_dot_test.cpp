@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/base/codepage.h"
+#include "core/base/fixed_text.h"
 #include "core/base/run_context.h"
 #include "testsupport/tvl_scratch.h"
 
@@ -28,6 +29,13 @@ TEST(DotNames, NodeNamesAndDrawingLabels)
     EXPECT_EQ(core::gettdimnodename(-32768, -32768), "\"-32768.-32768\"");
     EXPECT_EQ(core::gettdimnodename(32767, 32767), "32767.32767");
     EXPECT_EQ(core::gettdimnodename(-3, 0), "\"-3\"       ");
+    // Every number of digits, at the edges of each count, as the decimal conversion writes it.
+    for (const int v : {0, 1, 9, 10, 11, 99, 100, 101, 999, 1000, 9999, 10000, 32767}) {
+        const std::string n = std::to_string(v);
+        EXPECT_EQ(core::trimr(core::gettdimnodename(std::int16_t(v), 0)), n);
+        EXPECT_EQ(core::trimr(core::gettdimnodename(7, std::int16_t(v))), v == 0 ? "7" : "7." + n);
+        EXPECT_EQ(core::trimr(core::gettdimnodename(std::int16_t(-v - 1), 1)), "\"" + std::to_string(-v - 1) + ".1\"");
+    }
     // The widest label: the prefix cut to 11 bytes and two numbers of every digit.
     EXPECT_EQ(core::getkedgename(-32768, 32767, "prefix_long_text"), "\" prefix_long-32768-32767\"");
     EXPECT_EQ(core::getkedgename(0, -1, "k"), "\" k0--1\"");

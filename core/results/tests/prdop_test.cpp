@@ -171,6 +171,24 @@ TEST(Prdop, ColumnsOfTheNormalPass)
     EXPECT_FLOAT_EQ(q.a11[4], 0.2f);
 }
 
+// prdop makes the pass's index of the chain rows from the matrix as it finds it, also where an
+// index of an earlier pass is still held for the same count: the allowance's chain takes its
+// last member from this pass's matrix.
+TEST(Prdop, IndexOfTheChainRowsIsMadeFromThisPasssMatrix)
+{
+    ResultsRun f;
+    setupNormal(f);
+    auto& m = f.sc->tmr03.tmr;
+    m(2, 2) = 0;  // the earlier pass: chain 2 without members
+    f.rc->chainRows.make(m, 2);
+    m(2, 2) = 1;
+    core::prdop(*f.rc);
+    EXPECT_FLOAT_EQ(f.sc->area.zamdop[2], 0.2f);  // the allowance variation of its last member
+    ASSERT_TRUE(f.rc->chainRows.holds(2));
+    ASSERT_EQ(f.rc->chainRows.of(2).size(), 1u);
+    EXPECT_EQ(f.rc->chainRows.of(2)[0].j, 2);
+}
+
 TEST(Prdop, ZeroCoefficientIsReportedNotDividedBy)
 {
     ResultsRun f;

@@ -221,6 +221,15 @@ TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
     for (const float v : values)
         for (const int decimals : {1, 2})
             ASSERT_EQ(core::metric_field(v, decimals), core::fixed_field(double(v), 10, decimals)) << v;
+    // A chain line's numbers, with the decimals their requirement or their own sum carries.
+    for (int round = 0; round < 2; ++round)
+        for (const float v : values)
+            for (const int required : {2, 3, 4}) {
+                const int d = std::max(required, core::carried_decimals(v, core::kSumSlack));
+                ASSERT_EQ(core::chain_number13(v, required),
+                          core::rformat(v, core::decimals_format(v, d), false, false).substr(0, 13))
+                    << v << " " << required << " round " << round;
+            }
     // The deviations, cut toward the inside of their field first.
     for (int round = 0; round < 2; ++round)
         for (const float v : values)
@@ -581,6 +590,29 @@ TEST(PrintrezRun, WritesResultTableReportAndDimensionLines)
 // is named after the results table, with the stage and its range.
 // The runout base and its nominal taken from the technology table stand whole in their fields
 // of the generated technology line (columns 11-14 and 15-24), a nominal of ten characters too.
+// printrez reads the chains from the index prdop made for the pass as it would from the matrix
+// (the same limits, report, records and lines), and leaves the index forgotten: it is the last
+// reader of the pass.
+TEST(PrintrezRun, ChainsOfThePasssIndexAsOfTheMatrix)
+{
+    ResultsRun scanned, indexed;
+    setupResults(scanned);
+    setupResults(indexed);
+    indexed.rc->chainRows.make(indexed.sc->tmr03.tmr, indexed.run->ttr.it);
+    core::printrez(*scanned.rc);
+    core::printrez(*indexed.rc);
+    EXPECT_FALSE(indexed.rc->chainRows.holds(indexed.run->ttr.it));
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(indexed.sc->ttr01.a7[i], scanned.sc->ttr01.a7[i]) << i;
+        EXPECT_EQ(indexed.sc->area.worknom[i], scanned.sc->area.worknom[i]) << i;
+        EXPECT_EQ(indexed.sc->area.numberl[i], scanned.sc->area.numberl[i]) << i;
+        EXPECT_EQ(indexed.run->bien.arrdimstrings[i], scanned.run->bien.arrdimstrings[i]) << i;
+    }
+    EXPECT_EQ(indexed.lines("TIRVELO.REZ"), scanned.lines("TIRVELO.REZ"));
+    EXPECT_EQ(indexed.lines("TIRVELO.RTR"), scanned.lines("TIRVELO.RTR"));
+    EXPECT_EQ(indexed.rc->iarrgaranty.dim_gauss[1], scanned.rc->iarrgaranty.dim_gauss[1]);
+}
+
 TEST(PrintrezRun, GeneratedTechnologyLineKeepsTheRunoutBaseAndItsNominal)
 {
     ResultsRun f;

@@ -2,7 +2,9 @@
 // chain and the metric of a technological dimension without coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <vector>
 
@@ -195,6 +197,26 @@ TEST(Metrix, ListSetBackForgetsItsEntriesAndTakesNewSurfaces)
     const std::vector<core::MetrixSurface> moved = {{1, 10.0f}, {2, 30.0f}, {3, 35.0f}};
     list.ittrmetrix = 0;
     EXPECT_FLOAT_EQ(core::generatetdimmetrix_no_coord(list, drawing, moved, 3.0f, 10, 1, 2, kNo), 17.0f);
+}
+
+// The first entry of every pair key is the one kept, whatever follows for the same key, through
+// the table's growth and for keys whose slots collide (0 among them); a key never kept has none.
+TEST(Metrix, FirstEntryOfEveryPairThroughTheTablesGrowth)
+{
+    core::PairFirstEntry first;
+    EXPECT_EQ(first.find(0), 0);
+    std::vector<std::uint32_t> keys = {0, 1, 0x10000, 0xFFFFFFFFu};
+    for (std::uint32_t k = 0; k < 3000; ++k) keys.push_back(k * 65536u + k % 7);  // pairs (k, k % 7)
+    for (std::size_t n = 0; n < keys.size(); ++n) {
+        first.keepFirst(keys[n], long(n + 1));
+        first.keepFirst(keys[n], long(n + 100000));  // a later entry of the same pair
+    }
+    for (std::size_t n = 0; n < keys.size(); ++n) {
+        const auto at = std::find(keys.begin(), keys.end(), keys[n]);
+        EXPECT_EQ(first.find(keys[n]), long(at - keys.begin()) + 1) << keys[n];
+    }
+    EXPECT_EQ(first.find(2), 0);
+    EXPECT_EQ(first.find(3000u * 65536u), 0);
 }
 
 // The spans of the earlier dimensions are kept with the list; surfaces at other coordinates

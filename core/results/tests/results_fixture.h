@@ -71,6 +71,40 @@ private:
     RunContext& run_;
 };
 
+/// An item handed to the sketches as they keep it: its texts copied (the item's own are views
+/// valid during the call).
+struct KeptItem {
+    explicit KeptItem(const TechDimItem& i)
+        : control(i.control),
+          operation(i.operation),
+          c1type(i.c1type),
+          direction(i.direction),
+          dname(i.dname),
+          nr(i.nr),
+          kr(i.kr),
+          nominal(i.nominal),
+          dnom(i.dnom),
+          dbo(i.dbo),
+          dho(i.dho),
+          dit(i.dit),
+          szmin(i.szmin),
+          dwg(i.dwg),
+          handle(i.handle),
+          seqno(i.seqno),
+          line(i.line)
+    {
+    }
+    bool control;
+    std::int16_t operation;
+    char c1type;
+    std::int16_t direction;
+    std::string dname;
+    std::int16_t nr, kr;
+    float nominal;
+    std::string dnom, dbo, dho, dit, szmin, dwg, handle;
+    std::int16_t seqno, line;
+};
+
 /// Neighbours answering from the test's data.
 class FakeNeighbours : public ResultsNeighbours {
 public:
@@ -78,7 +112,7 @@ public:
     int turning = 1;  ///< answer of issurfturningbeforeorexistinzag
     float gauss = 0.0f;
     std::vector<std::pair<int, char>> nomErrors;
-    std::vector<TechDimItem> items;
+    std::vector<KeptItem> items;
     std::vector<MetrixDrawingDim> drawing;
     std::vector<MetrixSurface> surfaces;
     float dist = 3.0f;
@@ -93,7 +127,7 @@ public:
     std::function<void(const TechDimItem&)> afterItem;
     void savetechnologicaldata_i(ResultsContext&, const TechDimItem& item) override
     {
-        items.push_back(item);
+        items.emplace_back(item);
         if (afterItem) afterItem(item);
     }
     std::vector<MetrixDrawingDim> drawingDimItems(ResultsContext&) override { return drawing; }
