@@ -20,7 +20,6 @@
 namespace core {
 
 namespace {
-constexpr std::size_t kWriteBuffer = std::size_t(1) << 16;
 
 /// Copies a record's bytes; the usual record (at most 256 bytes) without a call, in blocks of 32
 /// bytes that overlap at its end.
@@ -481,8 +480,10 @@ void Units::keep_record(Stream& s, std::string_view text)
     // onto one more large page.
     if (s.shadow.size() + text.size() + 2 > s.shadow.capacity())
         s.shadow.reserve(std::max(4 * s.shadow.capacity(), s.shadow.size() + text.size() + 2));
+    // The line end byte by byte: the room is there, and an append of two bytes is a call.
     s.shadow.append(text);
-    s.shadow.append("\r\n", 2);
+    s.shadow.push_back('\r');
+    s.shadow.push_back('\n');
 }
 
 void Units::write_record_in_general(Stream& s, std::string_view text)

@@ -69,7 +69,8 @@ std::string_view RunStructureServices::layout(int level, int number, const Kept*
     // a short text is matched against its recent layouts at the cost of its own bytes.
     text.resize(trimr(text).size());
     FmtLayout parsed(text);
-    kept = &layouts_.emplace(key, Kept{std::move(text), std::move(parsed)}).first->second;
+    const std::size_t fixed = fixed_record_length(parsed);
+    kept = &layouts_.emplace(key, Kept{std::move(text), std::move(parsed), fixed}).first->second;
     return kept->text;
 }
 
@@ -83,6 +84,12 @@ void RunStructureServices::reportAny(int level, int number, std::span<const V> v
 {
     const Kept* kept = nullptr;
     const std::string_view text = layout(level, number, kept);
+    // A record of fixed columns is written straight into the report's stream, where it goes
+    // among the records pending there.
+    if (kept && kept->fixed != 0 &&
+        run_.units.write_record_in_place(run_.filesys.uout, kept->fixed + kRecordSlack,
+                                         [&](char* to) { return write_fixed_record(kept->parsed, values, to); }))
+        return;
     if (kept)
         format_records_into(kept->parsed, values, records_);
     else

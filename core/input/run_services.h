@@ -58,6 +58,9 @@ private:
     struct Kept {
         std::string text;
         FmtLayout parsed;
+        /// fixed_record_length of the layout: not 0, its records are written straight into
+        /// the report's stream.
+        std::size_t fixed = 0;
     };
     std::unordered_map<std::uint32_t, Kept> layouts_;
     std::uint32_t layoutsOfLoad_ = 0;
