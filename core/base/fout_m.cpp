@@ -87,6 +87,19 @@ struct Layout {
     /// kRecordSlack blanks (copied 32 bytes at a time). Made with the columns.
     std::string image;
     std::size_t record_len = 0;  ///< the length of that record (all its columns)
+    /// The value fields of the columns in their order, each with the step that writes it: a text
+    /// field by the size of its width (a text at least that long fills it with two copies), an I
+    /// field without or with a minimum of digits. Made with the columns.
+    struct Field {
+        enum Op : std::uint8_t { text3, text7, text16, text32, text_long, digits, int_general } op = text3;
+        std::uint32_t at = 0;  ///< the field's first column
+        std::uint32_t w = 0;   ///< its width
+        int d = -1;            ///< I: minimum digits
+    };
+    std::vector<Field> fields;
+    /// Per count of values, the length of the record they write (the columns before the field
+    /// of the first value missing); the last is record_len.
+    std::vector<std::uint32_t> lengths;
 };
 
 bool is_value_item(const Item& it) { return it.kind <= Item::A; }
@@ -255,9 +268,31 @@ void fixed_columns(Layout& l)
     l.value_columns = std::move(value_columns);
     l.record_len = l.columns.back().at + static_cast<std::size_t>(l.columns.back().w);
     l.image.assign(l.record_len + kRecordSlack, ' ');
-    for (const Layout::Column& c : l.columns)
-        if (c.kind == Item::Lit)
+    for (const Layout::Column& c : l.columns) {
+        if (c.kind == Item::Lit) {
             l.image.replace(c.at, static_cast<std::size_t>(c.w), l.lits, c.lit, static_cast<std::size_t>(c.w));
+            continue;
+        }
+        using F = Layout::Field;
+        F f;
+        f.at = c.at;
+        f.w = static_cast<std::uint32_t>(c.w);
+        f.d = c.d;
+        if (c.kind == Item::I)
+            f.op = c.d < 0 ? F::digits : F::int_general;
+        else
+            f.op = f.w <= 3    ? F::text3
+                   : f.w <= 7  ? F::text7
+                   : f.w <= 16 ? F::text16
+                   : f.w <= 32 ? F::text32
+                               : F::text_long;
+        l.fields.push_back(f);
+    }
+    for (std::size_t k = 0; k <= l.plain_values; ++k) {
+        const std::size_t written = k == l.plain_values ? l.columns.size() : l.value_columns[k];
+        const Layout::Column* const last = written == 0 ? nullptr : &l.columns[written - 1];
+        l.lengths.push_back(last ? last->at + static_cast<std::uint32_t>(last->w) : 0);
+    }
 }
 
 void flatten(Layout& l)
@@ -1612,31 +1647,53 @@ std::optional<std::size_t> columns_to(const Layout& l, std::span<const V> values
 {
     if (l.columns.empty() || values.size() > l.plain_values) return std::nullopt;
     // The columns written: all of them, or those before the first field without a value.
-    const std::size_t written = values.size() == l.plain_values ? l.columns.size() : l.value_columns[values.size()];
-    const Layout::Column* const end = l.columns.data() + written;
-    const std::size_t n = written == 0 ? 0 : end[-1].at + static_cast<std::size_t>(end[-1].w);
+    const std::size_t n = l.lengths[values.size()];
     // The blanks and literals first, from the record's image (its slack is blank too); then
-    // each field over its blanks.
+    // each field of a value over its blanks.
     const char* const image = l.image.data();
     for (std::size_t i = 0; i < n; i += 32) std::memcpy(to + i, image + i, 32);
-    const V* v = values.data();
-    for (const Layout::Column* col = l.columns.data(); col != end; ++col) {
-        const Layout::Column& c = *col;
-        if (c.kind == Item::Lit) continue;
-        char* const p = to + c.at;
-        const auto w = static_cast<std::size_t>(c.w);
-        if (c.kind == Item::A) {
-            if (kind_of(*v) != VKind::text) return std::nullopt;
-            const std::string_view t = text_of(*v++);
-            if (t.size() >= w)
-                copy_short(p, t.data(), w);
-            else
+    const Layout::Field* f = l.fields.data();
+    for (const V& v : values) {
+        char* const p = to + f->at;
+        const std::size_t w = f->w;
+        using F = Layout::Field;
+        const F::Op op = f->op;
+        ++f;
+        if (op < F::digits) {
+            if (kind_of(v) != VKind::text) return std::nullopt;
+            const std::string_view t = text_of(v);
+            if (t.size() < w) {
                 copy_short(p + (w - t.size()), t.data(), t.size());
+                continue;
+            }
+            // The text's first w bytes: two copies of the size of the field's class that meet
+            // or overlap.
+            const char* const s = t.data();
+            switch (op) {
+            case F::text3:
+                p[0] = s[0];
+                p[w / 2] = s[w / 2];
+                p[w - 1] = s[w - 1];
+                break;
+            case F::text7:
+                std::memcpy(p, s, 4);
+                std::memcpy(p + w - 4, s + w - 4, 4);
+                break;
+            case F::text16:
+                std::memcpy(p, s, 8);
+                std::memcpy(p + w - 8, s + w - 8, 8);
+                break;
+            case F::text32:
+                std::memcpy(p, s, 16);
+                std::memcpy(p + w - 16, s + w - 16, 16);
+                break;
+            default: std::memcpy(p, s, w);
+            }
             continue;
         }
-        if (kind_of(*v) != VKind::integer) return std::nullopt;
-        const std::int32_t x = int_of(*v++);
-        if (c.d < 0 && x >= 0) {
+        if (kind_of(v) != VKind::integer) return std::nullopt;
+        const std::int32_t x = int_of(v);
+        if (op == F::digits && x >= 0) {
             // A number not negative without a minimum of digits: its digits alone, written in
             // place when they fit.
             if (w >= 10 || static_cast<std::uint32_t>(x) < kColumnPow10[w])
@@ -1646,7 +1703,7 @@ std::optional<std::size_t> columns_to(const Layout& l, std::span<const V> values
             continue;
         }
         NumBuf buf;
-        const std::string_view t = int_text(buf, x, c.d);
+        const std::string_view t = int_text(buf, x, f[-1].d);
         if (t.size() > w)
             std::memset(p, '*', w);
         else

@@ -35,7 +35,21 @@ bool RunStructureServices::debugOn() const { return run_.common.debug_prn != 0; 
 
 void RunStructureServices::debug(std::string_view line) { run_.units.write_record(run_.filesys.udbg, line); }
 
-std::string_view RunStructureServices::layout(int level, int number, const Kept*& kept)
+[[gnu::always_inline]] inline std::string_view RunStructureServices::layout(int level, int number, const Kept*& kept)
+{
+    // A listing alternates between a few layouts: the last two found are looked at first (while
+    // the table they were found in stands).
+    const std::uint32_t key = fout_key(level, number);
+    if (run_.formats.loads == layoutsOfLoad_)
+        for (const Recent& r : recent_)
+            if (r.key == key && r.kept) {
+                kept = r.kept;
+                return kept->text;
+            }
+    return layoutLookedUp(level, number, kept);
+}
+
+std::string_view RunStructureServices::layoutLookedUp(int level, int number, const Kept*& kept)
 {
     kept = nullptr;
     const fout_table& formats = run_.formats;
@@ -45,12 +59,6 @@ std::string_view RunStructureServices::layout(int level, int number, const Kept*
         layoutsOfLoad_ = formats.loads;
     }
     const std::uint32_t key = fout_key(level, number);
-    // A listing alternates between a few layouts: the last two found are looked at first.
-    for (const Recent& r : recent_)
-        if (r.key == key && r.kept) {
-            kept = r.kept;
-            return kept->text;
-        }
     auto hit = layouts_.find(key);
     if (hit != layouts_.end()) {
         recent_[1] = recent_[0];

@@ -75,6 +75,8 @@ private:
     FmtRecords records_;   ///< the records of the last report, reused
     /// The layout of a pair, and in `kept` its entry of layouts_ (none for a pair not loaded).
     std::string_view layout(int level, int number, const Kept*& kept);
+    /// layout() for a pair not among the last two found (or after a reload of the table).
+    std::string_view layoutLookedUp(int level, int number, const Kept*& kept);
     /// The records of the pair's layout with the values, on the report.
     template <class V>
     void reportAny(int level, int number, std::span<const V> values);
