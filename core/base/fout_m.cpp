@@ -1643,7 +1643,8 @@ constexpr std::uint32_t kColumnPow10[10] = {1, 10, 100, 1000, 10000, 100000, 100
 // `to`, which has room for the record and kRecordSlack bytes past it (written over); its length.
 // None, the record left to the flat steps, for too many values or a value of another kind.
 template <class V>
-[[gnu::always_inline]] inline std::optional<std::size_t> columns_to(const Layout& l, std::span<const V> values, char* const to)
+[[gnu::always_inline]] inline std::optional<std::size_t> columns_to(const Layout& l, std::span<const V> values,
+                                                                    char* const to)
 {
     if (l.columns.empty() || values.size() > l.plain_values) return std::nullopt;
     // The columns written: all of them, or those before the first field without a value.
