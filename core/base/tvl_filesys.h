@@ -217,6 +217,8 @@ private:
         s.write_at += static_cast<long>(need);
         if (s.keep && s.shadow_known) keep_record(s, std::string_view(to, len));
     }
+    /// The usual record of write_record (see there) added to the pending ones.
+    [[gnu::always_inline]] inline void add_pending(Stream& s, std::string_view text);
     /// write_record for any record but the usual one (see there).
     void write_record_in_general(Stream& s, std::string_view text);
     /// Adds the record to the stream's kept copy.
@@ -231,6 +233,11 @@ private:
     int last_unit_ = -1;
     Stream* last_stream_ = nullptr;
     int write_failure_ = 0;
+    /// The stream whose last record went among its pending records as the usual record (the
+    /// checks of write_record all held), for its next records to go there after the check of room
+    /// alone. Only another use of the units can make those checks fail: every member but the
+    /// writes of the usual record forgets it at its start.
+    Stream* plain_ = nullptr;
     /// Closed files' bytes, by device and inode.
     std::map<std::pair<unsigned long long, unsigned long long>, Written> written_;
 };
@@ -239,10 +246,18 @@ template <class Make>
 bool Units::write_record_in_place(int unit, std::size_t bytes, Make&& make)
 {
     Stream* const s = unit == last_unit_ && last_stream_ ? last_stream_ : stream_of(unit);
-    if (!s || !takes_pending(*s, bytes)) return false;
+    if (!s) return false;
+    if (s != plain_) {
+        plain_ = nullptr;
+        if (!takes_pending(*s, bytes)) return false;
+    } else if (s->pending_size + bytes + 2 > kWriteBuffer) {
+        plain_ = nullptr;
+        return false;
+    }
     const std::optional<std::size_t> n = make(s->pending.get() + s->pending_size);
     if (!n) return false;
     end_pending(*s, *n);
+    plain_ = s;
     return true;
 }
 

@@ -716,6 +716,33 @@ INSTANTIATE_TEST_SUITE_P(Streams, RecordsInPlace,
                                            InPlaceCase{"Appended", Units::Mode::append, "old\r\n", false, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A read from a writing stream leaves the offset of its next record to be found again: a step
+// back after it still replaces the record written after the read, whether that record was
+// written or made in place.
+TEST(Units, AStepBackAfterAReadReplacesTheRecordWrittenAfterIt)
+{
+    for (const bool inPlace : {false, true}) {
+        tvl::testing::ScratchDir dir;
+        const std::string path = dir.file("TIRVELO.REZ");
+        Units u;
+        ASSERT_EQ(u.open(21, path, Units::Mode::write), 0);
+        InPlace w{u, 21, ""};
+        w.put("A");
+        w.put("B");
+        w.put("C");
+        std::string line;
+        EXPECT_NE(u.read_line(21, line), 0);  // nothing to read at the end of the records
+        if (inPlace)
+            w.put("to be replaced");
+        else
+            u.write_record(21, "to be replaced");
+        u.backspace(21);
+        u.write_record(21, "D");
+        u.close(21);
+        EXPECT_EQ(tvl::testing::readFileBytes(path), "A\r\nB\r\nC\r\nD\r\n") << inPlace;
+    }
+}
+
 // A record not made, a console and a stream not open take nothing in place.
 TEST(Units, NoRecordInPlaceWhereItCannotGo)
 {
