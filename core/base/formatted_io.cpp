@@ -16,6 +16,18 @@ void write_records(RunContext& ctx, int unit, const L& layout, std::span<const V
     for (std::size_t i = 0; i < out.size(); ++i) ctx.units.write_record(unit, out[i]);
 }
 
+// The same with a layout parsed once: a record of fixed columns is made in place among the
+// stream's pending records, where it goes there.
+template <class V>
+void write_parsed(RunContext& ctx, int unit, const FmtLayout& layout, std::span<const V> values)
+{
+    if (const std::size_t fixed = fixed_record_length(layout);
+        fixed != 0 && ctx.units.write_record_in_place(unit, fixed + kRecordSlack,
+                                                      [&](char* to) { return write_fixed_record(layout, values, to); }))
+        return;
+    write_records(ctx, unit, layout, values);
+}
+
 }  // namespace
 
 void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::span<const FmtValue> values)
@@ -30,12 +42,12 @@ void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::sp
 
 void write_formatted(RunContext& ctx, int unit, const FmtLayout& layout, std::span<const FmtValue> values)
 {
-    write_records(ctx, unit, layout, values);
+    write_parsed(ctx, unit, layout, values);
 }
 
 void write_formatted(RunContext& ctx, int unit, const FmtLayout& layout, std::span<const FmtArg> values)
 {
-    write_records(ctx, unit, layout, values);
+    write_parsed(ctx, unit, layout, values);
 }
 
 void write_formatted(RunContext& ctx, int unit, std::string_view layout, std::initializer_list<FmtValue> values)

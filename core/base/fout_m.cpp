@@ -83,6 +83,23 @@ struct Layout {
     std::vector<Column> columns;  ///< empty: not such a layout
     std::size_t plain_values = 0;
     std::vector<std::uint32_t> value_columns;  ///< per value field, its place in columns
+    /// The record of all the columns with their literals and blanks, its fields blank, then
+    /// kRecordSlack blanks (copied 32 bytes at a time). Made with the columns.
+    std::string image;
+    std::size_t record_len = 0;  ///< the length of that record (all its columns)
+    /// The value fields of the columns in their order, each with the step that writes it: a text
+    /// field by the size of its width (a text at least that long fills it with two copies), an I
+    /// field without or with a minimum of digits. Made with the columns.
+    struct Field {
+        enum Op : std::uint8_t { text3, text7, text16, text32, text_long, digits, int_general } op = text3;
+        std::uint32_t at = 0;  ///< the field's first column
+        std::uint32_t w = 0;   ///< its width
+        int d = -1;            ///< I: minimum digits
+    };
+    std::vector<Field> fields;
+    /// Per count of values, the length of the record they write (the columns before the field
+    /// of the first value missing); the last is record_len.
+    std::vector<std::uint32_t> lengths;
 };
 
 bool is_value_item(const Item& it) { return it.kind <= Item::A; }
@@ -249,6 +266,33 @@ void fixed_columns(Layout& l)
     l.plain_values = values;
     l.columns = std::move(columns);
     l.value_columns = std::move(value_columns);
+    l.record_len = l.columns.back().at + static_cast<std::size_t>(l.columns.back().w);
+    l.image.assign(l.record_len + kRecordSlack, ' ');
+    for (const Layout::Column& c : l.columns) {
+        if (c.kind == Item::Lit) {
+            l.image.replace(c.at, static_cast<std::size_t>(c.w), l.lits, c.lit, static_cast<std::size_t>(c.w));
+            continue;
+        }
+        using F = Layout::Field;
+        F f;
+        f.at = c.at;
+        f.w = static_cast<std::uint32_t>(c.w);
+        f.d = c.d;
+        if (c.kind == Item::I)
+            f.op = c.d < 0 ? F::digits : F::int_general;
+        else
+            f.op = f.w <= 3    ? F::text3
+                   : f.w <= 7  ? F::text7
+                   : f.w <= 16 ? F::text16
+                   : f.w <= 32 ? F::text32
+                               : F::text_long;
+        l.fields.push_back(f);
+    }
+    for (std::size_t k = 0; k <= l.plain_values; ++k) {
+        const std::size_t written = k == l.plain_values ? l.columns.size() : l.value_columns[k];
+        const Layout::Column* const last = written == 0 ? nullptr : &l.columns[written - 1];
+        l.lengths.push_back(last ? last->at + static_cast<std::uint32_t>(last->w) : 0);
+    }
 }
 
 void flatten(Layout& l)
@@ -1590,60 +1634,96 @@ std::optional<std::string_view> own_record(std::string_view layout)
     return rest;
 }
 
+// Ten to the power of 0 to 9: an I field of w < 10 columns holds a number below 10^w.
+constexpr std::uint32_t kColumnPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
 // The record of a layout of fixed columns (Layout::columns) with one value of its kind for each
 // field, as the flat steps write it: blanks, then each literal and field at its columns (a
-// text's first w bytes at the field's right end, a number right-justified or stars). False,
-// the record left to the flat steps, for a value of another kind.
+// text's first w bytes at the field's right end, a number right-justified or stars). Written at
+// `to`, which has room for the record and kRecordSlack bytes past it (written over); its length.
+// None, the record left to the flat steps, for too many values or a value of another kind.
+template <class V>
+[[gnu::always_inline]] inline std::optional<std::size_t> columns_to(const Layout& l, std::span<const V> values,
+                                                                    char* const to)
+{
+    if (l.columns.empty() || values.size() > l.plain_values) return std::nullopt;
+    // The columns written: all of them, or those before the first field without a value.
+    const std::size_t n = l.lengths[values.size()];
+    // The blanks and literals first, from the record's image (its slack is blank too); then
+    // each field of a value over its blanks.
+    const char* const image = l.image.data();
+    for (std::size_t i = 0; i < n; i += 32) std::memcpy(to + i, image + i, 32);
+    const Layout::Field* f = l.fields.data();
+    for (const V& v : values) {
+        char* const p = to + f->at;
+        const std::size_t w = f->w;
+        using F = Layout::Field;
+        const F::Op op = f->op;
+        ++f;
+        if (op < F::digits) {
+            if (kind_of(v) != VKind::text) return std::nullopt;
+            const std::string_view t = text_of(v);
+            if (t.size() < w) {
+                copy_short(p + (w - t.size()), t.data(), t.size());
+                continue;
+            }
+            // The text's first w bytes: two copies of the size of the field's class that meet
+            // or overlap.
+            const char* const s = t.data();
+            switch (op) {
+            case F::text3:
+                p[0] = s[0];
+                p[w / 2] = s[w / 2];
+                p[w - 1] = s[w - 1];
+                break;
+            case F::text7:
+                std::memcpy(p, s, 4);
+                std::memcpy(p + w - 4, s + w - 4, 4);
+                break;
+            case F::text16:
+                std::memcpy(p, s, 8);
+                std::memcpy(p + w - 8, s + w - 8, 8);
+                break;
+            case F::text32:
+                std::memcpy(p, s, 16);
+                std::memcpy(p + w - 16, s + w - 16, 16);
+                break;
+            default: std::memcpy(p, s, w);
+            }
+            continue;
+        }
+        if (kind_of(v) != VKind::integer) return std::nullopt;
+        const std::int32_t x = int_of(v);
+        if (op == F::digits && x >= 0) {
+            // A number not negative without a minimum of digits: its digits alone, written in
+            // place when they fit.
+            if (w >= 10 || static_cast<std::uint32_t>(x) < kColumnPow10[w])
+                digits_backwards(p + w, static_cast<std::uint64_t>(x));
+            else
+                std::memset(p, '*', w);
+            continue;
+        }
+        NumBuf buf;
+        const std::string_view t = int_text(buf, x, f[-1].d);
+        if (t.size() > w)
+            std::memset(p, '*', w);
+        else
+            copy_short(p + (w - t.size()), t.data(), t.size());
+    }
+    return n;
+}
+
+// The same record into `out` (as its one record).
 template <class V>
 bool write_columns(const Layout& l, std::span<const V> values, FmtRecords& out)
 {
     if (l.columns.empty() || values.size() > l.plain_values) return false;
-    // The columns written: all of them, or those before the first field without a value.
-    const std::size_t written = values.size() == l.plain_values ? l.columns.size() : l.value_columns[values.size()];
-    const Layout::Column* const end = l.columns.data() + written;
-    const std::size_t n = written == 0 ? 0 : end[-1].at + static_cast<std::size_t>(end[-1].w);
-    if (out.text.size() != n) out.text.resize(n);
-    char* const line = out.text.data();
-    std::memset(line, ' ', n);
-    const V* v = values.data();
-    for (const Layout::Column* col = l.columns.data(); col != end; ++col) {
-        const Layout::Column& c = *col;
-        char* const p = line + c.at;
-        const auto w = static_cast<std::size_t>(c.w);
-        switch (c.kind) {
-        case Item::Lit: std::memcpy(p, l.lits.data() + c.lit, w); break;
-        case Item::A: {
-            if (kind_of(*v) != VKind::text) return false;
-            const std::string_view t = text_of(*v++);
-            const std::size_t k = std::min(t.size(), w);
-            copy_short(p + (w - k), t.data(), k);
-            break;
-        }
-        default: {
-            if (kind_of(*v) != VKind::integer) return false;
-            const std::int32_t x = int_of(*v++);
-            if (c.d < 0 && x >= 0) {
-                // A number not negative without a minimum of digits: its digits alone.
-                char digits[16];
-                char* const e = digits + sizeof digits;
-                const char* const q = digits_backwards(e, static_cast<std::uint64_t>(x));
-                const auto k = static_cast<std::size_t>(e - q);
-                if (k > w)
-                    std::memset(p, '*', w);
-                else
-                    copy_short(p + (w - k), q, k);
-                break;
-            }
-            NumBuf buf;
-            const std::string_view t = int_text(buf, x, c.d);
-            if (t.size() > w)
-                std::memset(p, '*', w);
-            else
-                copy_short(p + (w - t.size()), t.data(), t.size());
-        }
-        }
-    }
-    out.ends.push_back(n);
+    const std::size_t room = l.record_len + kRecordSlack;
+    if (out.text.size() < room) out.text.resize(room);
+    const std::optional<std::size_t> n = columns_to(l, values, out.text.data());
+    if (!n) return false;
+    out.text.resize(*n);
+    out.ends.push_back(*n);
     return true;
 }
 
@@ -1727,6 +1807,24 @@ void format_records_into(const FmtLayout& layout, std::span<const FmtValue> valu
 void format_records_into(const FmtLayout& layout, std::span<const FmtArg> values, FmtRecords& out)
 {
     write_with(FmtLayoutAccess::own(layout), FmtLayoutAccess::layout(layout), values, out);
+}
+
+std::size_t fixed_record_length(const FmtLayout& layout)
+{
+    if (FmtLayoutAccess::own(layout)) return 0;
+    return FmtLayoutAccess::layout(layout).record_len;
+}
+
+std::optional<std::size_t> write_fixed_record(const FmtLayout& layout, std::span<const FmtArg> values, char* to)
+{
+    if (FmtLayoutAccess::own(layout)) return std::nullopt;
+    return columns_to(FmtLayoutAccess::layout(layout), values, to);
+}
+
+std::optional<std::size_t> write_fixed_record(const FmtLayout& layout, std::span<const FmtValue> values, char* to)
+{
+    if (FmtLayoutAccess::own(layout)) return std::nullopt;
+    return columns_to(FmtLayoutAccess::layout(layout), values, to);
 }
 
 FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values)

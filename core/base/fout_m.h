@@ -87,6 +87,20 @@ private:
     std::optional<std::string> own_record_;  ///< what the layout fout() gives for a pair not loaded writes
 };
 
+/// The bytes past a record that write_fixed_record may write over.
+inline constexpr std::size_t kRecordSlack = 32;
+/// The length of the one record of a layout of fixed columns with a value for every field: a
+/// layout of literals, blanks, and A and I fields with widths, without a slash (what
+/// write_fixed_record writes); 0 for any other layout.
+std::size_t fixed_record_length(const FmtLayout& layout);
+/// For a layout of fixed columns (fixed_record_length not 0): writes at `to` the record that
+/// format_records_into writes for the values, when that is one record of its columns (at most
+/// one value per field, each of its field's kind), and gives its length. `to` has room for
+/// fixed_record_length bytes and kRecordSlack more, which may be written over. None for any
+/// other write (`to` then written over too): format_records_into writes it.
+std::optional<std::size_t> write_fixed_record(const FmtLayout& layout, std::span<const FmtArg> values, char* to);
+std::optional<std::size_t> write_fixed_record(const FmtLayout& layout, std::span<const FmtValue> values, char* to);
+
 /// Writes the values with the layout. Output stops at the first value descriptor for which no
 /// value is left; when values remain at the end of the layout a new record begins and the
 /// layout is taken again from its last top-level group (or from its start).

@@ -20,7 +20,6 @@
 namespace core {
 
 namespace {
-constexpr std::size_t kWriteBuffer = std::size_t(1) << 16;
 
 /// Copies a record's bytes; the usual record (at most 256 bytes) without a call, in blocks of 32
 /// bytes that overlap at its end.
@@ -181,6 +180,7 @@ std::FILE* open_output_file(const std::string& path)
 
 int Units::open(int unit, const std::string& path, Mode mode)
 {
+    plain_ = nullptr;
     close(unit);
     std::FILE* f = nullptr;
     bool truncate_pending = false;
@@ -335,6 +335,7 @@ bool Units::release(Stream& s, int& err)
 
 bool Units::take_unwritten(int unit, std::string& bytes)
 {
+    plain_ = nullptr;
     auto it = streams_.find(unit);
     if (it == streams_.end() || !it->second.held || write_failure_ != 0) return false;
     Stream s = std::move(it->second);
@@ -349,6 +350,7 @@ bool Units::take_unwritten(int unit, std::string& bytes)
 
 void Units::close(int unit)
 {
+    plain_ = nullptr;
     auto it = streams_.find(unit);
     if (it == streams_.end() || it->second.console) return;
     // Moved out, not copied: a read stream holds its file's whole contents.
@@ -392,6 +394,7 @@ void Units::close(int unit)
 
 void Units::keep_written(int unit)
 {
+    plain_ = nullptr;
     auto it = streams_.find(unit);
     if (it == streams_.end() || !it->second.writes || it->second.console) return;
     Stream& s = it->second;
@@ -442,12 +445,31 @@ Units::Stream* Units::stream_of(int unit)
     return last_stream_;
 }
 
+void Units::add_pending(Stream& s, std::string_view text)
+{
+    const std::size_t need = text.size() + 2;
+    s.last_record = s.write_at;
+    if (s.shadow_known && static_cast<std::size_t>(s.write_at) != s.shadow.size()) s.shadow_known = false;
+    char* to = s.pending.get() + s.pending_size;
+    copy_record(to, text);
+    to[text.size()] = '\r';
+    to[text.size() + 1] = '\n';
+    s.pending_size += need;
+    s.write_at += static_cast<long>(need);
+    if (s.keep && s.shadow_known) keep_record(s, text);
+}
+
 void Units::write_record(int unit, std::string_view text)
 {
     Stream* const found = unit == last_unit_ && last_stream_ ? last_stream_ : stream_of(unit);
     if (!found) return;
     Stream& s = *found;
     const std::size_t need = text.size() + 2;
+    if (&s == plain_ && s.pending_size + need <= kWriteBuffer) {
+        add_pending(s, text);
+        return;
+    }
+    plain_ = nullptr;
     if (s.held && write_failure_ == 0) {
         // Held (keep_written): the record goes to the copy only.
         s.last_record = s.write_at;
@@ -459,15 +481,8 @@ void Units::write_record(int unit, std::string_view text)
     // the pending records. What the general path below does for it, without its calls.
     if (s.pending && s.write_at >= 0 && s.rewrite_at < 0 && !s.truncate_pending && !s.console && write_failure_ == 0 &&
         s.pending_size + need <= kWriteBuffer) {
-        s.last_record = s.write_at;
-        if (s.shadow_known && static_cast<std::size_t>(s.write_at) != s.shadow.size()) s.shadow_known = false;
-        char* to = s.pending.get() + s.pending_size;
-        copy_record(to, text);
-        to[text.size()] = '\r';
-        to[text.size() + 1] = '\n';
-        s.pending_size += need;
-        s.write_at += static_cast<long>(need);
-        if (s.keep && s.shadow_known) keep_record(s, text);
+        add_pending(s, text);
+        plain_ = &s;
         return;
     }
     write_record_in_general(s, text);
@@ -481,8 +496,10 @@ void Units::keep_record(Stream& s, std::string_view text)
     // onto one more large page.
     if (s.shadow.size() + text.size() + 2 > s.shadow.capacity())
         s.shadow.reserve(std::max(4 * s.shadow.capacity(), s.shadow.size() + text.size() + 2));
+    // The line end byte by byte: the room is there, and an append of two bytes is a call.
     s.shadow.append(text);
-    s.shadow.append("\r\n", 2);
+    s.shadow.push_back('\r');
+    s.shadow.push_back('\n');
 }
 
 void Units::write_record_in_general(Stream& s, std::string_view text)
@@ -554,6 +571,7 @@ void Units::write_record_in_general(Stream& s, std::string_view text)
 
 void Units::backspace(int unit)
 {
+    plain_ = nullptr;
     auto it = streams_.find(unit);
     if (it == streams_.end() || it->second.console || it->second.last_record < 0) return;
     Stream& s = it->second;
@@ -568,6 +586,7 @@ void Units::backspace(int unit)
 
 void Units::flush(int unit)
 {
+    plain_ = nullptr;
     auto it = streams_.find(unit);
     if (it == streams_.end() || !it->second.f) return;
     if (!it->second.console) {
@@ -612,6 +631,7 @@ void Units::load(Stream& s)
 
 int Units::read_line(int unit, std::string& line)
 {
+    plain_ = nullptr;
     line.clear();
     Stream* found = stream_of(unit);
     if (!found || found->console) return 2;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,6 +94,14 @@ public:
 
     /// Writes one record (the text and a line end).
     void write_record(int unit, std::string_view text);
+    /// Writes one record made in place: `make(to)` writes it at `to`, where there is room for
+    /// `bytes` bytes (those past the record may be written over), and gives its length, or none
+    /// when it does not make it there. The stream then stands as after write_record of it. False,
+    /// nothing written and the stream as it was, where the record is to go by write_record: no
+    /// stream, a console, a held stream, a cut to make first, a failed write, no room left among
+    /// the pending records, or none made.
+    template <class Make>
+    bool write_record_in_place(int unit, std::size_t bytes, Make&& make);
     /// Steps back over the last record written; the next record replaces it.
     void backspace(int unit);
     void flush(int unit);
@@ -185,6 +194,31 @@ private:
     }
     /// The same without the stop: false with the error when the write failed.
     bool hand_over(Stream& s, int& err);
+    /// Records pending for stdio at most (Stream::pending).
+    static constexpr std::size_t kWriteBuffer = std::size_t(1) << 16;
+    /// Does the next record of `bytes` bytes (and its line end) go among the pending records as
+    /// they stand (the usual record of write_record)?
+    bool takes_pending(const Stream& s, std::size_t bytes) const
+    {
+        return !s.held && s.pending && s.write_at >= 0 && s.rewrite_at < 0 && !s.truncate_pending && !s.console &&
+               write_failure_ == 0 && s.pending_size + bytes + 2 <= kWriteBuffer;
+    }
+    /// Ends the record of `len` bytes written at the end of the pending records: what
+    /// write_record does with the usual record.
+    void end_pending(Stream& s, std::size_t len)
+    {
+        const std::size_t need = len + 2;
+        s.last_record = s.write_at;
+        if (s.shadow_known && static_cast<std::size_t>(s.write_at) != s.shadow.size()) s.shadow_known = false;
+        char* const to = s.pending.get() + s.pending_size;
+        to[len] = '\r';
+        to[len + 1] = '\n';
+        s.pending_size += need;
+        s.write_at += static_cast<long>(need);
+        if (s.keep && s.shadow_known) keep_record(s, std::string_view(to, len));
+    }
+    /// The usual record of write_record (see there) added to the pending ones.
+    [[gnu::always_inline]] inline void add_pending(Stream& s, std::string_view text);
     /// write_record for any record but the usual one (see there).
     void write_record_in_general(Stream& s, std::string_view text);
     /// Adds the record to the stream's kept copy.
@@ -199,9 +233,33 @@ private:
     int last_unit_ = -1;
     Stream* last_stream_ = nullptr;
     int write_failure_ = 0;
+    /// The stream whose last record went among its pending records as the usual record (the
+    /// checks of write_record all held), for its next records to go there after the check of room
+    /// alone. Only another use of the units can make those checks fail: every member but the
+    /// writes of the usual record forgets it at its start.
+    Stream* plain_ = nullptr;
     /// Closed files' bytes, by device and inode.
     std::map<std::pair<unsigned long long, unsigned long long>, Written> written_;
 };
+
+template <class Make>
+bool Units::write_record_in_place(int unit, std::size_t bytes, Make&& make)
+{
+    Stream* const s = unit == last_unit_ && last_stream_ ? last_stream_ : stream_of(unit);
+    if (!s) return false;
+    if (s != plain_) {
+        plain_ = nullptr;
+        if (!takes_pending(*s, bytes)) return false;
+    } else if (s->pending_size + bytes + 2 > kWriteBuffer) {
+        plain_ = nullptr;
+        return false;
+    }
+    const std::optional<std::size_t> n = make(s->pending.get() + s->pending_size);
+    if (!n) return false;
+    end_pending(*s, *n);
+    plain_ = s;
+    return true;
+}
 
 /// Folders and stream numbers of the run (texts blank-padded, code page 866).
 struct tvl_filesys {

@@ -35,7 +35,21 @@ bool RunStructureServices::debugOn() const { return run_.common.debug_prn != 0; 
 
 void RunStructureServices::debug(std::string_view line) { run_.units.write_record(run_.filesys.udbg, line); }
 
-std::string_view RunStructureServices::layout(int level, int number, const Kept*& kept)
+[[gnu::always_inline]] inline std::string_view RunStructureServices::layout(int level, int number, const Kept*& kept)
+{
+    // A listing alternates between a few layouts: the last two found are looked at first (while
+    // the table they were found in stands).
+    const std::uint32_t key = fout_key(level, number);
+    if (run_.formats.loads == layoutsOfLoad_)
+        for (const Recent& r : recent_)
+            if (r.key == key && r.kept) {
+                kept = r.kept;
+                return kept->text;
+            }
+    return layoutLookedUp(level, number, kept);
+}
+
+std::string_view RunStructureServices::layoutLookedUp(int level, int number, const Kept*& kept)
 {
     kept = nullptr;
     const fout_table& formats = run_.formats;
@@ -45,12 +59,6 @@ std::string_view RunStructureServices::layout(int level, int number, const Kept*
         layoutsOfLoad_ = formats.loads;
     }
     const std::uint32_t key = fout_key(level, number);
-    // A listing alternates between a few layouts: the last two found are looked at first.
-    for (const Recent& r : recent_)
-        if (r.key == key && r.kept) {
-            kept = r.kept;
-            return kept->text;
-        }
     auto hit = layouts_.find(key);
     if (hit != layouts_.end()) {
         recent_[1] = recent_[0];
@@ -69,7 +77,8 @@ std::string_view RunStructureServices::layout(int level, int number, const Kept*
     // a short text is matched against its recent layouts at the cost of its own bytes.
     text.resize(trimr(text).size());
     FmtLayout parsed(text);
-    kept = &layouts_.emplace(key, Kept{std::move(text), std::move(parsed)}).first->second;
+    const std::size_t fixed = fixed_record_length(parsed);
+    kept = &layouts_.emplace(key, Kept{std::move(text), std::move(parsed), fixed}).first->second;
     return kept->text;
 }
 
@@ -83,6 +92,12 @@ void RunStructureServices::reportAny(int level, int number, std::span<const V> v
 {
     const Kept* kept = nullptr;
     const std::string_view text = layout(level, number, kept);
+    // A record of fixed columns is written straight into the report's stream, where it goes
+    // among the records pending there.
+    if (kept && kept->fixed != 0 &&
+        run_.units.write_record_in_place(run_.filesys.uout, kept->fixed + kRecordSlack,
+                                         [&](char* to) { return write_fixed_record(kept->parsed, values, to); }))
+        return;
     if (kept)
         format_records_into(kept->parsed, values, records_);
     else

@@ -58,6 +58,9 @@ private:
     struct Kept {
         std::string text;
         FmtLayout parsed;
+        /// fixed_record_length of the layout: not 0, its records are written straight into
+        /// the report's stream.
+        std::size_t fixed = 0;
     };
     std::unordered_map<std::uint32_t, Kept> layouts_;
     std::uint32_t layoutsOfLoad_ = 0;
@@ -72,6 +75,8 @@ private:
     FmtRecords records_;   ///< the records of the last report, reused
     /// The layout of a pair, and in `kept` its entry of layouts_ (none for a pair not loaded).
     std::string_view layout(int level, int number, const Kept*& kept);
+    /// layout() for a pair not among the last two found (or after a reload of the table).
+    std::string_view layoutLookedUp(int level, int number, const Kept*& kept);
     /// The records of the pair's layout with the values, on the report.
     template <class V>
     void reportAny(int level, int number, std::span<const V> values);

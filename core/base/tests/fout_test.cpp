@@ -206,6 +206,7 @@ TEST(LayoutOutputPaths, FlatStepsWriteWhatTheItemsWrite)
     // (which keep the bytes of the longer writes before).
     std::mt19937 rng(2059);
     core::FmtRecords reused;
+    int fixed = 0;  // writes of a record of fixed columns in place
     for (int round = 0; round < 3000; ++round) {
         const RandomLayout l = randomLayout(rng);
         const std::size_t count = l.values.empty() ? 0 : rng() % (l.values.size() + 1);
@@ -232,7 +233,19 @@ TEST(LayoutOutputPaths, FlatStepsWriteWhatTheItemsWrite)
         ASSERT_EQ(reused.ok, c.ok);
         ASSERT_EQ(reused.text, c.text);
         ASSERT_EQ(reused.ends, c.ends);
+        // A record of fixed columns written in place is the one record of the checked walk.
+        const core::FmtLayout layout(flat);
+        if (const std::size_t most = core::fixed_record_length(layout); most != 0) {
+            std::string room(most + core::kRecordSlack, '~');
+            if (const auto n = core::write_fixed_record(layout, std::span<const core::FmtArg>(args), room.data())) {
+                ++fixed;
+                ASSERT_TRUE(b.ok) << b.error;
+                ASSERT_EQ(b.records.size(), 1u);
+                EXPECT_EQ(room.substr(0, *n), b.records[0]);
+            }
+        }
     }
+    EXPECT_GT(fixed, 20);
 }
 
 // Blanks of X before a value field are written with the field (one step of the flat writer):
@@ -319,7 +332,29 @@ TEST(LayoutOutputPaths, FixedColumnsWriteTheFlatStepsRecord)
         EXPECT_EQ(reused.ok, c.ok);
         ASSERT_EQ(reused.size(), c.records.size());
         for (std::size_t k = 0; k < reused.size(); ++k) EXPECT_EQ(reused[k], c.records[k]);
+        // Written in place: the one record of a good write, none for any other; never a byte
+        // past the room given.
+        const core::FmtLayout layout(c.layout);
+        const std::size_t most = core::fixed_record_length(layout);
+        ASSERT_GT(most, 0u);
+        const bool one = c.ok && c.records.size() == 1;
+        std::string room(most + core::kRecordSlack + 8, '~');
+        const auto n = core::write_fixed_record(layout, std::span<const core::FmtArg>(args), room.data());
+        ASSERT_EQ(n.has_value(), one);
+        if (one) {
+            EXPECT_EQ(room.substr(0, *n), c.records[0]);
+        }
+        EXPECT_EQ(room.substr(most + core::kRecordSlack), "~~~~~~~~");
+        const auto m = core::write_fixed_record(layout, std::span<const FmtValue>(c.values), room.data());
+        ASSERT_EQ(m.has_value(), one);
+        if (one) {
+            EXPECT_EQ(room.substr(0, *m), c.records[0]);
+        }
     }
+    // Layouts of other fields, of a slash, of an A without a width and the layout of a format
+    // not loaded have no fixed record.
+    for (const char* other : {"(F5.1)", "(1x,I2/I3)", "(A)", "(E10.3)", "(1x, FOUT ERROR: 9 : 1)", "(1x)"})
+        EXPECT_EQ(core::fixed_record_length(core::FmtLayout(other)), 0u) << other;
 }
 
 TEST(LayoutInputPaths, FlatStepsReadWhatTheItemsRead)

@@ -393,6 +393,49 @@ TEST(FormattedIo, WritesAndReadsTableLinesOnStreams)
     EXPECT_EQ(core::read_formatted(*ctx, 51, "(A2)", {core::into(a, 2)}), core::ReadStatus::end);
 }
 
+// A layout of fixed columns parsed once writes on a stream what its records are, whether the
+// record is made in place (one record of its columns), takes the writer's records (two records,
+// a value of another kind) or the stream holds its records.
+TEST(FormattedIo, FixedColumnsGoOutAsTheirRecords)
+{
+    tvl::testing::ScratchDir dir;
+    auto ctx = core::make_run_context({"prog"});
+    const char* text = "(1x,A4,I3,'|',I2.2)";
+    const core::FmtLayout layout(text);
+    const std::vector<std::vector<core::FmtValue>> writes = {
+        {std::string("ab"), std::int32_t{7}, std::int32_t{3}},
+        {std::string("abcdef"), std::int32_t{-12}, std::int32_t{123}},
+        {std::string("x"), std::int32_t{1}},
+        {std::string("x"), std::int32_t{1}, std::int32_t{2}, std::string("y"), std::int32_t{5}},
+        {std::string("x"), 2.5},
+        {},
+    };
+    for (const bool held : {false, true}) {
+        const std::string path = (dir / (held ? "held" : "plain")).string();
+        ASSERT_EQ(ctx->units.open(51, path, core::Units::Mode::write), 0);
+        if (held) ctx->units.keep_written(51);
+        std::string expected;
+        for (int round = 0; round < 200; ++round)
+            for (const auto& w : writes) {
+                std::vector<core::FmtArg> args;
+                for (const core::FmtValue& v : w) {
+                    if (const auto* i = std::get_if<std::int32_t>(&v)) args.emplace_back(*i);
+                    if (const auto* x = std::get_if<double>(&v)) args.emplace_back(*x);
+                    if (const auto* t = std::get_if<std::string>(&v)) args.emplace_back(*t);
+                }
+                core::write_formatted(*ctx, 51, layout, std::span<const core::FmtArg>(args));
+                core::write_formatted(*ctx, 51, layout, std::span<const core::FmtValue>(w));
+                const core::FmtOutput out = core::format_records(text, std::span<const core::FmtValue>(w));
+                for (int twice = 0; twice < 2; ++twice)
+                    for (const std::string& r : out.records) expected += r + "\r\n";
+            }
+        ctx->units.close(51);
+        EXPECT_TRUE(tvl::testing::readFileBytes(path) == expected) << held;
+        EXPECT_NE(expected.find("   ab  7|03\r\n"), std::string::npos);
+        EXPECT_NE(expected.find(" abcd-12|**\r\n"), std::string::npos);
+    }
+}
+
 // Blank is the space character only: a tab, CR or LF stays part of the text.
 struct TrimCase {
     const char* name;

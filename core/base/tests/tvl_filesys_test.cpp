@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <ostream>
@@ -625,6 +627,148 @@ TEST(Units, HeldRecordsReachTheFileAtTheEndOfTheRun)
         u.write_record(205, "and again");
     }
     EXPECT_EQ(tvl::testing::readFileBytes(left), "left open\r\nand again\r\n");
+}
+
+// A record written in place into a stream and one by write_record; which way it went.
+struct InPlace {
+    Units& u;
+    int unit;
+    std::string expected;
+    int inPlace = 0, byRecord = 0;
+    void put(const std::string& r)
+    {
+        const bool done = u.write_record_in_place(unit, r.size() + 32, [&](char* to) -> std::optional<std::size_t> {
+            // What a record writer may do: write past the record's end into the room given.
+            std::memset(to, '#', r.size() + 32);
+            std::memcpy(to, r.data(), r.size());
+            return r.size();
+        });
+        if (done) {
+            ++inPlace;
+        } else {
+            ++byRecord;
+            u.write_record(unit, r);
+        }
+        expected += r + "\r\n";
+    }
+};
+
+struct InPlaceCase {
+    const char* name;
+    Units::Mode mode;
+    const char* before;  ///< the file's bytes before the open
+    bool keep;           ///< keep_written after the open
+    bool held;           ///< the stream holds its records (none goes in place)
+};
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+class RecordsInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+// Records made in place and records written in turn keep their order and bytes, over several
+// blocks of pending records, after a step back, and in the copy a kept stream keeps; a stream
+// that holds its records, a readwrite file not yet cut and the record after a step back go by
+// write_record.
+TEST_P(RecordsInPlace, LandWhereWriteRecordPutsThem)
+{
+    const InPlaceCase& c = GetParam();
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("TIRVELO.REZ");
+    tvl::testing::writeFileBytes(path, c.before);
+    Units u;
+    ASSERT_EQ(u.open(21, path, c.mode), 0);
+    if (c.keep) u.keep_written(21);
+    InPlace w{u, 21, c.mode == Units::Mode::append ? std::string(c.before) : std::string()};
+    w.put("first");
+    EXPECT_EQ(w.byRecord, 1);         // the offset to find, or the cut to make, first
+    for (int i = 0; i < 1500; ++i) {  // about 150 KB: past the pending block of 64 KiB twice
+        const std::string r = std::to_string(i) + std::string(static_cast<std::size_t>(i % 150), 'a' + i % 26);
+        if (i % 3 == 0)
+            w.put(r);
+        else {
+            u.write_record(21, r);
+            w.expected += r + "\r\n";
+        }
+    }
+    w.put("to be replaced");
+    if (c.held)
+        EXPECT_EQ(w.inPlace, 0);
+    else
+        EXPECT_GT(w.inPlace, 490);
+    u.backspace(21);  // (which ends a hold: the records go to the file)
+    w.expected.resize(w.expected.size() - std::strlen("to be replaced\r\n"));
+    const int before = w.byRecord;
+    w.put("replacing");
+    EXPECT_EQ(w.byRecord, before + 1);  // the cut of the step back first
+    const int inPlace = w.inPlace;
+    w.put("last");
+    EXPECT_EQ(w.inPlace, inPlace + 1);
+    u.close(21);
+    EXPECT_EQ(tvl::testing::readFileBytes(path), w.expected);
+    const std::string* kept = u.written_contents(path);
+    if (c.keep && c.mode != Units::Mode::append) {
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(*kept == w.expected);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Streams, RecordsInPlace,
+                         ::testing::Values(InPlaceCase{"Written", Units::Mode::write, "old\r\n", false, false},
+                                           InPlaceCase{"Held", Units::Mode::write, "", true, true},
+                                           InPlaceCase{"ReadWriteKept", Units::Mode::readwrite, "old\r\nold\r\n", true,
+                                                       false},
+                                           InPlaceCase{"Appended", Units::Mode::append, "old\r\n", false, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A read from a writing stream leaves the offset of its next record to be found again: a step
+// back after it still replaces the record written after the read, whether that record was
+// written or made in place.
+TEST(Units, AStepBackAfterAReadReplacesTheRecordWrittenAfterIt)
+{
+    for (const bool inPlace : {false, true}) {
+        tvl::testing::ScratchDir dir;
+        const std::string path = dir.file("TIRVELO.REZ");
+        Units u;
+        ASSERT_EQ(u.open(21, path, Units::Mode::write), 0);
+        InPlace w{u, 21, ""};
+        w.put("A");
+        w.put("B");
+        w.put("C");
+        std::string line;
+        EXPECT_NE(u.read_line(21, line), 0);  // nothing to read at the end of the records
+        if (inPlace)
+            w.put("to be replaced");
+        else
+            u.write_record(21, "to be replaced");
+        u.backspace(21);
+        u.write_record(21, "D");
+        u.close(21);
+        EXPECT_EQ(tvl::testing::readFileBytes(path), "A\r\nB\r\nC\r\nD\r\n") << inPlace;
+    }
+}
+
+// A record not made, a console and a stream not open take nothing in place.
+TEST(Units, NoRecordInPlaceWhereItCannotGo)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("R.TXT");
+    Units u;
+    ASSERT_EQ(u.open(21, path, Units::Mode::write), 0);
+    u.write_record(21, "A");
+    bool asked = false;
+    EXPECT_FALSE(u.write_record_in_place(21, 40, [&](char* to) -> std::optional<std::size_t> {
+        asked = true;
+        std::memset(to, 'x', 40);
+        return std::nullopt;
+    }));
+    EXPECT_TRUE(asked);
+    auto make = [](char* to) -> std::optional<std::size_t> {
+        to[0] = 'y';
+        return 1;
+    };
+    EXPECT_FALSE(u.write_record_in_place(core::kUnitStdout, 40, make));
+    EXPECT_FALSE(u.write_record_in_place(77, 40, make));
+    // No room among the pending records for more than a block.
+    EXPECT_FALSE(u.write_record_in_place(21, std::size_t(1) << 17, make));
+    u.write_record(21, "B");
+    u.close(21);
+    EXPECT_EQ(tvl::testing::readFileBytes(path), "A\r\nB\r\n");
 }
 
 // A file whose write failed is not known: what it holds is for the disk to say.

@@ -137,5 +137,31 @@ TEST_F(RunServices, ReportOfViewsWritesWhatTheCopiesWrite)
     EXPECT_NE(records[4].find("FOUT ERROR"), std::string::npos);
 }
 
+TEST_F(RunServices, ReportLinesOfFixedColumnsKeepTheirPlaceAmongTheOthers)
+{
+    // Lines of fixed columns go straight into the report's stream, the others by their records:
+    // over many blocks of the stream, each line in its place, as the layout writes it.
+    const std::string_view table = "@LEVEL 9\nF   1#\n(1x,A6,I5,2x,A3)\nF   2#\n(1x,'x=',F8.3,I3)\n";
+    ASSERT_EQ(load_extekvo_fmt_text(run->formats, table), 0);
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "n" + std::to_string(i);
+        const std::array<FmtArg, 3> row = {std::string_view(name), std::int32_t(i * 37 - 900), "abcd"};
+        svc.reportArgs(9, 1, row);
+        expected += core::format_records("(1x,A6,I5,2x,A3)", {name, std::int32_t(i * 37 - 900), std::string("abcd")})
+                        .records[0] +
+                    "\r\n";
+        if (i % 4 == 0) {
+            const std::vector<FmtValue> other = {i / 7.0, std::int32_t(i % 100)};
+            svc.reportValues(9, 2, other);
+            expected += core::format_records("(1x,'x=',F8.3,I3)", std::span<const FmtValue>(other)).records[0] + "\r\n";
+        }
+    }
+    const std::string rez = report();
+    ASSERT_EQ(rez.size(), expected.size());
+    EXPECT_TRUE(rez == expected);
+    EXPECT_NE(rez.find("    n0 -900  abc\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace core
