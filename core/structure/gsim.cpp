@@ -219,7 +219,7 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
 }
 
 void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b,
-              std::span<const int> memberStart, std::span<const int> members)
+              std::span<const int> memberStart, std::span<const int> members, std::span<const i16> coefficients)
 {
     if (n <= 0) return;
     if (n > kMaxChainLinks) bounds_failure("equations of the nominal calculation", n, 0, kMaxChainLinks);
@@ -233,15 +233,28 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     std::int16_t* a = tmk.data();
     std::vector<std::size_t> written;
     // The members of each chain, where the caller has them (the non-zeros of rows 1..n of the
-    // chain matrix in columns 1..n, found when the chains were prepared), else the rows scanned.
+    // chain matrix in columns 1..n, found when the chains were prepared, with their coefficients
+    // where given), else the rows loadtmr kept where they are rows 1..n of the matrix (see
+    // loadedChainRows), else the rows scanned.
     const bool given = !memberStart.empty();
+    const HeldChainRows* loaded = given ? nullptr : loadedChainRows(ctx, n);
     if (given) {
         written.reserve(members.size());
+        const bool withCoefficients = coefficients.size() == members.size();
         for (int r = 1; r <= n; ++r)
             for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k) {
                 const int s = members[std::size_t(k)];
-                a[std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1)] = ctx.tmr03.tmr(r, s);
-                written.push_back(std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1));
+                const std::size_t at = std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1);
+                a[at] = withCoefficients ? coefficients[std::size_t(k)] : ctx.tmr03.tmr(r, s);
+                written.push_back(at);
+            }
+    } else if (loaded && loaded->rows() >= std::size_t(n)) {
+        written.reserve(loaded->columns.size());
+        for (int r = 1; r <= n; ++r)
+            for (std::size_t e = loaded->begin(std::size_t(r)); e < loaded->end(std::size_t(r)); ++e) {
+                const std::size_t at = std::size_t(loaded->columns[e] - 1) * std::size_t(n) + std::size_t(r - 1);
+                a[at] = loaded->coefs[e];
+                written.push_back(at);
             }
     } else {
         for (int r = 1; r <= n; ++r)

@@ -210,6 +210,7 @@ struct NormendRun {
     /// The non-zeros of the chain matrix: the members of each chain and the chains of each
     /// dimension with their coefficients, both in increasing order.
     std::vector<int> memberStart, members;
+    std::vector<i16> memberCoefficients;  ///< the coefficient of each of `members`
     std::vector<int> chainStart, chains, coefficients;
     /// The choice of the next chain as the open counts and the fixed dimensions stand: kept up
     /// as dimensions are fixed, built afresh when a component starts or stops waiting.
@@ -343,21 +344,43 @@ void prepareChains(NormendRun& run)
     run.memberStart.assign(std::size_t(it) + 2, 0);
     run.members.clear();
     std::vector<int> perDimension(std::size_t(it) + 2, 0);
-    using Tmr = std::remove_cvref_t<decltype(ctx.tmr03.tmr)>;
-    const int inRow = int(std::min<long>(it, Tmr::row_length));
-    run.members.reserve(std::size_t(it) * 16);
-    for (int ch = 1; ch <= it; ++ch) {
-        run.memberStart[std::size_t(ch)] = int(run.members.size());
-        const i16* row = ctx.tmr03.tmr.row(ch);
-        auto member = [&](int d) {
-            run.members.push_back(d);
-            ++perDimension[std::size_t(d)];
-        };
-        forEachMember(row, inRow, int(Tmr::row_length), member);
-        for (int d = inRow + 1; d <= it; ++d)
-            if (ctx.tmr03.tmr(ch, d) != 0) member(d);
-        run.open[std::size_t(ch)] = int(run.members.size()) - run.memberStart[std::size_t(ch)];
-        run.setCount(ch);
+    run.memberCoefficients.clear();
+    // The members of each chain: the rows loadtmr kept where they are rows 1..it of the matrix
+    // (their entries other than 0 in columns 1..it, ascending, as the scan finds them), else the
+    // rows of the matrix scanned.
+    if (const HeldChainRows* loaded = loadedChainRows(ctx, it); loaded && loaded->rows() >= std::size_t(it)) {
+        const std::size_t total = it >= 1 ? loaded->end(std::size_t(it)) : 0;
+        run.members.assign(loaded->columns.begin(), loaded->columns.begin() + std::ptrdiff_t(total));
+        run.memberCoefficients.assign(loaded->coefs.begin(), loaded->coefs.begin() + std::ptrdiff_t(total));
+        int* count = perDimension.data();
+        for (const int d : run.members) ++count[d];
+        for (int ch = 1; ch <= it; ++ch) {
+            const auto c = std::size_t(ch);
+            run.memberStart[c] = int(loaded->begin(c));
+            run.open[c] = int(loaded->end(c) - loaded->begin(c));
+            run.setCount(ch);
+        }
+    } else {
+        using Tmr = std::remove_cvref_t<decltype(ctx.tmr03.tmr)>;
+        const int inRow = int(std::min<long>(it, Tmr::row_length));
+        run.members.reserve(std::size_t(it) * 16);
+        for (int ch = 1; ch <= it; ++ch) {
+            run.memberStart[std::size_t(ch)] = int(run.members.size());
+            const i16* row = ctx.tmr03.tmr.row(ch);
+            auto member = [&](int d) {
+                run.members.push_back(d);
+                ++perDimension[std::size_t(d)];
+            };
+            forEachMember(row, inRow, int(Tmr::row_length), member);
+            for (int d = inRow + 1; d <= it; ++d)
+                if (ctx.tmr03.tmr(ch, d) != 0) member(d);
+            run.open[std::size_t(ch)] = int(run.members.size()) - run.memberStart[std::size_t(ch)];
+            run.setCount(ch);
+        }
+        run.memberStart[std::size_t(it) + 1] = int(run.members.size());
+        run.memberCoefficients.reserve(run.members.size());
+        for (int ch = 1; ch <= it; ++ch)
+            for (int d : run.membersOf(ch)) run.memberCoefficients.push_back(ctx.tmr03.tmr(ch, d));
     }
     run.memberStart[std::size_t(it) + 1] = int(run.members.size());
     run.chainStart.assign(std::size_t(it) + 2, 0);
@@ -366,12 +389,20 @@ void prepareChains(NormendRun& run)
     run.chains.assign(run.members.size(), 0);
     run.coefficients.assign(run.members.size(), 0);
     std::vector<int> at(run.chainStart.begin(), run.chainStart.end());
-    for (int ch = 1; ch <= it; ++ch)
-        for (int d : run.membersOf(ch)) {
-            const auto slot = std::size_t(at[std::size_t(d)]++);
-            run.chains[slot] = ch;
-            run.coefficients[slot] = ctx.tmr03.tmr(ch, d);
-        }
+    {
+        const int* member = run.members.data();
+        const i16* coefficient = run.memberCoefficients.data();
+        const int* start = run.memberStart.data();
+        int* chain = run.chains.data();
+        int* coefficientOf = run.coefficients.data();
+        int* next = at.data();
+        for (int ch = 1; ch <= it; ++ch)
+            for (int k = start[ch]; k < start[ch + 1]; ++k) {
+                const int slot = next[member[k]]++;
+                chain[slot] = ch;
+                coefficientOf[slot] = coefficient[k];
+            }
+    }
     // For each dimension, whether one before it ends on its surface in another operation than the
     // first dimension's: one pass with the surfaces seen so far.
     std::vector<char> afterOtherCut(std::size_t(it) + 1, 0);
@@ -436,7 +467,7 @@ void startNominals(NormendRun& run)
     const auto& t = ctx.ttr;
     const auto& e = ctx.ttr01;
     auto& simq = ctx.simq.simqnom;
-    datasimq(ctx, run.it, simq, ar.worknom, run.memberStart, run.members);
+    datasimq(ctx, run.it, simq, ar.worknom, run.memberStart, run.members, run.memberCoefficients);
     if (run.it == 1) ar.texnommid[1] = ar.worknom[1];
     for (int d = 1; d <= run.it; ++d) {
         if (simq[d] < 0.0f)
@@ -993,6 +1024,7 @@ void normend(StructureContext& ctx)
                    {},
                    false,
                    false,
+                   {},
                    {},
                    {},
                    {},

@@ -28,9 +28,10 @@ void gennomerr(StructureContext& ctx, const FixedArray<i8, 1, 400>& normal, cons
 void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b);
 /// The same with the columns where each row r = 1..n of tmr is not zero given, in increasing
 /// order (members[memberStart[r] .. memberStart[r + 1]), as the chains' members), so that the
-/// rows are not scanned again.
+/// rows are not scanned again; with `coefficients` as long as `members`, coefficients[k] is
+/// tmr(r, members[k]), which is then not read from the matrix.
 void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b,
-              std::span<const int> memberStart, std::span<const int> members);
+              std::span<const int> memberStart, std::span<const int> members, std::span<const i16> coefficients = {});
 /// Gaussian elimination with partial pivoting on the column-major n x n matrix a of 16-bit
 /// coefficients (destroyed) and the right-hand side b (the solution on return); ks = 1 on a
 /// zero pivot.

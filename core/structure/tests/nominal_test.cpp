@@ -3,6 +3,7 @@
 #include "core/base/fixed_text.h"
 #include "core/structure/normend_m.h"
 #include "core/structure/normend_rows.h"
+#include "core/structure/prrascep.h"
 #include "core/structure/tmnnn_m.h"
 #include "second_half_support.h"
 
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -779,6 +782,130 @@ TEST(Normend, NoDimensionsLeavesEverythingCleared)
     normend(*f.ctx);
     EXPECT_EQ(f.ctx->area.texnommid[1], 0.0f);
     EXPECT_TRUE(f.svc.messages.empty());
+}
+
+// ---- the chain rows loadtmr kept -------------------------------------------------------------
+
+/// Three dimensions, three drawing chains: x1 = 40, x1 - x2 = 15, x2 + x3 = 35, through the
+/// rows of a chain search (kept for loadtmr, each row's entries in the order found) and loadtmr,
+/// as a direction of the run loads them. `extra` entries lie beyond the three dimensions: in
+/// column 4 of the search's rows and in row 4 and column 5 of the matrix.
+struct LoadedChains {
+    Fixture2 f;
+    StructureContext& ctx = *f.ctx;
+    explicit LoadedChains(bool extra)
+    {
+        ctx.tvl.pogr = 0.5f;
+        ctx.tvl.aproxnom = 1;
+        f.svc.normalStep = 0.01f;
+        setChains(ctx, {{{1, 0, 0}}, {{1, -1, 0}}, {{0, 1, 1}}});
+        auto& e = ctx.ttr01;
+        const float tol[] = {0.0f, 0.05f, 0.02f, 0.03f};
+        for (int d = 1; d <= 3; ++d) e.a11[d] = tol[d], e.a12[d] = -tol[d];
+        const float nominal[] = {0.0f, 40.013f, 15.0f, 35.004f};
+        for (int ch = 1; ch <= 3; ++ch) {
+            const int jk = 3 + ch;
+            e.a5[jk] = nominal[ch], e.a6[jk] = 0.1f, e.a7[jk] = -0.1f, e.a11[jk] = 0.1f, e.a12[jk] = -0.1f;
+        }
+        // The search's rows: the matrix's rows with their closing links negative (loadtmr keeps
+        // their signs), row 2 found from its last member.
+        HeldChainRows& rows = ctx.tmr_rows;
+        rows.clear();
+        for (int ch = 1; ch <= 3; ++ch) {
+            for (int d = 3; d >= 1; --d)
+                if (const i16 c = ctx.tmr03.tmr(ch, ch == 2 ? d : 4 - d); c != 0) {
+                    rows.columns.push_back(i16(ch == 2 ? d : 4 - d));
+                    rows.coefs.push_back(c);
+                    ctx.tmr03.tmr(ch, ch == 2 ? d : 4 - d) = 0;
+                }
+            if (extra) rows.columns.push_back(4), rows.coefs.push_back(i16(ch));
+            rows.ends.push_back(std::int32_t(rows.columns.size()));
+            ctx.tmr02.znakkznom[ch] = -1;
+        }
+        ctx.tmr_rows_held = true;
+        if (extra) ctx.tmr03.tmr(4, 1) = 7, ctx.tmr03.tmr(1, 5) = 9;
+    }
+    /// Everything normend leaves, and the chain system solved over the matrix's rows alone.
+    std::vector<std::uint32_t> results()
+    {
+        auto x = std::make_unique<FixedArray<r32, 1, 8000>>("x");
+        auto b = std::make_unique<FixedArray<r32, 1, 400>>("b");
+        for (int ch = 1; ch <= 3; ++ch) (*b)[ch] = ctx.ttr01.a5[3 + ch];
+        datasimq(ctx, ctx.ttr.it, *x, *b);
+        normend(ctx);
+        std::vector<std::uint32_t> r;
+        const auto& ar = ctx.area;
+        for (int d = 1; d <= 3; ++d) {
+            for (float v : {(*x)[d], ctx.simq.simqnom[d], ar.texnom[d], ar.texnommid[d], ar.worknom[d], ar.dnmargin[d],
+                            ar.upmargin[d], ar.totalpogr[d]})
+                r.push_back(std::bit_cast<std::uint32_t>(v));
+            r.push_back(std::uint32_t(ar.normal[d]));
+            r.push_back(std::uint32_t(ar.numberl[d]));
+        }
+        for (const auto& m : f.svc.messages) r.insert(r.end(), m.code.begin(), m.code.end());
+        return r;
+    }
+};
+
+// The chains the nominals read from the rows loadtmr kept are those of the matrix scanned (the
+// reference drops the rows, emptied, just before the calculation); where the rows are stale (loaded again
+// without a search, another dimension count, dropped after the matrix changed) the matrix is read:
+// those rows, were they read, give other results.
+TEST(Normend, KeptChainRowsGiveTheChainsOfTheMatrix)
+{
+    struct Case {
+        const char* what;
+        bool extra;
+        std::function<void(StructureContext&)> after;  // after the load
+        bool held;                                     // the rows are read
+    };
+    const Case cases[] = {
+        {"loaded", false, [](StructureContext&) {}, true},
+        {"entries beyond the dimensions", true, [](StructureContext&) {}, true},
+        {"loaded again", false,
+         [](StructureContext& ctx) {
+             ctx.tmr02.znakkznom[2] = 1;  // row 2 negated by the second load
+             loadtmr(ctx);
+         },
+         false},
+        {"fewer dimensions", false, [](StructureContext& ctx) { ctx.ttr.it = 2; }, false},
+        {"matrix changed, rows dropped", false,
+         [](StructureContext& ctx) {
+             ctx.tmr03.tmr(3, 1) = 1;
+             ctx.tmr_loaded_held = false;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        auto run = [&](bool drop) {
+            LoadedChains l(c.extra);
+            loadtmr(l.ctx);
+            EXPECT_TRUE(l.ctx.tmr_loaded_held) << c.what;
+            c.after(l.ctx);
+            if (c.held)
+                EXPECT_NE(loadedChainRows(l.ctx, l.ctx.ttr.it), nullptr) << c.what;
+            else
+                EXPECT_EQ(loadedChainRows(l.ctx, l.ctx.ttr.it), nullptr) << c.what;
+            if (drop) {
+                l.ctx.tmr_loaded.clear();
+                l.ctx.tmr_loaded_held = false;
+            }
+            return l.results();
+        };
+        const std::vector<std::uint32_t> scanned = run(true);
+        EXPECT_EQ(run(false), scanned) << c.what;
+        if (!c.held && c.what != std::string_view("fewer dimensions")) {
+            // The kept rows of the same count, read as if they were valid, differ from the matrix.
+            LoadedChains l(c.extra);
+            loadtmr(l.ctx);
+            const HeldChainRows first = l.ctx.tmr_loaded;
+            c.after(l.ctx);
+            l.ctx.tmr_loaded = first;
+            l.ctx.tmr_loaded_it = l.ctx.ttr.it;
+            l.ctx.tmr_loaded_held = true;
+            EXPECT_NE(l.results(), scanned) << c.what;
+        }
+    }
 }
 
 }  // namespace
