@@ -235,23 +235,25 @@ constexpr std::array<float, kDimTypeLetters> kTypeCoefficients = {1, 2, -1, -2, 
 bool decodnom(std::string_view text, float& coefficient, float& value)
 {
     // The text's first bytes with its Latin letters in upper case, in a buffer of its own (one
-    // byte of room for the point added below). The same pass notes the first place of each
-    // type letter and whether a "-", a "*" or a "." occurs (none of them is a type letter, so
+    // byte of room for the point added below), without its trailing blanks: the fixed-form read
+    // below passes over blanks, so they need no copy. The same pass notes the first type letter
+    // in the order of "LDR=TCP" present in the text (the letter of the lowest index seen, at its
+    // first place) and whether a "-", a "*" or a "." occurs (none of them is a type letter, so
     // taking the letter out below changes none of them).
     char buffer[kCopyLength + 1];
-    // Only the bytes before the trailing blanks are looked at; the blanks are copied at once.
-    std::size_t n = std::min(text.size(), kCopyLength);
-    const std::size_t used = trimr(text.substr(0, n)).size();
-    std::memset(buffer + used, ' ', n - used);
-    std::array<std::size_t, kDimTypeLetters> firstAt;
-    firstAt.fill(std::string_view::npos);
+    std::size_t n = trimr(text.substr(0, kCopyLength)).size();
+    unsigned letter = kDimTypeLetters + 1;  // index + 1 in "LDR=TCP"; none
+    std::size_t letterAt = 0;
     bool minus = false, star = false, point = false;
-    for (std::size_t i = 0; i < used; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         char c = text[i];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         buffer[i] = c;
         if (const unsigned k = kTypeLetterIndex[static_cast<unsigned char>(c)]; k != 0) {
-            if (firstAt[k - 1] == std::string_view::npos) firstAt[k - 1] = i;
+            if (k < letter) {
+                letter = k;
+                letterAt = i;
+            }
         } else {
             minus |= c == '-';
             star |= c == '*';
@@ -262,21 +264,15 @@ bool decodnom(std::string_view text, float& coefficient, float& value)
     coefficient = 1;
     value = 0;
     const float sign = minus ? -1.0f : 1.0f;
-    // The letters are tried in the order of "LDR=TCP"; the first one present counts.
-    for (std::size_t i = 0; i < kDimTypeLetters; ++i) {
-        const auto at = firstAt[i];
-        if (at != std::string_view::npos) {
-            coefficient = kTypeCoefficients[i];
-            std::memmove(buffer + at, buffer + at + 1, n - at - 1);
-            --n;
-            break;
-        }
+    if (letter <= kDimTypeLetters) {
+        coefficient = kTypeCoefficients[letter - 1];
+        std::memmove(buffer + letterAt, buffer + letterAt + 1, n - letterAt - 1);
+        --n;
     }
     if (star) return true;
     if (!point) {
-        // A "." right after the last non-blank byte (at the start of a blank text); every byte
-        // from `used` on is a blank (from `used` - 1 on once a letter was taken out).
-        const auto last = std::string_view(buffer, std::min(used, n)).find_last_not_of(' ');
+        // A "." right after the last non-blank byte (at the start of a blank text).
+        const auto last = s().find_last_not_of(' ');
         const std::size_t at = last == std::string_view::npos ? 0 : last + 1;
         if (at == n) ++n;
         buffer[at] = '.';
@@ -309,39 +305,39 @@ bool decodnomminmax(std::string_view text, float& coefficient, float& nominal, f
 std::int16_t getittypeviapref(std::int16_t system, std::string_view text, std::size_t& position)
 {
     // The groups "h", "H", "js", "JS", "А", "В" are searched in that order, the first one
-    // present anywhere counting: one pass notes the first place of each (and ends at an "h",
-    // the first group).
-    constexpr std::size_t none = std::string_view::npos;
-    std::array<std::size_t, kFieldGroups> firstAt;
-    firstAt.fill(none);
-    const auto note = [&firstAt](int k, std::size_t at) {
-        if (firstAt[static_cast<std::size_t>(k - 1)] == none) firstAt[static_cast<std::size_t>(k - 1)] = at;
+    // present anywhere counting, at its first place: one pass keeps the group of the lowest
+    // number seen (at the place it was first seen) and ends at an "h", the first group. No
+    // group holds a blank: the trailing blanks are passed over.
+    int found = kFieldGroups + 1;  // none
+    std::size_t foundAt = 0;
+    const auto seen = [&found, &foundAt](int k, std::size_t at) {
+        if (k < found) {
+            found = k;
+            foundAt = at;
+        }
     };
-    // No group holds a blank: the trailing blanks are passed over.
     const std::size_t n = trimr(text).size();
-    for (std::size_t i = 0; i < n && firstAt[0] == none; ++i) {
+    for (std::size_t i = 0; i < n && found != 1; ++i) {
         switch (text[i]) {
-        case 'h': firstAt[0] = i; break;
-        case 'H': note(2, i); break;
+        case 'h': seen(1, i); break;
+        case 'H': seen(2, i); break;
         case 'j':
-            if (i + 1 < n && text[i + 1] == 's') note(3, i);
+            if (i + 1 < n && text[i + 1] == 's') seen(3, i);
             break;
         case 'J':
-            if (i + 1 < n && text[i + 1] == 'S') note(4, i);
+            if (i + 1 < n && text[i + 1] == 'S') seen(4, i);
             break;
-        case cp866ch::A: note(5, i); break;
-        case cp866ch::Ve: note(6, i); break;
+        case cp866ch::A: seen(5, i); break;
+        case cp866ch::Ve: seen(6, i); break;
         default: break;
         }
     }
     position = text.size();
-    for (int k = 1; k <= kFieldGroups; ++k) {
-        const std::size_t at = firstAt[static_cast<std::size_t>(k - 1)];
-        if (at == none) continue;
-        const bool isoKind = k <= 4;
+    if (found <= kFieldGroups) {
+        const bool isoKind = found <= 4;
         if ((system == kIsoSystem) != isoKind) return 0;
-        position = at;
-        return static_cast<std::int16_t>(k);
+        position = foundAt;
+        return static_cast<std::int16_t>(found);
     }
     return -1;
 }
