@@ -220,32 +220,57 @@ std::string getnop_dotnopstr(std::int16_t nop, std::int16_t subnop)
     return r;
 }
 
+namespace {
+/// Index + 1 in "LDR=TCP" of each byte that is a dimension-type letter (after upper-casing), 0
+/// for any other byte.
+constexpr auto kTypeLetterIndex = [] {
+    std::array<unsigned char, 256> t{};
+    const char letters[] = "LDR=TCP";
+    for (unsigned char i = 0; i < kDimTypeLetters; ++i) t[static_cast<unsigned char>(letters[i])] = i + 1;
+    return t;
+}();
+constexpr std::array<float, kDimTypeLetters> kTypeCoefficients = {1, 2, -1, -2, -2, 1, 1};
+}  // namespace
+
 bool decodnom(std::string_view text, float& coefficient, float& value)
 {
     // The text's first bytes with its Latin letters in upper case, in a buffer of its own (one
-    // byte of room for the point added below).
+    // byte of room for the point added below), without its trailing blanks: the fixed-form read
+    // below passes over blanks, so they need no copy. The same pass notes the first type letter
+    // in the order of "LDR=TCP" present in the text (the letter of the lowest index seen, at its
+    // first place) and whether a "-", a "*" or a "." occurs (none of them is a type letter, so
+    // taking the letter out below changes none of them).
     char buffer[kCopyLength + 1];
-    std::size_t n = std::min(text.size(), kCopyLength);
+    std::size_t n = trimr(text.substr(0, kCopyLength)).size();
+    unsigned letter = kDimTypeLetters + 1;  // index + 1 in "LDR=TCP"; none
+    std::size_t letterAt = 0;
+    bool minus = false, star = false, point = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        char c = text[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        buffer[i] = c;
+        if (const unsigned k = kTypeLetterIndex[static_cast<unsigned char>(c)]; k != 0) {
+            if (k < letter) {
+                letter = k;
+                letterAt = i;
+            }
+        } else {
+            minus |= c == '-';
+            star |= c == '*';
+            point |= c == '.';
+        }
     }
     auto s = [&buffer, &n] { return std::string_view(buffer, n); };
     coefficient = 1;
     value = 0;
-    const float sign = s().find('-') != std::string_view::npos ? -1.0f : 1.0f;
-    const TvlLiterals& lit = tvl_literals();
-    for (std::size_t i = 0; i < lit.dimtypes.size(); ++i) {
-        const auto at = s().find(lit.dimtypes[i]);
-        if (at != std::string_view::npos) {
-            coefficient = lit.coeffdimtypes[i];
-            std::memmove(buffer + at, buffer + at + 1, n - at - 1);
-            --n;
-            break;
-        }
+    const float sign = minus ? -1.0f : 1.0f;
+    if (letter <= kDimTypeLetters) {
+        coefficient = kTypeCoefficients[letter - 1];
+        std::memmove(buffer + letterAt, buffer + letterAt + 1, n - letterAt - 1);
+        --n;
     }
-    if (s().find('*') != std::string_view::npos) return true;
-    if (s().find('.') == std::string_view::npos) {
+    if (star) return true;
+    if (!point) {
         // A "." right after the last non-blank byte (at the start of a blank text).
         const auto last = s().find_last_not_of(' ');
         const std::size_t at = last == std::string_view::npos ? 0 : last + 1;
@@ -279,16 +304,40 @@ bool decodnomminmax(std::string_view text, float& coefficient, float& nominal, f
 
 std::int16_t getittypeviapref(std::int16_t system, std::string_view text, std::size_t& position)
 {
-    const TvlLiterals& lit = tvl_literals();
+    // The groups "h", "H", "js", "JS", "А", "В" are searched in that order, the first one
+    // present anywhere counting, at its first place: one pass keeps the group of the lowest
+    // number seen (at the place it was first seen) and ends at an "h", the first group. No
+    // group holds a blank: the trailing blanks are passed over.
+    int found = kFieldGroups + 1;  // none
+    std::size_t foundAt = 0;
+    const auto seen = [&found, &foundAt](int k, std::size_t at) {
+        if (k < found) {
+            found = k;
+            foundAt = at;
+        }
+    };
+    const std::size_t n = trimr(text).size();
+    for (std::size_t i = 0; i < n && found != 1; ++i) {
+        switch (text[i]) {
+        case 'h': seen(1, i); break;
+        case 'H': seen(2, i); break;
+        case 'j':
+            if (i + 1 < n && text[i + 1] == 's') seen(3, i);
+            break;
+        case 'J':
+            if (i + 1 < n && text[i + 1] == 'S') seen(4, i);
+            break;
+        case cp866ch::A: seen(5, i); break;
+        case cp866ch::Ve: seen(6, i); break;
+        default: break;
+        }
+    }
     position = text.size();
-    for (int k = 1; k <= kFieldGroups; ++k) {
-        const std::string_view group = trimr(lit.iso_hhjsjs_oct_ab[static_cast<std::size_t>(k - 1)]);
-        const auto at = text.find(group);
-        if (at == std::string_view::npos) continue;
-        const bool isoKind = k <= 4;
+    if (found <= kFieldGroups) {
+        const bool isoKind = found <= 4;
         if ((system == kIsoSystem) != isoKind) return 0;
-        position = at;
-        return static_cast<std::int16_t>(k);
+        position = foundAt;
+        return static_cast<std::int16_t>(found);
     }
     return -1;
 }
@@ -304,11 +353,12 @@ std::int16_t getittypeandvalue(std::int16_t system, std::string_view text, std::
     const bool letter = kind > 0;
     std::string_view rest = text;
     if (letter) {
-        const std::size_t len = trimr(tvl_literals().iso_hhjsjs_oct_ab[static_cast<std::size_t>(kind - 1)]).size();
+        // The lengths of the groups "h", "H", "js", "JS", "А", "В".
+        constexpr std::size_t kGroupLength[kFieldGroups] = {1, 1, 2, 2, 1, 1};
+        const std::size_t len = kGroupLength[static_cast<std::size_t>(kind - 1)];
         rest = text.substr(position + len);
     }
-    std::string grade(triml(rest).substr(0, 15));
-    grade = std::string(trimr(grade));
+    const std::string_view grade = trimr(triml(rest).substr(0, 15));
     if (grade.empty()) return letter ? -2 : -1;
     std::int16_t err = 0;
     std::int16_t q = quality;

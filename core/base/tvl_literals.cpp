@@ -15,9 +15,6 @@ namespace core {
 
 namespace {
 
-/// Real equality of the core (within 1e-8).
-bool eqReal(float a, float b) { return std::fabs(a - b) <= 1e-8f; }
-
 std::string fit4(std::string_view s)
 {
     std::string r(s.substr(0, 4));
@@ -73,62 +70,17 @@ std::int16_t getdimtypecode(char letter)
     }
 }
 
-char preftype(float coefficient, bool blankPrefix)
-{
-    char letter = blankPrefix ? ' ' : 'L';
-    if (eqReal(coefficient, 2.0f)) letter = 'D';
-    if (eqReal(coefficient, -2.0f)) letter = blankPrefix ? '=' : 'T';
-    if (eqReal(coefficient, -1.0f)) letter = 'R';
-    return letter;
-}
-
-namespace {
-/// The letter followed by the first three characters of n's decimal text, blank-padded: one
-/// short string built in place (it stays within the string's own small buffer).
-/// The decimal texts of 0..999, left-adjusted in three characters.
-constexpr auto kDigits3 = [] {
-    std::array<std::array<char, 3>, 1000> t{};
-    for (int n = 0; n < 1000; ++n) {
-        auto& d = t[static_cast<std::size_t>(n)];
-        d = {' ', ' ', ' '};
-        const char c2 = char('0' + n / 100), c1 = char('0' + n / 10 % 10), c0 = char('0' + n % 10);
-        if (n >= 100)
-            d = {c2, c1, c0};
-        else if (n >= 10)
-            d = {c1, c0, ' '};
-        else
-            d = {c0, ' ', ' '};
-    }
-    return t;
-}();
-
-std::string letterAndDigits3(char letter, int n)
+namespace detail {
+std::string labelOfLongNumber(char letter, int n)
 {
     char s[4] = {letter, ' ', ' ', ' '};
-    if (n >= 0 && n < 1000) {
-        // The usual numbers of dimensions and runouts: their text from the table.
-        std::memcpy(s + 1, kDigits3[static_cast<std::size_t>(n)].data(), 3);
-    } else {
-        char digits[12];
-        const auto r = std::to_chars(digits, digits + sizeof digits, n);
-        const auto k = std::min<std::ptrdiff_t>(r.ptr - digits, 3);
-        std::memcpy(s + 1, digits, std::size_t(k));
-    }
+    char digits[12];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    const auto k = std::min<std::ptrdiff_t>(r.ptr - digits, 3);
+    std::memcpy(s + 1, digits, std::size_t(k));
     return std::string(s, sizeof s);
 }
-}  // namespace
-
-std::string dimtype(int n, float tcoff, std::int16_t th, std::int16_t tk, bool runoutPass)
-{
-    char letter = preftype(tcoff, false);
-    const int twin = std::abs(th - tk);
-    if (twin == 200) letter = 'C';
-    if (twin == 400) letter = 'P';
-    if (runoutPass) letter = 'b';
-    return letterAndDigits3(letter, n);
-}
-
-std::string getbienname(int n) { return letterAndDigits3('b', n); }
+}  // namespace detail
 
 std::optional<std::int16_t> ffzls_kind(std::string_view code)
 {

@@ -53,16 +53,57 @@ const std::string& kls(int kind);
 std::int16_t getdimtypecode(char letter);
 
 /// The letter of a coefficient: 2 "D", -2 "=" (flag set) or "T", -1 "R", else a blank (flag
-/// set) or "L". Equal means within 1e-8.
-char preftype(float coefficient, bool blankPrefix);
+/// set) or "L". Equal means within 1e-8, which for these four values is equality itself: the
+/// floats next to them lie more than 5e-8 away, and a difference of floats this close is exact.
+inline char preftype(float coefficient, bool blankPrefix)
+{
+    if (coefficient == 2.0f) return 'D';
+    if (coefficient == -2.0f) return blankPrefix ? '=' : 'T';
+    if (coefficient == -1.0f) return 'R';
+    return blankPrefix ? ' ' : 'L';
+}
+
+namespace detail {
+/// Labels of the numbers 0..999 without their letter: a free first byte, then the number's
+/// decimal text left-adjusted in three characters.
+inline constexpr auto kNumberLabels = [] {
+    std::array<std::array<char, 4>, 1000> t{};
+    for (int n = 0; n < 1000; ++n) {
+        const char c2 = char('0' + n / 100), c1 = char('0' + n / 10 % 10), c0 = char('0' + n % 10);
+        if (n >= 100)
+            t[static_cast<std::size_t>(n)] = {' ', c2, c1, c0};
+        else if (n >= 10)
+            t[static_cast<std::size_t>(n)] = {' ', c1, c0, ' '};
+        else
+            t[static_cast<std::size_t>(n)] = {' ', c0, ' ', ' '};
+    }
+    return t;
+}();
+/// The label of a number outside 0..999: the letter and the first three characters of its
+/// decimal text, blank-padded.
+std::string labelOfLongNumber(char letter, int n);
+/// The letter and n left-adjusted in three characters (its first three characters).
+inline std::string letterAndNumber(char letter, int n)
+{
+    if (n < 0 || n >= 1000) return labelOfLongNumber(letter, n);
+    std::array<char, 4> s = kNumberLabels[static_cast<std::size_t>(n)];
+    s[0] = letter;
+    return std::string(s.data(), s.size());
+}
+}  // namespace detail
 
 /// 4-character label of technological dimension n: type letter (from its coefficient, "C" or
 /// "P" for a surface and its heat-treated or coated twin, "b" in the runout pre-pass) and n
 /// left-adjusted in three characters.
-std::string dimtype(int n, float tcoff, std::int16_t th, std::int16_t tk, bool runoutPass);
+inline std::string dimtype(int n, float tcoff, std::int16_t th, std::int16_t tk, bool runoutPass)
+{
+    const int twin = th > tk ? th - tk : tk - th;
+    const char letter = runoutPass ? 'b' : twin == 400 ? 'P' : twin == 200 ? 'C' : preftype(tcoff, false);
+    return detail::letterAndNumber(letter, n);
+}
 
 /// 4-character label of runout n: "b" and n left-adjusted (first three digits).
-std::string getbienname(int n);
+inline std::string getbienname(int n) { return detail::letterAndNumber('b', n); }
 
 /// The kind number of a 4-character surface-kind code, or none when the code is not in the
 /// list. Bytes are compared exactly (no upper-casing).

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <string>
+#include <vector>
 
 #include "core/base/codepage.h"
+#include "core/base/finddbf.h"
+#include "core/base/fixed_text.h"
+#include "core/base/tvl_literals.h"
 
 namespace {
 
@@ -282,3 +287,124 @@ TEST(DecodM, FixedRealsScaleByThePowersOfTheirPointExponentAndDecimals)
         EXPECT_EQ(v, static_cast<float>(c.divide != 0 ? read / std::pow(10.0, c.divide) : read)) << c.text;
     }
 }
+
+// ---- The one-pass scans against the searches they replaced -----------------------------------
+
+namespace {
+
+using core::cp866;
+
+/// The field kind of the first letter group as a search of each group in turn found it.
+std::int16_t groupBySearches(std::int16_t system, std::string_view text, std::size_t& position)
+{
+    const core::TvlLiterals& lit = core::tvl_literals();
+    position = text.size();
+    for (int k = 1; k <= core::kFieldGroups; ++k) {
+        const std::string_view group = core::trimr(lit.iso_hhjsjs_oct_ab[static_cast<std::size_t>(k - 1)]);
+        const auto at = text.find(group);
+        if (at == std::string_view::npos) continue;
+        if ((system == core::kIsoSystem) != (k <= 4)) return 0;
+        position = at;
+        return static_cast<std::int16_t>(k);
+    }
+    return -1;
+}
+
+/// The plain nominal as a search of each type letter, "-", "*" and "." in turn decoded it.
+bool nominalBySearches(std::string_view text, float& coefficient, float& value)
+{
+    std::string s = core::upperLatin(text.substr(0, 40));
+    coefficient = 1;
+    value = 0;
+    const float sign = s.find('-') != std::string::npos ? -1.0f : 1.0f;
+    const core::TvlLiterals& lit = core::tvl_literals();
+    for (std::size_t i = 0; i < lit.dimtypes.size(); ++i) {
+        const auto at = s.find(lit.dimtypes[i]);
+        if (at != std::string::npos) {
+            coefficient = lit.coeffdimtypes[i];
+            s.erase(at, 1);
+            break;
+        }
+    }
+    if (s.find('*') != std::string::npos) return true;
+    if (s.find('.') == std::string::npos) {
+        const auto last = s.find_last_not_of(' ');
+        const std::size_t at = last == std::string::npos ? 0 : last + 1;
+        if (at < s.size())
+            s[at] = '.';
+        else
+            s += '.';
+    }
+    float v = 0;
+    if (!core::readFixedReal(s, 10, 4, v)) return false;
+    value = std::fabs(v) * sign;
+    return true;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/// Every text of up to three bytes over the letters, signs and digits the scans look at (and a
+/// few they pass over), and a share of them between a nominal and a letter or padded with
+/// blanks, decodes as the searches decoded it.
+TEST(DecodM, OnePassScansDecodeAsTheSearchesOfEachLetter)
+{
+    const std::string alphabet = std::string("hHjsJSlLdDrR=tTcCpPK-*.+ 05e") + core::cp866ch::A + core::cp866ch::Ve +
+                                 core::cp866ch::a + core::cp866ch::Be;
+    std::vector<std::string> texts = {"",
+                                      "20h7",
+                                      "20.5js6",
+                                      "D20H8",
+                                      "-12.5",
+                                      "L100 JS12",
+                                      "25" + cp866("А3а"),
+                                      "25" + cp866("В3"),
+                                      "1.5..2.5",
+                                      "t-3",
+                                      "40 h7 js6 H",
+                                      "12345678901234567890123456789012345h7",
+                                      "12345678901234567890123456789012345678901D",
+                                      "**",
+                                      "    ",
+                                      "p7.25e1"};
+    for (char a : alphabet) {
+        texts.emplace_back(1, a);
+        for (char b : alphabet) {
+            texts.push_back(std::string{a, b});
+            for (char c : alphabet) texts.push_back(std::string{a, b, c});
+        }
+    }
+    const std::size_t shortTexts = texts.size();
+    for (std::size_t i = 0; i < shortTexts; i += 7) texts.push_back("12.5" + texts[i] + "j");
+    // As the table readers hand them over: padded with blanks to 40 bytes and past them.
+    for (std::size_t i = 0; i < shortTexts; i += 5) {
+        const std::size_t size = texts[i].size();
+        texts.push_back(texts[i] + std::string(size < 40 ? 40 - size : 0, ' '));
+        texts.push_back(texts[i] + std::string(size < 45 ? 45 - size : 0, ' ') + "h");
+    }
+    for (const std::string& t : texts) {
+        for (const std::int16_t system : {core::kIsoSystem, std::int16_t{2}}) {
+            std::size_t pos = 99, wantPos = 77;
+            const std::int16_t got = core::getittypeviapref(system, t, pos);
+            const std::int16_t want = groupBySearches(system, t, wantPos);
+            ASSERT_EQ(got, want) << "text \"" << t << "\" system " << system;
+            ASSERT_EQ(pos, wantPos) << "text \"" << t << "\" system " << system;
+        }
+        float k = -5, v = -5, wantK = -7, wantV = -7;
+        const bool ok = core::decodnom(t, k, v);
+        ASSERT_EQ(ok, nominalBySearches(t, wantK, wantV)) << "text \"" << t << "\"";
+        ASSERT_TRUE(sameBits(k, wantK)) << "text \"" << t << "\"";
+        ASSERT_TRUE(sameBits(v, wantV)) << "text \"" << t << "\"";
+    }
+    EXPECT_GT(texts.size(), 30000u);
+    // The first type letter in "LDR=TCP" order counts, wherever it stands; the first group in
+    // "h H js JS" order counts, at its first place.
+    float k = 0, v = 0;
+    ASSERT_TRUE(core::decodnom("d-20", k, v));
+    EXPECT_EQ(k, 2.0f);
+    EXPECT_EQ(v, -20.0f);
+    std::size_t pos = 0;
+    EXPECT_EQ(core::getittypeviapref(core::kIsoSystem, "20JS7js", pos), 3);
+    EXPECT_EQ(pos, 5u);
+}
+
+}  // namespace

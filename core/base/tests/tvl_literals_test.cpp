@@ -5,9 +5,12 @@
 
 #include "core/base/tests/expect_stop.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/base/codepage.h"
 #include "core/base/errout_m.h"
@@ -131,6 +134,55 @@ TEST(TvlLiterals, LabelsOfEveryNumber)
     }
     EXPECT_EQ(core::getbienname(2147483647), "b214");
     EXPECT_EQ(core::getbienname(-2147483647 - 1), "b-21");
+}
+
+// The type letter compares the coefficient with 2, -2 and -1 exactly; it is the letter of the
+// former test "within 1e-8" for these values, their neighbouring floats and other coefficients,
+// and the twin and runout letters take precedence in the same order as before.
+TEST(TvlLiterals, TypeLettersAsWithinATolerance)
+{
+    const auto within = [](float a, float b) { return std::fabs(a - b) <= 1e-8f; };
+    const auto formerLetter = [&](float c, bool blank) {
+        char letter = blank ? ' ' : 'L';
+        if (within(c, 2.0f)) letter = 'D';
+        if (within(c, -2.0f)) letter = blank ? '=' : 'T';
+        if (within(c, -1.0f)) letter = 'R';
+        return letter;
+    };
+    std::vector<float> coefficients = {0.0f,
+                                       -0.0f,
+                                       0.5f,
+                                       1e-9f,
+                                       -1e-9f,
+                                       3.0f,
+                                       -3.0f,
+                                       std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       std::numeric_limits<float>::quiet_NaN(),
+                                       std::numeric_limits<float>::denorm_min()};
+    for (float c : {1.0f, 2.0f, -1.0f, -2.0f}) {
+        float below = c, above = c;
+        for (int step = 0; step < 4; ++step) {
+            coefficients.push_back(below = std::nextafter(below, -10.0f));
+            coefficients.push_back(above = std::nextafter(above, 10.0f));
+        }
+        coefficients.push_back(c);
+    }
+    for (const float c : coefficients) {
+        for (const bool blank : {false, true}) ASSERT_EQ(core::preftype(c, blank), formerLetter(c, blank)) << c;
+        struct Twin {
+            std::int16_t th, tk;
+            bool runout;
+            char letter;  // 0: the coefficient's letter
+        };
+        for (const Twin t : {Twin{1, 2, false, 0}, Twin{5, 205, false, 'C'}, Twin{205, 5, false, 'C'},
+                             Twin{12, 412, false, 'P'}, Twin{412, 12, false, 'P'}, Twin{1, 601, false, 0},
+                             Twin{5, 205, true, 'b'}, Twin{12, 412, true, 'b'}, Twin{1, 2, true, 'b'}}) {
+            const char want = t.letter != 0 ? t.letter : formerLetter(c, false);
+            const std::string label = {want, '4', '2', ' '};
+            ASSERT_EQ(core::dimtype(42, c, t.th, t.tk, t.runout), label) << c << " " << t.th << " " << t.tk;
+        }
+    }
 }
 
 // Only a..z change, every other byte (Cyrillic CP866 and the bytes beside the Latin letters) is
