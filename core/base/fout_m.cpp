@@ -1827,6 +1827,17 @@ std::optional<std::size_t> write_fixed_record(const FmtLayout& layout, std::span
     return columns_to(FmtLayoutAccess::layout(layout), values, to);
 }
 
+std::optional<std::string_view> write_fixed_record(const FmtLayout& layout, std::span<const FmtArg> values,
+                                                   std::string& room)
+{
+    const std::size_t most = fixed_record_length(layout);
+    if (most == 0) return std::nullopt;
+    if (room.size() < most + kRecordSlack) room.resize(most + kRecordSlack);
+    const std::optional<std::size_t> n = columns_to(FmtLayoutAccess::layout(layout), values, room.data());
+    if (!n) return std::nullopt;
+    return std::string_view(room.data(), *n);
+}
+
 FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values)
 {
     // One buffer for every call: the records are copied out of it, each at its length.
