@@ -1215,10 +1215,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     // writer of the generated technology, takes the line without its trailing blanks).
     std::string& ttpLine = run.bien.arrttpstrings[m];
     constexpr std::size_t kTtpLen = save_bien_for_import::kTtrLineLen;
-    std::optional<std::string_view> fixed;
-    if (pass.ttpLayout) fixed = write_fixed_record(*pass.ttpLayout, std::span<const FmtArg>(v), ttpLine);
-    if (fixed) {
-        ttpLine.resize(std::min(fixed->size(), kTtpLen));
+    if (pass.ttpLayout && write_fixed_record(*pass.ttpLayout, std::span<const FmtArg>(v), ttpLine)) {
+        if (ttpLine.size() > kTtpLen) ttpLine.resize(kTtpLen);
     } else {
         if (pass.ttpLayout)
             format_records_into(*pass.ttpLayout, std::span<const FmtArg>(v), pass.ttpOut);

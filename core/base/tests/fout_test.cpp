@@ -357,12 +357,11 @@ TEST(LayoutOutputPaths, FixedColumnsWriteTheFlatStepsRecord)
         EXPECT_EQ(core::fixed_record_length(core::FmtLayout(other)), 0u) << other;
 }
 
-// A record of fixed columns written into a room reused from line to line (the technology
-// lines of the results) is the formatted writer's record for the same values: texts shorter
+// A record of fixed columns written over a text (the technology lines of the results) is the formatted writer's record for the same values: texts shorter
 // and longer than their fields, empty, numbers negative, zero and too wide for their fields,
 // blanks and literals between them. Values of other kinds, too many values and layouts of
 // other fields are left to the formatted writer; fewer values write the record as far as they go.
-TEST(LayoutOutputPaths, FixedColumnsIntoARoomWriteTheFormattedWritersRecord)
+TEST(LayoutOutputPaths, FixedColumnsOverATextWriteTheFormattedWritersRecord)
 {
     using core::FmtArg;
     struct Case {
@@ -408,16 +407,13 @@ TEST(LayoutOutputPaths, FixedColumnsIntoARoomWriteTheFormattedWritersRecord)
         core::format_records_into(checked, values, walked);
         ASSERT_EQ(walked.size(), 1u) << checked;
         EXPECT_EQ(std::string(walked[0]), expected) << checked;
-        // Into a room that held a longer record of other bytes before, and into a new one.
+        // Over a text that held a longer record of other bytes before, and into a new one.
         room.assign(2000, '#');
-        const auto reused = core::write_fixed_record(core::FmtLayout(layout), values, room);
-        ASSERT_TRUE(reused) << layout;
-        EXPECT_EQ(*reused, expected) << layout;
-        EXPECT_EQ(room.size(), 2000u) << layout;
+        ASSERT_TRUE(core::write_fixed_record(core::FmtLayout(layout), values, room)) << layout;
+        EXPECT_EQ(room, expected) << layout;
         std::string fresh;
-        const auto made = core::write_fixed_record(core::FmtLayout(layout), values, fresh);
-        ASSERT_TRUE(made) << layout;
-        EXPECT_EQ(*made, expected) << layout;
+        ASSERT_TRUE(core::write_fixed_record(core::FmtLayout(layout), values, fresh)) << layout;
+        EXPECT_EQ(fresh, expected) << layout;
     }
     // Values that do not match the fields' kinds, or too many of them.
     const core::FmtLayout two("(A4,I4)");
@@ -431,13 +427,12 @@ TEST(LayoutOutputPaths, FixedColumnsIntoARoomWriteTheFormattedWritersRecord)
     for (const char* other : {"(A)", "(F9.2)", "(A10,/,I4)", "()", "(1x, FOUT ERROR: 9 : 1)"})
         EXPECT_FALSE(core::write_fixed_record(core::FmtLayout(other), std::span<const FmtArg>(one), room)) << other;
     for (const char* odd : {"A10,I4", "(A10,I4", "(A10,I4))", "(A10,,I4)"}) {
-        const auto n = core::write_fixed_record(core::FmtLayout(odd), std::span<const FmtArg>(one), room);
-        if (!n) continue;
+        if (!core::write_fixed_record(core::FmtLayout(odd), std::span<const FmtArg>(one), room)) continue;
         core::FmtRecords records;
         core::format_records_into(odd, std::span<const FmtArg>(one), records);
         ASSERT_EQ(records.size(), 1u) << odd;
         EXPECT_TRUE(records.ok) << odd;
-        EXPECT_EQ(*n, records[0]) << odd;
+        EXPECT_EQ(room, records[0]) << odd;
     }
 }
 
