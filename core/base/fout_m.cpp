@@ -1642,7 +1642,8 @@ constexpr std::uint32_t kColumnPow10[10] = {1, 10, 100, 1000, 10000, 100000, 100
 // text's first w bytes at the field's right end, a number right-justified or stars). Written at
 // `to`, which has room for the record and kRecordSlack bytes past it (written over); its length.
 // None, the record left to the flat steps, for too many values or a value of another kind.
-template <class V>
+// Exact: `to` has room for the record alone, no slack past it (the image is copied at its length).
+template <class V, bool Exact = false>
 [[gnu::always_inline]] inline std::optional<std::size_t> columns_to(const Layout& l, std::span<const V> values,
                                                                     char* const to)
 {
@@ -1652,7 +1653,10 @@ template <class V>
     // The blanks and literals first, from the record's image (its slack is blank too); then
     // each field of a value over its blanks.
     const char* const image = l.image.data();
-    for (std::size_t i = 0; i < n; i += 32) std::memcpy(to + i, image + i, 32);
+    if constexpr (Exact)
+        std::memcpy(to, image, n);
+    else
+        for (std::size_t i = 0; i < n; i += 32) std::memcpy(to + i, image + i, 32);
     const Layout::Field* f = l.fields.data();
     for (const V& v : values) {
         char* const p = to + f->at;
@@ -1825,6 +1829,16 @@ std::optional<std::size_t> write_fixed_record(const FmtLayout& layout, std::span
 {
     if (FmtLayoutAccess::own(layout)) return std::nullopt;
     return columns_to(FmtLayoutAccess::layout(layout), values, to);
+}
+
+bool write_fixed_record(const FmtLayout& layout, std::span<const FmtArg> values, std::string& out)
+{
+    const Layout& l = FmtLayoutAccess::layout(layout);
+    if (FmtLayoutAccess::own(layout) || l.columns.empty() || values.size() > l.plain_values) return false;
+    // The record's length is known before it is written: `out` is made that long once, and the
+    // record written over it without slack.
+    out.resize(l.lengths[values.size()]);
+    return columns_to<FmtArg, true>(l, values, out.data()).has_value();
 }
 
 FmtOutput format_records(std::string_view layout, std::span<const FmtValue> values)

@@ -100,6 +100,9 @@ std::size_t fixed_record_length(const FmtLayout& layout);
 /// other write (`to` then written over too): format_records_into writes it.
 std::optional<std::size_t> write_fixed_record(const FmtLayout& layout, std::span<const FmtArg> values, char* to);
 std::optional<std::size_t> write_fixed_record(const FmtLayout& layout, std::span<const FmtValue> values, char* to);
+/// The same record written over `out` (its capacity kept), which no value may view: true with
+/// `out` the record; false, `out` then of no use, for any other write.
+bool write_fixed_record(const FmtLayout& layout, std::span<const FmtArg> values, std::string& out);
 
 /// Writes the values with the layout. Output stops at the first value descriptor for which no
 /// value is left; when values remain at the end of the layout a new record begins and the

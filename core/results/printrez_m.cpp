@@ -533,13 +533,6 @@ struct Pass {
     /// ttpLoads: a line finding another count (the table loaded again) parses it anew. A pair
     /// not loaded is not kept (asked for at every line).
     std::optional<FmtLayout> ttpLayout;
-    /// The same layout when it is one of text and number fields alone (written without the
-    /// formatted writer), taken with ttpLayout and kept as long as it is.
-    std::optional<PlainFieldLayout> ttpPlain;
-    /// Whether ttpPlain takes the values of a line: the kinds of the values are the same at every
-    /// line (only their texts and numbers change), so it is asked at the first line after the
-    /// layout is taken, and again with the layout.
-    std::optional<bool> ttpPlainTakes;
     std::uint32_t ttpLoads = 0;
     /// Per end surface, the first technological dimension outside the blank's operation that
     /// ends there, taken at the pass's first allowance row: the rows do not change the table.
@@ -1191,8 +1184,6 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     std::string_view missing;
     if (!pass.ttpLayout || pass.ttpLoads != formats.loads) {
         pass.ttpLayout.reset();
-        pass.ttpPlain.reset();
-        pass.ttpPlainTakes.reset();
         // A format not loaded is asked for again at every line (its handler is told each time).
         const std::string_view layout = fout_view(formats, 13, 4545);
         if (layout.starts_with(kFoutErrorPrefix)) {
@@ -1200,7 +1191,6 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         } else {
             // The layout without its padding, trimmed once (the writer would trim it at every line).
             pass.ttpLayout.emplace(trimr(layout));
-            pass.ttpPlain = PlainFieldLayout::of(trimr(layout));
             pass.ttpLoads = formats.loads;
         }
     }
@@ -1225,9 +1215,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     // writer of the generated technology, takes the line without its trailing blanks).
     std::string& ttpLine = run.bien.arrttpstrings[m];
     constexpr std::size_t kTtpLen = save_bien_for_import::kTtrLineLen;
-    if (!pass.ttpPlainTakes) pass.ttpPlainTakes = pass.ttpPlain && pass.ttpPlain->takes(v);
-    if (*pass.ttpPlainTakes) {
-        pass.ttpPlain->write(v, ttpLine, std::min(pass.ttpPlain->width(), kTtpLen));
+    if (pass.ttpLayout && write_fixed_record(*pass.ttpLayout, std::span<const FmtArg>(v), ttpLine)) {
+        if (ttpLine.size() > kTtpLen) ttpLine.resize(kTtpLen);
     } else {
         if (pass.ttpLayout)
             format_records_into(*pass.ttpLayout, std::span<const FmtArg>(v), pass.ttpOut);
@@ -1287,88 +1276,6 @@ std::string dimField(std::string_view key, std::string_view value)
     std::string line;
     appendDimField(line, key, value);
     return line;
-}
-
-std::optional<PlainFieldLayout> PlainFieldLayout::of(std::string_view layout)
-{
-    PlainFieldLayout l;
-    std::size_t i = 0;
-    auto blanks = [&] {
-        while (i < layout.size() && layout[i] == ' ') ++i;
-    };
-    blanks();
-    if (i == layout.size() || layout[i] != '(') return std::nullopt;
-    ++i;
-    for (;;) {
-        blanks();
-        if (i == layout.size() || (layout[i] != 'A' && layout[i] != 'I')) return std::nullopt;
-        Field f;
-        f.text = layout[i++] == 'A';
-        // The width: one to three digits, the first not 0.
-        const std::size_t from = i;
-        while (i < layout.size() && layout[i] >= '0' && layout[i] <= '9' && i - from < 4) {
-            f.w = std::uint16_t(f.w * 10 + (layout[i] - '0'));
-            ++i;
-        }
-        if (i == from || i - from > 3 || layout[from] == '0') return std::nullopt;
-        l.fields_.push_back(f);
-        l.width_ += f.w;
-        blanks();
-        if (i == layout.size()) return std::nullopt;
-        if (layout[i] == ')') break;
-        if (layout[i] != ',') return std::nullopt;
-        ++i;
-    }
-    ++i;
-    blanks();
-    if (i != layout.size()) return std::nullopt;
-    return l;
-}
-
-bool PlainFieldLayout::takes(std::span<const FmtArg> values) const
-{
-    if (values.size() != fields_.size()) return false;
-    for (std::size_t k = 0; k < values.size(); ++k)
-        if (values[k].kind != (fields_[k].text ? FmtArg::Kind::text : FmtArg::Kind::integer)) return false;
-    return true;
-}
-
-void PlainFieldLayout::write(std::span<const FmtArg> values, std::string& out, std::size_t n) const
-{
-    if (n == 0) n = width_;
-    if (out.size() != n) out.resize(n);
-    char* const line = out.data();
-    // The whole line blank first; each field then puts its text at its right end, of which the
-    // line keeps `room` bytes (all of them in a line as long as the record or longer).
-    std::memset(line, ' ', n);
-    // The fields and values are read through pointers of their own: the line's bytes, written
-    // as chars, could otherwise be taken to change them after every write.
-    const Field* const fields = fields_.data();
-    const FmtArg* const v = values.data();
-    const std::size_t count = fields_.size();
-    auto put = [fields, v](std::size_t k, char* at, std::size_t room) {
-        const std::size_t w = fields[k].w;
-        if (fields[k].text) {
-            // The text's first w bytes.
-            const std::string_view t(v[k].text.data(), std::min(v[k].text.size(), w));
-            const std::size_t lead = w - t.size();
-            if (lead < room) copy_short(at + lead, t.data(), room - lead);
-            return;
-        }
-        char digits[64];  // as buf above
-        const std::size_t len = decimalText(digits, v[k].i);
-        if (len > w)
-            std::memset(at, '*', room);
-        else if (w - len < room)
-            copy_short(at + (w - len), digits, room - (w - len));
-    };
-    std::size_t at = 0;
-    if (width_ <= n) {
-        for (std::size_t k = 0; k < count; at += fields[k].w, ++k) put(k, line + at, fields[k].w);
-        return;
-    }
-    for (std::size_t k = 0; k < count && at < n; at += fields[k].w, ++k)
-        put(k, line + at, std::min<std::size_t>(fields[k].w, n - at));
 }
 
 std::int16_t ret_tech_ctrl(const ResultsContext& rc, RowCursor& cur, std::int16_t& kind)

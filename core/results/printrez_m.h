@@ -93,30 +93,4 @@ std::string metric_field(float metric, int decimals);
 /// One field pair of a dimension-file line: ("KEY" . value).
 std::string dimField(std::string_view key, std::string_view value);
 
-/// A layout of text and whole-number fields alone, "(A10,A4,I4,...)": fields Aw and Iw (w 1 to
-/// 999, no repeat counts) separated by commas, blanks allowed around them. Its one record is
-/// written without the formatted writer: a text in w columns right-justified (its first w
-/// bytes when longer), a number right-justified, w stars when it does not fit; the same bytes
-/// format_records_into writes for values that match the fields one to one.
-class PlainFieldLayout {
-public:
-    /// The fields of `layout`, or none when it is not such a layout.
-    static std::optional<PlainFieldLayout> of(std::string_view layout);
-    /// Whether the values match the fields one to one: a text for each A, an integer for each I.
-    bool takes(std::span<const FmtArg> values) const;
-    /// The record of values that match the fields, cut or blank-padded to n bytes (n 0: as it
-    /// is), written over `out` (its capacity kept), which no value may view.
-    void write(std::span<const FmtArg> values, std::string& out, std::size_t n = 0) const;
-    /// The record's length, the sum of the widths.
-    std::size_t width() const { return width_; }
-
-private:
-    struct Field {
-        bool text = false;
-        std::uint16_t w = 0;
-    };
-    std::vector<Field> fields_;
-    std::size_t width_ = 0;  ///< the record's length, the sum of the widths
-};
-
 }  // namespace core

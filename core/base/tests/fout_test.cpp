@@ -357,6 +357,85 @@ TEST(LayoutOutputPaths, FixedColumnsWriteTheFlatStepsRecord)
         EXPECT_EQ(core::fixed_record_length(core::FmtLayout(other)), 0u) << other;
 }
 
+// A record of fixed columns written over a text (the technology lines of the results) is the formatted writer's record for the same values: texts shorter
+// and longer than their fields, empty, numbers negative, zero and too wide for their fields,
+// blanks and literals between them. Values of other kinds, too many values and layouts of
+// other fields are left to the formatted writer; fewer values write the record as far as they go.
+TEST(LayoutOutputPaths, FixedColumnsOverATextWriteTheFormattedWritersRecord)
+{
+    using core::FmtArg;
+    struct Case {
+        const char* layout;
+        std::vector<FmtArg> values;
+    };
+    const std::string longText(120, 'x');
+    const Case cases[] = {
+        // The technology line's layout as the formats file continues it on a second line.
+        {"(A10,A4,A10,I4,I4,I2,A11,A7,A7,A4,A11, A10,A10,A50)",
+         {"20.1", "1", "SB", std::int32_t(12), std::int32_t(7), std::int32_t(1), "D50.000", "+0.100", "-0.100", "h11",
+          "0.70", "2A4F", "L1.A", std::string_view(longText)}},
+        {"(A10,A4,I4,I2,A3)", {"20.1", "ab", std::int32_t(-12), std::int32_t(3), ""}},
+        {"(A3,I2,I3)", {"abcdef", std::int32_t(100), std::int32_t(-100)}},
+        {" ( A5 , I6 ,A1 ) ", {"  x  ", std::int32_t(0), "yz"}},
+        {"(I11,I1,A999)", {std::int32_t(-2147483647 - 1), std::int32_t(-1), std::string_view(longText)}},
+        {"(A50,A50,A50,A50,A50,A50)", {std::string_view(longText), "a", "b", "c", "d", "e"}},
+        // Numbers at the edges of the digit counts, of the short path (0..9999) and past it.
+        {"(I1,I2,I2,I3,I3,I4,I4,I5,I5,I6,I11,I3)",
+         {std::int32_t(9), std::int32_t(10), std::int32_t(99), std::int32_t(100), std::int32_t(999), std::int32_t(1000),
+          std::int32_t(9999), std::int32_t(10000), std::int32_t(-9999), std::int32_t(-11111), std::int32_t(2147483647),
+          std::int32_t(12345)}},
+        // Blanks, repeat counts, literals, a minimum of digits, lower-case descriptors.
+        {"(1x,A10,2I4,1x,A2,8x,A13)", {"20.1", std::int32_t(3), std::int32_t(-40), "ab", "c"}},
+        {"(A10,'x',I04,i3.2,a2)", {"ab", std::int32_t(5), std::int32_t(-7), "xyz"}},
+        // Fewer values than fields: the record up to the first field without a value.
+        {"(A4,I4,1x,A3)", {"ab"}},
+        {"(A4,I4,1x,A3)", {"ab", std::int32_t(1)}},
+    };
+    std::string room;
+    for (const Case& c : cases) {
+        const std::string_view layout = c.layout;
+        const std::span<const FmtArg> values(c.values);
+        core::FmtRecords records;
+        core::format_records_into(layout, values, records);
+        ASSERT_EQ(records.size(), 1u) << layout;
+        const std::string expected(records[0]);
+        // The formatted writer's walk through the items with every limit checked (items the
+        // values never reach make the layout too long for its other paths) writes it too.
+        std::string checked(layout);
+        checked.insert(checked.rfind(')'), ",I1,5000(I1)");
+        core::FmtRecords walked;
+        core::format_records_into(checked, values, walked);
+        ASSERT_EQ(walked.size(), 1u) << checked;
+        EXPECT_EQ(std::string(walked[0]), expected) << checked;
+        // Over a text that held a longer record of other bytes before, and into a new one.
+        room.assign(2000, '#');
+        ASSERT_TRUE(core::write_fixed_record(core::FmtLayout(layout), values, room)) << layout;
+        EXPECT_EQ(room, expected) << layout;
+        std::string fresh;
+        ASSERT_TRUE(core::write_fixed_record(core::FmtLayout(layout), values, fresh)) << layout;
+        EXPECT_EQ(fresh, expected) << layout;
+    }
+    // Values that do not match the fields' kinds, or too many of them.
+    const core::FmtLayout two("(A4,I4)");
+    for (const std::vector<FmtArg>& values :
+         {std::vector<FmtArg>{"ab", "cd"}, std::vector<FmtArg>{std::int32_t(1), std::int32_t(2)},
+          std::vector<FmtArg>{"ab", std::int32_t(2), "x"}, std::vector<FmtArg>{"ab", 2.5}})
+        EXPECT_FALSE(core::write_fixed_record(two, std::span<const FmtArg>(values), room)) << values.size();
+    // Layouts without fixed columns and the layout of a format not loaded; a layout of odd
+    // punctuation, where it writes at all, writes the formatted writer's one record.
+    const std::vector<FmtArg> one{"ab"};
+    for (const char* other : {"(A)", "(F9.2)", "(A10,/,I4)", "()", "(1x, FOUT ERROR: 9 : 1)"})
+        EXPECT_FALSE(core::write_fixed_record(core::FmtLayout(other), std::span<const FmtArg>(one), room)) << other;
+    for (const char* odd : {"A10,I4", "(A10,I4", "(A10,I4))", "(A10,,I4)"}) {
+        if (!core::write_fixed_record(core::FmtLayout(odd), std::span<const FmtArg>(one), room)) continue;
+        core::FmtRecords records;
+        core::format_records_into(odd, std::span<const FmtArg>(one), records);
+        ASSERT_EQ(records.size(), 1u) << odd;
+        EXPECT_TRUE(records.ok) << odd;
+        EXPECT_EQ(room, records[0]) << odd;
+    }
+}
+
 TEST(LayoutInputPaths, FlatStepsReadWhatTheItemsRead)
 {
     // The reader's flat steps against its walk through the items with every limit checked, on
