@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "core/base/decimal_digits.h"
 #include "core/base/fixed_text.h"
 
 namespace core {
@@ -565,31 +566,6 @@ void append_int(std::string& out, long long v, int w, int m)
     std::copy(digits, digits + nd, buf + n);
     n += nd;
     append_right(out, std::string_view(buf, n), w);
-}
-
-// "00" to "99": the digits of a number are written two at a time.
-constexpr char kDigitPairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
-    "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-
-// Writes the decimal digits of u backwards from `end` (at least one digit); returns the first.
-char* digits_backwards(char* end, std::uint64_t u)
-{
-    char* p = end;
-    while (u >= 100) {
-        const auto pair = static_cast<std::size_t>(u % 100) * 2;
-        u /= 100;
-        *--p = kDigitPairs[pair + 1];
-        *--p = kDigitPairs[pair];
-    }
-    if (u >= 10) {
-        const auto pair = static_cast<std::size_t>(u) * 2;
-        *--p = kDigitPairs[pair + 1];
-        *--p = kDigitPairs[pair];
-    } else {
-        *--p = static_cast<char>('0' + u);
-    }
-    return p;
 }
 
 // The text of an I field with at least `m` digits (m = 0: a zero writes no digit), at the end of

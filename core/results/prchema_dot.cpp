@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/base/decimal_digits.h"
 #include "core/base/run_context.h"
 
 namespace core {
@@ -27,30 +28,8 @@ namespace {
 constexpr std::size_t kNodeNameRoom = kDotNodeNameRoom;
 
 /// Writes the decimal text of v at p (room for six bytes) as std::to_chars writes it; the end
-/// of what it wrote. Surface numbers and stages lie mostly in 0..999, written here from a
-/// table of digit pairs without the general conversion.
-[[gnu::always_inline]] inline char* putNumber(char* p, std::int16_t v)
-{
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    if (v >= 0 && v < 1000) {
-        const unsigned u = unsigned(v);
-        if (u < 10) {
-            *p = char('0' + u);
-            return p + 1;
-        }
-        if (u < 100) {
-            std::memcpy(p, kPairs + 2 * u, 2);
-            return p + 2;
-        }
-        *p = char('0' + u / 100);
-        std::memcpy(p + 1, kPairs + 2 * (u % 100), 2);
-        return p + 3;
-    }
-    return std::to_chars(p, p + 6, v).ptr;
-}
+/// of what it wrote.
+[[gnu::always_inline]] inline char* putNumber(char* p, std::int16_t v) { return put_decimal(p, p + 6, v); }
 
 /// Writes the node name at p (room for kNodeNameRoom bytes); the end of what it wrote.
 char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/base/decimal_digits.h"
 #include "core/base/fixed_text.h"
 #include "core/base/datetime.h"
 #include "core/base/run_context.h"
@@ -255,28 +256,15 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
     char* p = end;
     // Two digits at a time from a table of the pairs. The value lies below 2^30 (e <= 6), so
     // its whole part and its decimals (below 10^9) each fit in 32 bits.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     std::uint32_t decimals = std::uint32_t(q % kPow10[d]), whole = std::uint32_t(q / kPow10[d]);
     int left = d;
     for (; left >= 2; left -= 2, decimals /= 100) {
         p -= 2;
-        std::memcpy(p, kPairs + 2 * (decimals % 100), 2);
+        std::memcpy(p, kDigitPairs + 2 * (decimals % 100), 2);
     }
     if (left == 1) *--p = char('0' + decimals);
     *--p = '.';
-    for (; whole >= 100; whole /= 100) {
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * (whole % 100), 2);
-    }
-    if (whole >= 10) {
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * whole, 2);
-    } else {
-        *--p = char('0' + whole);
-    }
+    p = digits_backwards(p, whole);
     if (negative) *--p = '-';
     std::size_t n = std::size_t(end - p);
     const std::size_t width = std::size_t(w);
@@ -601,37 +589,10 @@ struct Pass {
 }
 
 /// The decimal text of v as std::to_chars writes it, into buf (room for 20 characters): its
-/// length. The numbers of the rows (surfaces, operations, lines) lie mostly in 0..9999, whose
-/// digits are written here without a call.
+/// length.
 [[gnu::always_inline]] inline std::size_t decimalText(char* buf, long v)
 {
-    // The two digits of 0..99, each pair at twice its value.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    if (v >= 0 && v < 10000) {
-        const auto u = unsigned(v);
-        if (u < 10) {
-            buf[0] = char('0' + u);
-            return 1;
-        }
-        if (u < 100) {
-            std::memcpy(buf, kPairs + 2 * u, 2);
-            return 2;
-        }
-        const unsigned hi = u / 100, lo = u % 100;
-        if (u < 1000) {
-            buf[0] = char('0' + hi);
-            std::memcpy(buf + 1, kPairs + 2 * lo, 2);
-            return 3;
-        }
-        std::memcpy(buf, kPairs + 2 * hi, 2);
-        std::memcpy(buf + 2, kPairs + 2 * lo, 2);
-        return 4;
-    }
-    const auto [end, ec] = std::to_chars(buf, buf + 20, v);
-    return ec == std::errc() ? std::size_t(end - buf) : 0;
+    return std::size_t(put_decimal(buf, buf + 20, v) - buf);
 }
 
 /// True when the view lies in the text (a text written from a part of itself).

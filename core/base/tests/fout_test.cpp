@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "core/base/decimal_digits.h"
 #include "core/base/fout_m.h"
 #include "core/base/fixed_text.h"
 
@@ -1336,3 +1339,29 @@ TEST_F(ShippedFormats, TitlesOfEveryCommandExist)
 }
 
 }  // namespace
+
+// The digit-pair writers give what std::to_chars gives, over every digit count and sign.
+TEST(DecimalDigits, WrittenAsToCharsWritesThem)
+{
+    std::vector<long> values;
+    for (long v = -1200; v <= 12000; ++v) values.push_back(v);
+    for (long v : {99999L, 100000L, 32767L, -32768L, 2147483647L, -2147483648L, 9223372036854775807L,
+                   std::numeric_limits<long>::min()})
+        values.push_back(v);
+    for (long v : values) {
+        char expected[24];
+        const auto [end, ec] = std::to_chars(expected, expected + sizeof expected, v);
+        ASSERT_EQ(ec, std::errc());
+        const std::string want(expected, end);
+        char room[24];
+        EXPECT_EQ(std::string(room, core::put_decimal(room, room + sizeof room, v)), want) << v;
+        if (v >= 0) {
+            char back[24];
+            char* const first = core::digits_backwards(back + sizeof back, std::uint64_t(v));
+            EXPECT_EQ(std::string(first, back + sizeof back), want) << v;
+        }
+    }
+    // A room too small for the number: nothing written.
+    char small[6];
+    EXPECT_EQ(core::put_decimal(small, small + sizeof small, -2147483648L), small);
+}
