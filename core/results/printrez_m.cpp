@@ -707,8 +707,13 @@ int fieldDecimals(float v, int decimals)
         intDigits = 1;
     else if (a < 1e5)
         intDigits = a < 10.0 ? 1 : a < 100.0 ? 2 : a < 1000.0 ? 3 : a < 10000.0 ? 4 : 5;
-    else
+    else if (std::isfinite(a))
         intDigits = int(std::floor(std::log10(a))) + 1;
+    else
+        // An infinite or undefined value fills the field: the fewest decimals, two. (Its
+        // logarithm converted to int was undefined and the count then overflowed; it came
+        // out as two where the conversion gave the lowest int.)
+        intDigits = 9;
     // At most four: decimals_format writes "F9.4 " for more.
     return std::min(4, std::max(2, std::min(d, 9 - 2 - intDigits)));
 }

@@ -90,6 +90,10 @@ TEST(NominalText, KeepsItsDecimalsInTheSameWidth)
     EXPECT_STREQ(core::decimals_format(10000.0f, 4), "F9.2 ");
     EXPECT_STREQ(core::decimals_format(std::nextafter(10.0f, 0.0f), 4), "F9.4 ");
     EXPECT_STREQ(core::decimals_format(123456.0f, 4), "F9.2 ");
+    // Values too wide for any decimal, and values not finite, keep the fewest.
+    for (const float wide : {3.0e38f, -1.0e30f, std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_STREQ(core::decimals_format(wide, 4), "F9.2 ") << wide;
 }
 
 // The decimals a value carries are matched within a few units of its last place: at the edges
