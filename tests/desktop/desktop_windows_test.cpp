@@ -103,15 +103,18 @@ void userPause()
 /// The frame of a window as the X server has it, once the window manager has framed it.
 QRect frameNow(QWidget* w)
 {
-    // Read until two looks a little apart agree: the window manager places a window after it has
-    // framed it, and a loaded machine shows the steps between.
-    QRect f, before;
+    // Read until three looks a little apart agree: the window manager places a window after it has
+    // framed it, and a loaded machine shows the steps between (two looks 150 ms apart once caught a
+    // dialog between two steps of its placing, at a place it never stayed at).
+    QRect f;
+    int agreeing = 0;
     waitUntil(
         [&] {
             if (!XDesktop::framed(w->winId())) return false;
-            before = f;
-            f = XDesktop::frameOf(w->winId());
-            if (f.isEmpty() || f != before) {
+            const QRect now = XDesktop::frameOf(w->winId());
+            agreeing = !now.isEmpty() && now == f ? agreeing + 1 : 0;
+            f = now;
+            if (agreeing < 2) {
                 QEventLoop pause;
                 QTimer::singleShot(150, &pause, &QEventLoop::quit);
                 pause.exec();
