@@ -739,7 +739,15 @@ TEST_F(Workflow, CalculationFromTheWindowGivesTheCoresOwnResultsWhileTheWindowAn
                {QString::fromStdString(again.dir()), QStringLiteral("TIRVELO.REZ"), QString()});
     ASSERT_TRUE(core.waitForFinished(60000));
     ASSERT_EQ(core.exitCode(), 0);
-    EXPECT_EQ(readFileBytes(again.dir() + "TIRVELO.REZ"), readFileBytes(w.work() + "TIRVELO.REZ"));
+    // The two runs may fall in two minutes: the report's line of the run's date and time is left
+    // out of the comparison (the golden outputs leave it out too).
+    const auto withoutRunTime = [](std::string rez) {
+        const std::string mark = "\x84\xA0\xE2\xA0 \xE0\xA0\xE1\xE7\xA5\xE2\xA0:";  // "Дата расчета:" in cp866
+        if (const auto at = rez.find(mark); at != std::string::npos) rez.erase(at, rez.find('\n', at) - at);
+        return rez;
+    };
+    EXPECT_EQ(withoutRunTime(readFileBytes(again.dir() + "TIRVELO.REZ")),
+              withoutRunTime(readFileBytes(w.work() + "TIRVELO.REZ")));
     TResultsView byHand;
     TRezultsLoad load;
     load.fileName = again.dir() + "TIRVELO.REZ";
@@ -749,7 +757,8 @@ TEST_F(Workflow, CalculationFromTheWindowGivesTheCoresOwnResultsWhileTheWindowAn
     ASSERT_EQ(LoadCalcRezults(byHand, load), 0);
     QTextDocument doc;
     FillResultsDocument(byHand, doc);
-    EXPECT_EQ(w.results(), doc.toPlainText());
+    const QRegularExpression runTime(QStringLiteral("Дата расчета:[^\n]*"));
+    EXPECT_EQ(QString(w.results()).remove(runTime), doc.toPlainText().remove(runTime));
 }
 
 // --- the window as a whole -----------------------------------------------------------------------
