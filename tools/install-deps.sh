@@ -28,7 +28,7 @@ xvfb xauth openbox xdotool wmctrl x11-utils imagemagick locales
 fonts-dejavu-core
 fonts-noto-mono fonts-urw-base35
 adwaita-icon-theme
-desktop-file-utils shared-mime-info xdg-utils libxml2-utils clang
+desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils clang
 "
 
 # The locales the tests run in (the decimal comma, the desktop tests' language).
