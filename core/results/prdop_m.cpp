@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/datetime.h"
+#include "core/base/decimal_digits.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
 #include "core/base/finddbf.h"
@@ -662,11 +663,7 @@ char* putI4(char* p, int v)
     if (v >= 0 && v < 10000) {
         // Surface and operation numbers: the digits right-aligned over four blanks.
         char d[4] = {' ', ' ', ' ', ' '};
-        int at = 4;
-        do {
-            d[--at] = char('0' + v % 10);
-            v /= 10;
-        } while (v != 0);
+        digits_backwards(d + 4, unsigned(v));
         std::memcpy(p, d, 4);
         return p + 4;
     }
