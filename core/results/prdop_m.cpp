@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/datetime.h"
+#include "core/base/decimal_digits.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
 #include "core/base/finddbf.h"
@@ -601,7 +602,12 @@ public:
         for (int k = 1; k <= it; ++k) {
             const std::string l = dimLabel(sc, k);
             char* out = labels_.data() + std::size_t(k - 1) * 4;
-            for (std::size_t c = 0; c < 4; ++c) out[c] = c < l.size() ? l[c] : ' ';
+            if (l.size() >= 4) {
+                std::memcpy(out, l.data(), 4);
+            } else {
+                std::memset(out, ' ', 4);
+                std::memcpy(out, l.data(), l.size());
+            }
         }
     }
     std::string_view operator[](int k) const { return {labels_.data() + std::size_t(k - 1) * 4, 4}; }
@@ -657,11 +663,7 @@ char* putI4(char* p, int v)
     if (v >= 0 && v < 10000) {
         // Surface and operation numbers: the digits right-aligned over four blanks.
         char d[4] = {' ', ' ', ' ', ' '};
-        int at = 4;
-        do {
-            d[--at] = char('0' + v % 10);
-            v /= 10;
-        } while (v != 0);
+        digits_backwards(d + 4, unsigned(v));
         std::memcpy(p, d, 4);
         return p + 4;
     }
@@ -763,6 +765,9 @@ void printEquations(ResultsContext& rc, ChainTable& chains)
         const int k = kind == 1 ? h - sc.common.ik - t.it : h - t.it;
         const std::int16_t end = kind == 0 ? sc.common.kk[k] : t.zk[k];
         if (isConeCatErased(rc, end)) continue;
+        // The text columns blank before the chain's text goes over them: what it leaves of them
+        // (its trimmed blanks included) is the padding, with no count of its own.
+        std::memset(eqText, ' ', kTextColumns);
         const std::string_view eq = chainEquation(sc, labels, i, kind, h, chains, eqText);
         std::string note;
         if (pass1 && !is_blank(sc.common.wz_ud_bien[i])) note = std::string(trimr(sc.common.wz_ud_bien[i]));
@@ -773,7 +778,6 @@ void printEquations(ResultsContext& rc, ChainTable& chains)
                     note = " +[" + (terms.empty() ? std::string() : terms.substr(1)) + "]";
                 }
         }
-        if (eq.size() < kTextColumns) std::memset(eqText + eq.size(), ' ', kTextColumns - eq.size());
         const std::string_view text(lineText, kLead + std::max(eq.size(), kTextColumns));
         if (note.empty()) {
             sc.run.units.write_record(sc.files.uout, text);

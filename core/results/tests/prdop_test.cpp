@@ -461,6 +461,44 @@ TEST(Listings, LongChainsAreCutAsGetcepCutsThem)
     EXPECT_EQ(core::trimr(core::getcep(*f.sc, t.it)).size(), core::kEquationTextLen);
 }
 
+/// Long chains between short and empty ones, in both passes that write signs: each line is
+/// padded to its 60 columns with blanks alone, nothing of a longer line before it left there.
+/// The numbers of the closing links take one to four digits.
+TEST(Listings, ShortChainsAfterLongOnesKeepOnlyBlanksInTheirPadding)
+{
+    for (const int pass : {1, 2}) {
+        core::test::ResultsRun f;
+        core::RunContext& r = *f.run;
+        r.tvl.direction = 1;
+        r.tvl.prinbien = std::int16_t(pass);
+        core::com_ttr& t = r.ttr;
+        t.it = 60;
+        r.common.ik = 60;
+        for (int i = 1; i <= t.it; ++i) {
+            t.nop[i] = std::int16_t(i % 3 == 0 ? 1000 + 149 * i : 10 + i);
+            t.th[i] = std::int16_t(i), t.tk[i] = std::int16_t(i + 1);
+            t.tcoff[i] = i % 4 == 0 ? 2.0f : 1.0f;
+            r.common.kh[i] = std::int16_t(i % 2 == 0 ? 100 * i + i : i), r.common.kk[i] = std::int16_t(i + 1);
+            t.iv[2 * i - 1] = std::int16_t(i), t.iv[2 * i] = std::int16_t(t.it + i);
+        }
+        r.common.kh[5] = 0, r.common.kk[7] = 0;
+        // Chain j: 60 members (cut at the end of the text), none, one, 9 (past 60 columns), 2, ...
+        const int counts[] = {60, 0, 1, 9, 2, 60, 8, 0, 3};
+        auto& m = f.sc->tmr03.tmr;
+        for (int j = 1; j <= t.it; ++j)
+            for (int k = 1; k <= counts[(j - 1) % 9]; ++k) m(j, k) = std::int16_t((j + k) % 2 == 0 ? -1 : 1);
+        core::printbien_and_dim_equotions(*f.rc);
+        const std::vector<std::string> rez = f.lines("TIRVELO.REZ");
+        ASSERT_GE(rez.size(), std::size_t(t.it)) << "pass " << pass;
+        for (int i = 1; i <= t.it; ++i) {
+            std::string eq(core::trimr(core::getcep(*f.sc, i)));
+            if (eq.size() < 60) eq += std::string(60 - eq.size(), ' ');
+            EXPECT_EQ(rez[rez.size() - std::size_t(t.it) + std::size_t(i) - 1], "    " + eq)
+                << "pass " << pass << ", chain " << i;
+        }
+    }
+}
+
 TEST(Listings, NormalPassWithoutRingsHasBlankTitle)
 {
     core::test::ResultsRun f;
