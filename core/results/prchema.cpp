@@ -405,14 +405,13 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
     dot_allowance_index& ix = rc.zindex;
     generateheadportion(run);
     const std::string_view pre = trimr(prefix);
-    // One line at a time, made in one buffer with room for the longest line below (the
-    // allowances' lines hold the prefix), its room kept; each line is written as the bytes made.
-    std::string buffer(kDotEdgeBeginRoom + 192 + pre.size(), ' ');
+    // One line at a time, with room for the longest line below (the allowances' lines hold the
+    // prefix): made where it is written, or in the buffer when it goes as a record of its own.
+    const std::size_t room = kDotEdgeBeginRoom + 192 + pre.size();
+    std::string buffer(room, ' ');
     char* const l = buffer.data();
     auto put = [](char* p, std::string_view v) { return std::copy(v.begin(), v.end(), p); };
-    auto write = [&](const char* end) {
-        run.units.write_record(kUnitGraphFile, std::string_view(l, std::size_t(end - l)));
-    };
+    auto write = [&](auto&& make) { writeGraphRecord(run.units, room, l, make); };
     for (long i = 1; i <= t.it; ++i) {
         if (t.z[i] > kAllowancePresent) {
             if (ix.izz >= kDotAllowanceIndexMax)
@@ -423,15 +422,16 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
             ix.zoper[ix.izz] = t.nop[i];
             ix.zdotoper[ix.izz] = subop(t, i);
         }
-        char* p = putEdgeLineBegin(l, t.th[i], rc.stages.the[i], t.tk[i], rc.stages.tke[i]);
-        p = put(p, "[label=");
         // The label's first four characters, blank-padded.
         const std::string label = dimLabel(rc.sc, int(i));
         const std::size_t k = std::min<std::size_t>(label.size(), 4);
-        p = put(p, std::string_view(label).substr(0, k));
-        p = std::fill_n(p, 4 - k, ' ');
-        p = put(p, "];");
-        write(p);
+        write([&](char* p) {
+            p = putEdgeLineBegin(p, t.th[i], rc.stages.the[i], t.tk[i], rc.stages.tke[i]);
+            p = put(p, "[label=");
+            p = put(p, std::string_view(label).substr(0, k));
+            p = std::fill_n(p, 4 - k, ' ');
+            return put(p, "];");
+        });
     }
     // The allowance index is complete here and does not change below: its entries are found
     // by (surface, stage) as getoperforz and getoperforzdot find them (the first entry).
@@ -443,20 +443,21 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
         const long e = entries.find(t.zh[j], zhe);
         const std::int16_t op = e > 0 ? ix.zoper[e] : std::int16_t(-1);
         const std::int16_t sub = e > 0 ? ix.zdotoper[e] : std::int16_t(-1);
-        char* p = putEdgeLineBegin(l, t.zh[j], zhe, t.zk[j], zke);
-        p = put(p, "[label=\"");
-        p = put(p, pre);
-        // Three signed 16-bit numbers and two separators at most.
-        auto number = [](char* at, std::int16_t v) { return std::to_chars(at, at + 6, v).ptr; };
-        p = number(p, t.zh[j]);
-        *p++ = ':';
-        p = number(p, op);
-        if (sub != 0) {
-            *p++ = '.';
-            p = number(p, sub);
-        }
-        p = put(p, "\", arrowhead=tee, style=dotted];");
-        write(p);
+        write([&](char* p) {
+            p = putEdgeLineBegin(p, t.zh[j], zhe, t.zk[j], zke);
+            p = put(p, "[label=\"");
+            p = put(p, pre);
+            // Three signed 16-bit numbers and two separators at most.
+            auto number = [](char* at, std::int16_t v) { return std::to_chars(at, at + 6, v).ptr; };
+            p = number(p, t.zh[j]);
+            *p++ = ':';
+            p = number(p, op);
+            if (sub != 0) {
+                *p++ = '.';
+                p = number(p, sub);
+            }
+            return put(p, "\", arrowhead=tee, style=dotted];");
+        });
     }
     generatekh_kkportion(run);
     const com_bin& b = rc.sc.bin;
@@ -465,18 +466,20 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
         std::int16_t op = 0, s1 = 0, s2 = 0;
         getoperforctrl(rc, b.thk[j], b.nopk[j], op, s1);
         getoperforctrl(rc, b.tkk[j], b.nopk[j], op, s2);
-        char* p = putEdgeLineBegin(l, b.thk[j], s1, b.tkk[j], s2);
-        p = put(p, "[label=");
-        p = putKEdgeName(p, b.thk[j], b.tkk[j], "k");
-        p = put(p, ", penwidth=2.0, color=\"red\", arrowhead=empty,fontcolor=\"red\"];");
-        write(p);
+        write([&](char* p) {
+            p = putEdgeLineBegin(p, b.thk[j], s1, b.tkk[j], s2);
+            p = put(p, "[label=");
+            p = putKEdgeName(p, b.thk[j], b.tkk[j], "k");
+            return put(p, ", penwidth=2.0, color=\"red\", arrowhead=empty,fontcolor=\"red\"];");
+        });
     }
     const tvl_common& c = rc.sc.common;
     auto filled = [&](std::int16_t surface) {
-        char* p = put(l, "  ");
-        p = putNodeName(p, surface, 0);
-        p = put(p, "[style=filled];");
-        write(p);
+        write([&](char* p) {
+            p = put(p, "  ");
+            p = putNodeName(p, surface, 0);
+            return put(p, "[style=filled];");
+        });
     };
     if (c.ik > 0) filled(c.kh[1]);
     for (long i = 1; i <= c.ik; ++i) filled(c.kk[i]);

@@ -130,14 +130,15 @@ void generatekh_kkportion(RunContext& ctx)
     const tvl_common& c = ctx.common;
     static constexpr std::string_view kLabel = "[label=",
                                       kTail = ", penwidth=2.0, color=\"blue\", arrowhead=empty,fontcolor=blue];";
-    // One line at a time, made in one buffer.
+    // One line at a time, made where it is written.
     char l[kDotEdgeBeginRoom + kLabel.size() + kDotKEdgeNameRoom + kTail.size()];
     for (long i = 1; i <= c.ik; ++i) {
-        char* p = putEdgeLineBegin(l, c.kh[i], 0, c.kk[i], 0);
-        p = std::copy(kLabel.begin(), kLabel.end(), p);
-        p = putKEdgeName(p, c.kh[i], c.kk[i]);
-        p = std::copy(kTail.begin(), kTail.end(), p);
-        ctx.units.write_record(kUnitGraphFile, std::string_view(l, std::size_t(p - l)));
+        writeGraphRecord(ctx.units, sizeof l, l, [&](char* p) {
+            p = putEdgeLineBegin(p, c.kh[i], 0, c.kk[i], 0);
+            p = std::copy(kLabel.begin(), kLabel.end(), p);
+            p = putKEdgeName(p, c.kh[i], c.kk[i]);
+            return std::copy(kTail.begin(), kTail.end(), p);
+        });
     }
 }
 

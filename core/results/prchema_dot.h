@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/base/tvl_filesys.h"
 
 namespace core {
 
@@ -46,6 +49,19 @@ std::string getkedgename(std::int16_t start, std::int16_t end, std::string_view 
 void appendKEdgeName(std::string& out, std::int16_t start, std::int16_t end, std::string_view prefix = "");
 /// A number in decimal appended to `out`.
 void appendNumber(std::string& out, int v);
+
+/// Writes one record of the graph file made by `make(to)`, which writes it at `to` (room for
+/// `room` bytes) and gives the end of what it wrote. It is made straight among the stream's
+/// pending records where it can go there (no copy of it, no call per record), else made at
+/// `spare` (room for `room` bytes) and written as any record: the file's bytes are the same.
+template <class Make>
+void writeGraphRecord(Units& units, std::size_t room, char* spare, Make&& make)
+{
+    if (units.write_record_in_place(kUnitGraphFile, room,
+                                    [&](char* to) { return std::optional<std::size_t>(std::size_t(make(to) - to)); }))
+        return;
+    units.write_record(kUnitGraphFile, std::string_view(spare, std::size_t(make(spare) - spare)));
+}
 
 /// The four head lines ("digraph TIRVELO {" and the font sizes).
 void generateheadportion(RunContext& ctx);

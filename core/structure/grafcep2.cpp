@@ -61,6 +61,8 @@ void clearWhole(A& a)
     for (; i + kRun <= std::size_t(A::size()); i += kRun) {
         const auto* v = reinterpret_cast<const __m128i*>(p + i);
         __m128i any = zero;
+        // Unrolled whole: an OR with each load, nothing else (no count and branch per load).
+#pragma GCC unroll 20
         for (std::size_t k = 0; k < kRun / 8; ++k) any = _mm_or_si128(any, _mm_loadu_si128(v + k));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
         for (std::size_t b = i; b < i + kRun; b += kBlock) {

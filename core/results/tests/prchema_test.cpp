@@ -229,6 +229,40 @@ TEST(GraphFile, TitleWithQuoteStaysValid)
     EXPECT_EQ(runDot(f.dir / "T.GV").status, 0);
 }
 
+// The graph file's lines are made straight among the stream's pending records where they can
+// go there, else made apart and written as records. A stream that holds its records (kept for a
+// later reader) takes none in place, and a file larger than the pending records takes both
+// ways by turns: the bytes are those of the other stream in every case.
+TEST(GraphFile, LinesMadeInPlaceAreTheLinesWrittenAsRecords)
+{
+    ResultsRun f;
+    setupScheme(f);
+    core::prchem(*f.rc);  // the stages and vertex numbers the graph is written from
+    auto writeGraph = [&](const std::string& name, bool held) {
+        ASSERT_EQ(f.run->units.open(core::kUnitGraphFile, (f.dir / name).string(), core::Units::Mode::write), 0);
+        if (held) f.run->units.keep_written(core::kUnitGraphFile);
+        // Enough lines for several blocks of pending records, with a prefix long enough to reach
+        // past the room of a short line.
+        for (int k = 0; k < 150; ++k) {
+            f.rc->zindex.clear();
+            core::generatedotforgraphviz(*f.rc, "T", k % 2 == 0 ? "Z" : std::string(40, 'w'));
+        }
+        f.run->units.close(core::kUnitGraphFile);
+    };
+    writeGraph("PLACE.GV", false);
+    writeGraph("HELD.GV", true);
+    const std::string inPlace = readFileBytes(f.dir / "PLACE.GV");
+    const std::string held = readFileBytes(f.dir / "HELD.GV");
+    EXPECT_GT(inPlace.size(), std::size_t(2) << 16);
+    EXPECT_EQ(inPlace, held);
+    const std::string one = "  2.1         -> 1          [label=L3  ];\r\n";
+    std::size_t count = 0;
+    for (auto at = inPlace.find(one); at != std::string::npos; at = inPlace.find(one, at + 1)) ++count;
+    EXPECT_EQ(count, 150u);
+    EXPECT_NE(inPlace.find("[label=\"" + std::string(40, 'w') + "3:20.2\", arrowhead=tee, style=dotted];\r\n"),
+              std::string::npos);
+}
+
 struct ZLabelCase {
     const char* name;
     std::int16_t surface, op, sub;

@@ -149,6 +149,32 @@ TEST(Grafco, ScatteredEntriesLeftBeforeAreEmptied)
     EXPECT_EQ(w.gves[2], 1400);
 }
 
+// The emptying reads whole runs of blocks at once and looks closer only where a run holds
+// something: a single entry left at any place of the first two runs (each load of a run), or
+// of the last one, is found and emptied, and the weights are those of an empty start.
+TEST(Grafco, SingleEntryAtAnyPlaceOfARunIsEmptied)
+{
+    test::Fixture f;
+    auto& st = f.ctx->wrk13;
+    auto& w = f.ctx->ttr01;
+    std::vector<long> places;
+    for (long k = 6; k <= 320; ++k) places.push_back(k);
+    for (long k = kMaxTEdges - 160; k <= kMaxTEdges; ++k) places.push_back(k);
+    for (const long k : places) {
+        workedGraph(*f.ctx);  // the weights as given (the run writes its own over them)
+        st.cep[k] = st.vcep[k] = st.kcep[k] = 7;
+        w.gves2[k] = w.gves3[k] = 7;
+        grafco(*f.ctx);
+        ASSERT_EQ(st.cep[k], 0) << k;
+        ASSERT_EQ(st.vcep[k], 0) << k;
+        ASSERT_EQ(st.kcep[k], 0) << k;
+        ASSERT_EQ(w.gves2[k], 0) << k;
+        ASSERT_EQ(w.gves3[k], 0) << k;
+        ASSERT_EQ(w.gves[1], 818 + 1500) << k;
+        ASSERT_EQ(w.gves[2], 1400) << k;
+    }
+}
+
 TEST(Grafco, ListingFlagsAfterW012)
 {
     test::Fixture f;
