@@ -212,7 +212,7 @@ int Units::open(int unit, const std::string& path, Mode mode)
     Stream s;
     if (mode != Mode::read && mode != Mode::read_records) {
         std::setvbuf(f, nullptr, _IONBF, 0);
-        s.pending = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
+        s.pending = take_block();
     }
     if (mode == Mode::append) std::fseek(f, 0, SEEK_END);
     s.f = f;
@@ -293,6 +293,19 @@ void Units::write_failed(const Stream& s, int err)
     stop_run(write_failure_, s.path);
 }
 
+std::unique_ptr<char[]> Units::take_block()
+{
+    if (spare_block_) return std::move(spare_block_);
+    return std::make_unique_for_overwrite<char[]>(kWriteBuffer);
+}
+
+void Units::give_back_block(Stream& s)
+{
+    s.pending_size = 0;
+    if (!spare_block_) spare_block_ = std::move(s.pending);
+    s.pending.reset();
+}
+
 bool Units::hand_over(Stream& s, int& err)
 {
     if (s.held) {
@@ -322,6 +335,8 @@ bool Units::release(Stream& s, int& err)
 {
     if (!s.held) return true;
     s.held = false;
+    // The stream goes on as any writing stream, with pending records of its own.
+    s.pending = take_block();
     s.pending_size = 0;
     if (write_failure_ != 0) return true;  // the run is stopping on a failed write
     const std::size_t n = s.shadow.size() - s.on_disk;
@@ -342,6 +357,7 @@ bool Units::take_unwritten(int unit, std::string& bytes)
     streams_.erase(it);
     if (last_unit_ == unit) last_stream_ = nullptr;
     bytes = std::move(s.shadow);
+    give_back_block(s);
     // Nothing of the stream is buffered (stdio holds nothing, the records were held): the file
     // keeps what it held.
     std::fclose(s.f);
@@ -364,6 +380,7 @@ void Units::close(int unit)
         release(s, pending_err);
     else
         hand_over(s, pending_err);
+    give_back_block(s);
     // A file written whole by the run keeps its bytes for the run's later steps: flushed here,
     // so that the size and time of change taken now are those the file keeps.
     FileStamp stamp;
@@ -412,6 +429,8 @@ void Units::keep_written(int unit)
             s.held = true;
             s.on_disk = s.shadow.size();
             s.write_at = at;
+            // Its records go to the copy alone until the hold ends (release takes a block again).
+            give_back_block(s);
         }
     }
 }
