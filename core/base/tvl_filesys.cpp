@@ -34,10 +34,12 @@ inline void copy_record(char* to, std::string_view text)
     for (std::size_t i = 0; i + 32 < n; i += 32) std::memcpy(to + i, from + i, 32);
     std::memcpy(to + n - 32, from + n - 32, 32);
 }
-/// The room a kept copy starts with. The outputs a run reads again are small in most runs; the
-/// largest (the dimension file, about 370 KB at the limits of the tables) grows it once
-/// (keep_record). A larger room spread the heap of every run over one more large page.
-constexpr std::size_t kKeptRoom = std::size_t(1) << 17;
+/// The room a kept copy starts with: the largest output a run reads again (the dimension file,
+/// about 370 KB at the limits of the tables) fits it, so that no copy grows (keep_record), which
+/// copied every byte kept so far and left the first room's pages to the heap. The room a copy
+/// does not write is never touched; its place in the heap costs nothing while the pending
+/// blocks of the outputs go round (Units::spare_block_) rather than each taking its own.
+constexpr std::size_t kKeptRoom = std::size_t(384) << 10;
 }  // namespace
 
 int io_status_from_errno(int err)
