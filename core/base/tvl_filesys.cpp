@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/base/codepage.h"
+#include "core/base/fixed_text.h"
 #include "core/base/fout_m.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
@@ -21,18 +22,30 @@ namespace core {
 
 namespace {
 
-/// Copies a record's bytes; the usual record (at most 256 bytes) without a call, in blocks of 32
-/// bytes that overlap at its end.
+/// The longest usual record: one copied without a call (copy_record).
+constexpr std::size_t kUsualRecord = 256;
+/// Copies a record's bytes; the usual record (at most kUsualRecord bytes) without a call: short
+/// ones as the texts of fields, one block of 32 bytes at each end below 64 bytes, else blocks of
+/// 64 bytes, the last one ending at its end (overlapping the one before).
 inline void copy_record(char* to, std::string_view text)
 {
     const std::size_t n = text.size();
     const char* from = text.data();
-    if (n > 256 || n < 32) {
-        if (n != 0) std::memcpy(to, from, n);
+    if (n < 32) {
+        copy_short(to, from, n);
         return;
     }
-    for (std::size_t i = 0; i + 32 < n; i += 32) std::memcpy(to + i, from + i, 32);
-    std::memcpy(to + n - 32, from + n - 32, 32);
+    if (n > kUsualRecord) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    if (n < 64) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + n - 32, from + n - 32, 32);
+        return;
+    }
+    for (std::size_t i = 0; i + 64 < n; i += 64) std::memcpy(to + i, from + i, 64);
+    std::memcpy(to + n - 64, from + n - 64, 64);
 }
 /// The room a kept copy starts with: the largest output a run reads again (the dimension file,
 /// about 370 KB at the limits of the tables) fits it, so that no copy grows (keep_record), which
@@ -482,14 +495,23 @@ void Units::add_pending(Stream& s, std::string_view text)
 
 void Units::write_record(int unit, std::string_view text)
 {
+    // The next record of a run of usual records on one stream (plain_ is the stream stream_of
+    // gave last, or none): no call to make but the rare one of a kept copy, and so no register
+    // to save.
+    Stream* const s = plain_;
+    if (s && unit == last_unit_ && text.size() <= kUsualRecord && s->pending_size + text.size() + 2 <= kWriteBuffer) {
+        add_pending(*s, text);
+        return;
+    }
+    write_record_checked(unit, text);
+}
+
+void Units::write_record_checked(int unit, std::string_view text)
+{
     Stream* const found = unit == last_unit_ && last_stream_ ? last_stream_ : stream_of(unit);
     if (!found) return;
     Stream& s = *found;
     const std::size_t need = text.size() + 2;
-    if (&s == plain_ && s.pending_size + need <= kWriteBuffer) {
-        add_pending(s, text);
-        return;
-    }
     plain_ = nullptr;
     if (s.held && write_failure_ == 0) {
         // Held (keep_written): the record goes to the copy only.

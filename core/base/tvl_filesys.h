@@ -224,6 +224,9 @@ private:
     }
     /// The usual record of write_record (see there) added to the pending ones.
     [[gnu::always_inline]] inline void add_pending(Stream& s, std::string_view text);
+    /// write_record for any record but the next of a run of usual records on one stream: each
+    /// check made.
+    [[gnu::noinline]] void write_record_checked(int unit, std::string_view text);
     /// write_record for any record but the usual one (see there).
     void write_record_in_general(Stream& s, std::string_view text);
     /// Adds the record to the stream's kept copy.
@@ -241,7 +244,8 @@ private:
     /// The stream whose last record went among its pending records as the usual record (the
     /// checks of write_record all held), for its next records to go there after the check of room
     /// alone. Only another use of the units can make those checks fail: every member but the
-    /// writes of the usual record forgets it at its start.
+    /// writes of the usual record forgets it at its start. Always the stream of last_unit_ when
+    /// set (a write to another stream forgets it as it takes that one).
     Stream* plain_ = nullptr;
     /// The pending block of a stream that needs none any more, for the next stream that does: the
     /// outputs of a run are written mostly one after another, and so all write through the same

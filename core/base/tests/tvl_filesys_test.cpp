@@ -185,6 +185,34 @@ TEST(Units, RecordsOfEveryLengthKeepTheirBytes)
     EXPECT_EQ(*kept, expected);
 }
 
+// Records of every length up to past the longest usual record, in runs on one stream and now and
+// then one on another stream between them, keep their bytes, each in its own file.
+TEST(Units, RecordsOfEveryLengthInRunsOnOneStreamKeepTheirBytes)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string a = dir.file("A.TXT"), b = dir.file("B.TXT");
+    Units u;
+    ASSERT_EQ(u.open(21, a, Units::Mode::write), 0);
+    ASSERT_EQ(u.open(22, b, Units::Mode::write), 0);
+    std::string expected_a, expected_b;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t len = 0; len <= 300; ++len) {
+            std::string r;
+            for (std::size_t i = 0; i < len; ++i) r += static_cast<char>('a' + (i * 7 + len + round) % 26);
+            u.write_record(21, r);
+            expected_a += r + "\r\n";
+            if (len % 7 == static_cast<std::size_t>(round)) {
+                const std::string other = "b" + std::to_string(len);
+                u.write_record(22, other);
+                expected_b += other + "\r\n";
+            }
+        }
+    }
+    u.close_all();
+    EXPECT_EQ(tvl::testing::readFileBytes(a), expected_a);
+    EXPECT_EQ(tvl::testing::readFileBytes(b), expected_b);
+}
+
 // A kept copy that outgrows the room it starts with, several times over (the largest outputs of
 // a run), still holds every byte the file got.
 TEST(Units, AKeptCopyLargerThanItsRoomKeepsItsBytes)
