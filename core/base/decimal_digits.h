@@ -16,7 +16,7 @@ inline constexpr char kDigitPairs[201] =
     "8081828384858687888990919293949596979899";
 
 /// Writes the decimal digits of u backwards from `end` (at least one digit); returns the first.
-inline char* digits_backwards(char* end, std::uint64_t u)
+[[gnu::always_inline]] inline char* digits_backwards(char* end, std::uint64_t u)
 {
     char* p = end;
     while (u >= 100) {

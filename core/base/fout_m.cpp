@@ -1618,8 +1618,8 @@ constexpr std::uint32_t kColumnPow10[10] = {1, 10, 100, 1000, 10000, 100000, 100
 // text's first w bytes at the field's right end, a number right-justified or stars). Written at
 // `to`, which has room for the record and kRecordSlack bytes past it (written over); its length.
 // None, the record left to the flat steps, for too many values or a value of another kind.
-// Exact: `to` has room for the record alone, no slack past it (the image is copied at its length).
-template <class V, bool Exact = false>
+// Imaged: `to` holds the image's bytes of the record already, and no room past them.
+template <class V, bool Imaged = false>
 [[gnu::always_inline]] inline std::optional<std::size_t> columns_to(const Layout& l, std::span<const V> values,
                                                                     char* const to)
 {
@@ -1629,9 +1629,7 @@ template <class V, bool Exact = false>
     // The blanks and literals first, from the record's image (its slack is blank too); then
     // each field of a value over its blanks.
     const char* const image = l.image.data();
-    if constexpr (Exact)
-        std::memcpy(to, image, n);
-    else
+    if constexpr (!Imaged)
         for (std::size_t i = 0; i < n; i += 32) std::memcpy(to + i, image + i, 32);
     const Layout::Field* f = l.fields.data();
     for (const V& v : values) {
@@ -1811,9 +1809,9 @@ bool write_fixed_record(const FmtLayout& layout, std::span<const FmtArg> values,
 {
     const Layout& l = FmtLayoutAccess::layout(layout);
     if (FmtLayoutAccess::own(layout) || l.columns.empty() || values.size() > l.plain_values) return false;
-    // The record's length is known before it is written: `out` is made that long once, and the
-    // record written over it without slack.
-    out.resize(l.lengths[values.size()]);
+    // The record's length is known before it is written: `out` is made the image's bytes of it
+    // at once (no bytes set twice, as a resize set them first), and the fields written over them.
+    out.assign(l.image.data(), l.lengths[values.size()]);
     return columns_to<FmtArg, true>(l, values, out.data()).has_value();
 }
 

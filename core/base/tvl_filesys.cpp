@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/base/codepage.h"
+#include "core/base/fixed_text.h"
 #include "core/base/fout_m.h"
 #include "core/base/run_context.h"
 #include "core/base/strlib.h"
@@ -21,23 +22,37 @@ namespace core {
 
 namespace {
 
-/// Copies a record's bytes; the usual record (at most 256 bytes) without a call, in blocks of 32
-/// bytes that overlap at its end.
+/// The longest usual record: one copied without a call (copy_record).
+constexpr std::size_t kUsualRecord = 256;
+/// Copies a record's bytes; the usual record (at most kUsualRecord bytes) without a call: short
+/// ones as the texts of fields, one block of 32 bytes at each end below 64 bytes, else blocks of
+/// 64 bytes, the last one ending at its end (overlapping the one before).
 inline void copy_record(char* to, std::string_view text)
 {
     const std::size_t n = text.size();
     const char* from = text.data();
-    if (n > 256 || n < 32) {
-        if (n != 0) std::memcpy(to, from, n);
+    if (n < 32) {
+        copy_short(to, from, n);
         return;
     }
-    for (std::size_t i = 0; i + 32 < n; i += 32) std::memcpy(to + i, from + i, 32);
-    std::memcpy(to + n - 32, from + n - 32, 32);
+    if (n > kUsualRecord) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    if (n < 64) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + n - 32, from + n - 32, 32);
+        return;
+    }
+    for (std::size_t i = 0; i + 64 < n; i += 64) std::memcpy(to + i, from + i, 64);
+    std::memcpy(to + n - 64, from + n - 64, 64);
 }
-/// The room a kept copy starts with. The outputs a run reads again are small in most runs; the
-/// largest (the dimension file, about 370 KB at the limits of the tables) grows it once
-/// (keep_record). A larger room spread the heap of every run over one more large page.
-constexpr std::size_t kKeptRoom = std::size_t(1) << 17;
+/// The room a kept copy starts with: the largest output a run reads again (the dimension file,
+/// about 370 KB at the limits of the tables) fits it, so that no copy grows (keep_record), which
+/// copied every byte kept so far and left the first room's pages to the heap. The room a copy
+/// does not write is never touched; its place in the heap costs nothing while the pending
+/// blocks of the outputs go round (Units::spare_block_) rather than each taking its own.
+constexpr std::size_t kKeptRoom = std::size_t(384) << 10;
 }  // namespace
 
 int io_status_from_errno(int err)
@@ -212,7 +227,7 @@ int Units::open(int unit, const std::string& path, Mode mode)
     Stream s;
     if (mode != Mode::read && mode != Mode::read_records) {
         std::setvbuf(f, nullptr, _IONBF, 0);
-        s.pending = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
+        s.pending = take_block();
     }
     if (mode == Mode::append) std::fseek(f, 0, SEEK_END);
     s.f = f;
@@ -293,6 +308,19 @@ void Units::write_failed(const Stream& s, int err)
     stop_run(write_failure_, s.path);
 }
 
+std::unique_ptr<char[]> Units::take_block()
+{
+    if (spare_block_) return std::move(spare_block_);
+    return std::make_unique_for_overwrite<char[]>(kWriteBuffer);
+}
+
+void Units::give_back_block(Stream& s)
+{
+    s.pending_size = 0;
+    if (!spare_block_) spare_block_ = std::move(s.pending);
+    s.pending.reset();
+}
+
 bool Units::hand_over(Stream& s, int& err)
 {
     if (s.held) {
@@ -322,6 +350,8 @@ bool Units::release(Stream& s, int& err)
 {
     if (!s.held) return true;
     s.held = false;
+    // The stream goes on as any writing stream, with pending records of its own.
+    s.pending = take_block();
     s.pending_size = 0;
     if (write_failure_ != 0) return true;  // the run is stopping on a failed write
     const std::size_t n = s.shadow.size() - s.on_disk;
@@ -342,6 +372,7 @@ bool Units::take_unwritten(int unit, std::string& bytes)
     streams_.erase(it);
     if (last_unit_ == unit) last_stream_ = nullptr;
     bytes = std::move(s.shadow);
+    give_back_block(s);
     // Nothing of the stream is buffered (stdio holds nothing, the records were held): the file
     // keeps what it held.
     std::fclose(s.f);
@@ -364,6 +395,7 @@ void Units::close(int unit)
         release(s, pending_err);
     else
         hand_over(s, pending_err);
+    give_back_block(s);
     // A file written whole by the run keeps its bytes for the run's later steps: flushed here,
     // so that the size and time of change taken now are those the file keeps.
     FileStamp stamp;
@@ -412,6 +444,8 @@ void Units::keep_written(int unit)
             s.held = true;
             s.on_disk = s.shadow.size();
             s.write_at = at;
+            // Its records go to the copy alone until the hold ends (release takes a block again).
+            give_back_block(s);
         }
     }
 }
@@ -461,14 +495,23 @@ void Units::add_pending(Stream& s, std::string_view text)
 
 void Units::write_record(int unit, std::string_view text)
 {
+    // The next record of a run of usual records on one stream (plain_ is the stream stream_of
+    // gave last, or none): no call to make but the rare one of a kept copy, and so no register
+    // to save.
+    Stream* const s = plain_;
+    if (s && unit == last_unit_ && text.size() <= kUsualRecord && s->pending_size + text.size() + 2 <= kWriteBuffer) {
+        add_pending(*s, text);
+        return;
+    }
+    write_record_checked(unit, text);
+}
+
+void Units::write_record_checked(int unit, std::string_view text)
+{
     Stream* const found = unit == last_unit_ && last_stream_ ? last_stream_ : stream_of(unit);
     if (!found) return;
     Stream& s = *found;
     const std::size_t need = text.size() + 2;
-    if (&s == plain_ && s.pending_size + need <= kWriteBuffer) {
-        add_pending(s, text);
-        return;
-    }
     plain_ = nullptr;
     if (s.held && write_failure_ == 0) {
         // Held (keep_written): the record goes to the copy only.

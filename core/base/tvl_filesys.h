@@ -151,14 +151,14 @@ private:
         /// (an existing file not yet rewritten is known only when the run wrote it before).
         /// Records written and not yet handed to stdio: a record costs one copy here, and stdio
         /// gets them a block at a time. Handed over (drain) before any other use of `f`.
-        std::unique_ptr<char[]> pending;  ///< kWriteBuffer bytes, pending_size of them taken
+        std::unique_ptr<char[]> pending;  ///< kWriteBuffer bytes, pending_size of them taken; none while held
         std::size_t pending_size = 0;
         bool keep = false;  ///< keep_written: the copy is made and kept at the close
         bool shadow_known = false;
         std::string shadow;
-        /// keep_written's hold: the records since `on_disk` are in `shadow` only (the pending
-        /// ones are a second copy, dropped when full); the file holds shadow's first `on_disk`
-        /// bytes and stands at that offset.
+        /// keep_written's hold: the records since `on_disk` are in `shadow` only (the stream
+        /// has no pending block meanwhile); the file holds shadow's first `on_disk` bytes and
+        /// stands at that offset.
         bool held = false;
         std::size_t on_disk = 0;
     };
@@ -196,6 +196,11 @@ private:
     bool hand_over(Stream& s, int& err);
     /// Records pending for stdio at most (Stream::pending).
     static constexpr std::size_t kWriteBuffer = std::size_t(1) << 16;
+    /// A block for a stream's pending records: the one a closed stream gave back, else a new one.
+    std::unique_ptr<char[]> take_block();
+    /// Takes back the stream's block for the next stream that needs one (a stream held by
+    /// keep_written, or closed, has no use for it).
+    void give_back_block(Stream& s);
     /// Does the next record of `bytes` bytes (and its line end) go among the pending records as
     /// they stand (the usual record of write_record)?
     bool takes_pending(const Stream& s, std::size_t bytes) const
@@ -219,6 +224,9 @@ private:
     }
     /// The usual record of write_record (see there) added to the pending ones.
     [[gnu::always_inline]] inline void add_pending(Stream& s, std::string_view text);
+    /// write_record for any record but the next of a run of usual records on one stream: each
+    /// check made.
+    [[gnu::noinline]] void write_record_checked(int unit, std::string_view text);
     /// write_record for any record but the usual one (see there).
     void write_record_in_general(Stream& s, std::string_view text);
     /// Adds the record to the stream's kept copy.
@@ -236,8 +244,13 @@ private:
     /// The stream whose last record went among its pending records as the usual record (the
     /// checks of write_record all held), for its next records to go there after the check of room
     /// alone. Only another use of the units can make those checks fail: every member but the
-    /// writes of the usual record forgets it at its start.
+    /// writes of the usual record forgets it at its start. Always the stream of last_unit_ when
+    /// set (a write to another stream forgets it as it takes that one).
     Stream* plain_ = nullptr;
+    /// The pending block of a stream that needs none any more, for the next stream that does: the
+    /// outputs of a run are written mostly one after another, and so all write through the same
+    /// pages, those one output touched already (each new block touched pages of its own).
+    std::unique_ptr<char[]> spare_block_;
     /// Closed files' bytes, by device and inode.
     std::map<std::pair<unsigned long long, unsigned long long>, Written> written_;
 };

@@ -417,6 +417,11 @@ TEST(LayoutOutputPaths, FixedColumnsOverATextWriteTheFormattedWritersRecord)
         std::string fresh;
         ASSERT_TRUE(core::write_fixed_record(core::FmtLayout(layout), values, fresh)) << layout;
         EXPECT_EQ(fresh, expected) << layout;
+        // Over a shorter text of other bytes with room for more behind it.
+        std::string shorter(3, '#');
+        shorter.reserve(2000);
+        ASSERT_TRUE(core::write_fixed_record(core::FmtLayout(layout), values, shorter)) << layout;
+        EXPECT_EQ(shorter, expected) << layout;
     }
     // Values that do not match the fields' kinds, or too many of them.
     const core::FmtLayout two("(A4,I4)");

@@ -13,7 +13,9 @@
 #include <optional>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include <sys/resource.h>
@@ -181,6 +183,34 @@ TEST(Units, RecordsOfEveryLengthKeepTheirBytes)
     const std::string* kept = u.written_contents(path);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(*kept, expected);
+}
+
+// Records of every length up to past the longest usual record, in runs on one stream and now and
+// then one on another stream between them, keep their bytes, each in its own file.
+TEST(Units, RecordsOfEveryLengthInRunsOnOneStreamKeepTheirBytes)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string a = dir.file("A.TXT"), b = dir.file("B.TXT");
+    Units u;
+    ASSERT_EQ(u.open(21, a, Units::Mode::write), 0);
+    ASSERT_EQ(u.open(22, b, Units::Mode::write), 0);
+    std::string expected_a, expected_b;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t len = 0; len <= 300; ++len) {
+            std::string r;
+            for (std::size_t i = 0; i < len; ++i) r += static_cast<char>('a' + (i * 7 + len + round) % 26);
+            u.write_record(21, r);
+            expected_a += r + "\r\n";
+            if (len % 7 == static_cast<std::size_t>(round)) {
+                const std::string other = "b" + std::to_string(len);
+                u.write_record(22, other);
+                expected_b += other + "\r\n";
+            }
+        }
+    }
+    u.close_all();
+    EXPECT_EQ(tvl::testing::readFileBytes(a), expected_a);
+    EXPECT_EQ(tvl::testing::readFileBytes(b), expected_b);
 }
 
 // A kept copy that outgrows the room it starts with, several times over (the largest outputs of
@@ -790,6 +820,75 @@ TEST(Units, AFailedWriteKeepsNoBytes)
                                          }
                                      }),
               core::kExitNoRoomToWrite);
+}
+
+// Streams opened, held, released and closed in every order, each record written by write_record
+// or made in place: every file gets its own records and no other's, whichever stream's block of
+// pending records a stream took over (a closed or held stream gives its block to the next one).
+TEST(Units, StreamsTakingOverBlocksInAnyOrderKeepEachItsRecords)
+{
+    tvl::testing::ScratchDir dir;
+    struct Open {
+        std::string path;
+        std::string expected;  ///< what the file is to hold at the close
+        bool held = false;     ///< keep_written holds the records (none in the file yet)
+    };
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        Units u;
+        std::map<int, Open> open;
+        int files = 0;
+        auto check_closed = [&](const Open& o) {
+            EXPECT_EQ(tvl::testing::readFileBytes(o.path), o.expected) << "seed " << seed << ": " << o.path;
+        };
+        for (int step = 0; step < 600; ++step) {
+            const int unit = 21 + pick(4);
+            auto it = open.find(unit);
+            if (it == open.end()) {
+                Open o;
+                o.path = dir.file("F" + std::to_string(++files) + ".TXT");
+                ASSERT_EQ(u.open(unit, o.path, Units::Mode::write), 0);
+                if (pick(3) == 0) {
+                    u.keep_written(unit);
+                    o.held = true;
+                }
+                open[unit] = o;
+                continue;
+            }
+            Open& o = it->second;
+            const int what = pick(40);
+            if (what < 28) {
+                // A record of its stream and number, now and then longer than a block.
+                std::string r = std::to_string(unit) + ":" + std::to_string(step) + ":";
+                r.append(pick(20) == 0 ? 70000 + pick(1000) : pick(300), static_cast<char>('a' + unit - 21));
+                const bool placed = what % 2 == 0 && u.write_record_in_place(unit, r.size() + 32, [&](char* to) {
+                    std::memset(to, '#', r.size() + 32);
+                    std::memcpy(to, r.data(), r.size());
+                    return std::optional<std::size_t>(r.size());
+                });
+                if (!placed) u.write_record(unit, r);
+                o.expected += r + "\r\n";
+            } else if (what < 31) {
+                u.flush(unit);
+                o.held = false;
+                EXPECT_EQ(tvl::testing::readFileBytes(o.path), o.expected) << "seed " << seed;
+            } else if (what < 34 && o.held) {
+                std::string bytes;
+                ASSERT_TRUE(u.take_unwritten(unit, bytes));
+                EXPECT_EQ(bytes, o.expected) << "seed " << seed;
+                EXPECT_EQ(tvl::testing::readFileBytes(o.path), "") << "seed " << seed;
+                open.erase(it);
+            } else if (what < 37) {
+                u.close(unit);
+                check_closed(o);
+                open.erase(it);
+            }
+        }
+        std::map<int, Open> left = open;
+        u.close_all();
+        for (const auto& [unit, o] : left) check_closed(o);
+    }
 }
 
 TEST(Units, WriteFailureStatusNamesNoRoomApartFromOtherErrors)
