@@ -286,7 +286,8 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
 /// A direct-mapped store of texts of at most 13 bytes, 2^Bits slots, one per hash of a key: a
 /// slot holds the whole key its text was made for, so a text is only taken for the same key; a
 /// new key overwrites the slot it maps to. get() gives the key's text, made by `make` when its
-/// slot holds another key; the view is valid until the next get().
+/// slot holds another key (a text `make` gives longer than 13 bytes is passed on, not kept: the
+/// view `make` gave); the view is valid until the next get() (and the next `make`).
 template <std::size_t Bits>
 class Texts13 {
 public:
@@ -300,6 +301,11 @@ public:
         Slot& s = slots_[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits))];
         if (s.key != key) [[unlikely]] {
             const std::string_view t = make();
+            // A text longer than a slot is given as made and not kept (the slot left empty).
+            if (t.size() > sizeof s.text) [[unlikely]] {
+                s.key = 0;
+                return t;
+            }
             s.key = key;
             s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
         }
@@ -340,7 +346,7 @@ private:
 /// callers: the look-up of a kept text is then a few instructions.
 [[gnu::always_inline]] inline std::string_view text13View(float v, const Descriptor13& d, bool plus, bool blankZero)
 {
-    constexpr std::size_t kSlotBits = 12;
+    constexpr std::size_t kSlotBits = 10;
     if (d.key == 0) return text13Made(v, d, plus, blankZero);
     const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | d.key | std::uint64_t(plus) << 40 |
                               std::uint64_t(blankZero) << 41;
@@ -393,24 +399,22 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
 /// The metric in ten columns with one or two decimals (fixed_field, a function of its arguments
 /// alone), kept once made: the metrics of a pass repeat. The text is the store's, valid until
 /// the next call.
-const std::string& metricText(float metric, int decimals)
+std::string_view metricText(float metric, int decimals)
 {
-    // A direct-mapped store as text13's: a slot holds the whole key it was made for.
-    constexpr std::size_t kSlotBits = 10;
+    // A direct-mapped store as text13's (its slots hold the ten columns); a text that passes the
+    // slot's 13 bytes (fixed_field's width is the field's) would be made each time.
+    constexpr std::size_t kSlotBits = 8;
     const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(metric)) |
                               std::uint64_t(decimals & 0xff) << 32 | std::uint64_t(1) << 63;
-    struct Slot {
-        std::uint64_t key;
-        std::string text;
-    };
-    thread_local std::vector<Slot> slots;
-    if (slots.empty()) slots.resize(std::size_t(1) << kSlotBits, Slot{0, {}});
-    Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
-    if (s.key != key) {
-        s.text = fixed_field(double(metric), 10, decimals);
-        s.key = key;
-    }
-    return s.text;
+    thread_local Texts13<kSlotBits> store;
+    return store.get(key, [&]() -> std::string_view {
+        thread_local char field[13];
+        const std::size_t n = fixed_field_to(field, double(metric), 10, decimals);
+        if (n <= sizeof field) return std::string_view(field, n);
+        thread_local std::string wide;
+        wide = fixed_field(double(metric), 10, decimals);
+        return wide;
+    });
 }
 
 /// getnop_dotnopstr, kept once made: a pass has few operations. The text is the store's, valid
@@ -1231,7 +1235,7 @@ std::string rformat13(float v, std::string_view descriptor, bool plus, bool blan
     return text13(v, descriptor, plus, blank_zero);
 }
 
-std::string metric_field(float metric, int decimals) { return metricText(metric, decimals); }
+std::string metric_field(float metric, int decimals) { return std::string(metricText(metric, decimals)); }
 
 std::string deviation13(float v, bool upper) { return std::string(deviationText(v, upper)); }
 

@@ -246,6 +246,22 @@ TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
 // The closing link of a chain is the first pair that names it, the drawing dimensions' list
 // before the allowances'; the lists are taken again at each call (a list changed between two
 // calls is followed).
+// The kept metric texts are fixed_field's for each metric and count of decimals: a metric asked
+// with one decimal and then with two takes its own text each time, and the metrics of a pass
+// repeated after many others (which took the places of the first ones) are made again alike.
+TEST(ResultTexts, KeptMetricTextsFollowTheirDecimalsAndOutliveOtherMetrics)
+{
+    std::vector<float> metrics = {core::kNoCoord, -core::kNoCoord, 0.0f, -0.0f, 15.0f, -15.0f, 99999.95f,
+                                  -9999.95f,      123456789.0f,    1e-7f, 0.05f, -0.05f,  0.15f,   0.25f};
+    for (int k = 0; k < 2000; ++k) metrics.push_back(float(k) * 7.5f - 3000.0f + float(k % 3) * 0.01f);
+    for (int round = 0; round < 3; ++round)
+        for (const float m : metrics)
+            for (const int decimals : {1, 2, 1}) {
+                ASSERT_EQ(core::metric_field(m, decimals), core::fixed_field(double(m), 10, decimals))
+                    << m << " " << decimals << " round " << round;
+            }
+}
+
 TEST(AllowanceLimits, ClosingLinkIsTheFirstPairAndFollowsTheLists)
 {
     ResultsRun f;
