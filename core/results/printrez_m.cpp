@@ -984,30 +984,45 @@ void writeRtr(ResultsContext& rc, const Row& r, Pass& pass)
 /// bytes up to its length: what the pairs written one by one, each cut at the line's end, give.
 /// No blank padding: the one reader, the writer of the dimension file, takes the line without
 /// its trailing blanks. The text's capacity is kept (a later pass writes the same lines again).
+///
+/// The buffer is the caller's (a DimLine::Buffer beside it), not the writer's own: the writer is
+/// then a cursor and an end the compiler keeps in registers, which the bytes written through the
+/// cursor cannot be taken to change.
 class DimLine {
 public:
-    explicit DimLine(std::string& s) : s_(s) {}
+    /// The buffer: twice the line's length, more than the fields of a line can fill (six texts
+    /// of at most 98 characters, numbers of at most 20, and the constant pieces); a piece past
+    /// it is cut there all the same.
+    static constexpr std::size_t kRoom = 2 * save_bien_for_import::kDimLineLen;
+    using Buffer = char[kRoom];
+
+    DimLine(std::string& s, Buffer& buffer) : s_(s), begin_(buffer), p_(buffer), end_(buffer + kRoom) {}
     /// A constant piece (copied as a constant).
     template <std::size_t N>
     [[gnu::always_inline]] void put(const char (&t)[N])
     {
         constexpr std::size_t k = N - 1;
-        if (k > kRoom - n_) [[unlikely]]
+        if (k > std::size_t(end_ - p_)) [[unlikely]]
             return cut(std::string_view(t, k));
-        std::memcpy(line_ + n_, t, k);
-        n_ += k;
+        std::memcpy(p_, t, k);
+        p_ += k;
     }
     [[gnu::always_inline]] void text(std::string_view t)
     {
-        if (t.size() > kRoom - n_) [[unlikely]]
+        if (t.size() > std::size_t(end_ - p_)) [[unlikely]]
             return cut(t);
-        copy_short(line_ + n_, t.data(), t.size());
-        n_ += t.size();
+        copy_short(p_, t.data(), t.size());
+        p_ += t.size();
     }
     [[gnu::always_inline]] void number(long value)
     {
-        char buf[64];  // room for copy_short's whole moves (the compiler checks them against it)
-        text(std::string_view(buf, decimalText(buf, value)));
+        // put_decimal writes at most 20 characters, and copy_short moves whole words: a number
+        // with room for both is written in place.
+        if (std::size_t(end_ - p_) < 64) [[unlikely]] {
+            char buf[64];
+            return text(std::string_view(buf, decimalText(buf, value)));
+        }
+        p_ += decimalText(p_, value);
     }
     /// A text value as retnvxstrvalue gives it (the caller writes its double quotes): the text
     /// without its leading and trailing blanks, at most 98 characters.
@@ -1016,23 +1031,20 @@ public:
         const std::string_view t = trimBoth(value);
         text(std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)));
     }
-    void finish() { s_.assign(line_, std::min(n_, kLen)); }
+    void finish() { s_.assign(begin_, std::min(std::size_t(p_ - begin_), kLen)); }
 
 private:
     static constexpr std::size_t kLen = save_bien_for_import::kDimLineLen;
-    /// The buffer: twice the line's length, more than the fields of a line can fill (six texts
-    /// of at most 98 characters, numbers of at most 20, and the constant pieces); a piece past
-    /// it is cut there all the same.
-    static constexpr std::size_t kRoom = 2 * kLen;
     [[gnu::noinline]] void cut(std::string_view t)
     {
-        const std::size_t k = std::min(t.size(), kRoom - n_);
-        std::memcpy(line_ + n_, t.data(), k);
-        n_ += k;
+        const std::size_t k = std::min(t.size(), std::size_t(end_ - p_));
+        std::memcpy(p_, t.data(), k);
+        p_ += k;
     }
     std::string& s_;
-    std::size_t n_ = 0;
-    char line_[kRoom];  // the line's first n_ bytes are written
+    char* const begin_;
+    char* p_;  ///< where the next byte goes: the line's bytes lie in [begin_, p_)
+    char* const end_;
 };
 
 void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
@@ -1095,7 +1107,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         // A view into text13View's store, used before the next text is made.
         const std::string_view valueText = trimBoth(text13View(value, kF93, false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
-            DimLine l(run.bien.arrdimstrings[m]);
+            DimLine::Buffer text;
+            DimLine l(run.bien.arrdimstrings[m], text);
             l.put("((\"NOP\" . ");
             l.number(fileOp);
             l.put(")(\"DNAME\" . \"");
