@@ -23,6 +23,7 @@
 #include "core/base/finddbf.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
+#include "core/results/blank_trim.h"
 #include "core/results/chain_scan.h"
 #include "core/results/results_text.h"
 #include "core/results/tdim_metrix.h"
@@ -547,50 +548,6 @@ struct Pass {
     FmtRecords rtrOut;
     std::string rtrWz;
 };
-
-/// The text without its trailing blanks (trimr), the blanks found eight bytes at a time.
-[[gnu::always_inline]] inline std::string_view trimRight(std::string_view s)
-{
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    std::size_t e = s.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        while (e >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, s.data() + e - 8, 8);
-            // The last byte that is not a blank is the highest one that differs.
-            if (const std::uint64_t x = w ^ kBlanks; x != 0)
-                return std::string_view(s.data(), e - std::size_t(std::countl_zero(x)) / 8);
-            e -= 8;
-        }
-    }
-    while (e > 0 && s[e - 1] == ' ') --e;
-    return std::string_view(s.data(), e);
-}
-
-/// The text without its leading and trailing blanks (trim), the blanks found eight bytes at a
-/// time.
-[[gnu::always_inline]] inline std::string_view trimBoth(std::string_view s)
-{
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    std::size_t b = 0;
-    bool found = false;
-    if constexpr (std::endian::native == std::endian::little) {
-        while (s.size() - b >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, s.data() + b, 8);
-            // The first byte that is not a blank is the lowest one that differs.
-            if (const std::uint64_t x = w ^ kBlanks; x != 0) {
-                b += std::size_t(std::countr_zero(x)) / 8;
-                found = true;
-                break;
-            }
-            b += 8;
-        }
-    }
-    if (!found)
-        while (b < s.size() && s[b] == ' ') ++b;
-    return trimRight(std::string_view(s.data() + b, s.size() - b));
-}
 
 /// The decimal text of v as std::to_chars writes it, into buf (room for 20 characters): its
 /// length.
