@@ -574,8 +574,10 @@ struct Pass {
     }
     const std::size_t k = std::min(s.size(), n);
     if (t.size() != n) t.resize(n);
+    // The whole width blanked, then the text over it: the callers' widths are constants, so the
+    // blanks are a few whole-word stores where a fill from k on would be a fill of any length.
+    std::memset(t.data(), ' ', n);
     copy_short(t.data(), s.data(), k);
-    std::memset(t.data() + k, ' ', n - k);
 }
 
 /// The text `s` as it is into `t`, whose capacity is kept.
