@@ -212,6 +212,15 @@ constexpr Descriptor13 kF62 = descriptor13("F6.2 "), kF72 = descriptor13("F7.2 "
 /// "F9.2 ", "F9.3 " and "F9.4 ": the nominals' (decimals_format's) descriptors by their decimals.
 constexpr Descriptor13 kF9[3] = {descriptor13("F9.2 "), kF93, descriptor13("F9.4 ")};
 
+/// The first n bytes of s at most, copied to `to` (which does not overlap s) without a call:
+/// their count. string_view::copy without its check of the position and its call.
+[[gnu::always_inline]] inline std::size_t copyAtMost(char* to, std::string_view s, std::size_t n)
+{
+    const std::size_t k = std::min(s.size(), n);
+    copy_short(to, s.data(), k);
+    return k;
+}
+
 /// rformat's text of a plain fixed descriptor "Fw.d " (w and d 1 to 9) for a finite value below
 /// 2^30, written into r (20 characters) the way rformat writes it, without its descriptor
 /// parsed and the 128-bit arithmetic of the general field: the value x = m * 2^e of a single-
@@ -308,7 +317,7 @@ public:
                 return t;
             }
             s.key = key;
-            s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
+            s.size = std::uint8_t(copyAtMost(s.text, t, sizeof s.text));
         }
         return std::string_view(s.text, s.size);
     }
@@ -746,8 +755,8 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
     // The sign and the grade's designation without its trailing blanks, in thirteen columns.
     const std::string_view quality = trimRight(grades.quality(sc.tvl.iso_oct, r.grade));
     char grade[13];
-    const std::size_t signLen = sign.copy(grade, sizeof grade);
-    const std::size_t len = signLen + quality.copy(grade + signLen, sizeof grade - signLen);
+    const std::size_t signLen = copyAtMost(grade, sign, sizeof grade);
+    const std::size_t len = signLen + copyAtMost(grade + signLen, quality, sizeof grade - signLen);
     assignFit(r.gradetext, std::string_view(grade, len), 13);
     assignFit(r.given, trimBoth(grades.quality(sc.tvl.iso_oct, t.kt[i])), 13);
     if (r.grade <= 4) r.fine = "??";
@@ -1637,11 +1646,11 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, ReportLine
         // The values point into the chain check and into the line's own texts, both kept until
         // the write; each number text is copied at once.
         line.name.fill(' ');
-        closingName(sc, k, cc).copy(line.name.data(), 13);
+        copyAtMost(line.name.data(), closingName(sc, k, cc), 13);
         const std::string_view name(line.name.data(), line.name.size());
         auto number = [&](std::size_t i, float x) {
             const std::string_view t = fmt(x);
-            return std::string_view(line.num[i].data(), t.copy(line.num[i].data(), line.num[i].size()));
+            return std::string_view(line.num[i].data(), copyAtMost(line.num[i].data(), t, line.num[i].size()));
         };
         const bool both = cc.gauss && cc.drawing;
         const std::string_view lo = number(0, both ? cc.probLo - wb : kc * cc.lower - hw - wb);
