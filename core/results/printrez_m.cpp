@@ -25,6 +25,7 @@
 #include "core/base/tvl_preread.h"
 #include "core/results/blank_trim.h"
 #include "core/results/chain_scan.h"
+#include "core/results/dim_line.h"
 #include "core/results/results_text.h"
 #include "core/results/tdim_metrix.h"
 #include "core/sketches/sketch_items.h"
@@ -602,7 +603,7 @@ struct Pass {
 
 /// The text `s` cut or blank-padded to n bytes: a view into `s` when it is that long, else into
 /// `scratch` (whose capacity is kept), valid until `scratch` is written again.
-std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n)
+[[gnu::always_inline]] inline std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n)
 {
     if (s.size() >= n) return s.substr(0, n);
     assignFit(scratch, s, n);
@@ -945,76 +946,6 @@ void writeRtr(ResultsContext& rc, const Row& r, Pass& pass)
     for (std::size_t i = 0; i < pass.rtrOut.size(); ++i) rc.run.units.write_record(kUnitResultTable, pass.rtrOut[i]);
 }
 
-/// A dimension-file line: "(", the field pairs ("KEY" . value), ")", at most the line's length
-/// (what runs past it is cut). The caller writes the line's constant pieces (the keys with what
-/// stands between a value and the next) and its values one after the other into a buffer with
-/// room for the longest line the fields can make, and finish() gives the text the line's first
-/// bytes up to its length: what the pairs written one by one, each cut at the line's end, give.
-/// No blank padding: the one reader, the writer of the dimension file, takes the line without
-/// its trailing blanks. The text's capacity is kept (a later pass writes the same lines again).
-///
-/// The buffer is the caller's (a DimLine::Buffer beside it), not the writer's own: the writer is
-/// then a cursor and an end the compiler keeps in registers, which the bytes written through the
-/// cursor cannot be taken to change.
-class DimLine {
-public:
-    /// The buffer: twice the line's length, more than the fields of a line can fill (six texts
-    /// of at most 98 characters, numbers of at most 20, and the constant pieces); a piece past
-    /// it is cut there all the same.
-    static constexpr std::size_t kRoom = 2 * save_bien_for_import::kDimLineLen;
-    using Buffer = char[kRoom];
-
-    DimLine(std::string& s, Buffer& buffer) : s_(s), begin_(buffer), p_(buffer), end_(buffer + kRoom) {}
-    /// A constant piece (copied as a constant).
-    template <std::size_t N>
-    [[gnu::always_inline]] void put(const char (&t)[N])
-    {
-        constexpr std::size_t k = N - 1;
-        if (k > std::size_t(end_ - p_)) [[unlikely]]
-            return cut(std::string_view(t, k));
-        std::memcpy(p_, t, k);
-        p_ += k;
-    }
-    [[gnu::always_inline]] void text(std::string_view t)
-    {
-        if (t.size() > std::size_t(end_ - p_)) [[unlikely]]
-            return cut(t);
-        copy_short(p_, t.data(), t.size());
-        p_ += t.size();
-    }
-    [[gnu::always_inline]] void number(long value)
-    {
-        // put_decimal writes at most 20 characters, and copy_short moves whole words: a number
-        // with room for both is written in place.
-        if (std::size_t(end_ - p_) < 64) [[unlikely]] {
-            char buf[64];
-            return text(std::string_view(buf, decimalText(buf, value)));
-        }
-        p_ += decimalText(p_, value);
-    }
-    /// A text value as retnvxstrvalue gives it (the caller writes its double quotes): the text
-    /// without its leading and trailing blanks, at most 98 characters.
-    [[gnu::always_inline]] void quoted(std::string_view value)
-    {
-        const std::string_view t = trimBoth(value);
-        text(std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)));
-    }
-    void finish() { s_.assign(begin_, std::min(std::size_t(p_ - begin_), kLen)); }
-
-private:
-    static constexpr std::size_t kLen = save_bien_for_import::kDimLineLen;
-    [[gnu::noinline]] void cut(std::string_view t)
-    {
-        const std::size_t k = std::min(t.size(), std::size_t(end_ - p_));
-        std::memcpy(p_, t.data(), k);
-        p_ += k;
-    }
-    std::string& s_;
-    char* const begin_;
-    char* p_;  ///< where the next byte goes: the line's bytes lie in [begin_, p_)
-    char* const end_;
-};
-
 void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
 {
     // The name gains its marks here; the row keeps its own.
@@ -1030,7 +961,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     if (r.typetext[0] == 'D') ttpNom[0] = 'D';
     if (r.typetext[0] == 'T') ttpNom[0] = '=';
     std::string& ttpGrade = pass.ttpGrade;
-    if (r.kind == 0 && !is_blank(r.gradetext))
+    if (r.kind == 0 && !trimRight(r.gradetext).empty())
         assignFit(ttpGrade, pass.grades.field(sc.tvl.iso_oct, r.grade, sc.ttr.nl[r.idx]), 13);
     else
         ttpGrade.assign(r.gradetext);
@@ -1060,7 +991,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
         if (!pass.metrix) pass.metrix.emplace(rc.nb.drawingDimItems(rc), rc.nb.detailSurfaces(rc));
         metric = generatetdimmetrix_no_coord(rc.metrix, *pass.metrix, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
-        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle))
+        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && trimRight(handle).empty())
             assignFit(handle, metricText(metric, 2), 10);
         const std::int16_t dtype = getdimtypecode(kindLetter);
         const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
