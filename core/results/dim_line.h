@@ -83,7 +83,15 @@ public:
         const std::string_view t = trimBoth(value);
         text(std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)));
     }
-    void finish() { s_.assign(begin_, std::min(std::size_t(p_ - begin_), kLen)); }
+    void finish()
+    {
+        const std::size_t n = std::min(std::size_t(p_ - begin_), kLen);
+        if (s_.capacity() >= n)
+            s_.assign(begin_, n);
+        else
+            // A text made at its length at once (an assignment would grow the old one first).
+            s_ = std::string(begin_, n);
+    }
 
 private:
     static constexpr std::size_t kLen = save_bien_for_import::kDimLineLen;
