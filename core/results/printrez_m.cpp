@@ -553,6 +553,8 @@ struct Pass {
     /// The texts of a generated technology line and of the sketch item that rowRecords derives,
     /// reused from row to row (each row sets them).
     std::string ttpNom, ttpGrade, handle;
+    /// A row's name with its marks, when it gains one (rowRecords views it until the next row).
+    std::string markedName;
     GradeTexts grades;
     /// The records of a "TIRVELO.RTR" row and its last field, reused from row to row.
     FmtRecords rtrOut;
@@ -948,8 +950,8 @@ void writeRtr(ResultsContext& rc, const Row& r, Pass& pass)
 
 void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
 {
-    // The name gains its marks here; the row keeps its own.
-    std::string name = r.name;
+    // The name gains its marks here (in the pass's text of a marked name); the row keeps its own.
+    std::string_view name = r.name;
     StructureContext& sc = rc.sc;
     RunContext& run = rc.run;
     const std::int16_t m = r.line;
@@ -978,7 +980,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
 
     // 2. Parallel repeat.
     if (repeat) {
-        name = fit("*" + trimboth(name), 10);
+        pass.markedName = fit("*" + trimboth(name), 10);
+        name = pass.markedName;
         std::string w = std::string(trimr(pass.wgrg)) + " <" + trimboth(int2_to_str(r.nop)) + "." +
                         trimboth(int2_to_str(r.sub)) + "=" + trimboth(r.label) + ">";
         pass.wgrg = fit(w, kWgrgLen);
@@ -997,7 +1000,12 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
         const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
         const std::int16_t kr = std::int16_t(r.tk - is_surf_xto_coating(sc.common, r.tk));
-        if (isConeCatErased(rc, kr)) name = fit("*" + trimboth(name), 10);
+        if (isConeCatErased(rc, kr)) {
+            // The new text is made from the name before it takes the place of the pass's.
+            std::string marked = fit("*" + trimboth(name), 10);
+            pass.markedName = std::move(marked);
+            name = pass.markedName;
+        }
         const std::int32_t fileSeq = r.nop == sc.common.zag_oper_number ? -11111 : (r.sub != 0 ? r.sub : r.seg);
         std::int16_t base = run.bien.arrttpbien_base[m];
         float value = run.bien.arrttpbien_value[m];

@@ -838,6 +838,46 @@ TEST_P(ParallelRepeats, SecondOfAGroupIsMarked)
 INSTANTIATE_TEST_SUITE_P(Results, ParallelRepeats, ::testing::ValuesIn(kParallels),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A row's marked name is its own: the repeat of a group gains the mark in its dimension-file
+// line, its technology line and its sketch item, and the rows around it keep their names
+// unmarked (the marked text of a row before is not taken for a later one).
+TEST(ParallelRepeats, OnlyTheRepeatedRowsNameIsMarked)
+{
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 5;
+    core::com_ttr& t = r.ttr;
+    t.it = 4;
+    // Rows 2 and 4 repeat the groups of rows 1 and 3 (the same operation, start surface,
+    // suboperation and nominal).
+    const std::int16_t ths[] = {3, 3, 4, 4};
+    const float noms[] = {45.0f, 45.0f, 30.0f, 30.0f};
+    for (int i = 1; i <= 4; ++i) {
+        t.nop[i] = 60, t.subnop[i] = 1, t.th[i] = ths[i - 1], t.tk[i] = 5;
+        t.ttr[i] = std::int16_t(i), t.z[i] = core::kBlankRowAllowance, t.tcoff[i] = 1.0f;
+        f.sc->area.texnom[i] = noms[i - 1];
+    }
+    r.common.ik = 4;
+    for (int k = 1; k <= 4; ++k) {
+        r.common.kh[k] = 3, r.common.kk[k] = 5, r.common.kcoff[k] = 1.0f;
+        t.iv[2 * k - 1] = std::int16_t(k), t.iv[2 * k] = std::int16_t(4 + k);
+    }
+    f.nb.surfaces = {{3, 0.0f}, {4, 15.0f}, {5, 45.0f}};
+    core::printrez(*f.rc);
+    ASSERT_EQ(f.rc->excludeparallelsdimviaidttrrawsize, 2);
+    ASSERT_EQ(f.nb.items.size(), 4u);
+    for (int i = 1; i <= 4; ++i) {
+        const bool repeat = i % 2 == 0;
+        const std::string name = (repeat ? "*L1." : "L1.") + std::to_string(i);
+        const std::string d(core::trimr(f.run->bien.arrdimstrings[i]));
+        EXPECT_NE(d.find("(\"DNAME\" . \"" + name + "\")"), std::string::npos) << i << " " << d;
+        EXPECT_EQ(f.nb.items[std::size_t(i - 1)].dname, core::fit(name, 10)) << i;
+        EXPECT_NE(f.run->bien.arrttpstrings[i].find(core::fit(name, 10)), std::string::npos)
+            << i << " " << f.run->bien.arrttpstrings[i];
+    }
+}
+
 // ---- Chain check -----------------------------------------------------------------------------
 
 struct ChainCase {
