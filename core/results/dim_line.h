@@ -78,9 +78,10 @@ public:
     }
     /// A text value as retnvxstrvalue gives it (the caller writes its double quotes): the text
     /// without its leading and trailing blanks, at most 98 characters.
-    [[gnu::always_inline]] void quoted(std::string_view value)
+    [[gnu::always_inline]] void quoted(std::string_view value) { quotedTrimmed(trimBoth(value)); }
+    /// The same for a value already without its leading and trailing blanks.
+    [[gnu::always_inline]] void quotedTrimmed(std::string_view t)
     {
-        const std::string_view t = trimBoth(value);
         text(std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)));
     }
     void finish()

@@ -1047,7 +1047,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             l.put(")(\"TMAR\" . ");
             l.number(r.seg);
             l.put(")(\"ZMIN\" . \"");
-            l.quoted(r.zmin6);
+            l.quotedTrimmed(ttpZmin);
             l.put("\")(\"METRIX\" . ");
             l.text(trimBoth(metricText(metric, 1)));
             l.put(")(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . ");
