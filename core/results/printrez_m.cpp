@@ -184,7 +184,14 @@ private:
 
 bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
-char dirDigit(const ResultsContext& rc) { return char('0' + (rc.sc.tvl.direction % 10 + 10) % 10); }
+char dirDigit(const ResultsContext& rc)
+{
+    // A direction of one digit (as the directions of a part are) is its digit, without the
+    // divisions.
+    const int d = rc.sc.tvl.direction;
+    if (d >= 0 && d <= 9) return char('0' + d);
+    return char('0' + (d % 10 + 10) % 10);
+}
 
 void fatalStop(ResultsContext& rc, std::string_view text)
 {
