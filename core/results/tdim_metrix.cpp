@@ -119,7 +119,6 @@ MetrixInputs::MetrixInputs(std::span<const MetrixDrawingDim> drawing, std::span<
         drawingSpans_[k].has = span(drawing_[k].nr, drawing_[k].kr, drawingSpans_[k].cl, drawingSpans_[k].cr);
 }
 
-
 std::int16_t MetrixInputs::pair(std::int16_t a, std::int16_t b) const
 {
     const std::uint32_t key = pairKey(a, b);
@@ -128,8 +127,6 @@ std::int16_t MetrixInputs::pair(std::int16_t a, std::int16_t b) const
                          [](const std::pair<std::uint32_t, std::int16_t>& e, std::uint32_t v) { return e.first < v; });
     return at == firstOfPair_.end() || at->first != key ? 0 : at->second;
 }
-
-
 
 std::vector<MetrixDrawingDim> drawingDimItemsOf(const contourdefs& cd)
 {

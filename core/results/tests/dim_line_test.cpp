@@ -25,10 +25,11 @@ std::string decimal(long v)
 
 TEST(DimLine, NumbersAreWrittenAsToCharsWritesThem)
 {
-    std::vector<long> values = {0,       -1,      9,       10,     -10,    99,     100,    999,
-                                1000,    -1000,   9999,    -9999,  10000,  -10000, 11111,  -11111,
-                                99999,   -99999,  100000,  -100000, 123456, -123456, 32767, -32768,
-                                std::numeric_limits<long>::max(), std::numeric_limits<long>::min()};
+    // The edges of the short paths (up to five digits) and of the general conversion, of both
+    // signs, and the extremes.
+    std::vector<long> values = {std::numeric_limits<long>::max(), std::numeric_limits<long>::min()};
+    for (const long e : {0L, 1L, 9L, 10L, 99L, 100L, 999L, 1000L, 9999L, 10000L, 11111L, 32767L, 99999L, 100000L})
+        values.insert(values.end(), {e, -e});
     for (long v = -120000; v <= 120000; v += 7) values.push_back(v);
     std::string line = "stale text of a line written before";
     for (const long v : values) {
@@ -45,8 +46,15 @@ TEST(DimLine, NumbersAreWrittenAsToCharsWritesThem)
 TEST(DimLine, QuotedValuesAreTrimmedAndCutTo98Characters)
 {
     const std::string long1(120, 'n');
-    const std::vector<std::string> values = {"", "   ", " 50.00 ", "50.00", "  -0.100     ", "  A B  ",
-                                             long1, "  " + long1 + "  ", std::string(98, 'q') + "  "};
+    const std::vector<std::string> values = {"",
+                                             "   ",
+                                             " 50.00 ",
+                                             "50.00",
+                                             "  -0.100     ",
+                                             "  A B  ",
+                                             long1,
+                                             "  " + long1 + "  ",
+                                             std::string(98, 'q') + "  "};
     std::string line;
     for (const std::string& v : values) {
         core::DimLine::Buffer buffer;
@@ -56,7 +64,8 @@ TEST(DimLine, QuotedValuesAreTrimmedAndCutTo98Characters)
         l.put("\")");
         l.finish();
         const std::size_t b = v.find_first_not_of(' ');
-        const std::string trimmed = b == std::string::npos ? std::string() : v.substr(b, v.find_last_not_of(' ') - b + 1);
+        const std::string trimmed =
+            b == std::string::npos ? std::string() : v.substr(b, v.find_last_not_of(' ') - b + 1);
         ASSERT_EQ(line, "(\"NOM\" . \"" + trimmed.substr(0, 98) + "\")") << '[' << v << ']';
     }
 }

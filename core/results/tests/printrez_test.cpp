@@ -251,8 +251,8 @@ TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
 // repeated after many others (which took the places of the first ones) are made again alike.
 TEST(ResultTexts, KeptMetricTextsFollowTheirDecimalsAndOutliveOtherMetrics)
 {
-    std::vector<float> metrics = {core::kNoCoord, -core::kNoCoord, 0.0f, -0.0f, 15.0f, -15.0f, 99999.95f,
-                                  -9999.95f,      123456789.0f,    1e-7f, 0.05f, -0.05f,  0.15f,   0.25f};
+    std::vector<float> metrics = {core::kNoCoord, -core::kNoCoord, 0.0f,  -0.0f, 15.0f,  -15.0f, 99999.95f,
+                                  -9999.95f,      123456789.0f,    1e-7f, 0.05f, -0.05f, 0.15f,  0.25f};
     for (int k = 0; k < 2000; ++k) metrics.push_back(float(k) * 7.5f - 3000.0f + float(k % 3) * 0.01f);
     for (int round = 0; round < 3; ++round)
         for (const float m : metrics)
