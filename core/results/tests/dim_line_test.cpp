@@ -23,7 +23,7 @@ std::string decimal(long v)
     return std::string(buf, end);
 }
 
-TEST(DimLine, NumbersAreWrittenAsToCharsWritesThem)
+TEST(ResultDimLine, NumbersAreWrittenAsToCharsWritesThem)
 {
     // The edges of the short paths (up to five digits) and of the general conversion, of both
     // signs, and the extremes.
@@ -43,7 +43,7 @@ TEST(DimLine, NumbersAreWrittenAsToCharsWritesThem)
     }
 }
 
-TEST(DimLine, QuotedValuesAreTrimmedAndCutTo98Characters)
+TEST(ResultDimLine, QuotedValuesAreTrimmedAndCutTo98Characters)
 {
     const std::string long1(120, 'n');
     const std::vector<std::string> values = {"",
@@ -72,7 +72,7 @@ TEST(DimLine, QuotedValuesAreTrimmedAndCutTo98Characters)
 
 // Lines longer than a line holds are cut at its length, wherever that falls: within a constant
 // piece, a number, a quoted value or a text, and past the buffer's own room.
-TEST(DimLine, LinesPastTheirLengthAreCutThere)
+TEST(ResultDimLine, LinesPastTheirLengthAreCutThere)
 {
     for (std::size_t lead = 0; lead < 140; ++lead) {
         std::string expected, line;
