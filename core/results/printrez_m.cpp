@@ -23,7 +23,9 @@
 #include "core/base/finddbf.h"
 #include "core/base/tvl_literals.h"
 #include "core/base/tvl_preread.h"
+#include "core/results/blank_trim.h"
 #include "core/results/chain_scan.h"
+#include "core/results/dim_line.h"
 #include "core/results/results_text.h"
 #include "core/results/tdim_metrix.h"
 #include "core/sketches/sketch_items.h"
@@ -182,7 +184,14 @@ private:
 
 bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
-char dirDigit(const ResultsContext& rc) { return char('0' + (rc.sc.tvl.direction % 10 + 10) % 10); }
+char dirDigit(const ResultsContext& rc)
+{
+    // A direction of one digit (as the directions of a part are) is its digit, without the
+    // divisions.
+    const int d = rc.sc.tvl.direction;
+    if (d >= 0 && d <= 9) return char('0' + d);
+    return char('0' + (d % 10 + 10) % 10);
+}
 
 void fatalStop(ResultsContext& rc, std::string_view text)
 {
@@ -210,6 +219,15 @@ constexpr Descriptor13 kF62 = descriptor13("F6.2 "), kF72 = descriptor13("F7.2 "
                        kF93 = descriptor13("F9.3 ");
 /// "F9.2 ", "F9.3 " and "F9.4 ": the nominals' (decimals_format's) descriptors by their decimals.
 constexpr Descriptor13 kF9[3] = {descriptor13("F9.2 "), kF93, descriptor13("F9.4 ")};
+
+/// The first n bytes of s at most, copied to `to` (which does not overlap s) without a call:
+/// their count. string_view::copy without its check of the position and its call.
+[[gnu::always_inline]] inline std::size_t copyAtMost(char* to, std::string_view s, std::size_t n)
+{
+    const std::size_t k = std::min(s.size(), n);
+    copy_short(to, s.data(), k);
+    return k;
+}
 
 /// rformat's text of a plain fixed descriptor "Fw.d " (w and d 1 to 9) for a finite value below
 /// 2^30, written into r (20 characters) the way rformat writes it, without its descriptor
@@ -286,7 +304,8 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
 /// A direct-mapped store of texts of at most 13 bytes, 2^Bits slots, one per hash of a key: a
 /// slot holds the whole key its text was made for, so a text is only taken for the same key; a
 /// new key overwrites the slot it maps to. get() gives the key's text, made by `make` when its
-/// slot holds another key; the view is valid until the next get().
+/// slot holds another key (a text `make` gives longer than 13 bytes is passed on, not kept: the
+/// view `make` gave); the view is valid until the next get() (and the next `make`).
 template <std::size_t Bits>
 class Texts13 {
 public:
@@ -300,8 +319,13 @@ public:
         Slot& s = slots_[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits))];
         if (s.key != key) [[unlikely]] {
             const std::string_view t = make();
+            // A text longer than a slot is given as made and not kept (the slot left empty).
+            if (t.size() > sizeof s.text) [[unlikely]] {
+                s.key = 0;
+                return t;
+            }
             s.key = key;
-            s.size = std::uint8_t(t.copy(s.text, sizeof s.text));
+            s.size = std::uint8_t(copyAtMost(s.text, t, sizeof s.text));
         }
         return std::string_view(s.text, s.size);
     }
@@ -340,7 +364,7 @@ private:
 /// callers: the look-up of a kept text is then a few instructions.
 [[gnu::always_inline]] inline std::string_view text13View(float v, const Descriptor13& d, bool plus, bool blankZero)
 {
-    constexpr std::size_t kSlotBits = 12;
+    constexpr std::size_t kSlotBits = 10;
     if (d.key == 0) return text13Made(v, d, plus, blankZero);
     const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | d.key | std::uint64_t(plus) << 40 |
                               std::uint64_t(blankZero) << 41;
@@ -393,24 +417,22 @@ std::string text13(float v, std::string_view d, bool plus, bool blankZero)
 /// The metric in ten columns with one or two decimals (fixed_field, a function of its arguments
 /// alone), kept once made: the metrics of a pass repeat. The text is the store's, valid until
 /// the next call.
-const std::string& metricText(float metric, int decimals)
+std::string_view metricText(float metric, int decimals)
 {
-    // A direct-mapped store as text13's: a slot holds the whole key it was made for.
-    constexpr std::size_t kSlotBits = 10;
+    // A direct-mapped store as text13's (its slots hold the ten columns); a text that passes the
+    // slot's 13 bytes (fixed_field's width is the field's) would be made each time.
+    constexpr std::size_t kSlotBits = 8;
     const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(metric)) |
                               std::uint64_t(decimals & 0xff) << 32 | std::uint64_t(1) << 63;
-    struct Slot {
-        std::uint64_t key;
-        std::string text;
-    };
-    thread_local std::vector<Slot> slots;
-    if (slots.empty()) slots.resize(std::size_t(1) << kSlotBits, Slot{0, {}});
-    Slot& s = slots[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
-    if (s.key != key) {
-        s.text = fixed_field(double(metric), 10, decimals);
-        s.key = key;
-    }
-    return s.text;
+    thread_local Texts13<kSlotBits> store;
+    return store.get(key, [&]() -> std::string_view {
+        thread_local char field[13];
+        const std::size_t n = fixed_field_to(field, double(metric), 10, decimals);
+        if (n <= sizeof field) return std::string_view(field, n);
+        thread_local std::string wide;
+        wide = fixed_field(double(metric), 10, decimals);
+        return wide;
+    });
 }
 
 /// getnop_dotnopstr, kept once made: a pass has few operations. The text is the store's, valid
@@ -538,55 +560,13 @@ struct Pass {
     /// The texts of a generated technology line and of the sketch item that rowRecords derives,
     /// reused from row to row (each row sets them).
     std::string ttpNom, ttpGrade, handle;
+    /// A row's name with its marks, when it gains one (rowRecords views it until the next row).
+    std::string markedName;
     GradeTexts grades;
     /// The records of a "TIRVELO.RTR" row and its last field, reused from row to row.
     FmtRecords rtrOut;
     std::string rtrWz;
 };
-
-/// The text without its trailing blanks (trimr), the blanks found eight bytes at a time.
-[[gnu::always_inline]] inline std::string_view trimRight(std::string_view s)
-{
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    std::size_t e = s.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        while (e >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, s.data() + e - 8, 8);
-            // The last byte that is not a blank is the highest one that differs.
-            if (const std::uint64_t x = w ^ kBlanks; x != 0)
-                return std::string_view(s.data(), e - std::size_t(std::countl_zero(x)) / 8);
-            e -= 8;
-        }
-    }
-    while (e > 0 && s[e - 1] == ' ') --e;
-    return std::string_view(s.data(), e);
-}
-
-/// The text without its leading and trailing blanks (trim), the blanks found eight bytes at a
-/// time.
-[[gnu::always_inline]] inline std::string_view trimBoth(std::string_view s)
-{
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    std::size_t b = 0;
-    bool found = false;
-    if constexpr (std::endian::native == std::endian::little) {
-        while (s.size() - b >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, s.data() + b, 8);
-            // The first byte that is not a blank is the lowest one that differs.
-            if (const std::uint64_t x = w ^ kBlanks; x != 0) {
-                b += std::size_t(std::countr_zero(x)) / 8;
-                found = true;
-                break;
-            }
-            b += 8;
-        }
-    }
-    if (!found)
-        while (b < s.size() && s[b] == ' ') ++b;
-    return trimRight(std::string_view(s.data() + b, s.size() - b));
-}
 
 /// The decimal text of v as std::to_chars writes it, into buf (room for 20 characters): its
 /// length.
@@ -613,8 +593,10 @@ struct Pass {
     }
     const std::size_t k = std::min(s.size(), n);
     if (t.size() != n) t.resize(n);
+    // The whole width blanked, then the text over it: the callers' widths are constants, so the
+    // blanks are a few whole-word stores where a fill from k on would be a fill of any length.
+    std::memset(t.data(), ' ', n);
     copy_short(t.data(), s.data(), k);
-    std::memset(t.data() + k, ' ', n - k);
 }
 
 /// The text `s` as it is into `t`, whose capacity is kept.
@@ -630,7 +612,7 @@ struct Pass {
 
 /// The text `s` cut or blank-padded to n bytes: a view into `s` when it is that long, else into
 /// `scratch` (whose capacity is kept), valid until `scratch` is written again.
-std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n)
+[[gnu::always_inline]] inline std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n)
 {
     if (s.size() >= n) return s.substr(0, n);
     assignFit(scratch, s, n);
@@ -783,8 +765,8 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
     // The sign and the grade's designation without its trailing blanks, in thirteen columns.
     const std::string_view quality = trimRight(grades.quality(sc.tvl.iso_oct, r.grade));
     char grade[13];
-    const std::size_t signLen = sign.copy(grade, sizeof grade);
-    const std::size_t len = signLen + quality.copy(grade + signLen, sizeof grade - signLen);
+    const std::size_t signLen = copyAtMost(grade, sign, sizeof grade);
+    const std::size_t len = signLen + copyAtMost(grade + signLen, quality, sizeof grade - signLen);
     assignFit(r.gradetext, std::string_view(grade, len), 13);
     assignFit(r.given, trimBoth(grades.quality(sc.tvl.iso_oct, t.kt[i])), 13);
     if (r.grade <= 4) r.fine = "??";
@@ -973,68 +955,10 @@ void writeRtr(ResultsContext& rc, const Row& r, Pass& pass)
     for (std::size_t i = 0; i < pass.rtrOut.size(); ++i) rc.run.units.write_record(kUnitResultTable, pass.rtrOut[i]);
 }
 
-/// A dimension-file line: "(", the field pairs ("KEY" . value), ")", at most the line's length
-/// (what runs past it is cut). The caller writes the line's constant pieces (the keys with what
-/// stands between a value and the next) and its values one after the other into a buffer with
-/// room for the longest line the fields can make, and finish() gives the text the line's first
-/// bytes up to its length: what the pairs written one by one, each cut at the line's end, give.
-/// No blank padding: the one reader, the writer of the dimension file, takes the line without
-/// its trailing blanks. The text's capacity is kept (a later pass writes the same lines again).
-class DimLine {
-public:
-    explicit DimLine(std::string& s) : s_(s) {}
-    /// A constant piece (copied as a constant).
-    template <std::size_t N>
-    [[gnu::always_inline]] void put(const char (&t)[N])
-    {
-        constexpr std::size_t k = N - 1;
-        if (k > kRoom - n_) [[unlikely]]
-            return cut(std::string_view(t, k));
-        std::memcpy(line_ + n_, t, k);
-        n_ += k;
-    }
-    [[gnu::always_inline]] void text(std::string_view t)
-    {
-        if (t.size() > kRoom - n_) [[unlikely]]
-            return cut(t);
-        copy_short(line_ + n_, t.data(), t.size());
-        n_ += t.size();
-    }
-    [[gnu::always_inline]] void number(long value)
-    {
-        char buf[64];  // room for copy_short's whole moves (the compiler checks them against it)
-        text(std::string_view(buf, decimalText(buf, value)));
-    }
-    /// A text value as retnvxstrvalue gives it (the caller writes its double quotes): the text
-    /// without its leading and trailing blanks, at most 98 characters.
-    [[gnu::always_inline]] void quoted(std::string_view value)
-    {
-        const std::string_view t = trimBoth(value);
-        text(std::string_view(t.data(), std::min<std::size_t>(t.size(), 98)));
-    }
-    void finish() { s_.assign(line_, std::min(n_, kLen)); }
-
-private:
-    static constexpr std::size_t kLen = save_bien_for_import::kDimLineLen;
-    /// The buffer: twice the line's length, more than the fields of a line can fill (six texts
-    /// of at most 98 characters, numbers of at most 20, and the constant pieces); a piece past
-    /// it is cut there all the same.
-    static constexpr std::size_t kRoom = 2 * kLen;
-    [[gnu::noinline]] void cut(std::string_view t)
-    {
-        const std::size_t k = std::min(t.size(), kRoom - n_);
-        std::memcpy(line_ + n_, t.data(), k);
-        n_ += k;
-    }
-    std::string& s_;
-    std::size_t n_ = 0;
-    char line_[kRoom];  // the line's first n_ bytes are written
-};
-
 void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
 {
-    // The name gains its marks here; the row keeps its own.
-    std::string name = r.name;
+    // The name gains its marks here (in the pass's text of a marked name); the row keeps its own.
+    std::string_view name = r.name;
     StructureContext& sc = rc.sc;
     RunContext& run = rc.run;
     const std::int16_t m = r.line;
@@ -1046,7 +970,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     if (r.typetext[0] == 'D') ttpNom[0] = 'D';
     if (r.typetext[0] == 'T') ttpNom[0] = '=';
     std::string& ttpGrade = pass.ttpGrade;
-    if (r.kind == 0 && !is_blank(r.gradetext))
+    if (r.kind == 0 && !trimRight(r.gradetext).empty())
         assignFit(ttpGrade, pass.grades.field(sc.tvl.iso_oct, r.grade, sc.ttr.nl[r.idx]), 13);
     else
         ttpGrade.assign(r.gradetext);
@@ -1063,7 +987,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
 
     // 2. Parallel repeat.
     if (repeat) {
-        name = fit("*" + trimboth(name), 10);
+        pass.markedName = fit("*" + trimboth(name), 10);
+        name = pass.markedName;
         std::string w = std::string(trimr(pass.wgrg)) + " <" + trimboth(int2_to_str(r.nop)) + "." +
                         trimboth(int2_to_str(r.sub)) + "=" + trimboth(r.label) + ">";
         pass.wgrg = fit(w, kWgrgLen);
@@ -1076,13 +1001,18 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
         if (!pass.metrix) pass.metrix.emplace(rc.nb.drawingDimItems(rc), rc.nb.detailSurfaces(rc));
         metric = generatetdimmetrix_no_coord(rc.metrix, *pass.metrix, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
-        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && is_blank(handle))
+        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && trimRight(handle).empty())
             assignFit(handle, metricText(metric, 2), 10);
         const std::int16_t dtype = getdimtypecode(kindLetter);
         const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
         const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
         const std::int16_t kr = std::int16_t(r.tk - is_surf_xto_coating(sc.common, r.tk));
-        if (isConeCatErased(rc, kr)) name = fit("*" + trimboth(name), 10);
+        if (isConeCatErased(rc, kr)) {
+            // The new text is made from the name before it takes the place of the pass's.
+            std::string marked = fit("*" + trimboth(name), 10);
+            pass.markedName = std::move(marked);
+            name = pass.markedName;
+        }
         const std::int32_t fileSeq = r.nop == sc.common.zag_oper_number ? -11111 : (r.sub != 0 ? r.sub : r.seg);
         std::int16_t base = run.bien.arrttpbien_base[m];
         float value = run.bien.arrttpbien_value[m];
@@ -1091,7 +1021,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         // A view into text13View's store, used before the next text is made.
         const std::string_view valueText = trimBoth(text13View(value, kF93, false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
-            DimLine l(run.bien.arrdimstrings[m]);
+            DimLine::Buffer text;
+            DimLine l(run.bien.arrdimstrings[m], text);
             l.put("((\"NOP\" . ");
             l.number(fileOp);
             l.put(")(\"DNAME\" . \"");
@@ -1123,7 +1054,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             l.put(")(\"TMAR\" . ");
             l.number(r.seg);
             l.put(")(\"ZMIN\" . \"");
-            l.quoted(r.zmin6);
+            l.quotedTrimmed(ttpZmin);
             l.put("\")(\"METRIX\" . ");
             l.text(trimBoth(metricText(metric, 1)));
             l.put(")(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . ");
@@ -1231,7 +1162,7 @@ std::string rformat13(float v, std::string_view descriptor, bool plus, bool blan
     return text13(v, descriptor, plus, blank_zero);
 }
 
-std::string metric_field(float metric, int decimals) { return metricText(metric, decimals); }
+std::string metric_field(float metric, int decimals) { return std::string(metricText(metric, decimals)); }
 
 std::string deviation13(float v, bool upper) { return std::string(deviationText(v, upper)); }
 
@@ -1661,11 +1592,11 @@ void writeChainTexts(ResultsContext& rc, int k, const ChainCheck& cc, ReportLine
         // The values point into the chain check and into the line's own texts, both kept until
         // the write; each number text is copied at once.
         line.name.fill(' ');
-        closingName(sc, k, cc).copy(line.name.data(), 13);
+        copyAtMost(line.name.data(), closingName(sc, k, cc), 13);
         const std::string_view name(line.name.data(), line.name.size());
         auto number = [&](std::size_t i, float x) {
             const std::string_view t = fmt(x);
-            return std::string_view(line.num[i].data(), t.copy(line.num[i].data(), line.num[i].size()));
+            return std::string_view(line.num[i].data(), copyAtMost(line.num[i].data(), t, line.num[i].size()));
         };
         const bool both = cc.gauss && cc.drawing;
         const std::string_view lo = number(0, both ? cc.probLo - wb : kc * cc.lower - hw - wb);

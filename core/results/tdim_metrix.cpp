@@ -119,15 +119,6 @@ MetrixInputs::MetrixInputs(std::span<const MetrixDrawingDim> drawing, std::span<
         drawingSpans_[k].has = span(drawing_[k].nr, drawing_[k].kr, drawingSpans_[k].cl, drawingSpans_[k].cr);
 }
 
-bool MetrixInputs::span(std::int16_t a, std::int16_t b, float& left, float& right) const
-{
-    const std::optional<float> ca = coord(a), cb = coord(b);
-    if (!ca || !cb) return false;
-    left = std::min(*ca, *cb);
-    right = std::max(*ca, *cb);
-    return true;
-}
-
 std::int16_t MetrixInputs::pair(std::int16_t a, std::int16_t b) const
 {
     const std::uint32_t key = pairKey(a, b);
@@ -135,34 +126,6 @@ std::int16_t MetrixInputs::pair(std::int16_t a, std::int16_t b) const
         std::lower_bound(firstOfPair_.begin(), firstOfPair_.end(), key,
                          [](const std::pair<std::uint32_t, std::int16_t>& e, std::uint32_t v) { return e.first < v; });
     return at == firstOfPair_.end() || at->first != key ? 0 : at->second;
-}
-
-std::span<const int> MetrixInputs::touching(std::int16_t s) const
-{
-    std::size_t i = 0;
-    if (s >= 0) {
-        // A surface number from 0 up by its slot.
-        if (std::size_t(s) >= touchingSlot_.size() || touchingSlot_[std::size_t(s)] == 0) return {};
-        i = std::size_t(touchingSlot_[std::size_t(s)] - 1);
-    } else {
-        const auto at = std::lower_bound(touchingSurface_.begin(), touchingSurface_.end(), s);
-        if (at == touchingSurface_.end() || *at != s) return {};
-        i = std::size_t(at - touchingSurface_.begin());
-    }
-    return std::span<const int>(touchingItems_)
-        .subspan(std::size_t(touchingFrom_[i]), std::size_t(touchingFrom_[i + 1] - touchingFrom_[i]));
-}
-
-std::optional<float> MetrixInputs::coord(std::int16_t s) const
-{
-    if (s >= 0) {
-        if (std::size_t(s) >= slotOf_.size() || slotOf_[std::size_t(s)] == 0) return std::nullopt;
-        return byNumber_[std::size_t(slotOf_[std::size_t(s)] - 1)].coord;
-    }
-    const auto it = std::lower_bound(byNumber_.begin(), byNumber_.end(), s,
-                                     [](const MetrixSurface& m, std::int16_t v) { return m.id < v; });
-    if (it == byNumber_.end() || it->id != s) return std::nullopt;
-    return it->coord;
 }
 
 std::vector<MetrixDrawingDim> drawingDimItemsOf(const contourdefs& cd)

@@ -4,6 +4,8 @@
 // out or in from the drawing dimensions that touch either surface.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -26,12 +28,44 @@ public:
     std::span<const MetrixDrawingDim> drawing() const { return drawing_; }
     /// First drawing item (1-based) between a and b in either order; 0 when none.
     std::int16_t pair(std::int16_t a, std::int16_t b) const;
+    // The look-ups of a metric search, defined here: the search asks them for every row.
     /// The drawing items (0-based, in their order) that start or end at the surface.
-    std::span<const int> touching(std::int16_t s) const;
+    std::span<const int> touching(std::int16_t s) const
+    {
+        std::size_t i = 0;
+        if (s >= 0) {
+            // A surface number from 0 up by its slot.
+            if (std::size_t(s) >= touchingSlot_.size() || touchingSlot_[std::size_t(s)] == 0) return {};
+            i = std::size_t(touchingSlot_[std::size_t(s)] - 1);
+        } else {
+            const auto at = std::lower_bound(touchingSurface_.begin(), touchingSurface_.end(), s);
+            if (at == touchingSurface_.end() || *at != s) return {};
+            i = std::size_t(at - touchingSurface_.begin());
+        }
+        return std::span<const int>(touchingItems_)
+            .subspan(std::size_t(touchingFrom_[i]), std::size_t(touchingFrom_[i + 1] - touchingFrom_[i]));
+    }
     /// The coordinate of the surface (its first item), none when it has none.
-    std::optional<float> coord(std::int16_t s) const;
+    std::optional<float> coord(std::int16_t s) const
+    {
+        if (s >= 0) {
+            if (std::size_t(s) >= slotOf_.size() || slotOf_[std::size_t(s)] == 0) return std::nullopt;
+            return byNumber_[std::size_t(slotOf_[std::size_t(s)] - 1)].coord;
+        }
+        const auto it = std::lower_bound(byNumber_.begin(), byNumber_.end(), s,
+                                         [](const MetrixSurface& m, std::int16_t v) { return m.id < v; });
+        if (it == byNumber_.end() || it->id != s) return std::nullopt;
+        return it->coord;
+    }
     /// The span [left, right] of two surfaces; false when either has no coordinate.
-    bool span(std::int16_t a, std::int16_t b, float& left, float& right) const;
+    bool span(std::int16_t a, std::int16_t b, float& left, float& right) const
+    {
+        const std::optional<float> ca = coord(a), cb = coord(b);
+        if (!ca || !cb) return false;
+        left = std::min(*ca, *cb);
+        right = std::max(*ca, *cb);
+        return true;
+    }
     /// The span of drawing item k (0-based), taken once with the inputs.
     bool drawingSpan(std::size_t k, float& left, float& right) const
     {

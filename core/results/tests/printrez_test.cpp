@@ -246,6 +246,22 @@ TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
 // The closing link of a chain is the first pair that names it, the drawing dimensions' list
 // before the allowances'; the lists are taken again at each call (a list changed between two
 // calls is followed).
+// The kept metric texts are fixed_field's for each metric and count of decimals: a metric asked
+// with one decimal and then with two takes its own text each time, and the metrics of a pass
+// repeated after many others (which took the places of the first ones) are made again alike.
+TEST(ResultTexts, KeptMetricTextsFollowTheirDecimalsAndOutliveOtherMetrics)
+{
+    std::vector<float> metrics = {core::kNoCoord, -core::kNoCoord, 0.0f,  -0.0f, 15.0f,  -15.0f, 99999.95f,
+                                  -9999.95f,      123456789.0f,    1e-7f, 0.05f, -0.05f, 0.15f,  0.25f};
+    for (int k = 0; k < 2000; ++k) metrics.push_back(float(k) * 7.5f - 3000.0f + float(k % 3) * 0.01f);
+    for (int round = 0; round < 3; ++round)
+        for (const float m : metrics)
+            for (const int decimals : {1, 2, 1}) {
+                ASSERT_EQ(core::metric_field(m, decimals), core::fixed_field(double(m), 10, decimals))
+                    << m << " " << decimals << " round " << round;
+            }
+}
+
 TEST(AllowanceLimits, ClosingLinkIsTheFirstPairAndFollowsTheLists)
 {
     ResultsRun f;
@@ -821,6 +837,46 @@ TEST_P(ParallelRepeats, SecondOfAGroupIsMarked)
 
 INSTANTIATE_TEST_SUITE_P(Results, ParallelRepeats, ::testing::ValuesIn(kParallels),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A row's marked name is its own: the repeat of a group gains the mark in its dimension-file
+// line, its technology line and its sketch item, and the rows around it keep their names
+// unmarked (the marked text of a row before is not taken for a later one).
+TEST(ParallelRepeats, OnlyTheRepeatedRowsNameIsMarked)
+{
+    ResultsRun f;
+    core::RunContext& r = *f.run;
+    r.tvl.direction = 1;
+    r.tvl.lgauss = 5;
+    core::com_ttr& t = r.ttr;
+    t.it = 4;
+    // Rows 2 and 4 repeat the groups of rows 1 and 3 (the same operation, start surface,
+    // suboperation and nominal).
+    const std::int16_t ths[] = {3, 3, 4, 4};
+    const float noms[] = {45.0f, 45.0f, 30.0f, 30.0f};
+    for (int i = 1; i <= 4; ++i) {
+        t.nop[i] = 60, t.subnop[i] = 1, t.th[i] = ths[i - 1], t.tk[i] = 5;
+        t.ttr[i] = std::int16_t(i), t.z[i] = core::kBlankRowAllowance, t.tcoff[i] = 1.0f;
+        f.sc->area.texnom[i] = noms[i - 1];
+    }
+    r.common.ik = 4;
+    for (int k = 1; k <= 4; ++k) {
+        r.common.kh[k] = 3, r.common.kk[k] = 5, r.common.kcoff[k] = 1.0f;
+        t.iv[2 * k - 1] = std::int16_t(k), t.iv[2 * k] = std::int16_t(4 + k);
+    }
+    f.nb.surfaces = {{3, 0.0f}, {4, 15.0f}, {5, 45.0f}};
+    core::printrez(*f.rc);
+    ASSERT_EQ(f.rc->excludeparallelsdimviaidttrrawsize, 2);
+    ASSERT_EQ(f.nb.items.size(), 4u);
+    for (int i = 1; i <= 4; ++i) {
+        const bool repeat = i % 2 == 0;
+        const std::string name = (repeat ? "*L1." : "L1.") + std::to_string(i);
+        const std::string d(core::trimr(f.run->bien.arrdimstrings[i]));
+        EXPECT_NE(d.find("(\"DNAME\" . \"" + name + "\")"), std::string::npos) << i << " " << d;
+        EXPECT_EQ(f.nb.items[std::size_t(i - 1)].dname, core::fit(name, 10)) << i;
+        EXPECT_NE(f.run->bien.arrttpstrings[i].find(core::fit(name, 10)), std::string::npos)
+            << i << " " << f.run->bien.arrttpstrings[i];
+    }
+}
 
 // ---- Chain check -----------------------------------------------------------------------------
 
