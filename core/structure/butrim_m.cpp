@@ -21,26 +21,36 @@ constexpr int kUncounted = 1 << 20;
 void ChainIncidence::build(com_tmr& graph, int ne)
 {
     ne_ = ne;
+    // The ends of edges 1..ne read straight from the arrays (th[e - 1] is gth(e)); edges beyond
+    // them stop the run at the first, as reading its tail there would.
+    if (ne > kMaxTEdges) (void)graph.gth[kMaxTEdges + 1];
+    const i16* th = graph.gth.data();
+    const i16* tk = graph.gtk.data();
+    const auto edges = std::size_t(std::max(ne, 0));
     int lo = 0, hi = 0;
-    for (int e = 1; e <= ne; ++e)
-        for (int d = 1; d <= 2; ++d) {
-            lo = std::min(lo, int(graph.g(e, d)));
-            hi = std::max(hi, int(graph.g(e, d)));
-        }
+    for (std::size_t e = 0; e < edges; ++e) {
+        lo = std::min({lo, int(th[e]), int(tk[e])});
+        hi = std::max({hi, int(th[e]), int(tk[e])});
+    }
     minV_ = lo;
     start_.assign(std::size_t(hi - lo + 2), 0);
-    for (int e = 1; e <= ne; ++e)
-        for (int d = 1; d <= 2; ++d) ++start_[std::size_t(graph.g(e, d) - lo + 1)];
+    for (std::size_t e = 0; e < edges; ++e) {
+        ++start_[std::size_t(th[e] - lo + 1)];
+        ++start_[std::size_t(tk[e] - lo + 1)];
+    }
     for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
-    inc_.resize(std::size_t(2 * ne));
-    other_.resize(std::size_t(2 * ne));
+    inc_.resize(2 * edges);
+    other_.resize(2 * edges);
     std::vector<int> fill(start_.begin(), start_.end() - 1);
-    for (int e = 1; e <= ne; ++e)
-        for (int d = 1; d <= 2; ++d) {
-            const auto at = std::size_t(fill[std::size_t(graph.g(e, d) - lo)]++);
-            inc_[at] = {e, d};
-            other_[at] = graph.g(e, endver(d)) - lo;
-        }
+    for (std::size_t e = 0; e < edges; ++e) {
+        const int a = th[e] - lo, b = tk[e] - lo;
+        const auto atTail = std::size_t(fill[std::size_t(a)]++);
+        inc_[atTail] = {int(e) + 1, 1};
+        other_[atTail] = b;
+        const auto atHead = std::size_t(fill[std::size_t(b)]++);
+        inc_[atHead] = {int(e) + 1, 2};
+        other_[atHead] = a;
+    }
 }
 
 std::pair<const std::pair<int, int>*, const std::pair<int, int>*> ChainIncidence::at(int v) const

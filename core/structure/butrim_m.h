@@ -22,6 +22,31 @@ inline constexpr int kChainNotCompleted = 273;
 /// Mode of both callers: return the chains of the first length that has any.
 inline constexpr int kButrimFirstLength = 999;
 
+/// An allocator whose containers leave new elements of a plain type unset when they grow
+/// (resize without a value): for buffers filled by their users.
+template <class T>
+struct UninitialisedOnGrowth : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedOnGrowth<U>;
+    };
+    UninitialisedOnGrowth() = default;
+    template <class U>
+    UninitialisedOnGrowth(const UninitialisedOnGrowth<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 /// Incidence lists of edges 1..ne of the view g: for every vertex its (edge, end) pairs in
 /// ascending edge order, end 1 before end 2 — the order in which a scan of all edges meets
 /// them. Build once per graph and reuse it for many searches.
@@ -47,7 +72,7 @@ private:
     int minV_ = 0;
     std::vector<int> start_;
     std::vector<std::pair<int, int>> inc_;
-    std::vector<int> other_;  ///< beside inc_: the slot of the edge's other end
+    std::vector<int, UninitialisedOnGrowth<int>> other_;  ///< beside inc_: the slot of the edge's other end
 };
 
 /// Answers, for every pair of vertices at once, what `butrim` would give, where that is sure
@@ -136,31 +161,6 @@ struct ButrimLabels {
     bool holds(int s) const { return starts.count(s) != 0; }
 };
 
-/// An allocator whose containers leave new elements of a plain type unset when they grow
-/// (resize without a value): for buffers filled by their users.
-template <class T>
-struct UninitialisedOnGrowth : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UninitialisedOnGrowth<U>;
-    };
-    UninitialisedOnGrowth() = default;
-    template <class U>
-    UninitialisedOnGrowth(const UninitialisedOnGrowth<U>&) noexcept
-    {
-    }
-    template <class U>
-    void construct(U* p) noexcept
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... A>
-    void construct(U* p, A&&... a)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
-};
-
 /// Shortest-chain searches over one graph from many starts, to many targets each (the chains of
 /// every edge of the KZ-graph): each start is labelled once, and only as far as its targets so
 /// far need (until every vertex up to the target's level is listed: the labels of the chains
@@ -223,7 +223,7 @@ private:
     /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)), sorted at the
     /// first call of byOtherOf(v) (byOtherSorted_[v] set from then on; the incidence lists do not
     /// change while the searches last, so a slot sorted stays right).
-    std::vector<int> byOther_;
+    std::vector<int, UninitialisedOnGrowth<int>> byOther_;  ///< a slot's part set when it is sorted
     std::vector<char> byOtherSorted_;
     /// The incidences of slot v by the slot of their other end (see byOther_).
     const int* byOtherOf(int v);

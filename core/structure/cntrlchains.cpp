@@ -130,8 +130,9 @@ bool forestSteps(eq_tmr04& t, int p, int q, int limit, std::array<int, 402>& msi
     return true;
 }
 
-void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, int n, int clearUpTo,
-                const char* heading)
+/// The search of make_cep (see there); clears wtmr(1..clearUpTo) first (none for 0). Returns the
+/// last entry of msu it wrote (0 for none): a search that backtracks writes entries beyond iss.
+int pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, int n, int clearUpTo, const char* heading)
 {
     const bool control = iss == kControlMode;
     auto& wtmr = ctx.tmr02.wtmr;
@@ -146,6 +147,7 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
     iss = 1;
     msi[1] = 0;
     msj[1] = q;
+    int deepest = control ? 0 : 1;
     if (!control) {
         const int kg = ctx.tmr02.kg(p, q);
         msu[1] = i16(kg != 0 ? n + kg : 0);
@@ -155,7 +157,10 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
     bool found = false;
     // In a forest the path is the only one, so the search below would find just it: it is read
     // off the trees instead (one walk of lg per matrix, not one per chain).
-    if (forestSteps(ctx.tmr04, p, q, n + 1, msi, msj, msu, iss)) found = true;
+    if (forestSteps(ctx.tmr04, p, q, n + 1, msi, msj, msu, iss)) {
+        found = true;
+        deepest = std::max(deepest, iss);
+    }
     // How often each vertex is a step's start on the current path: a step never goes back to one.
     std::array<int, 403> onPath;
     if (!found) onPath.fill(0);
@@ -181,6 +186,7 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
         msj[std::size_t(iss)] = c;
         ++onPath[std::size_t(cur)];
         msu[iss] = lg.neighbourLinks(cur)[std::size_t(it - next.begin())];  // lg(c, cur)
+        deepest = std::max(deepest, iss);
         if (c == p) {
             found = true;
             break;
@@ -190,7 +196,7 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
     }
     if (!found) {
         iss = 0;
-        return;
+        return deepest;
     }
     for (int k = 2; k <= iss; ++k) {
         const int t = msu[k];
@@ -205,13 +211,42 @@ void pathSearch(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, i
         for (int k = 2; k <= iss; ++k) line << " " << msu[k];
         svc.debug(line);
     }
+    return deepest;
 }
+
+constexpr char kChainHeading[] = "---- выявление размерных цепей для контр. карты---";
 
 }  // namespace
 
 void make_cep(StructureContext& ctx, int /*chain*/, int p, int q, ChainList& msu, int& iss, int n)
 {
-    pathSearch(ctx, p, q, msu, iss, n, n, "---- выявление размерных цепей для контр. карты---");
+    pathSearch(ctx, p, q, msu, iss, n, n, kChainHeading);
+}
+
+void ChainSearches::search(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, int n)
+{
+    auto& wtmr = ctx.tmr02.wtmr;
+    iss = 0;  // not the control mode
+    if (!started_ || n != n_ || &msu != msu_) {
+        // The first search: the list and the work row cleared whole, as before any search.
+        msu.fill(0);
+        msuEnd_ = pathSearch(ctx, p, q, msu, iss, n, n, kChainHeading);
+        started_ = true;
+        n_ = n;
+        msu_ = &msu;
+    } else {
+        // Only the entries the last search wrote can differ from 0 (see ChainSearches): in
+        // the work row the links of its path, msu(2..pathEnd_) as it left them, those within
+        // 1..n (beyond, the work row is not cleared by a search either); in the list its
+        // entries 1..msuEnd_.
+        i16* list = msu.data();  // list[k - 1] is msu(k)
+        i16* row = wtmr.data();  // row[j - 1] is wtmr(j)
+        for (int k = 2; k <= pathEnd_; ++k)
+            if (const int j = list[k - 1]; j >= 1 && j <= n) row[j - 1] = 0;
+        if (msuEnd_ >= 1) std::memset(list, 0, std::size_t(msuEnd_) * sizeof(i16));
+        msuEnd_ = pathSearch(ctx, p, q, msu, iss, n, 0, kChainHeading);
+    }
+    pathEnd_ = iss;
 }
 
 void make_cep_k(StructureContext& ctx, int p, int q, ChainList& msu, int& iss, int n)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <queue>
 #include <string>
 
@@ -123,8 +124,8 @@ public:
         : g_(g),
           m_(int(g.tail.size()) - 1),
           nv_(std::max(g.vertexCount, it + 1) + kMaxContours + 1 + 2),
-          parent_(std::size_t(nv_)),
-          w_(std::size_t(m_) + 1),
+          parent_(std::make_unique_for_overwrite<int[]>(std::size_t(nv_))),
+          w_(g.weight.begin(), g.weight.begin() + m_ + 1),  // every row's weight (row 0 none)
           lazy_(std::size_t(m_) + 1, 0),
           wpool_(std::size_t(m_) + 1, WeightOrder{&w_, &lazy_, nullptr}),
           ipool_(std::size_t(m_) + 1, IndexOrder{}),
@@ -132,15 +133,15 @@ public:
           iheap_(std::size_t(nv_), 0),
           processed_(std::size_t(nv_), 0),
           inArc_(std::size_t(nv_), 0),
-          inW_(std::size_t(nv_), 0),
-          inSeq_(std::size_t(nv_), 0),
+          inW_(std::make_unique_for_overwrite<int[]>(std::size_t(nv_))),
+          inSeq_(std::make_unique_for_overwrite<long[]>(std::size_t(nv_))),
           contracted_(it + 1),
           svc_(ctx ? ctx->svc : nullptr)
     {
         wpool_.better_.pool = &wpool_;
         for (int v = 0; v < nv_; ++v) parent_[std::size_t(v)] = v;
+        if (m_ >= 0) w_[0] = 0;
         for (int r = 1; r <= m_; ++r) {
-            w_[std::size_t(r)] = g.weight[std::size_t(r)];
             // A loop edge can never be a base: it is left out from the start.
             if (g.tail[std::size_t(r)] == g.head[std::size_t(r)]) continue;
             const int h = g.head[std::size_t(r)];
@@ -197,7 +198,13 @@ private:
     }
     void limit(const char* text, long value, long lim)
     {
-        if (value <= lim) return;
+        if (value > lim) [[unlikely]]
+            overLimit(text, value, lim);
+    }
+    /// Stops the run at a count beyond its limit (kept out of line: the counts are checked at
+    /// every step).
+    [[gnu::noinline, gnu::cold, noreturn]] void overLimit(const char* text, long value, long lim)
+    {
         if (svc_) dbg_print(*svc_, TextLine() << std::string(text) << lim << " _optim_");
         bounds_failure(text, value, 1, lim);
     }
@@ -326,7 +333,7 @@ private:
     const WeightedEdges& g_;
     const int m_;
     const int nv_;
-    std::vector<int> parent_;
+    std::unique_ptr<int[]> parent_;  ///< every vertex its own at the start
     std::vector<std::int32_t> w_, lazy_;
     LeftistPool<WeightOrder> wpool_;
     LeftistPool<IndexOrder> ipool_;
@@ -334,8 +341,11 @@ private:
     /// Unprocessed vertices by their first live incoming row: (row, vertex).
     std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<std::pair<int, int>>> next_;
     std::vector<char> processed_;
-    std::vector<int> inArc_, inW_;
-    std::vector<long> inSeq_;
+    std::vector<int> inArc_;
+    /// The weight and place in the bouquet of the arc inArc_ of a vertex, set with it (read only
+    /// where inArc_ is set: they start unset).
+    std::unique_ptr<int[]> inW_;
+    std::unique_ptr<long[]> inSeq_;
     long seq_ = 0;
     int bouquet_ = 0, processedCount_ = 0, contracted_, contourRows_ = 0;
     std::vector<Contour> contours_;

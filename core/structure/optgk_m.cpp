@@ -107,26 +107,24 @@ public:
         std::uint32_t bits = 0;
         std::memcpy(&bits, &x, sizeof bits);
         const std::uint64_t key = (std::uint64_t(bits) << 8) | (std::uint64_t(d) << 1) | (plus ? 1u : 0u);
-        Entry& e = entries_[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kBits))];
-        if (!e.used || e.key != key) {
+        const std::size_t at = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kBits));
+        char* text = texts_[at].data();
+        if (tags_[at] != key + 1) {
             scratch_.clear();
             append_rformat(scratch_, x, descriptors_[d], plus, true);
-            e.used = true;
-            e.key = key;
-            putText10(e.text.data(), trim(scratch_));
+            tags_[at] = key + 1;
+            putText10(text, trim(scratch_));
         }
-        return e.text.data();
+        return text;
     }
 
 private:
     static constexpr int kBits = 9;
-    struct Entry {
-        bool used = false;
-        std::uint64_t key = 0;
-        std::array<char, 10> text{};
-    };
     std::vector<std::string> descriptors_;
-    std::array<Entry, std::size_t(1) << kBits> entries_{};
+    /// Per place, the key of the value it holds + 1, 0 for none (a key fits in 40 bits). Only
+    /// these start at 0: the text of a place is written when it takes a value.
+    std::array<std::uint64_t, std::size_t(1) << kBits> tags_{};
+    std::array<std::array<char, 10>, std::size_t(1) << kBits> texts_;
     std::string scratch_;
 };
 

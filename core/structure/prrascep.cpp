@@ -166,7 +166,9 @@ void prcepi(StructureContext& ctx)
     int n = 0, nIv = 0, nVd = 0;
     const int nk = ik + nz + 1;
     ChainList& msu = ctx.wrk16.msu;
-    // make_cep clears wtmr(1..it) before each search (it is at most 400 here, see below).
+    // Each search starts from msu all 0 and wtmr(1..it) cleared (it is at most 400 here, see
+    // below); the searches clear only what the one before wrote.
+    ChainSearches searches;
     const int cleared = std::clamp(it, 0, kTmrRecordWidth);
     // The pairs of a row in ascending order: the entries of kg other than 0 in rows 1..nk,
     // columns 1..inside (those a call left outside the square cleared in step 1 too); a pair
@@ -178,9 +180,8 @@ void prcepi(StructureContext& ctx)
         auto next = [&](int b) { return e2.kg.nextNonZero(a, b + 1, inside); };
         for (int b = next(0); b <= inside; b = next(b)) {
             ++n;
-            msu.fill(0);
             int iss = 0;
-            make_cep(ctx, n, a, b, msu, iss, it);
+            searches.search(ctx, a, b, msu, iss, it);
             // it is at most 400 here (a larger count stopped the run at the clearing above).
             if (it >= 1) std::copy_n(e2.wtmr.data(), it, &ctx.tmr03.tmr_no_ud_bien(n, 1));
             if (iss == 0)

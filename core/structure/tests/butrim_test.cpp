@@ -1,6 +1,7 @@
 // core/structure/tests/butrim_test.cpp: shortest chains, hand cases and an independent
 // breadth-first enumeration on random multigraphs.
 #include "core/structure/butrim_m.h"
+#include "core/base/run_stop.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,56 @@ ButrimResult search(test::Fixture& f, const Edges& edges, int s, int t, int nv =
 {
     test::setTGraph(*f.ctx, edges);
     return butrim(*f.ctx, nv, int(edges.size()), s, t);
+}
+
+// The incidence lists against a scan of all edges: at every vertex its (edge, end) pairs in
+// ascending edge order, end 1 before end 2 (a loop edge twice), each with the slot of the edge's
+// other end; over random multigraphs with loops and vertex numbers below 0, and a vertex no edge
+// touches has none. Edges beyond the graph's arrays stop the run at the first of them.
+TEST(ChainIncidence, ListsAreTheEdgesInTheOrderOfAScan)
+{
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 40; ++round) {
+        test::Fixture f;
+        const int lo = -int(rng() % 4), hi = 1 + int(rng() % 30), ne = 1 + int(rng() % 120);
+        Edges edges;
+        for (int e = 0; e < ne; ++e)
+            edges.push_back({lo + int(rng() % unsigned(hi - lo + 1)), lo + int(rng() % unsigned(hi - lo + 1))});
+        test::setTGraph(*f.ctx, edges);
+        ChainIncidence inc;
+        inc.build(f.ctx->tmr, ne);
+        ASSERT_EQ(inc.edgeCount(), ne);
+        for (int v = lo - 2; v <= hi + 2; ++v) {
+            std::vector<std::pair<int, int>> expected;
+            std::vector<int> others;
+            for (int e = 1; e <= ne; ++e)
+                for (int d = 1; d <= 2; ++d)
+                    if (f.ctx->tmr.g(e, d) == v) {
+                        expected.push_back({e, d});
+                        others.push_back(f.ctx->tmr.g(e, endver(d)) - inc.minVertex());
+                    }
+            const auto [b, e] = inc.at(v);
+            const std::vector<std::pair<int, int>> got(b, e);
+            ASSERT_EQ(got, expected) << "round " << round << " vertex " << v;
+            for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ(inc.otherSlot(b + k), others[k]) << v;
+            if (v >= inc.minVertex() && v - inc.minVertex() < inc.vertexLimit()) {
+                const int slot = v - inc.minVertex();
+                const std::vector<int> slotOthers(inc.otherSlots() + inc.slotBegin(slot),
+                                                  inc.otherSlots() + inc.slotBegin(slot + 1));
+                EXPECT_EQ(slotOthers, others) << v;
+            }
+        }
+    }
+    test::Fixture f;
+    test::setTGraph(*f.ctx, {{1, 2}});
+    ChainIncidence inc;
+    try {
+        inc.build(f.ctx->tmr, kMaxTEdges + 1);
+        ADD_FAILURE() << "no stop";
+    } catch (const RunStop& stop) {
+        EXPECT_EQ(stop.status(), kExitBoundsCheck);
+        EXPECT_NE(std::string(stop.what()).find("of array gth"), std::string::npos) << stop.what();
+    }
 }
 
 TEST(Butrim, AdjacentTargetEveryEdgeIsAChain)

@@ -194,6 +194,66 @@ TEST(MakeCep, ForestStepsTakeTheirOwnEntryAndOneWayLinksAreNoForest)
     EXPECT_EQ(msu[3], 8);
 }
 
+// A run of searches that clears only what the search before it wrote leaves the list, the work
+// row and the link count after each search as a fill of the list with 0 and a search that
+// clears its row whole: over trees (the path read off the forest) and over graphs with cycles
+// and one-way links (a search that backtracks writes the list beyond its path, or finds none),
+// with links beyond the dimensions (their entries are never cleared), entries of the work row
+// set to 0 between the searches (as the runout pairs do), and another dimension count part way
+// (which clears whole again).
+TEST(ChainSearches, SameListAndWorkRowAsAClearBeforeEverySearch)
+{
+    std::mt19937 rng(20261220);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 60; ++round) {
+        const bool tree = round % 3 != 2;
+        const int n = pick(2, 40);
+        test::Fixture fast, plain;
+        // The same matrix in both: a random tree over vertices 1..n + 1 (links 1..n), and for a
+        // graph some more links, one way or both, some numbered beyond the dimensions.
+        std::vector<eq_tmr04::LgEntry> entries;
+        for (int v = 2; v <= n + 1; ++v) {
+            const int u = pick(1, v - 1), link = v - 1;
+            entries.push_back({u, v, i16(link)});
+            entries.push_back({v, u, i16(link)});
+        }
+        if (!tree)
+            for (int k = pick(1, n); k > 0; --k) {
+                const int a = pick(1, n + 1), b = pick(1, n + 1);
+                const i16 link = i16(pick(0, 4) == 0 ? pick(n + 1, 400) : pick(1, n));
+                entries.push_back({a, b, link});
+                if (pick(0, 2) != 0) entries.push_back({b, a, link});
+            }
+        for (test::Fixture* f : {&fast, &plain}) {
+            f->ctx->tmr04.setLgAll(entries);
+            // What the work row and the list held before: cleared by the first search (the
+            // row within the dimensions only).
+            for (int j = 1; j <= 400; j += 7) f->ctx->tmr02.wtmr[j] = i16(j % 5 - 2);
+        }
+        ChainList fastList{"msu"}, plainList{"msu"};
+        for (int k = 1; k <= 401; k += 3) fastList[k] = plainList[k] = i16(k);
+        ChainSearches searches;
+        for (int s = 0; s < 40; ++s) {
+            const int dims = s < 25 ? n : n - 1;
+            const int p = pick(1, n + 1), q = pick(1, n + 1);
+            int fastIss = 0, plainIss = 0;
+            searches.search(*fast.ctx, p, q, fastList, fastIss, dims);
+            plainList.fill(0);
+            make_cep(*plain.ctx, s + 1, p, q, plainList, plainIss, dims);
+            const std::string what = "round " + std::to_string(round) + " search " + std::to_string(s);
+            ASSERT_EQ(fastIss, plainIss) << what;
+            for (int k = 1; k <= 401; ++k) ASSERT_EQ(fastList[k], plainList[k]) << what << " msu " << k;
+            for (int j = 1; j <= 400; ++j)
+                ASSERT_EQ(fast.ctx->tmr02.wtmr[j], plain.ctx->tmr02.wtmr[j]) << what << " wtmr " << j;
+            // An entry of the path set to 0 again, as the runout pairs do.
+            if (fastIss >= 2 && pick(0, 1) == 0) {
+                const int j = std::abs(fastList[pick(2, fastIss)]);
+                fast.ctx->tmr02.wtmr[j] = plain.ctx->tmr02.wtmr[j] = 0;
+            }
+        }
+    }
+}
+
 std::vector<i16> asVector(EntryView s) { return {s.begin(), s.end()}; }
 
 // The neighbour lists against the matrix itself, entry by entry.
