@@ -376,6 +376,56 @@ struct TtrLineWork {
     }
 };
 
+// The lengths of the texts of a technology line as the reader takes them.
+constexpr std::size_t kBaseNominalLen = 10, kNominalLen = 12, kQualityLen = 4, kAllowanceLen = 12, kCadLen = 10;
+
+/// The receiving length of each text field of a technology line (0 for a number), field by field
+/// as lineTargets gives them.
+constexpr std::array<std::size_t, kTtrShape.size()> kTtrTextLens = {
+    kTtrOperationLen, 0, kBaseNominalLen, 0, 0, 0, kNominalLen, 0, 0, kQualityLen, kAllowanceLen, kCadLen, kCadLen,
+    kDwgNameLen};
+static_assert(kTtrTextLens[0] != 0, "the places of a line's texts are kept from its first field, a text");
+
+/// Where the texts a line the walk holds whole gives its receiving texts (WholeLine::text at the
+/// lengths of kTtrTextLens) lie in the line, from where the first one lies. They are the same for
+/// every such line of a walk: they follow from the plan and the field widths of the decoding that
+/// keeps the walk's lines, which never change (a line too short to hold every text field whole is
+/// not held whole). So they are taken from the first such line, and each later line's texts are
+/// found at them, without working out each field's place and cut anew.
+class WholeLinePlaces {
+public:
+    bool known() const { return known_; }
+    /// The places, from a line the walk holds whole.
+    void learn(const TableRows::WholeLine& w)
+    {
+        const char* const first = w.text(0, kTtrTextLens[0]).data();
+        for (std::size_t k = 0; k < kTtrTextLens.size(); ++k) {
+            if (kTtrTextLens[k] == 0) continue;
+            const std::string_view v = w.text(k, kTtrTextLens[k]);
+            places_[k] = {v.data() - first, v.size()};
+        }
+        known_ = true;
+    }
+    /// Where the texts of the line the walk holds whole as `w` begin (its first text).
+    [[gnu::always_inline]] const char* first(const TableRows::WholeLine& w) const
+    {
+        return w.text(0, kTtrTextLens[0]).data();
+    }
+    /// Text field k of that line, from where `first` gives.
+    [[gnu::always_inline]] std::string_view text(const char* first, std::size_t k) const
+    {
+        return std::string_view(first + places_[k].at, places_[k].size);
+    }
+
+private:
+    struct Place {
+        std::ptrdiff_t at = 0;
+        std::size_t size = 0;
+    };
+    std::array<Place, kTtrTextLens.size()> places_{};
+    bool known_ = false;
+};
+
 /// Everything the steps of the line loop share for one read.
 struct TtrLoop {
     ReaderContext& rc;
@@ -407,6 +457,7 @@ struct TtrLoop {
     RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
     SurfaceDirections directions{pr};  ///< of the surfaces of this read's lines
+    WholeLinePlaces places;            ///< of the text fields of the lines the walk holds whole
 };
 
 /// The operation of the line as the messages name it: its notation, or the blank's name.
@@ -437,9 +488,6 @@ void start_read(TtrLoop& lp)
     lp.rc.ttrWork.cadRows = std::move(cadRows);
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
-
-// The lengths of the texts of a technology line as the reader takes them.
-constexpr std::size_t kBaseNominalLen = 10, kNominalLen = 12, kQualityLen = 4, kAllowanceLen = 12, kCadLen = 10;
 
 /// The targets of a technology line read with the layout (13, 45): the fields of `l`, its CAD
 /// references into the given texts.
@@ -487,31 +535,43 @@ void keepDrawingName(std::string& kept, std::string_view name)
 /// the drawing name without its trailing blanks where `dwgTrimmed` (see keepDrawingName). Without
 /// `withCad` the CAD references are left as they are. The operation, base nominal and quality
 /// notations go to the views of `lw` (the line's own texts where they are made).
-[[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, TtrLineWork& lw, std::string& handle,
+/// The texts are found at `at` from `line`, where the line's first text begins.
+[[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, const WholeLinePlaces& at,
+                                                 const char* line, TtrLineWork& lw, std::string& handle,
                                                  std::string& tag, std::string& dwg, bool dwgTrimmed,
                                                  bool withCad = true)
 {
     TtrLine& l = lw.l;
-    lw.rnop = lineText(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
+    lw.rnop = lineText(l.rnop, at.text(line, 0), kTtrOperationLen);
     l.br = w.i16(1);
-    lw.sbnom = lineText(l.sbnom, w.text(2, kBaseNominalLen), kBaseNominalLen);
+    lw.sbnom = lineText(l.sbnom, at.text(line, 2), kBaseNominalLen);
     l.nr = w.i16(3);
     l.kr = w.i16(4);
     l.rdr = w.i16(5);
-    lw.snom.bytes = w.text(6, kNominalLen);
+    lw.snom.bytes = at.text(line, 6);
     lw.snom.pad = kNominalLen - lw.snom.bytes.size();
     l.rbo = w.r32(7);
     l.rho = w.r32(8);
-    lw.ckt4 = lineText(l.ckt4, w.text(9, kQualityLen), kQualityLen);
-    lw.rz.bytes = w.text(10, kAllowanceLen);
+    lw.ckt4 = lineText(l.ckt4, at.text(line, 9), kQualityLen);
+    lw.rz.bytes = at.text(line, 10);
     lw.rz.pad = kAllowanceLen - lw.rz.bytes.size();
     if (!withCad) return;
-    put_text(handle, w.text(11, kCadLen), kCadLen);
-    put_text(tag, w.text(12, kCadLen), kCadLen);
+    put_text(handle, at.text(line, 11), kCadLen);
+    put_text(tag, at.text(line, 12), kCadLen);
     if (dwgTrimmed)
-        keepDrawingName(dwg, w.text(13, kDwgNameLen));
+        keepDrawingName(dwg, at.text(line, 13));
     else
-        put_text(dwg, w.text(13, kDwgNameLen), kDwgNameLen);
+        put_text(dwg, at.text(line, 13), kDwgNameLen);
+}
+
+/// takeWholeLine for the current line of the read's walk, held whole as `w`.
+[[gnu::always_inline]] inline void takeWholeLine(TtrLoop& lp, const TableRows::WholeLine& w, TtrLineWork& lw,
+                                                 std::string& handle, std::string& tag, std::string& dwg,
+                                                 bool dwgTrimmed, bool withCad = true)
+{
+    if (!lp.places.known()) [[unlikely]]
+        lp.places.learn(w);
+    takeWholeLine(w, lp.places, lp.places.first(w), lw, handle, tag, dwg, dwgTrimmed, withCad);
 }
 
 /// Whether the targets of a technology line are of the walk's shape, field by field (so that a
@@ -554,7 +614,7 @@ bool decode_line(TtrLoop& lp, TtrLineWork& lw, long phys)
     static const bool takesWholeLines = lineTargetsOfShape();
     auto read = [&](std::string& handle, std::string& tag, std::string& dwgName, bool inPlace) {
         if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
-            takeWholeLine(*whole, lw, handle, tag, dwgName, inPlace);
+            takeWholeLine(lp, *whole, lw, handle, tag, dwgName, inPlace);
             return ReadStatus::ok;
         }
         ReadStatus rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
@@ -575,7 +635,7 @@ bool decode_line(TtrLoop& lp, TtrLineWork& lw, long phys)
         // A row an earlier read of these lines wrote holds the line's references already.
         if (phys <= held.rows) {
             if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
-                takeWholeLine(*whole, lw, l.handle, l.tag, l.dwg, true, false);
+                takeWholeLine(lp, *whole, lw, l.handle, l.tag, l.dwg, true, false);
                 return true;
             }
         }
