@@ -237,6 +237,15 @@ const FieldLetters& fieldLettersOf(std::int16_t kind)
 
 namespace {
 
+/// The deviation profile of the field kind to `profile`, its field letters to cktarr(index).
+[[gnu::always_inline]] inline void takeFieldLetters(RunContext& ctx, std::int16_t index, std::int16_t kind,
+                                                    std::int16_t& profile)
+{
+    const FieldLetters& f = fieldLettersOf(kind);
+    profile = f.profile;
+    if (index >= 1 && index <= kTtrListMax) assign_fit(ctx.qualities.cktarr[index], f.letters, 2);
+}
+
 /// get_ttr_it, inlined into the line loop.
 [[gnu::always_inline]] inline std::int16_t lineQuality(ReaderContext& rc, std::int16_t index, std::string_view quality,
                                                        float upper, float lower, std::int16_t& profile)
@@ -255,17 +264,12 @@ namespace {
     if (code < -4 || code > 0) code = 0;
     const std::int16_t blankQuality = ctx.tvl.freedop_zag_quality;
     const bool given = upper - lower > kGivenTolerance;
-    auto fieldLetters = [&]() {
-        const FieldLetters& f = fieldLettersOf(kind);
-        profile = f.profile;
-        if (index >= 1 && index <= kTtrListMax) assign_fit(ctx.qualities.cktarr[index], f.letters, 2);
-    };
     switch (code) {
-    case -4: fieldLetters(); return given ? std::int16_t{0} : value;
+    case -4: takeFieldLetters(ctx, index, kind, profile); return given ? std::int16_t{0} : value;
     case -3:
         return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality, fit(text, 2), upper,
                                    lower);
-    case -2: fieldLetters(); return blankQuality;
+    case -2: takeFieldLetters(ctx, index, kind, profile); return blankQuality;
     case -1:
         if (!given) return blankQuality;
         if (runoutSetting(ctx))
@@ -840,7 +844,7 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
 }
 
 /// 12. Minimum allowance.
-void take_min_allowance(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline void take_min_allowance(TtrLoop& lp, TtrLineWork& w)
 {
     const TtrLoop::Allowance& a = lp.allowance.get(w.rz.bytes, w.rz.pad, [&w] {
         TtrLoop::Allowance v;  // from 0 and 0
