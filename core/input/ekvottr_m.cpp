@@ -461,7 +461,7 @@ struct TtrLoop {
     RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
     SurfaceDirections directions{pr};  ///< of the surfaces of this read's lines
-    WholeLinePlaces places;            ///< of the text fields of the lines the walk holds whole
+    WholeLinePlaces places{};          ///< of the text fields of the lines the walk holds whole
 };
 
 /// The operation of the line as the messages name it: its notation, or the blank's name.

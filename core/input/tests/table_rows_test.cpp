@@ -745,7 +745,9 @@ TEST_F(TableRowsKept, EveryNumberFieldIsReadFromItsOwnPlaceAmongALinesNumbers)
                 expected = core::read_record(layout, lines[k], shortTargets(want));
             }
             EXPECT_EQ(st, expected) << layout << " [" << lines[k] << "]";
-            if (st == core::ReadStatus::ok) EXPECT_EQ(got.text(), want.text()) << layout << " [" << lines[k] << "]";
+            if (st == core::ReadStatus::ok) {
+                EXPECT_EQ(got.text(), want.text()) << layout << " [" << lines[k] << "]";
+            }
         }
     };
     const std::vector<bool> all(lines.size(), true);
