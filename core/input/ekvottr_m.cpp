@@ -690,7 +690,17 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
     const long L = lp.s.L;
     if (L > kTtrListMax) return;
     std::string& base = ctx.bien.arrbr[L];
-    if (blank_text(base)) {
+    // A kept base has four bytes (its first line's, cut to four), compared in one word; a row
+    // not written yet holds its initial text.
+    bool blank = false;
+    if (base.size() == 4) {
+        std::uint32_t word;
+        std::memcpy(&word, base.data(), sizeof word);
+        blank = word == 0x20202020u;
+    } else {
+        blank = blank_text(base);
+    }
+    if (blank) {
         // The base as "%4d" writes it (right-aligned in four, longer numbers whole), cut to four.
         char digits[8];
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(w.l.br)).ptr;

@@ -532,6 +532,31 @@ TEST_F(Ekvottr, LinesHeldWholeTakeTheTextsALineByLineReadGives)
     EXPECT_EQ(plain.drawings[0], "PART.DWG");
 }
 
+// A runout base kept from an earlier read stays whatever byte of it is not blank; a row of four
+// blanks, or one not written yet, takes the line's base.
+TEST_F(Ekvottr, RunoutBaseKeptByARowIsWrittenOnlyWhereTheRowIsBlank)
+{
+    ctx_->tvl.prinbien = 1;
+    ctx_->tvl.direction = 99;
+    pr_->bien.autogenerbienbase = 0;
+    auto& common = ctx_->common;
+    for (std::int16_t s : {1, 2, 3, 4, 5, 6}) {
+        common.lk[++common.il] = s;
+        common.vl[common.il] = 1;
+    }
+    const char* kept[] = {"7   ", " 7  ", "  7 ", "   7", "    ", nullptr};
+    for (long row = 1; row <= 6; ++row)
+        if (kept[row - 1] != nullptr) ctx_->bien.arrbr[row] = kept[row - 1];
+    read({{"", "1", "0.05", "1", "2"},
+          {"10", "2", "0.02", "2", "3", "", "", "", "", "", "0.2"},
+          {"10", "3", "0.02", "3", "4", "", "", "", "", "", "0.2"},
+          {"10", "4", "0.02", "4", "5", "", "", "", "", "", "0.2"},
+          {"10", "5", "0.02", "5", "6", "", "", "", "", "", "0.2"},
+          {"10", "6", "0.03", "6", "2", "", "", "", "", "", "0.2"}});
+    const char* want[] = {"7   ", " 7  ", "  7 ", "   7", "   5", "   6"};
+    for (long row = 1; row <= 6; ++row) EXPECT_EQ(std::string(ctx_->bien.arrbr[row]), want[row - 1]) << row;
+}
+
 TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance)
 {
     EXPECT_FLOAT_EQ(core::zvalueviazcheme(*rc_, 0.3f, -2.0f), 0.3f);
