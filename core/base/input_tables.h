@@ -110,11 +110,11 @@ struct table_decoding {
     /// places, widths and decimals): its lines serve this layout's reads, so a line is decoded
     /// once for both. kOwnLines when this decoding keeps its own lines.
     std::size_t served_by = kOwnLines;
-    std::vector<std::size_t> text_at;  ///< offset of each text field in a line's texts
-    std::size_t text_stride = 0;       ///< the bytes of a line's text fields
+    std::vector<std::size_t> text_at;    ///< offset of each text field in a line's texts
+    std::size_t text_stride = 0;         ///< the bytes of a line's text fields
     std::vector<std::size_t> number_at;  ///< place of each number field among a line's numbers
     std::size_t number_stride = 0;       ///< the number fields of a line
-    std::vector<decoded_line> lines;   ///< by line, from 0
+    std::vector<decoded_line> lines;     ///< by line, from 0
     /// Of the lines decoded, by line; those of a line not decoded are undefined.
     std::vector<decoded_number, uninitialised_allocator<decoded_number>> numbers;
     std::string texts;

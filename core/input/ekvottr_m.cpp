@@ -386,8 +386,8 @@ constexpr std::size_t kBaseNominalLen = 10, kNominalLen = 12, kQualityLen = 4, k
 /// The receiving length of each text field of a technology line (0 for a number), field by field
 /// as lineTargets gives them.
 constexpr std::array<std::size_t, kTtrShape.size()> kTtrTextLens = {
-    kTtrOperationLen, 0, kBaseNominalLen, 0, 0, 0, kNominalLen, 0, 0, kQualityLen, kAllowanceLen, kCadLen, kCadLen,
-    kDwgNameLen};
+    kTtrOperationLen, 0,       kBaseNominalLen, 0,          0, 0, kNominalLen, 0, 0, kQualityLen,
+    kAllowanceLen,    kCadLen, kCadLen,         kDwgNameLen};
 static_assert(kTtrTextLens[0] != 0, "the places of a line's texts are kept from its first field, a text");
 
 /// Where the texts a line the walk holds whole gives its receiving texts (WholeLine::text at the

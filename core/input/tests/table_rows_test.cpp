@@ -698,8 +698,8 @@ TEST_F(TableRowsKept, EveryNumberFieldIsReadFromItsOwnPlaceAmongALinesNumbers)
         "ab   -7cd-12-3456-6wxyz  1.5E1-2.125ok",  // the plan leaves an exponent to the reader
         "ab   -7cd-12-3456-6wxyz-99.99  0.001ok",
         "ab    8cd 13    0 0    0   .5     .5",
-        "ab32767cd999  -12 1    0  7.25",  // ends inside the last real
-        "ab   12",                         // ends inside the third field
+        "ab32767cd999  -12 1    0  7.25",          // ends inside the last real
+        "ab   12",                                 // ends inside the third field
         "ab   12cd  x  345 6wxyz  1.50 -2.125ok",  // a bad integer
         "ab   12cd  1  345 6wxyz  1.50 -2.125ok",
     };
@@ -720,10 +720,9 @@ TEST_F(TableRowsKept, EveryNumberFieldIsReadFromItsOwnPlaceAmongALinesNumbers)
         }
     };
     auto longTargets = [](Got& g) {
-        return std::array<core::FmtTarget, 10>{core::into(g.a, 3), core::into(g.x), core::into(g.b, 2),
-                                               core::into(g.y),    core::into(g.z), core::into(g.w),
-                                               core::into(g.c, 4), core::into(g.r), core::into(g.q),
-                                               core::into(g.d, 2)};
+        return std::array<core::FmtTarget, 10>{
+            core::into(g.a, 3), core::into(g.x),    core::into(g.b, 2), core::into(g.y), core::into(g.z),
+            core::into(g.w),    core::into(g.c, 4), core::into(g.r),    core::into(g.q), core::into(g.d, 2)};
     };
     auto shortTargets = [](Got& g) {
         return std::array<core::FmtTarget, 4>{core::into(g.a, 3), core::into(g.x), core::into(g.b, 2), core::into(g.y)};
