@@ -12,18 +12,59 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/base/fout_m.h"
 
 namespace core {
 
-/// The number of one field of a decoded line.
+/// The number of one field of a decoded line: a real field's value, or an integer field's (every
+/// 32-bit integer is exact in a double, so one value of eight bytes holds either kind). Not
+/// cleared when made: a line's numbers are written by its decoding before they are read.
 struct decoded_number {
-    std::int32_t i = 0;
-    double r = 0.0;
+    double value;
+
+    static decoded_number of_int(std::int32_t v) { return {static_cast<double>(v)}; }
+    /// The integer an integer field was decoded to.
+    std::int32_t i() const { return static_cast<std::int32_t>(value); }
+    /// The value a real field was decoded to.
+    double r() const { return value; }
+};
+
+/// An allocator that leaves the elements a vector makes without a value uninitialised (room
+/// written before it is read need not be cleared first, nor its pages touched by the clearing).
+/// Not made of std::allocator: the library clears the elements of a vector with that allocator
+/// without asking it.
+template <class T>
+struct uninitialised_allocator {
+    using value_type = T;
+    uninitialised_allocator() = default;
+    template <class U>
+    uninitialised_allocator(const uninitialised_allocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const uninitialised_allocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 /// One line decoded with one layout.
@@ -48,7 +89,8 @@ inline constexpr std::size_t kOwnLines = static_cast<std::size_t>(-1);
 
 /// The lines of a table decoded with one layout into fields of the given kinds.
 ///
-/// A decoded line i keeps its numbers at numbers[i * kinds.size() + k]. The texts of a decoding
+/// A decoded line i keeps the number of field k at numbers[i * number_stride + number_at[k]]:
+/// only the number fields take room there, one after the other. The texts of a decoding
 /// by a plan are the line's own bytes at the plan's places; any other decoding keeps the bytes
 /// of each text field, at its field's width, at texts[i * text_stride + text_at[k]]: every
 /// line's fields have the same widths, so a decoding holds a few blocks, not a text and a vector
@@ -68,10 +110,13 @@ struct table_decoding {
     /// places, widths and decimals): its lines serve this layout's reads, so a line is decoded
     /// once for both. kOwnLines when this decoding keeps its own lines.
     std::size_t served_by = kOwnLines;
-    std::vector<std::size_t> text_at;  ///< offset of each text field in a line's texts
-    std::size_t text_stride = 0;       ///< the bytes of a line's text fields
-    std::vector<decoded_line> lines;   ///< by line, from 0
-    std::vector<decoded_number> numbers;
+    std::vector<std::size_t> text_at;    ///< offset of each text field in a line's texts
+    std::size_t text_stride = 0;         ///< the bytes of a line's text fields
+    std::vector<std::size_t> number_at;  ///< place of each number field among a line's numbers
+    std::size_t number_stride = 0;       ///< the number fields of a line
+    std::vector<decoded_line> lines;     ///< by line, from 0
+    /// Of the lines decoded, by line; those of a line not decoded are undefined.
+    std::vector<decoded_number, uninitialised_allocator<decoded_number>> numbers;
     std::string texts;
 };
 

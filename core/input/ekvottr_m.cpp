@@ -237,6 +237,15 @@ const FieldLetters& fieldLettersOf(std::int16_t kind)
 
 namespace {
 
+/// The deviation profile of the field kind to `profile`, its field letters to cktarr(index).
+[[gnu::always_inline]] inline void takeFieldLetters(RunContext& ctx, std::int16_t index, std::int16_t kind,
+                                                    std::int16_t& profile)
+{
+    const FieldLetters& f = fieldLettersOf(kind);
+    profile = f.profile;
+    if (index >= 1 && index <= kTtrListMax) assign_fit(ctx.qualities.cktarr[index], f.letters, 2);
+}
+
 /// get_ttr_it, inlined into the line loop.
 [[gnu::always_inline]] inline std::int16_t lineQuality(ReaderContext& rc, std::int16_t index, std::string_view quality,
                                                        float upper, float lower, std::int16_t& profile)
@@ -255,17 +264,12 @@ namespace {
     if (code < -4 || code > 0) code = 0;
     const std::int16_t blankQuality = ctx.tvl.freedop_zag_quality;
     const bool given = upper - lower > kGivenTolerance;
-    auto fieldLetters = [&]() {
-        const FieldLetters& f = fieldLettersOf(kind);
-        profile = f.profile;
-        if (index >= 1 && index <= kTtrListMax) assign_fit(ctx.qualities.cktarr[index], f.letters, 2);
-    };
     switch (code) {
-    case -4: fieldLetters(); return given ? std::int16_t{0} : value;
+    case -4: takeFieldLetters(ctx, index, kind, profile); return given ? std::int16_t{0} : value;
     case -3:
         return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality, fit(text, 2), upper,
                                    lower);
-    case -2: fieldLetters(); return blankQuality;
+    case -2: takeFieldLetters(ctx, index, kind, profile); return blankQuality;
     case -1:
         if (!given) return blankQuality;
         if (runoutSetting(ctx))
@@ -376,6 +380,56 @@ struct TtrLineWork {
     }
 };
 
+// The lengths of the texts of a technology line as the reader takes them.
+constexpr std::size_t kBaseNominalLen = 10, kNominalLen = 12, kQualityLen = 4, kAllowanceLen = 12, kCadLen = 10;
+
+/// The receiving length of each text field of a technology line (0 for a number), field by field
+/// as lineTargets gives them.
+constexpr std::array<std::size_t, kTtrShape.size()> kTtrTextLens = {
+    kTtrOperationLen, 0,       kBaseNominalLen, 0,          0, 0, kNominalLen, 0, 0, kQualityLen,
+    kAllowanceLen,    kCadLen, kCadLen,         kDwgNameLen};
+static_assert(kTtrTextLens[0] != 0, "the places of a line's texts are kept from its first field, a text");
+
+/// Where the texts a line the walk holds whole gives its receiving texts (WholeLine::text at the
+/// lengths of kTtrTextLens) lie in the line, from where the first one lies. They are the same for
+/// every such line of a walk: they follow from the plan and the field widths of the decoding that
+/// keeps the walk's lines, which never change (a line too short to hold every text field whole is
+/// not held whole). So they are taken from the first such line, and each later line's texts are
+/// found at them, without working out each field's place and cut anew.
+class WholeLinePlaces {
+public:
+    bool known() const { return known_; }
+    /// The places, from a line the walk holds whole.
+    void learn(const TableRows::WholeLine& w)
+    {
+        const char* const first = w.text(0, kTtrTextLens[0]).data();
+        for (std::size_t k = 0; k < kTtrTextLens.size(); ++k) {
+            if (kTtrTextLens[k] == 0) continue;
+            const std::string_view v = w.text(k, kTtrTextLens[k]);
+            places_[k] = {v.data() - first, v.size()};
+        }
+        known_ = true;
+    }
+    /// Where the texts of the line the walk holds whole as `w` begin (its first text).
+    [[gnu::always_inline]] const char* first(const TableRows::WholeLine& w) const
+    {
+        return w.text(0, kTtrTextLens[0]).data();
+    }
+    /// Text field k of that line, from where `first` gives.
+    [[gnu::always_inline]] std::string_view text(const char* first, std::size_t k) const
+    {
+        return std::string_view(first + places_[k].at, places_[k].size);
+    }
+
+private:
+    struct Place {
+        std::ptrdiff_t at = 0;
+        std::size_t size = 0;
+    };
+    std::array<Place, kTtrTextLens.size()> places_{};
+    bool known_ = false;
+};
+
 /// Everything the steps of the line loop share for one read.
 struct TtrLoop {
     ReaderContext& rc;
@@ -407,6 +461,7 @@ struct TtrLoop {
     RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
     SurfaceDirections directions{pr};  ///< of the surfaces of this read's lines
+    WholeLinePlaces places{};          ///< of the text fields of the lines the walk holds whole
 };
 
 /// The operation of the line as the messages name it: its notation, or the blank's name.
@@ -437,9 +492,6 @@ void start_read(TtrLoop& lp)
     lp.rc.ttrWork.cadRows = std::move(cadRows);
     if (lp.runout && lp.pr.bien.autogenerbienbase == 1) load_bienbaselist(lp.ctx, lp.pr, "EKVOTTR HEAD");
 }
-
-// The lengths of the texts of a technology line as the reader takes them.
-constexpr std::size_t kBaseNominalLen = 10, kNominalLen = 12, kQualityLen = 4, kAllowanceLen = 12, kCadLen = 10;
 
 /// The targets of a technology line read with the layout (13, 45): the fields of `l`, its CAD
 /// references into the given texts.
@@ -487,31 +539,43 @@ void keepDrawingName(std::string& kept, std::string_view name)
 /// the drawing name without its trailing blanks where `dwgTrimmed` (see keepDrawingName). Without
 /// `withCad` the CAD references are left as they are. The operation, base nominal and quality
 /// notations go to the views of `lw` (the line's own texts where they are made).
-[[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, TtrLineWork& lw, std::string& handle,
+/// The texts are found at `at` from `line`, where the line's first text begins.
+[[gnu::always_inline]] inline void takeWholeLine(const TableRows::WholeLine& w, const WholeLinePlaces& at,
+                                                 const char* line, TtrLineWork& lw, std::string& handle,
                                                  std::string& tag, std::string& dwg, bool dwgTrimmed,
                                                  bool withCad = true)
 {
     TtrLine& l = lw.l;
-    lw.rnop = lineText(l.rnop, w.text(0, kTtrOperationLen), kTtrOperationLen);
+    lw.rnop = lineText(l.rnop, at.text(line, 0), kTtrOperationLen);
     l.br = w.i16(1);
-    lw.sbnom = lineText(l.sbnom, w.text(2, kBaseNominalLen), kBaseNominalLen);
+    lw.sbnom = lineText(l.sbnom, at.text(line, 2), kBaseNominalLen);
     l.nr = w.i16(3);
     l.kr = w.i16(4);
     l.rdr = w.i16(5);
-    lw.snom.bytes = w.text(6, kNominalLen);
+    lw.snom.bytes = at.text(line, 6);
     lw.snom.pad = kNominalLen - lw.snom.bytes.size();
     l.rbo = w.r32(7);
     l.rho = w.r32(8);
-    lw.ckt4 = lineText(l.ckt4, w.text(9, kQualityLen), kQualityLen);
-    lw.rz.bytes = w.text(10, kAllowanceLen);
+    lw.ckt4 = lineText(l.ckt4, at.text(line, 9), kQualityLen);
+    lw.rz.bytes = at.text(line, 10);
     lw.rz.pad = kAllowanceLen - lw.rz.bytes.size();
     if (!withCad) return;
-    put_text(handle, w.text(11, kCadLen), kCadLen);
-    put_text(tag, w.text(12, kCadLen), kCadLen);
+    put_text(handle, at.text(line, 11), kCadLen);
+    put_text(tag, at.text(line, 12), kCadLen);
     if (dwgTrimmed)
-        keepDrawingName(dwg, w.text(13, kDwgNameLen));
+        keepDrawingName(dwg, at.text(line, 13));
     else
-        put_text(dwg, w.text(13, kDwgNameLen), kDwgNameLen);
+        put_text(dwg, at.text(line, 13), kDwgNameLen);
+}
+
+/// takeWholeLine for the current line of the read's walk, held whole as `w`.
+[[gnu::always_inline]] inline void takeWholeLine(TtrLoop& lp, const TableRows::WholeLine& w, TtrLineWork& lw,
+                                                 std::string& handle, std::string& tag, std::string& dwg,
+                                                 bool dwgTrimmed, bool withCad = true)
+{
+    if (!lp.places.known()) [[unlikely]]
+        lp.places.learn(w);
+    takeWholeLine(w, lp.places, lp.places.first(w), lw, handle, tag, dwg, dwgTrimmed, withCad);
 }
 
 /// Whether the targets of a technology line are of the walk's shape, field by field (so that a
@@ -554,7 +618,7 @@ bool decode_line(TtrLoop& lp, TtrLineWork& lw, long phys)
     static const bool takesWholeLines = lineTargetsOfShape();
     auto read = [&](std::string& handle, std::string& tag, std::string& dwgName, bool inPlace) {
         if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
-            takeWholeLine(*whole, lw, handle, tag, dwgName, inPlace);
+            takeWholeLine(lp, *whole, lw, handle, tag, dwgName, inPlace);
             return ReadStatus::ok;
         }
         ReadStatus rs = lp.rows->read(lineTargets(l, handle, tag, dwgName));
@@ -575,7 +639,7 @@ bool decode_line(TtrLoop& lp, TtrLineWork& lw, long phys)
         // A row an earlier read of these lines wrote holds the line's references already.
         if (phys <= held.rows) {
             if (const auto whole = takesWholeLines ? lp.rows->whole_line(kTtrShape.size()) : std::nullopt) {
-                takeWholeLine(*whole, lw, l.handle, l.tag, l.dwg, true, false);
+                takeWholeLine(lp, *whole, lw, l.handle, l.tag, l.dwg, true, false);
                 return true;
             }
         }
@@ -626,7 +690,17 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
     const long L = lp.s.L;
     if (L > kTtrListMax) return;
     std::string& base = ctx.bien.arrbr[L];
-    if (blank_text(base)) {
+    // A kept base has four bytes (its first line's, cut to four), compared in one word; a row
+    // not written yet holds its initial text.
+    bool blank = false;
+    if (base.size() == 4) {
+        std::uint32_t word;
+        std::memcpy(&word, base.data(), sizeof word);
+        blank = word == 0x20202020u;
+    } else {
+        blank = blank_text(base);
+    }
+    if (blank) {
         // The base as "%4d" writes it (right-aligned in four, longer numbers whole), cut to four.
         char digits[8];
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(w.l.br)).ptr;
@@ -780,7 +854,7 @@ void take_line_direction(TtrLoop& lp, TtrLineWork& w)
 }
 
 /// 12. Minimum allowance.
-void take_min_allowance(TtrLoop& lp, TtrLineWork& w)
+[[gnu::always_inline]] inline void take_min_allowance(TtrLoop& lp, TtrLineWork& w)
 {
     const TtrLoop::Allowance& a = lp.allowance.get(w.rz.bytes, w.rz.pad, [&w] {
         TtrLoop::Allowance v;  // from 0 and 0

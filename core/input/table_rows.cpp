@@ -314,10 +314,14 @@ bool decodePlain(const table_decoding& d, std::string_view line, decoded_number*
 {
     const field_plan* plan = d.plan.data();
     const Kind* kinds = d.kinds.data();
-    for (const std::size_t k : d.numeric) {
+    // The plan's number fields are its fields that are not texts, in order: the j-th of them
+    // keeps its number at j.
+    const std::size_t fields = d.numeric.size();
+    for (std::size_t j = 0; j < fields; ++j) {
+        const std::size_t k = d.numeric[j];
         const field_plan& p = plan[k];
         if (prev != nullptr && sameField(p, line, *prev)) {
-            numbers[k] = prevNumbers[k];
+            numbers[j] = prevNumbers[j];
             continue;
         }
         // The field's bytes as bytesOf gives them.
@@ -328,11 +332,11 @@ bool decodePlain(const table_decoding& d, std::string_view line, decoded_number*
             long long v = 0;
             if (!(e - b <= 9 ? narrowInt(b, e, v) : plainInt(b, e, v))) return false;
             if (kinds[k] == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
-            numbers[k].i = static_cast<std::int32_t>(v);
+            numbers[j] = decoded_number::of_int(static_cast<std::int32_t>(v));
         } else if (p.item == Item::F) {
             double v = 0.0;
             if (!plainReal(b, e, p.decimals, v)) return false;
-            numbers[k].r = kinds[k] == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
+            numbers[j].value = kinds[k] == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
         }
     }
     return true;
@@ -347,11 +351,12 @@ bool decodeFormatted(const table_decoding& d, std::string_view line, std::span<c
     if (read_record(d.layout, line, targets) != ReadStatus::ok) return false;
     for (std::size_t k = 0; k < d.kinds.size(); ++k) {
         TableRows::Receiver& r = receivers[k];
+        decoded_number& n = numbers[d.number_at[k]];
         switch (d.kinds[k]) {
-        case Kind::i16: numbers[k].i = r.i16; break;
-        case Kind::i32: numbers[k].i = r.i32; break;
-        case Kind::r32: numbers[k].r = r.r32; break;
-        case Kind::r64: numbers[k].r = r.r64; break;
+        case Kind::i16: n = decoded_number::of_int(r.i16); break;
+        case Kind::i32: n = decoded_number::of_int(r.i32); break;
+        case Kind::r32: n.value = r.r32; break;
+        case Kind::r64: n.value = r.r64; break;
         // The reader gives a text of the receiving length, the field's width.
         case Kind::text:
             if (texts != nullptr) r.text.copy(texts + d.text_at[k], d.widths[k]);
@@ -381,18 +386,19 @@ bool planAgrees(const table_decoding& d)
     std::vector<TableRows::Receiver> receivers;
     const std::vector<FmtTarget> targets = targetsFor(d.kinds, d.widths, receivers);
     for (const std::string_view line : {std::string_view(probe), std::string_view(probe).substr(0, end / 2)}) {
-        std::vector<decoded_number> plain(d.kinds.size()), formatted(d.kinds.size());
+        std::vector<decoded_number> plain(d.number_stride), formatted(d.number_stride);
         if (!decodePlain(d, line, plain.data())) return false;
         if (!decodeFormatted(d, line, targets, receivers, formatted.data(), nullptr)) return false;
         for (std::size_t k = 0; k < d.kinds.size(); ++k) {
+            const std::size_t at = d.number_at[k];
             switch (d.kinds[k]) {
             case Kind::i16:
             case Kind::i32:
-                if (plain[k].i != formatted[k].i) return false;
+                if (plain[at].i() != formatted[at].i()) return false;
                 break;
             case Kind::r32:
             case Kind::r64:
-                if (std::memcmp(&plain[k].r, &formatted[k].r, sizeof(double)) != 0) return false;
+                if (std::memcmp(&plain[at].value, &formatted[at].value, sizeof(double)) != 0) return false;
                 break;
             case Kind::text: {
                 std::string field(bytesOf(d.plan[k], line));
@@ -452,6 +458,11 @@ void describe(table_decoding& d)
         }
         break;
     }
+    // The numbers of a line: one for each field that is not a text, in the order of the fields.
+    d.number_at.assign(d.kinds.size(), 0);
+    d.number_stride = 0;
+    for (std::size_t k = 0; k < d.kinds.size(); ++k)
+        if (d.kinds[k] != Kind::text) d.number_at[k] = d.number_stride++;
     planOf(d);
     // A decoding by a plan takes its texts from the lines: it keeps none.
     d.text_at.assign(d.kinds.size(), 0);
@@ -493,7 +504,8 @@ table_lines& slotOf(input_tables& in, std::string_view name)
 void sizeFor(table_decoding& d, std::size_t lines)
 {
     d.lines.assign(lines, decoded_line{});
-    d.numbers.assign(lines * d.kinds.size(), decoded_number{});
+    d.numbers.clear();
+    d.numbers.resize(lines * d.number_stride);
     d.texts.assign(lines * d.text_stride, ' ');
 }
 
@@ -504,10 +516,10 @@ void takeLines(table_lines& t, table_text fresh)
     for (table_decoding& d : t.decodings) {
         if (d.served_by != kOwnLines) continue;
         table_decoding kept;
-        kept.kinds = d.kinds;
+        kept.number_stride = d.number_stride;
         kept.text_stride = d.text_stride;
         sizeFor(kept, fresh.size());
-        const std::size_t nk = d.kinds.size();
+        const std::size_t nk = d.number_stride;
         for (std::size_t i = 0; i < fresh.size() && i < t.lines.size() && i < d.lines.size(); ++i) {
             if (t.lines[i] != fresh[i] || d.lines[i].state == decoded_line::State::not_yet) continue;
             kept.lines[i] = d.lines[i];
@@ -653,7 +665,7 @@ void TableRows::describeWalk()
 void TableRows::decode(std::size_t row)
 {
     table_decoding& d = t_.decodings[store_];
-    decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
+    decoded_number* numbers = d.numbers.data() + row * d.number_stride;
     char* texts = d.plan.empty() ? d.texts.data() + row * d.text_stride : nullptr;
     const std::string_view text = t_.lines[row];
     // The line before, where it is decoded whole: its numbers are those of its bytes now (a
@@ -661,7 +673,7 @@ void TableRows::decode(std::size_t row)
     const bool prevWhole = row > 0 && d.lines[row - 1].state == decoded_line::State::ok;
     const std::string_view prev = prevWhole ? t_.lines[row - 1] : std::string_view();
     bool whole = !d.plan.empty() && decodePlain(d, text, numbers, prevWhole ? &prev : nullptr,
-                                                prevWhole ? numbers - d.kinds.size() : nullptr);
+                                                prevWhole ? numbers - d.number_stride : nullptr);
     if (!whole) {
         if (decodeTargets_.empty()) decodeTargets_ = targetsFor(d.kinds, d.widths, receivers_);
         whole = decodeFormatted(d, text, decodeTargets_, receivers_, numbers, texts);
@@ -690,7 +702,8 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
     if (t_.decodings[store_].lines[row].state == decoded_line::State::not_yet) decode(row);
     const table_decoding& d = t_.decodings[store_];
     if (d.lines[row].state != decoded_line::State::ok) return read_record(own.layout, text, targets);
-    const decoded_number* numbers = d.numbers.data() + row * d.kinds.size();
+    const decoded_number* numbers = d.numbers.data() + row * d.number_stride;
+    const std::size_t* numberAt = d.number_at.data();
     const char* texts = d.texts.data() + row * d.text_stride;
     const field_plan* plan = d.plan.empty() ? nullptr : d.plan.data();
     const bool whole = plan != nullptr && text.size() >= wholeFrom_;
@@ -702,10 +715,10 @@ ReadStatus TableRows::read(std::span<const FmtTarget> targets, std::size_t writt
         // others what it gives them.
         if (t.kind != kinds[k]) return read_record(own.layout, text, targets);
         switch (t.kind) {
-        case Kind::i16: *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(numbers[k].i); break;
-        case Kind::i32: *static_cast<std::int32_t*>(t.p) = numbers[k].i; break;
-        case Kind::r32: *static_cast<float*>(t.p) = static_cast<float>(numbers[k].r); break;
-        case Kind::r64: *static_cast<double*>(t.p) = numbers[k].r; break;
+        case Kind::i16: *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(numbers[numberAt[k]].i()); break;
+        case Kind::i32: *static_cast<std::int32_t*>(t.p) = numbers[numberAt[k]].i(); break;
+        case Kind::r32: *static_cast<float*>(t.p) = static_cast<float>(numbers[numberAt[k]].r()); break;
+        case Kind::r64: *static_cast<double*>(t.p) = numbers[numberAt[k]].r(); break;
         case Kind::text: {
             // The field of width w holds `have` bytes at `field` (blanks after them: a line
             // ending inside it); the target takes its last t.len bytes, or the field

@@ -124,12 +124,13 @@ public:
     /// decoded, the texts at their places in the line.
     class WholeLine {
     public:
-        WholeLine(const decoded_number* numbers, const char* line, const field_plan* plan, const std::size_t* widths)
-            : numbers_(numbers), line_(line), plan_(plan), widths_(widths)
+        WholeLine(const decoded_number* numbers, const std::size_t* numberAt, const char* line, const field_plan* plan,
+                  const std::size_t* widths)
+            : numbers_(numbers), numberAt_(numberAt), line_(line), plan_(plan), widths_(widths)
         {
         }
-        std::int16_t i16(std::size_t k) const { return static_cast<std::int16_t>(numbers_[k].i); }
-        float r32(std::size_t k) const { return static_cast<float>(numbers_[k].r); }
+        std::int16_t i16(std::size_t k) const { return static_cast<std::int16_t>(numbers_[numberAt_[k]].i()); }
+        float r32(std::size_t k) const { return static_cast<float>(numbers_[numberAt_[k]].r()); }
         /// The bytes a receiving text of length `len` takes from text field k: the field's last
         /// `len` bytes, or the whole field (the receiver pads it with blanks to `len`).
         std::string_view text(std::size_t k, std::size_t len) const
@@ -141,6 +142,7 @@ public:
 
     private:
         const decoded_number* numbers_;
+        const std::size_t* numberAt_;
         const char* line_;
         const field_plan* plan_;
         const std::size_t* widths_;
@@ -158,7 +160,8 @@ public:
         const table_decoding& d = t_.decodings[store_];
         const std::string_view text = t_.lines[row];
         if (d.lines[row].state != decoded_line::State::ok || !planned_ || text.size() < wholeFrom_) return std::nullopt;
-        return WholeLine(d.numbers.data() + row * d.kinds.size(), text.data(), d.plan.data(), d.widths.data());
+        return WholeLine(d.numbers.data() + row * d.number_stride, d.number_at.data(), text.data(), d.plan.data(),
+                         d.widths.data());
     }
 
     /// Receiving variables of a decoding read, one of each kind per field.

@@ -445,6 +445,118 @@ TEST_F(Ekvottr, CadReferencesOfEachRowAreThoseOfItsLine)
     }
 }
 
+// The texts of a line the reader holds whole are found at the places the first such line gave,
+// cut or padded to their receiving lengths. A layout whose text fields are wider and narrower
+// than the texts that receive them, read so and read with a group among its fields (which the
+// table's decoding leaves to the formatted reader), must give every line the same dimensions,
+// qualities and CAD references.
+TEST_F(Ekvottr, LinesHeldWholeTakeTheTextsALineByLineReadGives)
+{
+    std::ifstream in(std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT", std::ios::binary);
+    const std::string stock((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string whole = "(A10,I4,A10,I4,I4,I2,A11,F7.4,F7.4,A4,A11,\r\n A10,A10,A50)";
+    ASSERT_NE(stock.find(whole), std::string::npos);
+    auto pad = [](std::string t, std::size_t w) {
+        t.resize(w, ' ');
+        return t;
+    };
+    auto right = [](const std::string& t, std::size_t w) { return std::string(w - t.size(), ' ') + t; };
+    struct Line {
+        const char* nop;
+        const char* nr;
+        const char* kr;
+        const char* nominal;
+        const char* bo;
+        const char* ho;
+        const char* quality;
+        const char* allowance;
+        const char* handle;
+        const char* tag;
+        const char* drawing;
+    };
+    // The operation and nominal fields hold two bytes more than their texts take, the allowance
+    // field one: a letter there, taken into the text, would make its notation bad.
+    const Line lines[] = {
+        {"xx10", "1", "2", "xx20", "0.1", "-0.1", "h7", "x0.3", "125.5", "T1", "PART.DWG"},
+        {"  ", "1", "3", "  30", "0.2", "-0.2", "h8", " 0.2+0.1", "", "", ""},
+        {"yy20", "3", "4", "  12.5", "", "", "h9", "y0.3", "7", "TAG2", "B.DWG"},
+        {"  ", "4", "5", "zz", "0.05", "-0.05", "h6", " ", "ABCDEFGHIJ", "T3", "C.DWG"},
+        {"zz35", "5", "6", "  18", "0", "-0.1", "h11", "z0.4", "9", "TAG", "D"},
+    };
+    std::string table;
+    for (const Line& k : lines)
+        table += pad(k.nop, 12) + right("", 4) + pad("", 8) + right(k.nr, 4) + right(k.kr, 4) + right("", 2) +
+                 pad(k.nominal, 14) + right(k.bo, 7) + right(k.ho, 7) + pad(k.quality, 3) + pad(k.allowance, 13) +
+                 pad(k.handle, 10) + pad(k.tag, 8) + pad(k.drawing, 50) + "\r\n";
+    struct Got {
+        std::vector<std::int16_t> nop, th, tk, kt;
+        std::vector<float> z, wz, nominal;
+        std::vector<std::string> letters, handles, tags, drawings;
+        bool operator==(const Got&) const = default;
+    };
+    auto run = [&](const std::string& layout) {
+        std::string bytes = stock;
+        bytes.replace(bytes.find(whole), whole.size(), layout);
+        EXPECT_EQ(core::load_extekvo_fmt_text(ctx_->formats, bytes), 0);
+        writeFolder({{"1", "2", "ПР", "1", "20", "0.1", "-0.1"}}, {{1, "ЛВ", 1}}, {});
+        std::ofstream(dir_ / "TIRVELO.TTR", std::ios::binary) << table;
+        ctx_->inputs = core::input_tables{};  // each run reads the table anew
+        rc_->ttrWork.cadRows = {};
+        core::ekvottr_read_lines(*rc_);
+        EXPECT_EQ(errTrailer().code, "") << layout;
+        Got g;
+        for (long i = 1; i <= ctx_->ttr.it; ++i) {
+            g.nop.push_back(ctx_->ttr.nop[i]);
+            g.th.push_back(ctx_->ttr.th[i]);
+            g.tk.push_back(ctx_->ttr.tk[i]);
+            g.kt.push_back(ctx_->ttr.kt[i]);
+            g.z.push_back(ctx_->ttr.z[i]);
+            g.wz.push_back(ctx_->ttr.wz[i]);
+            g.nominal.push_back(ctx_->ttr.nomhard[i]);
+            g.letters.push_back(ctx_->qualities.cktarr[i]);
+        }
+        for (long row = 1; row <= static_cast<long>(std::size(lines)); ++row) {
+            g.handles.push_back(ctx_->dwg.thandle[row]);
+            g.tags.push_back(ctx_->dwg.ttag[row]);
+            g.drawings.push_back(ctx_->dwg.tdwg[row]);
+        }
+        return g;
+    };
+    const Got plain = run("(A12,I4,A8,I4,I4,I2,A14,F7.4,F7.4,A3,A13,A10,A8,A50)");
+    const Got grouped = run("(A12,I4,A8,2(I4),I2,A14,F7.4,F7.4,A3,A13,A10,A8,A50)");
+    ASSERT_EQ(plain.nop.size(), std::size(lines));
+    EXPECT_TRUE(plain == grouped);
+    EXPECT_EQ(plain.nop, (std::vector<std::int16_t>{10, 10, 20, 20, 35}));
+    EXPECT_EQ(plain.handles[3], "ABCDEFGHIJ");
+    EXPECT_EQ(plain.tags[2], core::fit("TAG2", 10));
+    EXPECT_EQ(plain.drawings[0], "PART.DWG");
+}
+
+// A runout base kept from an earlier read stays whatever byte of it is not blank; a row of four
+// blanks, or one not written yet, takes the line's base.
+TEST_F(Ekvottr, RunoutBaseKeptByARowIsWrittenOnlyWhereTheRowIsBlank)
+{
+    ctx_->tvl.prinbien = 1;
+    ctx_->tvl.direction = 99;
+    pr_->bien.autogenerbienbase = 0;
+    auto& common = ctx_->common;
+    for (std::int16_t s : {1, 2, 3, 4, 5, 6}) {
+        common.lk[++common.il] = s;
+        common.vl[common.il] = 1;
+    }
+    const char* kept[] = {"7   ", " 7  ", "  7 ", "   7", "    ", nullptr};
+    for (long row = 1; row <= 6; ++row)
+        if (kept[row - 1] != nullptr) ctx_->bien.arrbr[row] = kept[row - 1];
+    read({{"", "1", "0.05", "1", "2"},
+          {"10", "2", "0.02", "2", "3", "", "", "", "", "", "0.2"},
+          {"10", "3", "0.02", "3", "4", "", "", "", "", "", "0.2"},
+          {"10", "4", "0.02", "4", "5", "", "", "", "", "", "0.2"},
+          {"10", "5", "0.02", "5", "6", "", "", "", "", "", "0.2"},
+          {"10", "6", "0.03", "6", "2", "", "", "", "", "", "0.2"}});
+    const char* want[] = {"7   ", " 7  ", "  7 ", "   7", "   5", "   6"};
+    for (long row = 1; row <= 6; ++row) EXPECT_EQ(std::string(ctx_->bien.arrbr[row]), want[row - 1]) << row;
+}
+
 TEST_F(Ekvottr, AllowanceSchemeAndDefaultAllowance)
 {
     EXPECT_FLOAT_EQ(core::zvalueviazcheme(*rc_, 0.3f, -2.0f), 0.3f);

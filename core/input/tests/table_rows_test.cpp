@@ -684,4 +684,83 @@ TEST_F(TableRowsKept, RepeatedNumberFieldsAreTakenOnlyFromALineDecodedAsItIsNow)
     EXPECT_EQ(walk(*t, allSecond), want(second, allSecond));
 }
 
+/// The numbers of a decoded line lie one after the other, the texts between them taking no room:
+/// each number field of a layout, of a layout its decoding serves and of a line the formatted
+/// reader decodes (an exponent) must be read from its own place, never a neighbour's, and a line
+/// passed over must not lend the line after it numbers it never had.
+TEST_F(TableRowsKept, EveryNumberFieldIsReadFromItsOwnPlaceAmongALinesNumbers)
+{
+    const char* longLayout = "(A3,I4,A2,I3,I5,I2,A4,F6.2,F7.3,A2)";
+    const char* shortLayout = "(A3,I4,A2,I3)";
+    const std::vector<std::string> lines = {
+        "ab    7cd 12  345 6wxyz  1.50 -2.125ok",
+        "ab    7cd 12  345 6wxyz  1.50 -2.125ok",
+        "ab   -7cd-12-3456-6wxyz  1.5E1-2.125ok",  // the plan leaves an exponent to the reader
+        "ab   -7cd-12-3456-6wxyz-99.99  0.001ok",
+        "ab    8cd 13    0 0    0   .5     .5",
+        "ab32767cd999  -12 1    0  7.25",          // ends inside the last real
+        "ab   12",                                 // ends inside the third field
+        "ab   12cd  x  345 6wxyz  1.50 -2.125ok",  // a bad integer
+        "ab   12cd  1  345 6wxyz  1.50 -2.125ok",
+    };
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTP", bytes);
+    core::table_lines* t = core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr);
+    ASSERT_NE(t, nullptr);
+    struct Got {
+        std::string a, b, c, d;
+        std::int16_t x = -7, y = -7, z = -7, w = -7;
+        float r = -7, q = -7;
+        std::string text() const
+        {
+            return a + "|" + std::to_string(x) + "|" + b + "|" + std::to_string(y) + "|" + std::to_string(z) + "|" +
+                   std::to_string(w) + "|" + c + "|" + std::to_string(std::bit_cast<std::uint32_t>(r)) + "|" +
+                   std::to_string(std::bit_cast<std::uint32_t>(q)) + "|" + d;
+        }
+    };
+    auto longTargets = [](Got& g) {
+        return std::array<core::FmtTarget, 10>{
+            core::into(g.a, 3), core::into(g.x),    core::into(g.b, 2), core::into(g.y), core::into(g.z),
+            core::into(g.w),    core::into(g.c, 4), core::into(g.r),    core::into(g.q), core::into(g.d, 2)};
+    };
+    auto shortTargets = [](Got& g) {
+        return std::array<core::FmtTarget, 4>{core::into(g.a, 3), core::into(g.x), core::into(g.b, 2), core::into(g.y)};
+    };
+    // A walk with one of the layouts, reading the lines `read` marks: each read as read_record
+    // reads the line.
+    auto walk = [&](const char* layout, bool wide, const std::vector<bool>& read) {
+        core::TableRows rows(*t, layout, core::kTtrShape);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            ASSERT_EQ(rows.next(), 0);
+            if (!read[k]) continue;
+            Got got, want;
+            core::ReadStatus st{}, expected{};
+            if (wide) {
+                st = rows.read(longTargets(got));
+                expected = core::read_record(layout, lines[k], longTargets(want));
+            } else {
+                st = rows.read(shortTargets(got));
+                expected = core::read_record(layout, lines[k], shortTargets(want));
+            }
+            EXPECT_EQ(st, expected) << layout << " [" << lines[k] << "]";
+            if (st == core::ReadStatus::ok) {
+                EXPECT_EQ(got.text(), want.text()) << layout << " [" << lines[k] << "]";
+            }
+        }
+    };
+    const std::vector<bool> all(lines.size(), true);
+    std::vector<bool> everySecond(lines.size(), false);
+    for (std::size_t k = 1; k < lines.size(); k += 2) everySecond[k] = true;
+    // The longer layout's decoding keeps the lines; the shorter one's reads are served by it.
+    walk(longLayout, true, everySecond);
+    walk(shortLayout, false, all);
+    ASSERT_EQ(t->decodings.size(), 2u);
+    ASSERT_EQ(t->decodings[1].served_by, 0u);
+    walk(longLayout, true, all);
+    // The numbers take room only for the fields that hold numbers.
+    EXPECT_EQ(t->decodings[0].number_stride, 6u);
+    EXPECT_EQ(t->decodings[0].numbers.size(), 6 * lines.size());
+}
+
 }  // namespace
