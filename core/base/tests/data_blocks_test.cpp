@@ -257,9 +257,7 @@ std::string pageAdviceAt(const void* p)
         }
         if (!inside || std::strncmp(line, "VmFlags:", 8) != 0) continue;
         const std::string flags = line + 8;
-        advice = flags.find(" hg") != std::string::npos   ? "hg"
-                 : flags.find(" nh") != std::string::npos ? "nh"
-                                                          : "";
+        advice = flags.find(" hg") != std::string::npos ? "hg" : flags.find(" nh") != std::string::npos ? "nh" : "";
         break;
     }
     std::fclose(f);
