@@ -139,15 +139,6 @@ void findquell(Ipsfort& dbf, std::int16_t& err, std::int16_t system, float nomin
 
 namespace {
 
-constexpr std::array<const char*, 3> kToleranceTables = {"CTDOP0.DBF", "CKLTOS.DBF", "CKLTWW.DBF"};
-
-std::size_t toleranceTable(std::int16_t system, std::int16_t kind)
-{
-    return system == kIsoSystem ? 0 : (kind > 0 ? 1 : 2);
-}
-
-int toleranceColumn(std::int16_t system, std::int16_t quality) { return quality + (system == kIsoSystem ? 4 : 2); }
-
 FinddopResult finddopQuery(Ipsfort& dbf, std::int16_t& err, std::int16_t system, std::int16_t quality, double qn,
                            std::int16_t kind, float& tolerance)
 {
@@ -172,10 +163,9 @@ FinddopResult finddop_query(Ipsfort& dbf, std::int16_t& err, std::int16_t system
     return finddopQuery(dbf, err, system, quality, queryNominal(nominal), kind, tolerance);
 }
 
-FinddopResult finddop_query(finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
-                            float nominal, std::int16_t kind, float& tolerance)
+FinddopResult finddop_query_preparing(finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
+                                      double qn, std::int16_t kind, float& tolerance)
 {
-    const double qn = queryNominal(nominal);
     const std::size_t table = toleranceTable(system, kind);
     const int column = toleranceColumn(system, quality);
     const std::uint64_t load = st.toleranceTables[table].of(st.dbf, kToleranceTables[table]);

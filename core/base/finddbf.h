@@ -162,11 +162,47 @@ struct finddbf_state {
     std::array<TableLoad, 3> toleranceTables;
 };
 
+/// The tolerance tables of finddbf_state's queries (0 ISO grades, 1 a hole's field and 2 a
+/// shaft's in the older classes), the one of a system and kind of field, and the column of a
+/// quality in it.
+inline constexpr std::array<const char*, 3> kToleranceTables = {"CTDOP0.DBF", "CKLTOS.DBF", "CKLTWW.DBF"};
+inline std::size_t toleranceTable(std::int16_t system, std::int16_t kind)
+{
+    return system == kIsoSystem ? 0 : (kind > 0 ? 1 : 2);
+}
+inline int toleranceColumn(std::int16_t system, std::int16_t quality)
+{
+    return quality + (system == kIsoSystem ? 4 : 2);
+}
+
+/// finddop_query (below) for the query nominal qn: the table's query prepared again where the
+/// engine holds another load of the table, then asked; the engine's query where it does not
+/// answer.
+FinddopResult finddop_query_preparing(finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
+                                      double qn, std::int16_t kind, float& tolerance);
+
 /// finddop_query answered through st.toleranceQueries while the table is loaded (a query of a
 /// loaded table that finds its record changes nothing in the engine); through the engine's query
-/// otherwise, or when no row holds the nominal.
-FinddopResult finddop_query(finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
-                            float nominal, std::int16_t kind, float& tolerance);
+/// otherwise, or when no row holds the nominal. The answer of a query prepared from the load the
+/// table has is taken here, at every call of a run's tolerances; the rest is
+/// finddop_query_preparing's.
+inline FinddopResult finddop_query(finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
+                                   float nominal, std::int16_t kind, float& tolerance)
+{
+    const double qn = queryNominal(nominal);
+    const std::size_t table = toleranceTable(system, kind);
+    const int column = toleranceColumn(system, quality);
+    const Ipsfort::Prepared& prepared = st.toleranceQueries[table];
+    if (prepared.load != 0 && column >= 1 && column <= prepared.fields &&
+        st.toleranceTables[table].of(st.dbf, kToleranceTables[table]) == prepared.load) {
+        if (const DbfCell* row = st.dbf.record(prepared, qn)) {
+            err = 0;
+            tolerance = static_cast<float>(row[column - 1].asReal());
+            return FinddopResult::found;
+        }
+    }
+    return finddop_query_preparing(st, err, system, quality, qn, kind, tolerance);
+}
 
 /// findquell with the size row taken through st.toleranceQueries while the table is loaded.
 void findquell(finddbf_state& st, std::int16_t& err, std::int16_t system, float nominal, float bo, float ho,

@@ -14,10 +14,10 @@ namespace core {
 
 namespace {
 
-void finddopWarned(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
-                   float nominal, std::int16_t kind, float& tolerance, std::string_view label, std::int16_t errAfter)
+/// The warning of a tolerance lookup that failed for a zero nominal, and what it leaves.
+void warnZeroNominal(RunContext& ctx, finddbf_state& st, std::int16_t& err, float& tolerance, std::string_view label,
+                     std::int16_t errAfter)
 {
-    if (finddop_query(st, err, system, quality, nominal, kind, tolerance) != FinddopResult::zeroNominal) return;
     errout(ctx, "WDBF", {ErrArg::C(1, std::string(label) + std::string(trimr(st.dbf.geterrdbf())))});
     err = errAfter;
     tolerance = 0;
@@ -43,16 +43,20 @@ void init_finddbf(RunContext& ctx, finddbf_state& st, std::string_view folder)
     st.dbf.setDebug([&ctx](const std::string& line) { debugLine(ctx, line); });
 }
 
+// The lookup is asked straight from each (these are asked for every tolerance of a run); the
+// warning only where it failed for a zero nominal.
 void finddop(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
              float nominal, std::int16_t kind, float& tolerance)
 {
-    finddopWarned(ctx, st, err, system, quality, nominal, kind, tolerance, "FINDDOP-NOERR: ", 0);
+    if (finddop_query(st, err, system, quality, nominal, kind, tolerance) == FinddopResult::zeroNominal)
+        warnZeroNominal(ctx, st, err, tolerance, "FINDDOP-NOERR: ", 0);
 }
 
 void finddop_warning(RunContext& ctx, finddbf_state& st, std::int16_t& err, std::int16_t system, std::int16_t quality,
                      float nominal, std::int16_t kind, float& tolerance)
 {
-    finddopWarned(ctx, st, err, system, quality, nominal, kind, tolerance, "FINDDOP-Warning: ", kFinddopWarned);
+    if (finddop_query(st, err, system, quality, nominal, kind, tolerance) == FinddopResult::zeroNominal)
+        warnZeroNominal(ctx, st, err, tolerance, "FINDDOP-Warning: ", kFinddopWarned);
 }
 
 bool findnormend(RunContext& ctx, finddbf_state& st, float nominal, int n, float& lower, float& nearest, float& upper)

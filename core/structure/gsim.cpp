@@ -16,6 +16,30 @@ namespace core {
 
 namespace {
 
+/// A non-zero right of the diagonal of a pivot row once it is the pivot row.
+struct Upper {
+    int column;  // 1-based
+    std::int16_t value;
+};
+
+/// The working space of the elimination, kept from call to call so that its bit sets need not be
+/// cleared for each (at the limits of the tables they are tens of kilobytes, and a call sets a few
+/// thousand bits in them). What keeps it valid: the bit sets are all zeros outside a call, as every
+/// call clears the bits it leaves set on each way out (see eliminate); the lists are filled afresh
+/// by each call before they are read.
+struct EliminationSpace {
+    std::vector<int> rows;
+    std::vector<Upper> upper;
+    std::vector<std::size_t> upperStart;
+    std::vector<std::uint64_t> rowBits, columnBits;
+};
+
+EliminationSpace& eliminationSpace()
+{
+    thread_local EliminationSpace space;
+    return space;
+}
+
 /// The elimination of gsim; `nonZeros(mark)` calls mark(i, j) for every element a(i, j) of the
 /// matrix that is not zero. With `zeroAfter` every element it may have left other than zero is
 /// set back to zero on the way out (the matrix is then all zeros, where `nonZeros` named every
@@ -30,27 +54,35 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, NonZeros&& nonZeros)
     ks = 0;
     if (n <= 0) return;
     const auto size = std::size_t(n);
+    EliminationSpace& space = eliminationSpace();
     // The rows below the pivot where its column is not zero (0-based), and the non-zeros right of
-    // the diagonal of each row once it is the pivot row (its final values, by increasing column).
-    std::vector<int> rows;
+    // the diagonal of each row once it is the pivot row (its final values, by increasing column);
+    // every entry of upperStart 0..n is written before the back substitution reads it.
+    std::vector<int>& rows = space.rows;
+    rows.clear();
     rows.reserve(size);
-    struct Upper {
-        int column;  // 1-based
-        std::int16_t value;
-    };
-    std::vector<Upper> upper;
-    std::vector<std::size_t> upperStart(size + 1, 0);
+    std::vector<Upper>& upper = space.upper;
+    upper.clear();
+    std::vector<std::size_t>& upperStart = space.upperStart;
+    if (upperStart.size() < size + 1) upperStart.resize(size + 1);
     // The columns where each row is not zero (bit l - 1 of the row's words), kept for the columns
     // right of the current one: every element the elimination below changes updates its bit.
     // A column where both rows of an exchange are zero is left as it is by the exchange and the
     // division, and one where the pivot row is zero by the elimination: only the columns where
     // either row is not zero are visited, in increasing order as the full sweep visits them.
     // The rows where each column is not zero are kept the same way (bit i - 1 of the column's
-    // words), so that the rows of the pivot's column are read off its words.
+    // words), so that the rows of the pivot's column are read off its words. Both sets name the
+    // same elements (mark sets or clears a bit in each), all zeros outside a call; a set kept
+    // from a call of another size is as good, its words being zero.
     const std::size_t words = (size + 63) / 64;
-    std::vector<std::uint64_t> rowBits(size * words, 0), columnBits(size * words, 0), candidates(words, 0);
-    auto bitsOfRow = [&](int row) { return rowBits.data() + std::size_t(row - 1) * words; };
-    auto bitsOfColumn = [&](int l) { return columnBits.data() + std::size_t(l - 1) * words; };
+    if (space.rowBits.size() < size * words) {
+        space.rowBits.resize(size * words, 0);
+        space.columnBits.resize(size * words, 0);
+    }
+    std::uint64_t* const rowBits = space.rowBits.data();
+    std::uint64_t* const columnBits = space.columnBits.data();
+    auto bitsOfRow = [&](int row) { return rowBits + std::size_t(row - 1) * words; };
+    auto bitsOfColumn = [&](int l) { return columnBits + std::size_t(l - 1) * words; };
     auto mark = [&](int row, int l, bool nonZero) {
         std::uint64_t& w = bitsOfRow(row)[std::size_t(l - 1) / 64];
         const std::uint64_t bit = std::uint64_t(1) << (std::size_t(l - 1) % 64);
@@ -59,31 +91,39 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, NonZeros&& nonZeros)
         const std::uint64_t rowBit = std::uint64_t(1) << (std::size_t(row - 1) % 64);
         c = nonZero ? (c | rowBit) : (c & ~rowBit);
     };
-    nonZeros([&](int row, int l) { mark(row, l, true); });
+    // On every way out the bits left set are cleared, found from the columns' words (a row's
+    // word of column l holds only bits that its column's words hold too, so it is cleared
+    // whole), with the elements they stand for where zeroAfter asks it.
+    //
     // Where the elements other than zero lie on the way out: a column right of the last pivot
     // (or of the one that stopped) is where its bits say, as every element the elimination
     // writes updates its bit. A column j once it is the pivot's keeps its bits as they stood
     // before its exchange, and nothing writes it after its own step: the exchange only swaps
     // its elements j and pivotRow (both among those bits when pivotRow is not j, the pivot
     // not being zero) and divides element j, so it ends with its bits and element j at most.
-    struct ZeroAfter {
+    struct Cleared {
         std::int16_t* a;
         std::size_t size, words;
-        const std::vector<std::uint64_t>& columnBits;
-        ~ZeroAfter()
+        std::uint64_t* rowBits;
+        std::uint64_t* columnBits;
+        ~Cleared()
         {
-            if constexpr (zeroAfter) {
-                for (std::size_t l = 0; l < size; ++l) {
-                    std::int16_t* column = a + l * size;
-                    column[l] = 0;
-                    const std::uint64_t* bits = columnBits.data() + l * words;
-                    for (std::size_t w = 0; w < words; ++w)
-                        for (std::uint64_t v = bits[w]; v != 0; v &= v - 1)
-                            column[w * 64 + std::size_t(std::countr_zero(v))] = 0;
+            for (std::size_t l = 0; l < size; ++l) {
+                std::int16_t* column = a + l * size;
+                if constexpr (zeroAfter) column[l] = 0;
+                std::uint64_t* bits = columnBits + l * words;
+                for (std::size_t w = 0; w < words; ++w) {
+                    for (std::uint64_t v = bits[w]; v != 0; v &= v - 1) {
+                        const auto row = w * 64 + std::size_t(std::countr_zero(v));
+                        if constexpr (zeroAfter) column[row] = 0;
+                        rowBits[row * words + l / 64] = 0;
+                    }
+                    bits[w] = 0;
                 }
             }
         }
-    } zeroed{a, size, words, columnBits};
+    } cleared{a, size, words, rowBits, columnBits};
+    nonZeros([&](int row, int l) { mark(row, l, true); });
     for (int j = 1; j <= n; ++j) {
         // The non-zero rows of column j on and below the diagonal, and the first of them of the
         // largest magnitude.
@@ -110,12 +150,17 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, NonZeros&& nonZeros)
         const int pivot = colJ[pivotRow - 1];
         // Rows j and pivotRow exchanged in column l and row j divided by the pivot: the quotient
         // in floating point, held as a single-precision real, truncated (a zero stays zero). A
-        // pivot of 1 in its own row changes nothing.
+        // pivot of 1 in its own row changes nothing. By a pivot of 1 or -1 the quotient is the
+        // element or its negation, which the division gives exactly (a 16-bit whole number is
+        // exact in either precision), so it is not worked out in floating point.
         const bool rowChanges = pivotRow != j || pivot != 1;
+        const bool unitPivot = pivot == 1 || pivot == -1;
         auto exchangeAndDivide = [&](int l) {
             const std::int16_t save = at(pivotRow, l);
             at(pivotRow, l) = at(j, l);
-            at(j, l) = save == 0 ? std::int16_t(0) : std::int16_t(std::trunc(float(double(save) / double(pivot))));
+            at(j, l) = save == 0   ? std::int16_t(0)
+                       : unitPivot ? std::int16_t(int(save) * pivot)
+                                   : std::int16_t(std::trunc(float(double(save) / double(pivot))));
         };
         if (rowChanges) exchangeAndDivide(j);
         std::swap(b[j - 1], b[pivotRow - 1]);
@@ -135,29 +180,32 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, NonZeros&& nonZeros)
         // updated once with the same integer arithmetic as a full sweep, so the result is the same.
         // The sweep runs down the columns, where the column-major matrix is contiguous, over the
         // rows where the pivot's column is not zero; each column's exchange and division come
-        // just before its sweep.
-        {
-            const std::uint64_t* rowJ = bitsOfRow(j);
-            const std::uint64_t* rowP = bitsOfRow(rowChanges ? pivotRow : j);
-            for (std::size_t w = 0; w < words; ++w) candidates[w] = rowJ[w] | rowP[w];
-        }
+        // just before its sweep. The columns of a word are taken as the two rows' bits stand
+        // before the word is gone through: the work on column l changes the bits of column l
+        // alone.
+        const std::uint64_t* rowJ = bitsOfRow(j);
+        const std::uint64_t* rowP = bitsOfRow(rowChanges ? pivotRow : j);
         for (std::size_t w = std::size_t(j) / 64; w < words; ++w) {
-            std::uint64_t bits = candidates[w];
+            std::uint64_t bits = rowJ[w] | rowP[w];
             if (w == std::size_t(j) / 64) bits &= ~std::uint64_t(0) << (std::size_t(j) % 64);  // l > j
             for (; bits != 0; bits &= bits - 1) {
                 const int l = int(w * 64) + std::countr_zero(bits) + 1;
+                // An element's bit changes only where it turns zero or stops being zero (the bits
+                // of a column right of the pivot's name its elements other than zero).
                 if (rowChanges) {
+                    const bool wasJ = at(j, l) != 0, wasPivotRow = at(pivotRow, l) != 0;
                     exchangeAndDivide(l);
-                    mark(j, l, at(j, l) != 0);
-                    mark(pivotRow, l, at(pivotRow, l) != 0);
+                    if ((at(j, l) != 0) != wasJ) mark(j, l, !wasJ);
+                    if ((at(pivotRow, l) != 0) != wasPivotRow) mark(pivotRow, l, !wasPivotRow);
                 }
                 const int pivotRowValue = at(j, l);
                 if (pivotRowValue == 0) continue;
                 upper.push_back({l, std::int16_t(pivotRowValue)});
                 std::int16_t* colL = &at(1, l);
                 for (int i : rows) {
+                    const bool was = colL[i] != 0;
                     colL[i] = std::int16_t(colL[i] - colJ[i] * pivotRowValue);
-                    mark(i + 1, l, colL[i] != 0);
+                    if ((colL[i] != 0) != was) mark(i + 1, l, !was);
                 }
             }
         }

@@ -81,16 +81,25 @@ public:
     /// change, unless the holding back itself changed (then every chain is placed again).
     void startsWaiting(int d)
     {
-        const bool hold = run_->holdsWaiting();
-        if (hold != holdWaiting_) {
-            holdWaiting_ = hold;
-            for (int ch = 1; ch <= it_; ++ch) {
-                unplace(ch);
-                place(ch);
-            }
+        if (run_->holdsWaiting() != holdWaiting_) {
+            holdingChanged();
             return;
         }
         for (int ch : run_->chainsOf(d)) {
+            unplace(ch);
+            place(ch);
+        }
+    }
+
+    /// The calculation started or stopped holding waiting components back, or neither: the
+    /// choice as one made afresh would be (every chain placed again where the holding back
+    /// changed; nothing else a choice is made from changes with it).
+    void holdingChanged()
+    {
+        const bool hold = run_->holdsWaiting();
+        if (hold == holdWaiting_) return;
+        holdWaiting_ = hold;
+        for (int ch = 1; ch <= it_; ++ch) {
             unplace(ch);
             place(ch);
         }

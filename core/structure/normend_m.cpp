@@ -212,8 +212,9 @@ struct NormendRun {
     std::vector<int> memberStart, members;
     std::vector<i16> memberCoefficients;  ///< the coefficient of each of `members`
     std::vector<int> chainStart, chains, coefficients;
-    /// The choice of the next chain as the open counts and the fixed dimensions stand: kept up
-    /// as dimensions are fixed, built afresh when a component starts or stops waiting.
+    /// The choice of the next chain as the open counts and the fixed dimensions stand: built at
+    /// the first choice, kept up as dimensions are fixed, components start waiting and the
+    /// waiting ones stop being held back.
     std::unique_ptr<ChainChoice<NormendRun>> live;
     /// The order the live choice goes on in once the component being settled is fixed.
     ChoiceOrder<NormendRun> order;
@@ -536,8 +537,11 @@ bool chooseComponent(NormendRun& run, int& chosen, int& jComp)
     if (!run.live) run.renewLive();
     int found = run.live->pick(&klist, chosen, jComp);
     if (found == 0 && !run.allowDeferred) {
+        // The waiting components are held back no more: the live choice goes on as one made
+        // afresh would, and the order it was following is played again.
         run.allowDeferred = true;
-        run.renewLive();
+        run.live->holdingChanged();
+        run.order.reset();
         found = run.live->pick(&klist, chosen, jComp);
     }
     if (found == 0) return false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -109,6 +110,44 @@ TEST_F(FinddbfTest, FinddopFailures)
     // A nominal of 0 is below every row: the caller warns.
     EXPECT_EQ(core::finddop_query(dbf_, err, 1, 7, 0.0f, 0, t), core::FinddopResult::zeroNominal);
     EXPECT_EQ(err, core::kDbfNoRecord);
+}
+
+// The run's lookup (answered at once from the query prepared for the table, else prepared or
+// asked of the engine) gives what the engine's query gives, with the same result and error
+// word, over the systems, the kinds of field, qualities inside and outside the tables' columns
+// and nominals through and beyond every row, the systems taken in turns so that each table's
+// query is prepared once and then answers many.
+TEST(Finddbf, RunLookupAnswersAsTheEngine)
+{
+    const std::string ext = std::string(TVL_SOURCE_DIR) + "/data/EXT";
+    core::finddbf_state st;
+    st.dbf.initipsfort(ext);
+    core::Ipsfort engine;
+    engine.initipsfort(ext);
+    long found = 0, failed = 0, zero = 0;
+    for (const float start : {0.0f, 0.004f, 0.9999f, 2.9949f, 3.0f, 9.999f, 18.0f, 30.005f, 119.99f, 500.0f}) {
+        for (float nominal = start, step = 0.001f; nominal < start + 0.02f; nominal += step, step *= 1.7f) {
+            for (const std::int16_t system : {core::kIsoSystem, core::kOstSystem})
+                for (const std::int16_t kind : {std::int16_t(-1), std::int16_t(0), std::int16_t(1)})
+                    for (std::int16_t quality = -6; quality <= 20; ++quality) {
+                        std::int16_t wantErr = 77, gotErr = 77;
+                        float want = -1, got = -1;
+                        const core::FinddopResult w =
+                            core::finddop_query(engine, wantErr, system, quality, nominal, kind, want);
+                        const core::FinddopResult g =
+                            core::finddop_query(st, gotErr, system, quality, nominal, kind, got);
+                        ASSERT_EQ(g, w) << nominal << " " << system << " " << kind << " " << quality;
+                        ASSERT_EQ(gotErr, wantErr) << nominal << " " << system << " " << kind << " " << quality;
+                        ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+                            << nominal << " " << system << " " << kind << " " << quality;
+                        (w == core::FinddopResult::found ? found : w == core::FinddopResult::failed ? failed : zero)++;
+                    }
+        }
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(failed, 100);
+    EXPECT_GT(zero, 10);
+    for (const auto& q : st.toleranceQueries) EXPECT_NE(q.load, 0u);  // each table's query was prepared
 }
 
 // The tolerances kept by the run's lookup answer as the engine does, and only while the table

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -312,6 +313,56 @@ TEST(GsimSparse, SameBitsAsTheFullSweep)
     EXPECT_GT(solved, 500);
     EXPECT_GT(singular, 100);
     EXPECT_GT(special, 500);
+}
+
+// The solver keeps its bit sets from call to call, cleared on the way out. Systems of many
+// sizes one after the other (one to four words of bits, so that the sets are laid out anew),
+// with fill-in, stopping at a zero pivot in their first columns, their last or in between: a bit
+// left over from the system before would make a zero column look like one with a pivot, or visit
+// columns the full sweep leaves alone, so each must give the full sweep's bits and matrix.
+TEST(GsimSparse, SystemsOfEverySizeAfterStopsAsTheFullSweep)
+{
+    std::mt19937 rng(2026u);
+    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+    int stopped = 0, solved = 0, wide = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int n = 1 + int(rng() % 220);
+        const auto size = std::size_t(n);
+        std::vector<std::int16_t> a(size * size, 0);
+        const double perRow = 0.5 + 3.5 * double(rng() % 100) / 100.0;  // other coefficients a row
+        // A diagonal of 1 or -1, now and then 2 or -2 (so that many systems are regular, with
+        // pivots of one and of others), other coefficients of 1 or -1 here and there.
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                std::int16_t& e = a[std::size_t(c) * size + std::size_t(r)];
+                if (r == c)
+                    e = std::int16_t((rng() % 2 ? 1 : -1) * (rng() % 8 == 0 ? 2 : 1));
+                else if (double(rng() % 100000) < 100000.0 * perRow / double(n))
+                    e = std::int16_t(rng() % 2 ? 1 : -1);
+            }
+        // Now and then a column of zeros, so that the elimination stops there with its bits set.
+        if (round % 3 == 0) {
+            const int c = round % 2 == 0 ? int(rng() % std::uint32_t(n)) : n - 1;
+            std::fill_n(a.begin() + std::ptrdiff_t(std::size_t(c) * size), size, std::int16_t(0));
+        }
+        std::vector<float> b(size);
+        for (auto& x : b) x = value(rng);
+        std::vector<std::int16_t> a2 = a;
+        std::vector<float> b2 = b;
+        int ks = 0, ks2 = 0;
+        gsim(a.data(), b.data(), n, ks);
+        denseGsim(a2.data(), b2.data(), n, ks2);
+        ASSERT_EQ(ks, ks2) << "round " << round << " n " << n;
+        (ks ? stopped : solved)++;
+        if (n > 128) ++wide;
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(b[std::size_t(i)]), std::bit_cast<std::uint32_t>(b2[std::size_t(i)]))
+                << "round " << round << " x" << i + 1;
+        ASSERT_EQ(a, a2) << "round " << round << " n " << n;
+    }
+    EXPECT_GT(stopped, 100);
+    EXPECT_GT(solved, 50);
+    EXPECT_GT(wide, 50);
 }
 
 TEST(Datasimq, SingularSystemIsE001)

@@ -197,14 +197,15 @@ TEST_P(ChainChoiceAgainstScan, SamePicksToTheEnd)
 class StartsWaitingAgainstFresh : public ::testing::TestWithParam<Shape> {};
 
 // Components start waiting now and then while the choice goes on (the first one starts the
-// holding back when the system holds waiting components back at all): the choice told so picks
-// what one made afresh picks, to the end.
+// holding back when the system holds waiting components back at all), and once no chain is left
+// to choose while they are held back, they are held back no more (as the calculation then lets
+// them in): the choice told so picks what one made afresh picks, to the end.
 TEST_P(StartsWaitingAgainstFresh, SamePicksAsAChoiceMadeAfresh)
 {
     const Shape& s = GetParam();
     std::mt19937 rng(595959u + unsigned(s.it));
     std::uniform_real_distribution<double> u(0.0, 1.0);
-    long told = 0, compared = 0;
+    long told = 0, compared = 0, released = 0, pickedAfterRelease = 0;
     for (int system = 0; system < s.systems; ++system) {
         RandomChains f = randomChains(s, rng);
         const bool holds = u(rng) < 0.7;
@@ -215,7 +216,8 @@ TEST_P(StartsWaitingAgainstFresh, SamePicksAsAChoiceMadeAfresh)
         std::vector<char> fixed(n, 0);
         for (int ch = 1; ch <= f.it; ++ch) open[std::size_t(ch)] = int(f.members[std::size_t(ch)].size());
         core::ChainChoice<RandomChains> choice(f, open, fixed);
-        for (int step = 0; step <= 2 * f.it; ++step) {
+        bool wasReleased = false;
+        for (int step = 0; step <= 3 * f.it; ++step) {
             const std::string where = "system " + std::to_string(system) + " step " + std::to_string(step);
             std::vector<int> got, fresh;
             int gotChain = -7, gotComp = -7, freshChain = -7, freshComp = -7;
@@ -226,8 +228,16 @@ TEST_P(StartsWaitingAgainstFresh, SamePicksAsAChoiceMadeAfresh)
             ASSERT_EQ(gotComp, freshComp) << where;
             ASSERT_EQ(got, fresh) << where;
             ++compared;
+            if (g > 0 && wasReleased) ++pickedAfterRelease;
+            if (g <= 0 && f.hold) {
+                f.hold = false;
+                choice.holdingChanged();
+                wasReleased = true;
+                ++released;
+                continue;
+            }
             if (g <= 0) break;
-            if (u(rng) < 0.3 && !f.waiting[std::size_t(gotComp)]) {
+            if (!wasReleased && u(rng) < 0.3 && !f.waiting[std::size_t(gotComp)]) {
                 // The picked component waits instead of being fixed.
                 f.waiting[std::size_t(gotComp)] = 1;
                 f.hold = holds;
@@ -242,6 +252,8 @@ TEST_P(StartsWaitingAgainstFresh, SamePicksAsAChoiceMadeAfresh)
     }
     EXPECT_GT(told, s.systems / 2);
     EXPECT_GT(compared, told);
+    EXPECT_GT(released, 0);
+    EXPECT_GT(pickedAfterRelease, 0) << "no waiting component is picked once let in";
 }
 
 class ChoiceOrderAgainstFresh : public ::testing::TestWithParam<Shape> {};
