@@ -28,9 +28,8 @@ namespace {
 /// mapping of its own, unmapped when given back, as before.
 ///
 /// The reserve has two parts. The arrays of plain values (Pages::large) take the first, marked
-/// for large pages (unless use_large_pages_for_arrays asks for small ones): a run at the limits
-/// of its tables fills many of them nearly whole, and one zeroed large page costs about what 90
-/// small faults do. The arrays whose elements are made
+/// for large pages: a run at the limits of its tables fills many of them nearly whole, and one
+/// zeroed large page costs about what 90 small faults do. The arrays whose elements are made
 /// as they are reached (Pages::small) take the second, of small pages: only their first
 /// elements are made in all but the largest runs, so large pages would zero far more than they
 /// use. Small arrays of plain values are packed between the large ones: memory of the reserve
@@ -96,13 +95,6 @@ public:
         return part_of(p) == index(kind);
     }
 
-    void use_large_pages(bool large)
-    {
-        const std::lock_guard<std::mutex> lock(m_);
-        large_pages_ = large;
-        if (base_) advise();
-    }
-
 private:
     struct Block {
         char* p;
@@ -132,16 +124,12 @@ private:
         const auto at = reinterpret_cast<std::uintptr_t>(p);
         const std::uintptr_t aligned = (at + kLarge - 1) & ~(kLarge - 1);
         base_ = reinterpret_cast<char*>(aligned);
-        advise();
+        ::madvise(base_, kPart, MADV_HUGEPAGE);
     }
-    /// Marks the part of plain values for large pages or, where the system would give them
-    /// unasked, against them.
-    void advise() { ::madvise(base_, kPart, large_pages_ ? MADV_HUGEPAGE : MADV_NOHUGEPAGE); }
 
     std::mutex m_;
     char* base_ = nullptr;
     bool tried_ = false;
-    bool large_pages_ = true;
     std::size_t used_[2] = {0, 0};  ///< bytes taken of each part
     std::vector<Block> free_;       ///< blocks given back, not yet taken again
 };
@@ -173,14 +161,6 @@ void unmap_zero_pages(void* p, std::size_t bytes) noexcept
 }
 
 bool in_page_reserve(const void* p, Pages kind) noexcept { return pages().holds(p, kind); }
-
-void use_large_pages_for_arrays(bool large) noexcept
-{
-    try {
-        pages().use_large_pages(large);
-    } catch (...) {  // the reserve's lock could not be taken: its pages stay as they are
-    }
-}
 
 }  // namespace detail
 

@@ -41,12 +41,6 @@ void* map_zero_pages(std::size_t bytes, Pages kind) noexcept;
 void unmap_zero_pages(void* p, std::size_t bytes) noexcept;
 /// Whether p lies in the part of map_zero_pages' reserve for the kind.
 bool in_page_reserve(const void* p, Pages kind) noexcept;
-/// Whether the arrays of plain values in map_zero_pages' reserve lie on large pages (the
-/// default) or on small ones. A large page (2 MiB) is zeroed whole at the first touch of any of
-/// its bytes, which costs about what a hundred first touches of small pages do: it pays where a
-/// run fills its tables (a large project), not where a small one touches a few pages of each.
-/// Holds for the pages of the reserve not touched yet (those touched keep the size they have).
-void use_large_pages_for_arrays(bool large) noexcept;
 /// Arrays from this size up have pages of their own in map_zero_pages' reserve: plain values that
 /// start at zero (which need no fill), and elements of the other types (made when first reached,
 /// so the memory ahead of them stays untouched, outside the dense heap). Smaller arrays of plain

@@ -4,11 +4,9 @@
 #include <malloc.h>
 #include <string>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-#include "core/base/fixed_array.h"
 #include "core/base/run_context.h"
 #include "core/control/dimsolv.h"
 
@@ -57,31 +55,11 @@ void prepare_heap()
         madvise(from, static_cast<std::size_t>(after - from), MADV_HUGEPAGE);
 }
 
-/// The tables' arrays of plain values lie on large pages only for a large project. Such an array
-/// is sized for the core's limits; a small project touches a page or two of each, so that the
-/// reserve's two large pages (both zeroed whole at their first touch) cost twice what the pages
-/// it uses would as small ones, while a project near the limits fills most of them. What a run
-/// touches grows with its technology table: the pages break even at about a thousand lines of it
-/// (its lines have fixed columns, 290 bytes each). Without the table (a command that needs none,
-/// or a folder not readable) the reserve keeps its large pages. Only the cost changes.
-void choose_array_pages(int argc, char** argv)
-{
-    constexpr off_t kLargeProjectTable = 1000 * 290;
-    if (argc < 2 || argv[1][0] == '\0') return;
-    std::string table = argv[1];
-    if (table.back() != '/') table += '/';
-    table += "TIRVELO.TTR";
-    struct stat st {};
-    if (::stat(table.c_str(), &st) != 0) return;
-    core::detail::use_large_pages_for_arrays(st.st_size >= kLargeProjectTable);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     prepare_heap();
-    choose_array_pages(argc, argv);
     auto ctx = core::make_run_context(std::vector<std::string>(argv, argv + argc));
     core::keep_run_tables_to_exit();
     const int status = core::dimsolv(*ctx);

@@ -9,9 +9,6 @@
 #include "core/base/fixed_array.h"
 #include "core/base/tvl_common.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -235,52 +232,6 @@ TEST(DataBlocks, PagesGivenBackReadAsNewForTheNextArray)
     Texts u("u", "cd");
     EXPECT_EQ(u.data(), texts);
     for (long i = Texts::size(); i >= 1; --i) ASSERT_EQ(u[i], "cd") << i;
-}
-
-// The page size the reserve asks for its arrays of plain values, as the system records it for
-// the mapping that holds an array: "hg" (large pages asked for), "nh" (refused), or neither.
-namespace {
-
-std::string pageAdviceAt(const void* p)
-{
-    std::FILE* f = std::fopen("/proc/self/smaps", "r");
-    if (!f) return "?";
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    char line[512];
-    bool inside = false;
-    std::string advice = "?";
-    while (std::fgets(line, sizeof line, f)) {
-        unsigned long lo = 0, hi = 0;
-        if (std::sscanf(line, "%lx-%lx ", &lo, &hi) == 2) {
-            inside = lo <= at && at < hi;
-            continue;
-        }
-        if (!inside || std::strncmp(line, "VmFlags:", 8) != 0) continue;
-        const std::string flags = line + 8;
-        advice = flags.find(" hg") != std::string::npos ? "hg" : flags.find(" nh") != std::string::npos ? "nh" : "";
-        break;
-    }
-    std::fclose(f);
-    return advice;
-}
-
-}  // namespace
-
-// A small project's run asks for small pages for the arrays of plain values, a large one's for
-// large pages; the arrays keep their places and their zeros either way, and a run may choose
-// again (the process's later arrays follow the last choice).
-TEST(DataBlocks, ArraysOfPlainValuesLieOnThePagesTheRunChose)
-{
-    using Zeros = core::FixedArray<double, 1, 20011>;  // a size no other test uses
-    for (const bool large : {false, true, false, true}) {
-        core::detail::use_large_pages_for_arrays(large);
-        Zeros a("a");
-        ASSERT_TRUE(core::detail::in_page_reserve(a.data(), core::detail::Pages::large));
-        EXPECT_EQ(pageAdviceAt(a.data()), large ? "hg" : "nh") << large;
-        for (long i = 1; i <= Zeros::size(); i += 97) ASSERT_EQ(a[i], 0.0) << i;
-        a[Zeros::size()] = 1.5;
-    }
-    core::detail::use_large_pages_for_arrays(true);  // as every other test expects
 }
 
 // Large arrays of texts and records: every element reads as its initial value until written,
