@@ -301,6 +301,20 @@ TEST(Catalogues, EveryFormatAndMessageOfTheResultsIsThere)
 
 namespace {
 
+/// The report's last `chains` lines are the chains' texts as getcep gives them, padded to their
+/// 60 columns with blanks.
+void expectChainLinesAsGetcep(core::test::ResultsRun& f, int chains, int pass)
+{
+    const std::vector<std::string> rez = f.lines("TIRVELO.REZ");
+    ASSERT_GE(rez.size(), std::size_t(chains)) << "pass " << pass;
+    for (int i = 1; i <= chains; ++i) {
+        std::string eq(core::trimr(core::getcep(*f.sc, i)));
+        if (eq.size() < 60) eq += std::string(60 - eq.size(), ' ');
+        EXPECT_EQ(rez[rez.size() - std::size_t(chains) + std::size_t(i) - 1], "    " + eq)
+            << "pass " << pass << ", chain " << i;
+    }
+}
+
 TEST(Listings, EquationsPaddedWithTheirAnnotation)
 {
     core::test::ResultsRun f;
@@ -376,14 +390,7 @@ TEST(Listings, EveryChainAsGetcepGivesIt)
         m(8, 5) = 1;  // its last member has the wide operation number
         m(9, 8) = -1;
         core::printbien_and_dim_equotions(*f.rc);
-        const std::vector<std::string> rez = f.lines("TIRVELO.REZ");
-        ASSERT_GE(rez.size(), std::size_t(t.it)) << "pass " << pass;
-        for (int i = 1; i <= t.it; ++i) {
-            std::string eq(core::trimr(core::getcep(*f.sc, i)));
-            if (eq.size() < 60) eq += std::string(60 - eq.size(), ' ');
-            EXPECT_EQ(rez[rez.size() - std::size_t(t.it) + std::size_t(i) - 1], "    " + eq)
-                << "pass " << pass << ", chain " << i;
-        }
+        expectChainLinesAsGetcep(f, t.it, pass);
     }
 }
 
@@ -488,14 +495,7 @@ TEST(Listings, ShortChainsAfterLongOnesKeepOnlyBlanksInTheirPadding)
         for (int j = 1; j <= t.it; ++j)
             for (int k = 1; k <= counts[(j - 1) % 9]; ++k) m(j, k) = std::int16_t((j + k) % 2 == 0 ? -1 : 1);
         core::printbien_and_dim_equotions(*f.rc);
-        const std::vector<std::string> rez = f.lines("TIRVELO.REZ");
-        ASSERT_GE(rez.size(), std::size_t(t.it)) << "pass " << pass;
-        for (int i = 1; i <= t.it; ++i) {
-            std::string eq(core::trimr(core::getcep(*f.sc, i)));
-            if (eq.size() < 60) eq += std::string(60 - eq.size(), ' ');
-            EXPECT_EQ(rez[rez.size() - std::size_t(t.it) + std::size_t(i) - 1], "    " + eq)
-                << "pass " << pass << ", chain " << i;
-        }
+        expectChainLinesAsGetcep(f, t.it, pass);
     }
 }
 
