@@ -27,13 +27,15 @@ namespace {
 /// reserve is used up (a process that keeps making arrays of other sizes) an array gets a
 /// mapping of its own, unmapped when given back, as before.
 ///
-/// The reserve has two parts. The arrays of plain values (Pages::large) take the first, marked
-/// for large pages: a run at the limits of its tables fills many of them nearly whole, and one
-/// zeroed large page costs about what 90 small faults do. The arrays whose elements are made
-/// as they are reached (Pages::small) take the second, of small pages: only their first
-/// elements are made in all but the largest runs, so large pages would zero far more than they
-/// use. Small arrays of plain values are packed between the large ones: memory of the reserve
-/// reads as zero already, where the heap's had to be cleared for each.
+/// The reserve has two parts. The arrays of plain values that a run at the limits of its tables
+/// fills nearly whole (Pages::large, Fill::whole) take the first, marked for large pages: one
+/// zeroed large page costs about what 90 small faults do, and together they fit in one. The
+/// other large arrays (Pages::small) take the second, of small pages: arrays of plain values of
+/// which a run uses only the first entries, and arrays whose elements are made as they are
+/// reached; large pages would zero far more than they use (spread over the first part, they
+/// made every run, the smallest too, pay a second large page there). Small arrays of plain
+/// values are packed between the large ones of the first part: memory of the reserve reads as
+/// zero already, where the heap's had to be cleared for each.
 class PageReserve {
 public:
     static constexpr std::size_t kPart = std::size_t(32) << 20;

@@ -25,10 +25,20 @@ inline constexpr int kExitBoundsCheck = 2;
 /// the run with kExitBoundsCheck (RunStop).
 [[noreturn]] void bounds_failure(const char* name, long index, long lo, long hi);
 
+/// How much of a large array of plain values that start at zero a run at the limits of its
+/// tables fills. Most such arrays are bounded far beyond what a run uses and see only their
+/// first entries (`sparse`); a few are filled nearly whole or cleared whole by every large run
+/// (`whole`: the chain matrices, the chain store). Only the cost of the memory depends on it:
+/// the `whole` arrays lie together on large pages, where a run that touches any of them pays
+/// one zeroed large page for all; each `sparse` one on small pages of its own, paid page by page
+/// as the run reaches them.
+enum class Fill { sparse, whole };
+
 namespace detail {
 
-/// Which pages a large array wants: large pages for arrays of plain values (which a large run
-/// fills nearly whole), small ones for arrays whose elements are made as they are reached.
+/// Which pages a large array wants: large pages for the arrays of plain values that a large run
+/// fills nearly whole (Fill::whole), small ones for the other arrays (only their first elements
+/// are used in all but the largest runs, or they are made as they are reached).
 enum class Pages { large, small };
 /// Zeroed memory of the given size for an array: a reserve the process keeps for its arrays
 /// (a large array that finds it used up is mapped alone), which reads as zero and is given memory
@@ -62,11 +72,13 @@ class ArrayStorage {
     static constexpr bool plain = std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>;
 
 public:
-    ArrayStorage(std::size_t n, const T& init) : n_(n), init_(init)
+    ArrayStorage(std::size_t n, const T& init, Fill fill = Fill::sparse) : n_(n), init_(init)
     {
         if constexpr (plain) {
             if (isZero(init)) {
-                p_ = static_cast<T*>(map_zero_pages(n * sizeof(T), Pages::large));
+                // Small arrays are packed together on the large pages (see kZeroPagesFrom).
+                const bool whole = fill == Fill::whole || n * sizeof(T) < kZeroPagesFrom;
+                p_ = static_cast<T*>(map_zero_pages(n * sizeof(T), whole ? Pages::large : Pages::small));
                 mapped_ = p_ != nullptr;
                 if (!p_) p_ = static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T)));
                 if (!p_) throw std::bad_alloc();
@@ -200,8 +212,8 @@ public:
     static constexpr long lo = Lo;
     static constexpr long hi = Hi;
 
-    explicit FixedArray(const char* name = "array", const T& init = T{})
-        : name_(name), v_(static_cast<std::size_t>(Hi - Lo + 1), init)
+    explicit FixedArray(const char* name = "array", const T& init = T{}, Fill fill = Fill::sparse)
+        : name_(name), v_(static_cast<std::size_t>(Hi - Lo + 1), init, fill)
     {
     }
 
@@ -242,8 +254,8 @@ class FixedArray2 {
     static_assert(Hi1 >= Lo1 && Hi2 >= Lo2, "empty bounds");
 
 public:
-    explicit FixedArray2(const char* name = "array", const T& init = T{})
-        : name_(name), v_(static_cast<std::size_t>((Hi1 - Lo1 + 1) * (Hi2 - Lo2 + 1)), init)
+    explicit FixedArray2(const char* name = "array", const T& init = T{}, Fill fill = Fill::sparse)
+        : name_(name), v_(static_cast<std::size_t>((Hi1 - Lo1 + 1) * (Hi2 - Lo2 + 1)), init, fill)
     {
     }
 

@@ -47,7 +47,9 @@ struct com_tmr {
 /// Edge weights and the dimension-equation columns.
 struct eq_ttr01 {
     FixedArray<r32, 1, 8000> a5{"a5"}, a6{"a6"}, a7{"a7"}, a11{"a11"}, a12{"a12"};
-    FixedArray<i16, 1, kMaxTEdges> gves2{"gves2"}, gves3{"gves3"}, gves{"gves"}, gvesbut{"gvesbut"};
+    // These two are written over their whole length by a run at the limits (see Fill).
+    FixedArray<i16, 1, kMaxTEdges> gves2{"gves2", 0, Fill::whole}, gves3{"gves3", 0, Fill::whole};
+    FixedArray<i16, 1, kMaxTEdges> gves{"gves"}, gvesbut{"gvesbut"};
     /// View edmg(row, col): columns 1..4 are gves2, gves3, gves, gvesbut.
     i16& edmg(long r, int c)
     {
@@ -68,7 +70,9 @@ struct com_tmk {
 
 /// Chain store of the graph weighting.
 struct com_wrk_1_3_2015 {
-    FixedArray<i16, 1, kMaxChainEntries> cep{"cep"}, vcep{"vcep"}, kcep{"kcep"};
+    // Written over their whole length by a run at the limits (see Fill).
+    FixedArray<i16, 1, kMaxChainEntries> cep{"cep", 0, Fill::whole}, vcep{"vcep", 0, Fill::whole},
+        kcep{"kcep", 0, Fill::whole};
     i16 icep = 0, ikcep = 0;
 };
 
@@ -85,9 +89,10 @@ struct eq_ttr06 {
 
 /// The chain matrix.
 struct eq_tmr03 {
-    FixedArray2<i16, 1, 400, 1, 400> tmr{"tmr"};
-    FixedArray<i16, 1, 160000> tmk{"tmk"};
-    FixedArray2<i16, 1, 400, 1, 400> tmr_no_ud_bien{"tmr_no_ud_bien"};
+    // A run at the limits fills the three nearly whole (see Fill).
+    FixedArray2<i16, 1, 400, 1, 400> tmr{"tmr", 0, Fill::whole};
+    FixedArray<i16, 1, 160000> tmk{"tmk", 0, Fill::whole};
+    FixedArray2<i16, 1, 400, 1, 400> tmr_no_ud_bien{"tmr_no_ud_bien", 0, Fill::whole};
 };
 
 /// The pair matrix `kg`(a, b) of the chain equations (the closing link of vertex pair a, b; 0

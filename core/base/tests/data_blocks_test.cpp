@@ -195,18 +195,34 @@ TEST(DataBlocks, ZeroArraysOfEverySizeReadAsWritten)
 // the next array of its size, which must still read zero (or its initial value) everywhere.
 TEST(DataBlocks, PagesGivenBackReadAsNewForTheNextArray)
 {
-    using Zeros = core::FixedArray<int, 1, 30011>;  // a size no other test uses
-    const int* first = nullptr;
-    {
-        Zeros a("a");
-        first = a.data();
-        EXPECT_TRUE(core::detail::in_page_reserve(first, core::detail::Pages::large));
-        for (long i = 1; i <= Zeros::size(); i += 7) a[i] = static_cast<int>(i);
-        a[Zeros::size()] = -1;
+    // A size no other test uses, filled whole (on the large pages) or only at its start (on
+    // small pages); each part hands the pages given back to the next array of its own kind.
+    using Zeros = core::FixedArray<int, 1, 30011>;
+    for (const core::Fill fill : {core::Fill::whole, core::Fill::sparse}) {
+        const auto kind = fill == core::Fill::whole ? core::detail::Pages::large : core::detail::Pages::small;
+        const int* first = nullptr;
+        {
+            Zeros a("a", 0, fill);
+            first = a.data();
+            EXPECT_TRUE(core::detail::in_page_reserve(first, kind));
+            for (long i = 1; i <= Zeros::size(); i += 7) a[i] = static_cast<int>(i);
+            a[Zeros::size()] = -1;
+        }
+        Zeros b("b", 0, fill);
+        EXPECT_EQ(b.data(), first);  // the pages given back were taken again
+        for (long i = 1; i <= Zeros::size(); ++i) ASSERT_EQ(b[i], 0) << i;
     }
-    Zeros b("b");
-    EXPECT_EQ(b.data(), first);  // the pages given back were taken again
-    for (long i = 1; i <= Zeros::size(); ++i) ASSERT_EQ(b[i], 0) << i;
+    // An array of the same size but the other kind does not take them.
+    const int* whole = nullptr;
+    {
+        Zeros a("a", 0, core::Fill::whole);
+        whole = a.data();
+        a[1] = 5;
+    }
+    Zeros sparse("s");
+    EXPECT_NE(sparse.data(), whole);
+    EXPECT_TRUE(core::detail::in_page_reserve(sparse.data(), core::detail::Pages::small));
+    EXPECT_EQ(sparse[1], 0);
 
     using Small = core::FixedArray<short, 1, 1013>;  // packed between the large ones
     static_assert(sizeof(short) * Small::size() < core::detail::kZeroPagesFrom);
