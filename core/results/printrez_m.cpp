@@ -240,7 +240,9 @@ constexpr Descriptor13 kF9[3] = {descriptor13("F9.2 "), kF93, descriptor13("F9.4
 bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20])
 {
     constexpr float kBlankZeroLimit = 4e-7f;  // rformat's: the 32-bit real nearest to 0.0000004
-    constexpr std::uint64_t kPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    // Static: a table in the binary, not one set up on the stack at every call.
+    static constexpr std::uint64_t kPow10[10] = {1,      10,      100,      1000,      10000,
+                                                 100000, 1000000, 10000000, 100000000, 1000000000};
     constexpr std::size_t kLen = 20;
     if (d < 1 || d > 9 || w < 1 || w > 9) return false;
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
@@ -294,7 +296,8 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
     }
     // Stars hold no point: rformat writes blanks for them.
     if (n > width) return true;
-    std::memcpy(r + (width - n), p, n);
+    // At most nine bytes: copied inline, without a call.
+    copy_short(r + (width - n), p, n);
     // The point stands before the d decimals at the field's right end.
     const std::size_t point = width - std::size_t(d) - 1;
     mark_lead_zero_and_sign(r, kLen, point, plus);
@@ -387,7 +390,8 @@ std::string_view text13View(float v, std::string_view d, bool plus, bool blankZe
     const std::uint64_t key =
         std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(upper) << 32 | std::uint64_t(1) << 63;
     thread_local Texts13<kSlotBits> store;
-    return store.get(key, [&] { return text13View(inward_deviation(v, upper, 3), kF73, true, true); });
+    // Made without text13View's own store: this store keeps the text.
+    return store.get(key, [&] { return text13Made(inward_deviation(v, upper, 3), kF73, true, true); });
 }
 
 int fieldDecimals(float v, int decimals);
@@ -404,8 +408,9 @@ int fieldDecimals(float v, int decimals);
                               std::uint64_t(std::uint8_t(required)) << 32 | std::uint64_t(1) << 63;
     thread_local Texts13<kSlotBits> store;
     return store.get(key, [&] {
+        // Made without text13View's own store: this store keeps the text.
         const int d = std::max(required, carried_decimals(v, kSumSlack));
-        return text13View(v, kF9[fieldDecimals(v, d) - 2], false, false);
+        return text13Made(v, kF9[fieldDecimals(v, d) - 2], false, false);
     });
 }
 
@@ -614,7 +619,7 @@ struct Pass {
 /// `scratch` (whose capacity is kept), valid until `scratch` is written again.
 [[gnu::always_inline]] inline std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n)
 {
-    if (s.size() >= n) return s.substr(0, n);
+    if (s.size() >= n) return std::string_view(s.data(), n);
     assignFit(scratch, s, n);
     return scratch;
 }
@@ -725,7 +730,9 @@ void rowCommon(ResultsContext& rc, Row& r)
     if (!type.empty()) name[n++] = type[0];
     name[n++] = dirDigit(rc);
     name[n++] = '.';
-    n += type.substr(std::min<std::size_t>(1, type.size()), 7).copy(name + n, 7);
+    const std::size_t from = std::min<std::size_t>(1, type.size()), k = std::min<std::size_t>(type.size() - from, 7);
+    copy_short(name + n, type.data() + from, k);
+    n += k;
     assignFit(r.name, std::string_view(name, sizeof name), 10);
     r.seg = rc.sc.ttr.tmar_dimvianopsegments[r.line];
 }
