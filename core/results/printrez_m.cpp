@@ -563,7 +563,8 @@ struct Pass {
     /// The values of a row's report line, reused from row to row (reportRow sets each one).
     ReportLine reportValues;
     /// The texts of a generated technology line and of the sketch item that rowRecords derives,
-    /// reused from row to row (each row sets them).
+    /// reused from row to row (each row sets the first two; the handle holds a row's handle
+    /// blank-padded to its columns, or the metric in its place, when the row needs one).
     std::string ttpNom, ttpGrade, handle;
     /// A row's name with its marks, when it gains one (rowRecords views it until the next row).
     std::string markedName;
@@ -613,6 +614,12 @@ struct Pass {
     }
     if (t.size() != s.size()) t.resize(s.size());
     copy_short(t.data(), s.data(), s.size());
+}
+
+/// The first n bytes of `s` at most: substr(0, n) without its check of the position and its call.
+[[gnu::always_inline]] inline std::string_view head(std::string_view s, std::size_t n)
+{
+    return std::string_view(s.data(), std::min(s.size(), n));
 }
 
 /// The text `s` cut or blank-padded to n bytes: a view into `s` when it is that long, else into
@@ -784,7 +791,8 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
         r.v = std::fabs(sc.ttr01.a7[i]);
         if (sc.ttr01.a7[i] < 0.0f) r.wz = "  wZ";
         assignText(r.zmin6, text13View(r.zmin, kF62, false, true));
-        assignText(r.v6, text13View(r.v, kF62, true, true));
+        // The variation in six columns is written to the results table alone.
+        if (sc.tvl.exporttables == 1) assignText(r.v6, text13View(r.v, kF62, true, true));
         assignText(r.zmin7, text13View(r.zmin, kF72, false, true));
         assignText(r.v7, text13View(r.v, kF72, true, true));
     }
@@ -846,7 +854,7 @@ void reportRow(ResultsContext& rc, const Row& r, ReportLine& line)
     const std::string_view type =
         r.allowance && r.nom + r.lo < 0.0f ? joinFit(line.joined, "?-", r.typetext, 10) : std::string_view(r.typetext);
     // The grade's first three characters without their blanks, right-aligned in three.
-    const std::string_view g = trimBoth(std::string_view(r.gradetext).substr(0, 3));
+    const std::string_view g = trimBoth(head(r.gradetext, 3));
     line.grade = {' ', ' ', ' '};
     g.copy(line.grade.data() + (3 - g.size()), g.size());
     const std::string_view grade(line.grade.data(), line.grade.size());
@@ -860,7 +868,7 @@ void reportRow(ResultsContext& rc, const Row& r, ReportLine& line)
                                       r.uptext,
                                       r.lotext,
                                       grade,
-                                      std::string_view(r.given).substr(0, 2),
+                                      head(r.given, 2),
                                       r.allowance ? r.zmin7 : r.fine,
                                       r.v7,
                                       r.wz,
@@ -984,8 +992,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     // The line's texts in the tables, looked up once.
     const std::string& cadText = run.dwg.tdwg[m];
     const std::string& handleText = run.dwg.thandle[m];
-    std::string& handle = pass.handle;
-    assignFit(handle, handleText, 10);
+    // The handle in its ten columns: the table's text where it is that long (as it is read).
+    std::string_view handle = fitView(pass.handle, handleText, 10);
     // The kind's letter: the first of the type without its blanks and the direction's digit
     // after a point (the point when the type is blank).
     const std::string_view typeTrimmed = trimBoth(r.typetext);
@@ -1008,8 +1016,10 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
         if (!pass.metrix) pass.metrix.emplace(rc.nb.drawingDimItems(rc), rc.nb.detailSurfaces(rc));
         metric = generatetdimmetrix_no_coord(rc.metrix, *pass.metrix, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
-        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && trimRight(handle).empty())
-            assignFit(handle, metricText(metric, 2), 10);
+        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && trimRight(handle).empty()) {
+            assignFit(pass.handle, metricText(metric, 2), 10);
+            handle = pass.handle;
+        }
         const std::int16_t dtype = getdimtypecode(kindLetter);
         const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
         const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
@@ -1144,10 +1154,9 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.dnom = ttpNom;
     item.dbo = r.uptext;
     item.dho = r.lotext;
-    item.dit = std::string_view(ttpGrade).substr(0, 2);
+    item.dit = head(ttpGrade, 2);
     item.szmin = r.zmin6;
-    assignFit(pass.itemHandle, handleText, 10);
-    item.handle = pass.itemHandle;
+    item.handle = fitView(pass.itemHandle, handleText, 10);
     item.dwg = pass.dwg;
     item.seqno = seqno;
     item.line = m;

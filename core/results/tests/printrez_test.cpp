@@ -735,6 +735,30 @@ TEST(PrintrezRun, NoResultTableWithoutExport)
     EXPECT_FALSE(std::filesystem::exists(f.dir / "TIRVELO.RTR"));
 }
 
+// The texts made for the results table alone (an allowance's variation in six columns) are not
+// made without it: the report, the dimension-file lines, the technology lines and the sketch
+// items are those of a run that writes the table, row for row.
+TEST(PrintrezRun, OutputsBesideTheResultTableDoNotDependOnIt)
+{
+    ResultsRun exported, plain;
+    setupResults(exported);
+    setupResults(plain);
+    plain.run->tvl.exporttables = 0;
+    core::printrez(*exported.rc);
+    core::printrez(*plain.rc);
+    EXPECT_EQ(plain.lines("TIRVELO.REZ"), exported.lines("TIRVELO.REZ"));
+    for (long m = 1; m <= 3; ++m) {
+        EXPECT_EQ(plain.run->bien.arrdimstrings[m], exported.run->bien.arrdimstrings[m]) << m;
+        EXPECT_EQ(plain.run->bien.arrttpstrings[m], exported.run->bien.arrttpstrings[m]) << m;
+    }
+    ASSERT_EQ(plain.nb.items.size(), exported.nb.items.size());
+    for (std::size_t k = 0; k < plain.nb.items.size(); ++k) {
+        EXPECT_EQ(plain.nb.items[k].szmin, exported.nb.items[k].szmin) << k;
+        EXPECT_EQ(plain.nb.items[k].handle, exported.nb.items[k].handle) << k;
+        EXPECT_EQ(plain.nb.items[k].dit, exported.nb.items[k].dit) << k;
+    }
+}
+
 TEST(PrintrezRun, ResultTableGrowsOverDirections)
 {
     ResultsRun f;
