@@ -182,6 +182,13 @@ private:
     std::vector<std::int16_t> first_;  ///< per surface, its first dimension (0: none)
 };
 
+/// isConeCatErased, with the list looked at inline first: most parts erase no surface, and the
+/// rows and chains ask for every one.
+[[gnu::always_inline]] inline bool coneCatErased(const ResultsContext& rc, std::int16_t s)
+{
+    return !rc.cone_cat_erased_surf.empty() && isConeCatErased(rc, s);
+}
+
 bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
 char dirDigit(const ResultsContext& rc)
@@ -850,7 +857,7 @@ void reportRow(ResultsContext& rc, const Row& r, ReportLine& line)
         svc.reportArgs(5, 93, v);
         return;
     }
-    if (isConeCatErased(rc, r.tk)) return;
+    if (coneCatErased(rc, r.tk)) return;
     const std::string_view type =
         r.allowance && r.nom + r.lo < 0.0f ? joinFit(line.joined, "?-", r.typetext, 10) : std::string_view(r.typetext);
     // The grade's first three characters without their blanks, right-aligned in three.
@@ -1024,7 +1031,7 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
         const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
         const std::int16_t kr = std::int16_t(r.tk - is_surf_xto_coating(sc.common, r.tk));
-        if (isConeCatErased(rc, kr)) {
+        if (coneCatErased(rc, kr)) {
             // The new text is made from the name before it takes the place of the pass's.
             std::string marked = fit("*" + trimboth(name), 10);
             pass.markedName = std::move(marked);
@@ -1705,7 +1712,7 @@ void chainCheck(ResultsContext& rc, ChainMembers& chains)
         // lookup): the equation entries hold the technological dimensions, then the drawing
         // dimensions, then the allowances.
         cc.dk = cc.drawing ? cc.r - it : cc.r - cm.ik - it;
-        if (isConeCatErased(rc, cc.drawing ? cm.kk[cc.dk] : sc.ttr.zk[cc.dk])) {
+        if (coneCatErased(rc, cc.drawing ? cm.kk[cc.dk] : sc.ttr.zk[cc.dk])) {
             skipped[std::size_t(k)] = 1;
             continue;
         }

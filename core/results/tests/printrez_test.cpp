@@ -759,6 +759,25 @@ TEST(PrintrezRun, OutputsBesideTheResultTableDoNotDependOnIt)
     }
 }
 
+// A surface erased by a cone's chamfer: the rows that end at it are left out of the report and
+// marked in the dimension file, and the chains that close over it are not checked (no guarantee
+// of the drawing dimension that ends there).
+TEST(PrintrezRun, RowsAndChainsOfAnErasedSurfaceAreLeftOut)
+{
+    ResultsRun clean, erased;
+    setupResults(clean);
+    setupResults(erased);
+    erased.rc->cone_cat_erased_surf = {2};
+    core::printrez(*clean.rc);
+    core::printrez(*erased.rc);
+    EXPECT_NE(clean.run->bien.arrdimstrings[2].find("(\"DNAME\" . \"L1.2\")"), std::string::npos);
+    EXPECT_NE(erased.run->bien.arrdimstrings[2].find("(\"DNAME\" . \"*L1.2\")"), std::string::npos)
+        << erased.run->bien.arrdimstrings[2];
+    EXPECT_LT(erased.lines("TIRVELO.REZ").size(), clean.lines("TIRVELO.REZ").size());
+    EXPECT_EQ(clean.rc->iarrgaranty.count, 1);
+    EXPECT_EQ(erased.rc->iarrgaranty.count, 0);
+}
+
 TEST(PrintrezRun, ResultTableGrowsOverDirections)
 {
     ResultsRun f;
