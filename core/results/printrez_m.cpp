@@ -182,6 +182,13 @@ private:
     std::vector<std::int16_t> first_;  ///< per surface, its first dimension (0: none)
 };
 
+/// isConeCatErased, with the list looked at inline first: most parts erase no surface, and the
+/// rows and chains ask for every one.
+[[gnu::always_inline]] inline bool coneCatErased(const ResultsContext& rc, std::int16_t s)
+{
+    return !rc.cone_cat_erased_surf.empty() && isConeCatErased(rc, s);
+}
+
 bool holeOrShaft(int kind) { return kind == 2 || kind == 3 || kind == 7 || kind == 8; }
 std::int16_t subop(const com_ttr& t, long i) { return t.subnop[i] > 0 ? t.subnop[i] : 0; }
 char dirDigit(const ResultsContext& rc)
@@ -240,7 +247,9 @@ constexpr Descriptor13 kF9[3] = {descriptor13("F9.2 "), kF93, descriptor13("F9.4
 bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20])
 {
     constexpr float kBlankZeroLimit = 4e-7f;  // rformat's: the 32-bit real nearest to 0.0000004
-    constexpr std::uint64_t kPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    // Static: a table in the binary, not one set up on the stack at every call.
+    static constexpr std::uint64_t kPow10[10] = {1,      10,      100,      1000,      10000,
+                                                 100000, 1000000, 10000000, 100000000, 1000000000};
     constexpr std::size_t kLen = 20;
     if (d < 1 || d > 9 || w < 1 || w > 9) return false;
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
@@ -294,7 +303,8 @@ bool fixedText20(float v, int w, int d, bool plus, bool blankZero, char (&r)[20]
     }
     // Stars hold no point: rformat writes blanks for them.
     if (n > width) return true;
-    std::memcpy(r + (width - n), p, n);
+    // At most nine bytes: copied inline, without a call.
+    copy_short(r + (width - n), p, n);
     // The point stands before the d decimals at the field's right end.
     const std::size_t point = width - std::size_t(d) - 1;
     mark_lead_zero_and_sign(r, kLen, point, plus);
@@ -387,7 +397,8 @@ std::string_view text13View(float v, std::string_view d, bool plus, bool blankZe
     const std::uint64_t key =
         std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(upper) << 32 | std::uint64_t(1) << 63;
     thread_local Texts13<kSlotBits> store;
-    return store.get(key, [&] { return text13View(inward_deviation(v, upper, 3), kF73, true, true); });
+    // Made without text13View's own store: this store keeps the text.
+    return store.get(key, [&] { return text13Made(inward_deviation(v, upper, 3), kF73, true, true); });
 }
 
 int fieldDecimals(float v, int decimals);
@@ -404,8 +415,9 @@ int fieldDecimals(float v, int decimals);
                               std::uint64_t(std::uint8_t(required)) << 32 | std::uint64_t(1) << 63;
     thread_local Texts13<kSlotBits> store;
     return store.get(key, [&] {
+        // Made without text13View's own store: this store keeps the text.
         const int d = std::max(required, carried_decimals(v, kSumSlack));
-        return text13View(v, kF9[fieldDecimals(v, d) - 2], false, false);
+        return text13Made(v, kF9[fieldDecimals(v, d) - 2], false, false);
     });
 }
 
@@ -558,7 +570,8 @@ struct Pass {
     /// The values of a row's report line, reused from row to row (reportRow sets each one).
     ReportLine reportValues;
     /// The texts of a generated technology line and of the sketch item that rowRecords derives,
-    /// reused from row to row (each row sets them).
+    /// reused from row to row (each row sets the first two; the handle holds a row's handle
+    /// blank-padded to its columns, or the metric in its place, when the row needs one).
     std::string ttpNom, ttpGrade, handle;
     /// A row's name with its marks, when it gains one (rowRecords views it until the next row).
     std::string markedName;
@@ -610,11 +623,17 @@ struct Pass {
     copy_short(t.data(), s.data(), s.size());
 }
 
+/// The first n bytes of `s` at most: substr(0, n) without its check of the position and its call.
+[[gnu::always_inline]] inline std::string_view head(std::string_view s, std::size_t n)
+{
+    return std::string_view(s.data(), std::min(s.size(), n));
+}
+
 /// The text `s` cut or blank-padded to n bytes: a view into `s` when it is that long, else into
 /// `scratch` (whose capacity is kept), valid until `scratch` is written again.
 [[gnu::always_inline]] inline std::string_view fitView(std::string& scratch, std::string_view s, std::size_t n)
 {
-    if (s.size() >= n) return s.substr(0, n);
+    if (s.size() >= n) return std::string_view(s.data(), n);
     assignFit(scratch, s, n);
     return scratch;
 }
@@ -725,7 +744,9 @@ void rowCommon(ResultsContext& rc, Row& r)
     if (!type.empty()) name[n++] = type[0];
     name[n++] = dirDigit(rc);
     name[n++] = '.';
-    n += type.substr(std::min<std::size_t>(1, type.size()), 7).copy(name + n, 7);
+    const std::size_t from = std::min<std::size_t>(1, type.size()), k = std::min<std::size_t>(type.size() - from, 7);
+    copy_short(name + n, type.data() + from, k);
+    n += k;
     assignFit(r.name, std::string_view(name, sizeof name), 10);
     r.seg = rc.sc.ttr.tmar_dimvianopsegments[r.line];
 }
@@ -777,7 +798,8 @@ void techRow(ResultsContext& rc, Row& r, GradeTexts& grades)
         r.v = std::fabs(sc.ttr01.a7[i]);
         if (sc.ttr01.a7[i] < 0.0f) r.wz = "  wZ";
         assignText(r.zmin6, text13View(r.zmin, kF62, false, true));
-        assignText(r.v6, text13View(r.v, kF62, true, true));
+        // The variation in six columns is written to the results table alone.
+        if (sc.tvl.exporttables == 1) assignText(r.v6, text13View(r.v, kF62, true, true));
         assignText(r.zmin7, text13View(r.zmin, kF72, false, true));
         assignText(r.v7, text13View(r.v, kF72, true, true));
     }
@@ -835,11 +857,11 @@ void reportRow(ResultsContext& rc, const Row& r, ReportLine& line)
         svc.reportArgs(5, 93, v);
         return;
     }
-    if (isConeCatErased(rc, r.tk)) return;
+    if (coneCatErased(rc, r.tk)) return;
     const std::string_view type =
         r.allowance && r.nom + r.lo < 0.0f ? joinFit(line.joined, "?-", r.typetext, 10) : std::string_view(r.typetext);
     // The grade's first three characters without their blanks, right-aligned in three.
-    const std::string_view g = trimBoth(std::string_view(r.gradetext).substr(0, 3));
+    const std::string_view g = trimBoth(head(r.gradetext, 3));
     line.grade = {' ', ' ', ' '};
     g.copy(line.grade.data() + (3 - g.size()), g.size());
     const std::string_view grade(line.grade.data(), line.grade.size());
@@ -853,7 +875,7 @@ void reportRow(ResultsContext& rc, const Row& r, ReportLine& line)
                                       r.uptext,
                                       r.lotext,
                                       grade,
-                                      std::string_view(r.given).substr(0, 2),
+                                      head(r.given, 2),
                                       r.allowance ? r.zmin7 : r.fine,
                                       r.v7,
                                       r.wz,
@@ -977,8 +999,8 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     // The line's texts in the tables, looked up once.
     const std::string& cadText = run.dwg.tdwg[m];
     const std::string& handleText = run.dwg.thandle[m];
-    std::string& handle = pass.handle;
-    assignFit(handle, handleText, 10);
+    // The handle in its ten columns: the table's text where it is that long (as it is read).
+    std::string_view handle = fitView(pass.handle, handleText, 10);
     // The kind's letter: the first of the type without its blanks and the direction's digit
     // after a point (the point when the type is blank).
     const std::string_view typeTrimmed = trimBoth(r.typetext);
@@ -1001,13 +1023,15 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
             return fatalStop(rc, " PRINTREZ_M: Переполнение внутреннего массива метрик технологических размеров!");
         if (!pass.metrix) pass.metrix.emplace(rc.nb.drawingDimItems(rc), rc.nb.detailSurfaces(rc));
         metric = generatetdimmetrix_no_coord(rc.metrix, *pass.metrix, rc.nb.dimDist(rc), r.nop, r.th, r.tk, metric);
-        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && trimRight(handle).empty())
-            assignFit(handle, metricText(metric, 2), 10);
+        if (is_dim_xto_coating(run, r.th, r.tk, 1, 0) == 0 && trimRight(handle).empty()) {
+            assignFit(pass.handle, metricText(metric, 2), 10);
+            handle = pass.handle;
+        }
         const std::int16_t dtype = getdimtypecode(kindLetter);
         const std::int16_t fileOp = r.kind == 1 ? std::int16_t(-r.nop) : r.nop;
         const std::int16_t nr = std::int16_t(r.th - is_surf_xto_coating(sc.common, r.th));
         const std::int16_t kr = std::int16_t(r.tk - is_surf_xto_coating(sc.common, r.tk));
-        if (isConeCatErased(rc, kr)) {
+        if (coneCatErased(rc, kr)) {
             // The new text is made from the name before it takes the place of the pass's.
             std::string marked = fit("*" + trimboth(name), 10);
             pass.markedName = std::move(marked);
@@ -1137,10 +1161,9 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     item.dnom = ttpNom;
     item.dbo = r.uptext;
     item.dho = r.lotext;
-    item.dit = std::string_view(ttpGrade).substr(0, 2);
+    item.dit = head(ttpGrade, 2);
     item.szmin = r.zmin6;
-    assignFit(pass.itemHandle, handleText, 10);
-    item.handle = pass.itemHandle;
+    item.handle = fitView(pass.itemHandle, handleText, 10);
     item.dwg = pass.dwg;
     item.seqno = seqno;
     item.line = m;
@@ -1689,7 +1712,7 @@ void chainCheck(ResultsContext& rc, ChainMembers& chains)
         // lookup): the equation entries hold the technological dimensions, then the drawing
         // dimensions, then the allowances.
         cc.dk = cc.drawing ? cc.r - it : cc.r - cm.ik - it;
-        if (isConeCatErased(rc, cc.drawing ? cm.kk[cc.dk] : sc.ttr.zk[cc.dk])) {
+        if (coneCatErased(rc, cc.drawing ? cm.kk[cc.dk] : sc.ttr.zk[cc.dk])) {
             skipped[std::size_t(k)] = 1;
             continue;
         }

@@ -66,18 +66,13 @@ void indexFinishedEntries(tdim_metrix_list& list, const MetrixInputs& inputs)
 MetrixInputs::MetrixInputs(std::span<const MetrixDrawingDim> drawing, std::span<const MetrixSurface> surfaces)
     : drawing_(drawing.begin(), drawing.end())
 {
-    // Both indexes as sorted lists, built at once: (key, item) pairs sorted by key then item give
-    // each pair's first item and each surface's items in their order.
-    std::vector<std::uint64_t> keyed;
-    keyed.reserve(drawing_.size());
+    // Each pair's first item, the items taken in their order.
     for (std::size_t k = 0; k < drawing_.size(); ++k)
-        keyed.push_back(std::uint64_t(pairKey(drawing_[k].nr, drawing_[k].kr)) << 32 | k);
-    std::sort(keyed.begin(), keyed.end());
-    firstOfPair_.reserve(keyed.size());
-    for (const std::uint64_t e : keyed)
-        if (firstOfPair_.empty() || firstOfPair_.back().first != std::uint32_t(e >> 32))
-            firstOfPair_.emplace_back(std::uint32_t(e >> 32), std::int16_t((e & 0xFFFFFFFFu) + 1));
-    keyed.clear();
+        firstOfPair_.keepFirst(pairKey(drawing_[k].nr, drawing_[k].kr), long(k + 1));
+    // The items of each surface as a sorted list: (surface, item) pairs sorted by surface then
+    // item give each surface's items in their order.
+    std::vector<std::uint64_t> keyed;
+    keyed.reserve(2 * drawing_.size());
     for (std::size_t k = 0; k < drawing_.size(); ++k) {
         const MetrixDrawingDim& d = drawing_[k];
         // Surfaces as offset unsigned numbers keep their order in the sort.
@@ -121,11 +116,7 @@ MetrixInputs::MetrixInputs(std::span<const MetrixDrawingDim> drawing, std::span<
 
 std::int16_t MetrixInputs::pair(std::int16_t a, std::int16_t b) const
 {
-    const std::uint32_t key = pairKey(a, b);
-    const auto at =
-        std::lower_bound(firstOfPair_.begin(), firstOfPair_.end(), key,
-                         [](const std::pair<std::uint32_t, std::int16_t>& e, std::uint32_t v) { return e.first < v; });
-    return at == firstOfPair_.end() || at->first != key ? 0 : at->second;
+    return std::int16_t(firstOfPair_.find(pairKey(a, b)));
 }
 
 std::vector<MetrixDrawingDim> drawingDimItemsOf(const contourdefs& cd)

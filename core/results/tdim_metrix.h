@@ -86,8 +86,8 @@ private:
     std::uint64_t generation_ = 0;
     std::vector<Span> drawingSpans_;  ///< per drawing item
     std::vector<MetrixDrawingDim> drawing_;
-    /// (pair key, first item) by key, one entry per pair of surfaces.
-    std::vector<std::pair<std::uint32_t, std::int16_t>> firstOfPair_;
+    /// Per pair of surfaces (either order), its first item (1-based): one look-up per row.
+    PairFirstEntry firstOfPair_;
     /// The surfaces that drawing items touch, ascending; the items of touchingSurface_[i] are
     /// touchingItems_[touchingFrom_[i] .. touchingFrom_[i + 1]), in their order.
     std::vector<std::int16_t> touchingSurface_;

@@ -243,6 +243,36 @@ TEST(ResultTexts, KeptTextsAreTheFormattersForEveryArgument)
                     << v << " " << upper << " round " << round;
 }
 
+// The deviations and the chain numbers keep texts made in the same scratch buffers as the
+// general texts: asked in turn with general texts of other values (each made in those buffers
+// between two of them), every kept text stays the formatter's, the first time and when taken
+// from its store again.
+TEST(ResultTexts, KeptTextsOfEachKindOutliveTheTextsMadeBetweenThem)
+{
+    std::vector<float> values = {0.0f, -0.0f, 0.125f, -0.125f, 2.675f, 19.975f, 99999.9f, -0.0004f, 1e10f};
+    std::uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int k = 0; k < 1500; ++k) values.push_back(float(next() % 400000) / 1000.0f - 100.0f);
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const float v = values[i], other = values[(i * 7 + 3) % values.size()];
+            const std::string chain = core::chain_number13(v, 3);
+            const std::string general = core::rformat13(other, "F7.2 ", true, false);
+            const std::string deviation = core::deviation13(v, i % 2 == 0);
+            const std::string general2 = core::rformat13(-other, "F9.3 ", false, true);
+            const int d = std::max(3, core::carried_decimals(v, core::kSumSlack));
+            ASSERT_EQ(chain, core::rformat(v, core::decimals_format(v, d), false, false).substr(0, 13)) << v;
+            ASSERT_EQ(general, core::rformat(other, "F7.2 ", true, false).substr(0, 13)) << other;
+            ASSERT_EQ(deviation,
+                      core::rformat(core::inward_deviation(v, i % 2 == 0, 3), "F7.3 ", true, true).substr(0, 13))
+                << v;
+            ASSERT_EQ(general2, core::rformat(-other, "F9.3 ", false, true).substr(0, 13)) << other;
+            // The kept ones asked again after the general texts.
+            ASSERT_EQ(core::chain_number13(v, 3), chain) << v;
+            ASSERT_EQ(core::deviation13(v, i % 2 == 0), deviation) << v;
+        }
+}
+
 // The closing link of a chain is the first pair that names it, the drawing dimensions' list
 // before the allowances'; the lists are taken again at each call (a list changed between two
 // calls is followed).
@@ -703,6 +733,49 @@ TEST(PrintrezRun, NoResultTableWithoutExport)
     f.run->tvl.exporttables = 0;
     core::printrez(*f.rc);
     EXPECT_FALSE(std::filesystem::exists(f.dir / "TIRVELO.RTR"));
+}
+
+// The texts made for the results table alone (an allowance's variation in six columns) are not
+// made without it: the report, the dimension-file lines, the technology lines and the sketch
+// items are those of a run that writes the table, row for row.
+TEST(PrintrezRun, OutputsBesideTheResultTableDoNotDependOnIt)
+{
+    ResultsRun exported, plain;
+    setupResults(exported);
+    setupResults(plain);
+    plain.run->tvl.exporttables = 0;
+    core::printrez(*exported.rc);
+    core::printrez(*plain.rc);
+    EXPECT_EQ(plain.lines("TIRVELO.REZ"), exported.lines("TIRVELO.REZ"));
+    for (long m = 1; m <= 3; ++m) {
+        EXPECT_EQ(plain.run->bien.arrdimstrings[m], exported.run->bien.arrdimstrings[m]) << m;
+        EXPECT_EQ(plain.run->bien.arrttpstrings[m], exported.run->bien.arrttpstrings[m]) << m;
+    }
+    ASSERT_EQ(plain.nb.items.size(), exported.nb.items.size());
+    for (std::size_t k = 0; k < plain.nb.items.size(); ++k) {
+        EXPECT_EQ(plain.nb.items[k].szmin, exported.nb.items[k].szmin) << k;
+        EXPECT_EQ(plain.nb.items[k].handle, exported.nb.items[k].handle) << k;
+        EXPECT_EQ(plain.nb.items[k].dit, exported.nb.items[k].dit) << k;
+    }
+}
+
+// A surface erased by a cone's chamfer: the rows that end at it are left out of the report and
+// marked in the dimension file, and the chains that close over it are not checked (no guarantee
+// of the drawing dimension that ends there).
+TEST(PrintrezRun, RowsAndChainsOfAnErasedSurfaceAreLeftOut)
+{
+    ResultsRun clean, erased;
+    setupResults(clean);
+    setupResults(erased);
+    erased.rc->cone_cat_erased_surf = {2};
+    core::printrez(*clean.rc);
+    core::printrez(*erased.rc);
+    EXPECT_NE(clean.run->bien.arrdimstrings[2].find("(\"DNAME\" . \"L1.2\")"), std::string::npos);
+    EXPECT_NE(erased.run->bien.arrdimstrings[2].find("(\"DNAME\" . \"*L1.2\")"), std::string::npos)
+        << erased.run->bien.arrdimstrings[2];
+    EXPECT_LT(erased.lines("TIRVELO.REZ").size(), clean.lines("TIRVELO.REZ").size());
+    EXPECT_EQ(clean.rc->iarrgaranty.count, 1);
+    EXPECT_EQ(erased.rc->iarrgaranty.count, 0);
 }
 
 TEST(PrintrezRun, ResultTableGrowsOverDirections)

@@ -269,6 +269,36 @@ TEST(Metrix, ItemsTouchingASurfaceAreTheDrawingsInOrder)
     }
 }
 
+// The indexed first item of a pair of surfaces is getdimpairk's (the first item between them in
+// either order, 0 for none) for every pair asked: drawings with pairs repeated in both orders,
+// negative and extreme surface numbers, more items than the index's first room, and none.
+TEST(Metrix, IndexedPairIsTheFirstDrawingItemBetweenTheSurfaces)
+{
+    std::vector<std::vector<core::MetrixDrawingDim>> drawings = {
+        {},
+        {{1, 3, 0.0f, 20.0f}, {3, 1, 0.0f, 20.0f}, {1, 3, 0.0f, 20.0f}, {2, 2, 0.0f, 20.0f}},
+        {{-2, 7, 0.0f, 20.0f}, {7, -2, 0.0f, 20.0f}, {0, 0, 0.0f, 20.0f}, {32767, -32768, 0.0f, 20.0f}},
+    };
+    std::uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (const int n : {40, 300}) {
+        std::vector<core::MetrixDrawingDim> d;
+        for (int k = 0; k < n; ++k)
+            d.push_back({std::int16_t(int(next() % 41) - 5), std::int16_t(int(next() % 41) - 5), 0.0f, 20.0f});
+        drawings.push_back(d);
+    }
+    for (const auto& drawing : drawings) {
+        const core::MetrixInputs inputs(drawing, {});
+        std::vector<int> surfaces = {-32768, 32767, 100};
+        for (int s = -6; s <= 36; ++s) surfaces.push_back(s);
+        for (const int a : surfaces)
+            for (const int b : surfaces)
+                ASSERT_EQ(inputs.pair(std::int16_t(a), std::int16_t(b)),
+                          core::getdimpairk(drawing, std::int16_t(a), std::int16_t(b)))
+                    << a << " " << b << " of " << drawing.size();
+    }
+}
+
 TEST(MetrixItems, DrawingItemsOfTheCurrentDirection)
 {
     core::contourdefs cd;
