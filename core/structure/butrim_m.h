@@ -200,6 +200,12 @@ private:
     };
     Start& start(int s);
     ButrimResult searchFrom(int s, int t);
+    /// The chains to t from the labelling st: the start's own (leaf -1), or, ThroughNeighbour,
+    /// that of the one neighbour of the start at slot leaf.
+    template <bool ThroughNeighbour>
+    ButrimResult chainsFrom(const Start& st, int leaf, int t);
+    /// The slot whose labelling the searches from s take (see leafTo_), -1 outside the slots.
+    int labelledAt(int s) const;
     /// The vertex slot of v, -1 outside them.
     int slotOf(int v) const
     {
@@ -219,6 +225,11 @@ private:
     /// (neighbours_[neighbourBegin_[v] .. neighbourBegin_[v + 1])), not once per edge.
     bool byLevels_;
     std::vector<int> neighbourBegin_, neighbours_;
+    /// Per slot, where byLevels_: the slot of its one neighbour, -1 for a slot with none or more
+    /// (edges to itself left aside). Every chain from such a start passes that neighbour first, so
+    /// its levels are the neighbour's + 1 (the start's own 0): its searches take the neighbour's
+    /// labelling and are counted for it, and many such starts round one vertex list it once.
+    std::vector<int> leafTo_;
     /// Per slot, its incidences (positions in the incidence lists) by the slot of their other
     /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)), sorted at the
     /// first call of byOtherOf(v) (byOtherSorted_[v] set from then on; the incidence lists do not

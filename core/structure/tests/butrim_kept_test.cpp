@@ -245,6 +245,74 @@ TEST(ButrimSources, StartsGivenUpAfterTheirCountedSearchesLeaveNothingBehind)
     EXPECT_GT(compared, 8000);
 }
 
+/// A graph of many starts with one neighbour: a few hubs joined in a row, each with leaves on
+/// one to three edges between the same pair (either way round), some with a loop; now and then
+/// a pair of leaves apart from the rest, or a leaf on a leaf of a hub. The edges in random order.
+Edges leafEdges(std::mt19937& rng, int nv)
+{
+    Edges edges;
+    const int hubs = 1 + int(rng() % 3);
+    for (int h = 1; h < hubs; ++h) edges.push_back({h - 1, h});
+    for (int v = hubs; v <= nv; ++v) {
+        int other = int(rng() % hubs);
+        if (rng() % 8 == 0 && v > hubs) other = v - 1;  // on the vertex before (a leaf, often)
+        if (rng() % 12 == 0 && v < nv) other = ++v;     // a pair of its own
+        const int copies = 1 + int(rng() % 3);
+        for (int c = 0; c < copies; ++c) edges.push_back(rng() % 2 ? std::pair{other, v} : std::pair{v, other});
+        if (rng() % 6 == 0) edges.push_back({v, v});
+    }
+    std::shuffle(edges.begin(), edges.end(), rng);
+    return edges;
+}
+
+// A start with one neighbour takes that neighbour's labelling one level down; the chains from
+// it (to the hub beside it, to itself, to other leaves through one hub or more, to a vertex no
+// edge touches), their order, and the labels at the end are still a fresh search's. The
+// searches are counted, so a neighbour's labelling is given up after the last search of its
+// leaves and taken over by another start.
+TEST(ButrimSources, StartsWithOneNeighbourAsAFreshSearch)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(6262);
+    long compared = 0, throughHub = 0;
+    for (int round = 0; round < 80; ++round) {
+        const int nv = 12 + int(rng() % 60);
+        const Edges edges = leafEdges(rng, nv);
+        test::setTGraph(ctx, edges);
+        ChainIncidence inc;
+        inc.build(ctx.tmr, int(edges.size()));
+        const int limit = round % 4 == 0 ? nv : nv + 1;
+        ButrimSources sources(ctx, inc, limit);
+        std::vector<std::pair<int, int>> searches;
+        for (int n = 0; n < 3 * nv; ++n) {
+            const int s = int(rng() % (nv + 1));
+            int t = int(rng() % (nv + 2));
+            if (n % 9 == 0) t = s;
+            searches.push_back({s, t});
+        }
+        for (std::size_t n = 0; n < searches.size(); ++n)
+            if (n % 5 != 2) sources.expect(searches[n].first);
+        for (const auto& [s, t] : searches) {
+            const ButrimResult r = sources.search(s, t);
+            const std::vector<int> chains = chainsOf(ctx, r);
+            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
+            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
+            if (r.ierr != kChainTargetUnreached) {
+                ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
+                ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
+            }
+            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            if (r.ierr == 0 && r.length >= 3) ++throughHub;
+            ++compared;
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectLabelsOfAFreshSearch(ctx, inc, sources, limit, searches.back().first, edges.size(), round));
+    }
+    EXPECT_GT(compared, 8000);
+    EXPECT_GT(throughHub, 1500);
+}
+
 // Labels kept for one graph must not serve another: a search with another edge count forgets
 // them, and a caller with a new graph starts from a fresh set.
 TEST(ButrimKept, AnotherEdgeCountForgetsTheKeptStarts)
