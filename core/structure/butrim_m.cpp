@@ -646,7 +646,7 @@ ButrimResult ButrimSources::searchFrom(int s, int t)
 }
 
 template <bool ThroughNeighbour>
-ButrimResult ButrimSources::chainsFrom(const Start& st, int leaf, int t)
+ButrimResult ButrimSources::chainsFrom(Start& st, int leaf, int t)
 {
     const int* level = levelOf(st);
     const int base = inc_.minVertex();
@@ -711,6 +711,21 @@ ButrimResult ButrimSources::chainsFrom(const Start& st, int leaf, int t)
         const int* const lev = level;
         const int* const end = ends + e;
         const int* o = ends + b;
+        if (want == lv - 1 && e - b >= kHubIncidences && (!ThroughNeighbour || want > 0)) {
+            // A hub on the way to the start: its incidences toward the start are listed once for
+            // all the searches that pass it.
+            auto known = std::find_if(st.towardStart.begin(), st.towardStart.end(),
+                                      [vs](const auto& h) { return h.first == vs; });
+            if (known == st.towardStart.end()) {
+                std::vector<int> toward;
+                for (; o != end; ++o)
+                    if (lev[*o] == own) toward.push_back(int(o - ends - b));
+                st.towardStart.emplace_back(vs, std::move(toward));
+                known = st.towardStart.end() - 1;
+            }
+            for (const int q : known->second) f(at + q);
+            return;
+        }
         if (lv == want) {
             for (; o != end; ++o)
                 if (lev[*o] >= own) f(at + (o - ends - b));

@@ -197,13 +197,20 @@ private:
         /// neighbours [cursor, cursorEnd) of the neighbour (or incidence) list; its level.
         std::size_t cursor = 0, cursorEnd = 0;
         int cursorLevel = 0;
+        /// The steps of its chains through a hub (a slot of kHubIncidences incidences or more):
+        /// per hub, the positions among its incidences of those whose other end lies one level
+        /// nearer the start, in their order. Once a slot has a level, every slot of the level
+        /// before has one too, and levels never change, so a list once made stays right.
+        std::vector<std::pair<int, std::vector<int>>> towardStart;
     };
+    /// Incidences from which a slot counts as a hub (see Start::towardStart).
+    static constexpr int kHubIncidences = 64;
     Start& start(int s);
     ButrimResult searchFrom(int s, int t);
     /// The chains to t from the labelling st: the start's own (leaf -1), or, ThroughNeighbour,
     /// that of the one neighbour of the start at slot leaf.
     template <bool ThroughNeighbour>
-    ButrimResult chainsFrom(const Start& st, int leaf, int t);
+    ButrimResult chainsFrom(Start& st, int leaf, int t);
     /// The slot whose labelling the searches from s take (see leafTo_), -1 outside the slots.
     int labelledAt(int s) const;
     /// The vertex slot of v, -1 outside them.

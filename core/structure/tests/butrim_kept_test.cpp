@@ -313,6 +313,87 @@ TEST(ButrimSources, StartsWithOneNeighbourAsAFreshSearch)
     EXPECT_GT(throughHub, 1500);
 }
 
+// A chain step at a hub of many incidences takes the list of them toward the start made by the
+// first search from that start to pass the hub. Starts searched from many times, on graphs with
+// hubs of well over a hundred incidences, chains through one hub or more and on to the hub beside
+// a target; some starts given up after their counted searches and their room taken by another
+// start, whose lists must be its own. The chains, their order, and the labels at the end are a
+// fresh search's.
+TEST(ButrimSources, ChainsThroughLargeHubsFromStartsSearchedOftenAsAFreshSearch)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(6363);
+    long compared = 0, chained = 0;
+    for (int round = 0; round < 24; ++round) {
+        const int nv = 150 + int(rng() % 200);
+        const Edges edges = round % 2 ? hubEdges(rng, nv) : leafEdges(rng, nv);
+        test::setTGraph(ctx, edges);
+        ChainIncidence inc;
+        inc.build(ctx.tmr, int(edges.size()));
+        const int limit = round % 4 == 3 ? nv : nv + 1;
+        ButrimSources sources(ctx, inc, limit);
+        // Starts from a few, each searched from many times, to targets anywhere.
+        std::vector<int> starts;
+        for (int n = 0; n < 12; ++n) starts.push_back(int(rng() % (nv + 1)));
+        std::vector<std::pair<int, int>> searches;
+        for (int n = 0; n < 2 * nv; ++n) searches.push_back({starts[rng() % starts.size()], int(rng() % (nv + 1))});
+        // The first half counted: their starts are given up after it, and the second half's take
+        // over their rooms in another order.
+        for (std::size_t n = 0; n < searches.size() / 2; ++n) sources.expect(searches[n].first);
+        for (const auto& [s, t] : searches) {
+            const ButrimResult r = sources.search(s, t);
+            const std::vector<int> chains = chainsOf(ctx, r);
+            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
+            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
+            if (r.ierr != kChainTargetUnreached) {
+                ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
+                ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
+            }
+            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            if (r.ierr == 0 && r.length >= 3) ++chained;
+            ++compared;
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectLabelsOfAFreshSearch(ctx, inc, sources, limit, searches.back().first, edges.size(), round));
+    }
+    EXPECT_GT(compared, 7000);
+    EXPECT_GT(chained, 3000);
+}
+
+// The lists of a hub's incidences toward the start belong to that start: a start that takes
+// over the room of one given up finds its own. Two starts reach a hub of 80 leaves each through
+// 20 vertices of their own, so every chain to a leaf is one of 20 through the start's own
+// vertices.
+TEST(ButrimSources, AHubsIncidencesTowardTheStartAreTheNewStartsInATakenOverRoom)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    const int hub = 0, a = 1, b = 2, leaves = 43, nv = 122;
+    Edges edges;
+    for (int i = 0; i < 20; ++i) {
+        edges.push_back({a, 3 + i});
+        edges.push_back({3 + i, hub});
+        edges.push_back({b, 23 + i});
+        edges.push_back({23 + i, hub});
+    }
+    for (int v = leaves; v <= nv; ++v) edges.push_back({hub, v});
+    test::setTGraph(ctx, edges);
+    ChainIncidence inc;
+    inc.build(ctx.tmr, int(edges.size()));
+    ButrimSources sources(ctx, inc, nv + 1);
+    sources.expect(a);  // a gives its room up after one search; b takes it over
+    for (const auto& [s, t] : {std::pair{a, leaves}, std::pair{b, leaves + 1}, std::pair{b, leaves + 2}}) {
+        const ButrimResult r = sources.search(s, t);
+        const std::vector<int> chains = chainsOf(ctx, r);
+        const Found fresh = searchOnce(ctx, inc, nv + 1, s, t, nullptr);
+        ASSERT_EQ(r.ierr, 0) << s << "-" << t;
+        EXPECT_EQ(r.length, 3) << s << "-" << t;
+        EXPECT_EQ(r.count, 20) << s << "-" << t;
+        EXPECT_EQ(chains, fresh.chains) << s << "-" << t;
+    }
+}
+
 // Labels kept for one graph must not serve another: a search with another edge count forgets
 // them, and a caller with a new graph starts from a fresh set.
 TEST(ButrimKept, AnotherEdgeCountForgetsTheKeptStarts)
