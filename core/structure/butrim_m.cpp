@@ -135,8 +135,6 @@ void ChainReach::levelsFromStart() const
     }
 }
 
-i16 getput(const StructureContext& ctx, int p, int c) { return ctx.tmk.put(p, c); }
-
 int setput(StructureContext& ctx, int p, int c, int e)
 {
     if (p > kMaxPutPositions) {

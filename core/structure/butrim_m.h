@@ -270,7 +270,7 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
 ButrimResult butrim(StructureContext& ctx, int nv, int ne, int s, int t, int mode = kButrimFirstLength);
 
 /// put(p, c) of the path store (checked bounds).
-i16 getput(const StructureContext& ctx, int p, int c);
+inline i16 getput(const StructureContext& ctx, int p, int c) { return ctx.tmk.put(p, c); }
 /// Stores put(p, c) = e; 999 with the overflow text when p > 100 or c > 1200, else 0.
 int setput(StructureContext& ctx, int p, int c, int e);
 /// The other end of an edge: 2 for end 1, otherwise 1.
