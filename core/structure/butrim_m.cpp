@@ -418,6 +418,8 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
     const int slots = inc.vertexLimit();
     const int* other = inc.otherSlots();
     neighbourBegin_.assign(std::size_t(slots) + 1, 0);
+    // At most one neighbour per incidence.
+    neighbours_.reserve(std::size_t(inc.slotBegin(slots)));
     std::vector<int> last(std::size_t(slots), -1);  // the slot whose list last took a vertex
     for (int v = 0; v < slots; ++v) {
         neighbourBegin_[std::size_t(v)] = int(neighbours_.size());
