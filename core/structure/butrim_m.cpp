@@ -135,8 +135,6 @@ void ChainReach::levelsFromStart() const
     }
 }
 
-i16 getput(const StructureContext& ctx, int p, int c) { return ctx.tmk.put(p, c); }
-
 int setput(StructureContext& ctx, int p, int c, int e)
 {
     if (p > kMaxPutPositions) {
@@ -420,6 +418,8 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
     const int slots = inc.vertexLimit();
     const int* other = inc.otherSlots();
     neighbourBegin_.assign(std::size_t(slots) + 1, 0);
+    // At most one neighbour per incidence.
+    neighbours_.reserve(std::size_t(inc.slotBegin(slots)));
     std::vector<int> last(std::size_t(slots), -1);  // the slot whose list last took a vertex
     for (int v = 0; v < slots; ++v) {
         neighbourBegin_[std::size_t(v)] = int(neighbours_.size());
@@ -431,6 +431,10 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
         }
     }
     neighbourBegin_[std::size_t(slots)] = int(neighbours_.size());
+    leafTo_.assign(std::size_t(slots), -1);
+    for (int v = 0; v < slots; ++v)
+        if (neighbourBegin_[std::size_t(v) + 1] - neighbourBegin_[std::size_t(v)] == 1)
+            leafTo_[std::size_t(v)] = neighbours_[std::size_t(neighbourBegin_[std::size_t(v)])];
 }
 
 const int* ButrimSources::byOtherOf(int v)
@@ -604,16 +608,23 @@ stop:
     st.size = size;
 }
 
+int ButrimSources::labelledAt(int s) const
+{
+    const int slot = slotOf(s);
+    if (slot >= 0 && !leafTo_.empty() && leafTo_[std::size_t(slot)] >= 0) return leafTo_[std::size_t(slot)];
+    return slot;
+}
+
 void ButrimSources::expect(int s)
 {
-    if (const int slot = slotOf(s); slot >= 0) ++searchesLeft_[std::size_t(slot)];
+    if (const int slot = labelledAt(s); slot >= 0) ++searchesLeft_[std::size_t(slot)];
 }
 
 ButrimResult ButrimSources::search(int s, int t)
 {
     const ButrimResult r = searchFrom(s, t);
-    // The last counted search from s gives its labelling up (see expect()).
-    if (const int from = slotOf(s);
+    // The last counted search from s gives the labelling it used up (see expect()).
+    if (const int from = labelledAt(s);
         from >= 0 && searchesLeft_[std::size_t(from)] > 0 && --searchesLeft_[std::size_t(from)] == 0) {
         int& known = startOfSlot_[std::size_t(from)];
         if (known > 0) freeStarts_.push_back(std::size_t(known - 1));
@@ -624,14 +635,32 @@ ButrimResult ButrimSources::search(int s, int t)
 
 ButrimResult ButrimSources::searchFrom(int s, int t)
 {
-    Start& st = start(s);
+    // A start with one neighbour takes the labelling of that neighbour (see leafTo_).
+    const int from = slotOf(s);
+    const int via = from >= 0 && !leafTo_.empty() ? leafTo_[std::size_t(from)] : -1;
+    Start& st = start(via >= 0 ? via + inc_.minVertex() : s);
     const int slot = slotOf(t);
     advance(st, &slot);
+    if (via >= 0) return chainsFrom<true>(st, from, t);
+    return chainsFrom<false>(st, -1, t);
+}
+
+template <bool ThroughNeighbour>
+ButrimResult ButrimSources::chainsFrom(Start& st, int leaf, int t)
+{
     const int* level = levelOf(st);
     const int base = inc_.minVertex();
+    // The level of slot x from the start of the search: the labelling's own, or, when it is the
+    // labelling of the start's one neighbour, one more, the start itself at 0.
+    auto levelAt = [level, leaf](int x) {
+        if constexpr (ThroughNeighbour)
+            return x == leaf ? 0 : level[x] + 1;
+        else
+            return level[x];
+    };
     // The label of an incidence at vertex v from the levels of its two ends.
     auto labelAt = [&](const std::pair<int, int>* p, int v) {
-        const int m = std::min(level[v - base], level[inc_.otherSlot(p)]);
+        const int m = std::min(levelAt(v - base), levelAt(inc_.otherSlot(p)));
         return m >= kUncounted ? 0 : m + 1;
     };
     // The incidences at v that may carry label lab. A label is 1 + the smaller level of the two
@@ -639,19 +668,25 @@ ButrimResult ButrimSources::searchFrom(int s, int t)
     // it, with v shallower none does, and with v deeper (or not counted) only an end at level
     // lab - 1 does. Those ends are an unbroken run of the list (its levels never fall along it),
     // and their incidences at v are found in byOther_; when the run is short beside the
-    // incidences of v, only theirs are taken.
+    // incidences of v, only theirs are taken. Through the neighbour, the run of its list one
+    // level up is taken (holding the start too, which f then turns down), and at level 0 the
+    // start alone.
     const int* list = listOf(st);
     const int* ends = inc_.otherSlots();
     auto candidates = [&](int v, int lab, auto&& f) {
         const int vs = v - base;
         const int b = inc_.slotBegin(vs), e = inc_.slotBegin(vs + 1);
         const std::pair<int, int>* at = inc_.at(v).first;
-        const int lv = level[vs];
+        const int lv = levelAt(vs);
         if (lv < lab - 1) return;
         if (lv > lab - 1 && list[0] >= 0) {
-            const int want = lab - 1;
-            const int* first = std::partition_point(list, list + st.size, [&](int u) { return level[u] < want; });
-            const int* last = std::partition_point(first, list + st.size, [&](int u) { return level[u] <= want; });
+            const int* first = &leaf;
+            const int* last = first + 1;
+            if (!ThroughNeighbour || lab - 1 > 0) {
+                const int want = ThroughNeighbour ? lab - 2 : lab - 1;
+                first = std::partition_point(list, list + st.size, [&](int u) { return level[u] < want; });
+                last = std::partition_point(first, list + st.size, [&](int u) { return level[u] <= want; });
+            }
             if ((last - first) * 8 < e - b) {
                 picked_.clear();
                 const int* ob = byOtherOf(vs);
@@ -667,13 +702,39 @@ ButrimResult ButrimSources::searchFrom(int s, int t)
         }
         // The rest pass on only the incidences whose other end gives label lab: at or below level
         // lab - 1 when v lies there, exactly there when v lies deeper (f checks the label again).
+        // Through the neighbour, its own levels are compared one lower: the start may pass where
+        // it should not (f turns it down), and at level 0 it is the only end that passes.
+        // (The arrays and the level sought in locals of their own: f's stores could otherwise
+        // alias them, and the scan of a hub would load them again for every incidence.)
         const int want = lab - 1;
+        const int own = ThroughNeighbour ? want - 1 : want;
+        const int* const lev = level;
+        const int* const end = ends + e;
+        const int* o = ends + b;
+        if (want == lv - 1 && e - b >= kHubIncidences && (!ThroughNeighbour || want > 0)) {
+            // A hub on the way to the start: its incidences toward the start are listed once for
+            // all the searches that pass it.
+            auto known = std::find_if(st.towardStart.begin(), st.towardStart.end(),
+                                      [vs](const auto& h) { return h.first == vs; });
+            if (known == st.towardStart.end()) {
+                std::vector<int> toward;
+                for (; o != end; ++o)
+                    if (lev[*o] == own) toward.push_back(int(o - ends - b));
+                st.towardStart.emplace_back(vs, std::move(toward));
+                known = st.towardStart.end() - 1;
+            }
+            for (const int q : known->second) f(at + q);
+            return;
+        }
         if (lv == want) {
-            for (int q = b; q < e; ++q)
-                if (level[ends[q]] >= want) f(at + (q - b));
+            for (; o != end; ++o)
+                if (lev[*o] >= own) f(at + (o - ends - b));
+        } else if (ThroughNeighbour && want == 0) {
+            for (; o != end; ++o)
+                if (*o == leaf) f(at + (o - ends - b));
         } else {
-            for (int q = b; q < e; ++q)
-                if (level[ends[q]] == want) f(at + (q - b));
+            for (; o != end; ++o)
+                if (lev[*o] == own) f(at + (o - ends - b));
         }
     };
     // Every label at t is at most the level of the deepest entry processed + 1, so the bound

@@ -197,9 +197,22 @@ private:
         /// neighbours [cursor, cursorEnd) of the neighbour (or incidence) list; its level.
         std::size_t cursor = 0, cursorEnd = 0;
         int cursorLevel = 0;
+        /// The steps of its chains through a hub (a slot of kHubIncidences incidences or more):
+        /// per hub, the positions among its incidences of those whose other end lies one level
+        /// nearer the start, in their order. Once a slot has a level, every slot of the level
+        /// before has one too, and levels never change, so a list once made stays right.
+        std::vector<std::pair<int, std::vector<int>>> towardStart;
     };
+    /// Incidences from which a slot counts as a hub (see Start::towardStart).
+    static constexpr int kHubIncidences = 64;
     Start& start(int s);
     ButrimResult searchFrom(int s, int t);
+    /// The chains to t from the labelling st: the start's own (leaf -1), or, ThroughNeighbour,
+    /// that of the one neighbour of the start at slot leaf.
+    template <bool ThroughNeighbour>
+    ButrimResult chainsFrom(Start& st, int leaf, int t);
+    /// The slot whose labelling the searches from s take (see leafTo_), -1 outside the slots.
+    int labelledAt(int s) const;
     /// The vertex slot of v, -1 outside them.
     int slotOf(int v) const
     {
@@ -219,6 +232,11 @@ private:
     /// (neighbours_[neighbourBegin_[v] .. neighbourBegin_[v + 1])), not once per edge.
     bool byLevels_;
     std::vector<int> neighbourBegin_, neighbours_;
+    /// Per slot, where byLevels_: the slot of its one neighbour, -1 for a slot with none or more
+    /// (edges to itself left aside). Every chain from such a start passes that neighbour first, so
+    /// its levels are the neighbour's + 1 (the start's own 0): its searches take the neighbour's
+    /// labelling and are counted for it, and many such starts round one vertex list it once.
+    std::vector<int> leafTo_;
     /// Per slot, its incidences (positions in the incidence lists) by the slot of their other
     /// end, then in their own order: byOther_[slotBegin(v) .. slotBegin(v + 1)), sorted at the
     /// first call of byOtherOf(v) (byOtherSorted_[v] set from then on; the incidence lists do not
@@ -252,7 +270,7 @@ ButrimResult butrim(StructureContext& ctx, const ChainIncidence& inc, int nv, in
 ButrimResult butrim(StructureContext& ctx, int nv, int ne, int s, int t, int mode = kButrimFirstLength);
 
 /// put(p, c) of the path store (checked bounds).
-i16 getput(const StructureContext& ctx, int p, int c);
+inline i16 getput(const StructureContext& ctx, int p, int c) { return ctx.tmk.put(p, c); }
 /// Stores put(p, c) = e; 999 with the overflow text when p > 100 or c > 1200, else 0.
 int setput(StructureContext& ctx, int p, int c, int e);
 /// The other end of an edge: 2 for end 1, otherwise 1.

@@ -129,7 +129,8 @@ void storeChains(StructureContext& ctx, const ButrimResult& r, int kves, int h, 
     StructureServices& svc = *ctx.svc;
     ctx.tvl.ios = i16(r.ierr);
     if (r.ierr > 0) return;
-    if (svc.debugOn()) {
+    const bool debug = svc.debugOn();
+    if (debug) {
         svc.debug(TextLine() << " addcep: " << h << " " << k << " chains=" << r.count << " op=" << ctx.ttr.nop[k]);
         for (int c = 1; c <= r.count; ++c) {
             TextLine line;
@@ -171,7 +172,7 @@ void storeChains(StructureContext& ctx, const ButrimResult& r, int kves, int h, 
         }
         if (ts > kChainSumEpsilon) {
             st.vcep[st.ikcep] = ffc(svc, ts, nn, kves, gscale, c);
-            if (svc.debugOn()) svc.debug(TextLine() << "ikcep=" << st.ikcep << " vcep(ikcep)=" << st.vcep[st.ikcep]);
+            if (debug) svc.debug(TextLine() << "ikcep=" << st.ikcep << " vcep(ikcep)=" << st.vcep[st.ikcep]);
         }
     }
 }

@@ -245,6 +245,155 @@ TEST(ButrimSources, StartsGivenUpAfterTheirCountedSearchesLeaveNothingBehind)
     EXPECT_GT(compared, 8000);
 }
 
+/// A graph of many starts with one neighbour: a few hubs joined in a row, each with leaves on
+/// one to three edges between the same pair (either way round), some with a loop; now and then
+/// a pair of leaves apart from the rest, or a leaf on a leaf of a hub. The edges in random order.
+Edges leafEdges(std::mt19937& rng, int nv)
+{
+    Edges edges;
+    const int hubs = 1 + int(rng() % 3);
+    for (int h = 1; h < hubs; ++h) edges.push_back({h - 1, h});
+    for (int v = hubs; v <= nv; ++v) {
+        int other = int(rng() % hubs);
+        if (rng() % 8 == 0 && v > hubs) other = v - 1;  // on the vertex before (a leaf, often)
+        if (rng() % 12 == 0 && v < nv) other = ++v;     // a pair of its own
+        const int copies = 1 + int(rng() % 3);
+        for (int c = 0; c < copies; ++c) edges.push_back(rng() % 2 ? std::pair{other, v} : std::pair{v, other});
+        if (rng() % 6 == 0) edges.push_back({v, v});
+    }
+    std::shuffle(edges.begin(), edges.end(), rng);
+    return edges;
+}
+
+// A start with one neighbour takes that neighbour's labelling one level down; the chains from
+// it (to the hub beside it, to itself, to other leaves through one hub or more, to a vertex no
+// edge touches), their order, and the labels at the end are still a fresh search's. The
+// searches are counted, so a neighbour's labelling is given up after the last search of its
+// leaves and taken over by another start.
+TEST(ButrimSources, StartsWithOneNeighbourAsAFreshSearch)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(6262);
+    long compared = 0, throughHub = 0;
+    for (int round = 0; round < 80; ++round) {
+        const int nv = 12 + int(rng() % 60);
+        const Edges edges = leafEdges(rng, nv);
+        test::setTGraph(ctx, edges);
+        ChainIncidence inc;
+        inc.build(ctx.tmr, int(edges.size()));
+        const int limit = round % 4 == 0 ? nv : nv + 1;
+        ButrimSources sources(ctx, inc, limit);
+        std::vector<std::pair<int, int>> searches;
+        for (int n = 0; n < 3 * nv; ++n) {
+            const int s = int(rng() % (nv + 1));
+            int t = int(rng() % (nv + 2));
+            if (n % 9 == 0) t = s;
+            searches.push_back({s, t});
+        }
+        for (std::size_t n = 0; n < searches.size(); ++n)
+            if (n % 5 != 2) sources.expect(searches[n].first);
+        for (const auto& [s, t] : searches) {
+            const ButrimResult r = sources.search(s, t);
+            const std::vector<int> chains = chainsOf(ctx, r);
+            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
+            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
+            if (r.ierr != kChainTargetUnreached) {
+                ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
+                ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
+            }
+            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            if (r.ierr == 0 && r.length >= 3) ++throughHub;
+            ++compared;
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectLabelsOfAFreshSearch(ctx, inc, sources, limit, searches.back().first, edges.size(), round));
+    }
+    EXPECT_GT(compared, 8000);
+    EXPECT_GT(throughHub, 1500);
+}
+
+// A chain step at a hub of many incidences takes the list of them toward the start made by the
+// first search from that start to pass the hub. Starts searched from many times, on graphs with
+// hubs of well over a hundred incidences, chains through one hub or more and on to the hub beside
+// a target; some starts given up after their counted searches and their room taken by another
+// start, whose lists must be its own. The chains, their order, and the labels at the end are a
+// fresh search's.
+TEST(ButrimSources, ChainsThroughLargeHubsFromStartsSearchedOftenAsAFreshSearch)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(6363);
+    long compared = 0, chained = 0;
+    for (int round = 0; round < 24; ++round) {
+        const int nv = 150 + int(rng() % 200);
+        const Edges edges = round % 2 ? hubEdges(rng, nv) : leafEdges(rng, nv);
+        test::setTGraph(ctx, edges);
+        ChainIncidence inc;
+        inc.build(ctx.tmr, int(edges.size()));
+        const int limit = round % 4 == 3 ? nv : nv + 1;
+        ButrimSources sources(ctx, inc, limit);
+        // Starts from a few, each searched from many times, to targets anywhere.
+        std::vector<int> starts;
+        for (int n = 0; n < 12; ++n) starts.push_back(int(rng() % (nv + 1)));
+        std::vector<std::pair<int, int>> searches;
+        for (int n = 0; n < 2 * nv; ++n) searches.push_back({starts[rng() % starts.size()], int(rng() % (nv + 1))});
+        // The first half counted: their starts are given up after it, and the second half's take
+        // over their rooms in another order.
+        for (std::size_t n = 0; n < searches.size() / 2; ++n) sources.expect(searches[n].first);
+        for (const auto& [s, t] : searches) {
+            const ButrimResult r = sources.search(s, t);
+            const std::vector<int> chains = chainsOf(ctx, r);
+            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
+            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
+            if (r.ierr != kChainTargetUnreached) {
+                ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
+                ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
+            }
+            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            if (r.ierr == 0 && r.length >= 3) ++chained;
+            ++compared;
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectLabelsOfAFreshSearch(ctx, inc, sources, limit, searches.back().first, edges.size(), round));
+    }
+    EXPECT_GT(compared, 7000);
+    EXPECT_GT(chained, 3000);
+}
+
+// The lists of a hub's incidences toward the start belong to that start: a start that takes
+// over the room of one given up finds its own. Two starts reach a hub of 80 leaves each through
+// 20 vertices of their own, so every chain to a leaf is one of 20 through the start's own
+// vertices.
+TEST(ButrimSources, AHubsIncidencesTowardTheStartAreTheNewStartsInATakenOverRoom)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    const int hub = 0, a = 1, b = 2, leaves = 43, nv = 122;
+    Edges edges;
+    for (int i = 0; i < 20; ++i) {
+        edges.push_back({a, 3 + i});
+        edges.push_back({3 + i, hub});
+        edges.push_back({b, 23 + i});
+        edges.push_back({23 + i, hub});
+    }
+    for (int v = leaves; v <= nv; ++v) edges.push_back({hub, v});
+    test::setTGraph(ctx, edges);
+    ChainIncidence inc;
+    inc.build(ctx.tmr, int(edges.size()));
+    ButrimSources sources(ctx, inc, nv + 1);
+    sources.expect(a);  // a gives its room up after one search; b takes it over
+    for (const auto& [s, t] : {std::pair{a, leaves}, std::pair{b, leaves + 1}, std::pair{b, leaves + 2}}) {
+        const ButrimResult r = sources.search(s, t);
+        const std::vector<int> chains = chainsOf(ctx, r);
+        const Found fresh = searchOnce(ctx, inc, nv + 1, s, t, nullptr);
+        ASSERT_EQ(r.ierr, 0) << s << "-" << t;
+        EXPECT_EQ(r.length, 3) << s << "-" << t;
+        EXPECT_EQ(r.count, 20) << s << "-" << t;
+        EXPECT_EQ(chains, fresh.chains) << s << "-" << t;
+    }
+}
+
 // Labels kept for one graph must not serve another: a search with another edge count forgets
 // them, and a caller with a new graph starts from a fresh set.
 TEST(ButrimKept, AnotherEdgeCountForgetsTheKeptStarts)
