@@ -41,9 +41,10 @@ EliminationSpace& eliminationSpace()
 }
 
 /// The elimination of gsim; `nonZeros(mark)` calls mark(i, j) for every element a(i, j) of the
-/// matrix that is not zero. With `zeroAfter` every element it may have left other than zero is
-/// set back to zero on the way out (the matrix is then all zeros, where `nonZeros` named every
-/// element that was not zero).
+/// matrix that is not zero (it may put the element in just before it names it: it is called
+/// once, before any element is read). With `zeroAfter` every element it may have left other than
+/// zero is set back to zero on the way out (the matrix is then all zeros, where `nonZeros` named
+/// every element that was not zero).
 template <bool zeroAfter, class NonZeros>
 void eliminate(std::int16_t* a, float* b, int n, int& ks, NonZeros&& nonZeros)
 {
@@ -275,54 +276,17 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     // tmk(r, s) = tmr(r, s), column after column: zeros, then the few coefficients of each row
     // of the chain matrix (n is at most 400, so both fit their arrays). The matrix is the
     // solver's scratch, which nothing else reads or writes: it is all zeros outside this call
-    // (as it starts), since every element put here (set back here) or left other than zero by
-    // the elimination (set back by it) is zero again before the call returns, so only the
-    // coefficients are put in.
+    // (as it starts), since the coefficients are put in by the elimination's own pass over the
+    // non-zeros (nonZeros below, each one just before it is named) and every element it names
+    // or leaves other than zero is zero again on its every way out.
     std::int16_t* a = tmk.data();
-    std::vector<std::size_t> written;
     // The members of each chain, where the caller has them (the non-zeros of rows 1..n of the
     // chain matrix in columns 1..n, found when the chains were prepared, with their coefficients
     // where given), else the rows loadtmr kept where they are rows 1..n of the matrix (see
     // loadedChainRows), else the rows scanned.
     const bool given = !memberStart.empty();
     const HeldChainRows* loaded = given ? nullptr : loadedChainRows(ctx, n);
-    if (given) {
-        written.reserve(members.size());
-        const bool withCoefficients = coefficients.size() == members.size();
-        for (int r = 1; r <= n; ++r)
-            for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k) {
-                const int s = members[std::size_t(k)];
-                const std::size_t at = std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1);
-                a[at] = withCoefficients ? coefficients[std::size_t(k)] : ctx.tmr03.tmr(r, s);
-                written.push_back(at);
-            }
-    } else if (loaded && loaded->rows() >= std::size_t(n)) {
-        written.reserve(loaded->columns.size());
-        for (int r = 1; r <= n; ++r)
-            for (std::size_t e = loaded->begin(std::size_t(r)); e < loaded->end(std::size_t(r)); ++e) {
-                const std::size_t at = std::size_t(loaded->columns[e] - 1) * std::size_t(n) + std::size_t(r - 1);
-                a[at] = loaded->coefs[e];
-                written.push_back(at);
-            }
-    } else {
-        for (int r = 1; r <= n; ++r)
-            forEachNonZero(ctx.tmr03.tmr.row(r), n, [&](int s, int c) {
-                const std::size_t k = std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1);
-                a[k] = std::int16_t(c);
-                written.push_back(k);
-            });
-    }
-    // Every element put in (in `written` so far) is a non-zero of the matrix, and there are no
-    // others.
-    const std::size_t filled = written.size();
-    struct Zeroed {  // on every way out of the call
-        std::int16_t* a;
-        const std::vector<std::size_t>& written;
-        ~Zeroed()
-        {
-            for (std::size_t k : written) a[k] = 0;
-        }
-    } zeroed{a, written};
+    const bool fromLoaded = loaded && loaded->rows() >= std::size_t(n);
     for (int i = 1; i <= n; ++i) x[i] = b[i];
     const bool debug = ctx.svc->debugOn();
     auto list = [&](const char* head) {
@@ -335,8 +299,24 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     list("0DataSimq     (SimqNom(i),i=1,IT)");
     int ks = 0;
     auto nonZeros = [&](auto&& mark) {
-        for (std::size_t i = 0; i < filled; ++i)
-            mark(int(written[i] % std::size_t(n)) + 1, int(written[i] / std::size_t(n)) + 1);
+        auto put = [&](int r, int s, int c) {
+            a[std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1)] = std::int16_t(c);
+            mark(r, s);
+        };
+        if (given) {
+            const bool withCoefficients = coefficients.size() == members.size();
+            for (int r = 1; r <= n; ++r)
+                for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k) {
+                    const int s = members[std::size_t(k)];
+                    put(r, s, withCoefficients ? coefficients[std::size_t(k)] : ctx.tmr03.tmr(r, s));
+                }
+        } else if (fromLoaded) {
+            for (int r = 1; r <= n; ++r)
+                for (std::size_t e = loaded->begin(std::size_t(r)); e < loaded->end(std::size_t(r)); ++e)
+                    put(r, loaded->columns[e], loaded->coefs[e]);
+        } else {
+            for (int r = 1; r <= n; ++r) forEachNonZero(ctx.tmr03.tmr.row(r), n, [&](int s, int c) { put(r, s, c); });
+        }
     };
     eliminate<true>(tmk.data(), x.data(), n, ks, nonZeros);
     if (ks != 0) {

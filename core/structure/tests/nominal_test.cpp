@@ -393,9 +393,9 @@ TEST(Datasimq, OneEquationAndNone)
 }
 
 // One context solves system after system (sizes up and down, fill-in, singular ones), with the
-// rows scanned and with their non-zero columns given: each answer has the bits of the solver on
-// a fresh matrix, and the solver's scratch matrix is all zeros after every call, so that the
-// next call needs to put in only its coefficients.
+// rows scanned and with their non-zero columns given (with and without their coefficients): each
+// answer has the bits of the solver on a fresh matrix, and the solver's scratch matrix is all
+// zeros after every call, so that the next call needs to put in only its coefficients.
 TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
 {
     Fixture2 f;
@@ -426,25 +426,35 @@ TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
         // The rows scanned, and the columns where each row is not zero given as the chains'
         // members are.
         std::vector<int> memberStart(size + 2, 0), members;
+        std::vector<i16> coefficients;
         for (int r = 1; r <= n; ++r) {
             memberStart[std::size_t(r)] = int(members.size());
             for (int s = 1; s <= n; ++s)
-                if (ctx.tmr03.tmr(r, s) != 0) members.push_back(s);
+                if (ctx.tmr03.tmr(r, s) != 0) {
+                    members.push_back(s);
+                    coefficients.push_back(ctx.tmr03.tmr(r, s));
+                }
         }
         memberStart[size + 1] = int(members.size());
-        for (const bool given : {false, true}) {
-            const std::string where = "round " + std::to_string(round) + (given ? " members given" : "");
+        for (const int mode : {0, 1, 2}) {
+            const bool given = mode > 0;
+            const std::string where = "round " + std::to_string(round) +
+                                      (mode == 1   ? " members given"
+                                       : mode == 2 ? " with coefficients"
+                                                   : "");
             const std::size_t before = f.svc.codes().size();
             ctx.simq.simqnom.fill(0.0f);
-            if (given)
+            if (mode == 2)
+                datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members, coefficients);
+            else if (given)
                 datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members);
             else
                 datasimq(ctx, n, ctx.simq.simqnom, b);
             if (ks != 0) {
                 EXPECT_EQ(f.svc.codes().size(), before + 1) << where;
-                if (given) ++singular;
+                if (mode == 1) ++singular;
             } else {
-                if (given) ++solved;
+                if (mode == 1) ++solved;
                 for (int i = 1; i <= n; ++i)
                     ASSERT_EQ(std::bit_cast<std::uint32_t>(ctx.simq.simqnom[i]),
                               std::bit_cast<std::uint32_t>(want[std::size_t(i - 1)]))
