@@ -41,9 +41,10 @@ EliminationSpace& eliminationSpace()
 }
 
 /// The elimination of gsim; `nonZeros(mark)` calls mark(i, j) for every element a(i, j) of the
-/// matrix that is not zero. With `zeroAfter` every element it may have left other than zero is
-/// set back to zero on the way out (the matrix is then all zeros, where `nonZeros` named every
-/// element that was not zero).
+/// matrix that is not zero (it may put the element in just before it names it: it is called
+/// once, before any element is read). With `zeroAfter` every element it may have left other than
+/// zero is set back to zero on the way out (the matrix is then all zeros, where `nonZeros` named
+/// every element that was not zero).
 template <bool zeroAfter, class NonZeros>
 void eliminate(std::int16_t* a, float* b, int n, int& ks, NonZeros&& nonZeros)
 {
@@ -246,6 +247,112 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, NonZeros&& nonZeros)
     }
 }
 
+/// The solve of a system whose elimination only exchanges rows: every column, taken in turn,
+/// holds exactly one element in the rows not yet taken as pivot rows, and that element is 1 or
+/// -1 (the chain systems of the nominal calculation, whose rows can be taken so that each fixes
+/// one dimension more). Each step of the elimination then exchanges two rows and divides the
+/// pivot row by its 1 or -1, never taking one row from another, and a row taken as the pivot row
+/// of column j holds nothing left of j. So the solution is worked out here from the rows as
+/// given, with the operations of the elimination on b in their order (the exchanges, the
+/// divisions, the subtractions of b(j) x 0 from the rows below where b(j) is not a finite number
+/// of positive sign, the back substitution over each row's terms right of its pivot, and its
+/// full sweep where that meets -0 or leaves the finite numbers), and the matrix is not written.
+///
+/// Row r (1..n) holds `coefficient(r, k)` in column members[k], k in memberStart[r] ..
+/// memberStart[r + 1], the columns increasing. Returns false, with b unchanged, where the system
+/// is not of this kind (the elimination is then to solve it, singular or not).
+template <class Coefficient>
+bool solveByExchanges(int n, float* b, std::span<const int> memberStart, std::span<const int> members,
+                      Coefficient&& coefficient)
+{
+    const auto size = std::size_t(n);
+    // The rows of each column (columnStart[s] .. columnStart[s + 1]), with their coefficients.
+    std::vector<int> columnStart(size + 2, 0);
+    const std::size_t total = std::size_t(memberStart[size + 1] - memberStart[1]);
+    std::vector<int> columnRow(total);
+    std::vector<std::int16_t> columnCoefficient(total);
+    for (int r = 1; r <= n; ++r)
+        for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k)
+            ++columnStart[std::size_t(members[std::size_t(k)]) + 1];
+    for (std::size_t c = 1; c <= size; ++c) columnStart[c + 1] += columnStart[c];
+    {
+        std::vector<int> next(columnStart.begin(), columnStart.end());
+        for (int r = 1; r <= n; ++r)
+            for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k) {
+                const auto slot = std::size_t(next[std::size_t(members[std::size_t(k)])]++);
+                columnRow[slot] = r;
+                columnCoefficient[slot] = std::int16_t(coefficient(r, k));
+            }
+    }
+    // The pivot of each column: the row at each position as the exchanges leave it, the position
+    // of each row, and for each step the position it exchanges with and its pivot.
+    std::vector<int> rowAt(size + 1), positionOf(size + 1), exchangedWith(size + 1), pivotOf(size + 1);
+    for (std::size_t i = 0; i <= size; ++i) rowAt[i] = positionOf[i] = int(i);
+    for (int j = 1; j <= n; ++j) {
+        int count = 0, row = 0, value = 0;
+        for (int e = columnStart[std::size_t(j)]; e < columnStart[std::size_t(j) + 1]; ++e)
+            if (positionOf[std::size_t(columnRow[std::size_t(e)])] >= j) {
+                ++count;
+                row = columnRow[std::size_t(e)];
+                value = columnCoefficient[std::size_t(e)];
+            }
+        // A row taken for column j holds nothing left of it (it would have been the one row of
+        // that column), so its first member is j; checked, as the back substitution reads it so.
+        if (count != 1 || (value != 1 && value != -1)) return false;
+        if (members[std::size_t(memberStart[std::size_t(row)])] != j) return false;
+        const int p = positionOf[std::size_t(row)];
+        const int displaced = rowAt[std::size_t(j)];
+        rowAt[std::size_t(p)] = displaced;
+        positionOf[std::size_t(displaced)] = p;
+        rowAt[std::size_t(j)] = row;
+        positionOf[std::size_t(row)] = j;
+        exchangedWith[std::size_t(j)] = p;
+        pivotOf[std::size_t(j)] = value;
+    }
+    // The elimination's work on b: below the pivot every element of its column is zero.
+    for (int j = 1; j <= n; ++j) {
+        std::swap(b[j - 1], b[exchangedWith[std::size_t(j)] - 1]);
+        b[j - 1] = b[j - 1] / float(pivotOf[std::size_t(j)]);
+        if (j == n) break;
+        const float bj = b[j - 1];
+        if (!(std::isfinite(bj) && !std::signbit(bj)))
+            for (int i = j + 1; i <= n; ++i) b[i - 1] = b[i - 1] - bj * 0.0f;
+    }
+    // The back substitution, as the elimination's: the terms of the row at position i are its
+    // coefficients right of its pivot (its first member), divided by the pivot.
+    bool finite = true;
+    for (int i = 0; i < n; ++i) finite = finite && std::isfinite(b[i]);
+    for (int j = 1; j <= n - 1; ++j) {
+        const int i = n - j;
+        const auto row = std::size_t(rowAt[std::size_t(i)]);
+        const int pivot = pivotOf[std::size_t(i)];
+        const int first = memberStart[row] + 1, end = memberStart[row + 1];
+        auto term = [&](int k) { return int(std::int16_t(coefficient(int(row), k) * pivot)); };
+        if (finite) {
+            float v = b[i - 1];
+            bool negativeZero = v == 0.0f && std::signbit(v);
+            for (int k = end; k-- > first;) {
+                const int value = term(k);
+                if (value == 0) continue;
+                v = v - float(value) * b[members[std::size_t(k)] - 1];
+                negativeZero = negativeZero || (v == 0.0f && std::signbit(v));
+            }
+            if (!negativeZero && std::isfinite(v)) {
+                b[i - 1] = v;
+                continue;
+            }
+        }
+        int k = end - 1;
+        for (int l = n; l >= i + 1; --l) {
+            int value = 0;
+            if (k >= first && members[std::size_t(k)] == l) value = term(k--);
+            b[i - 1] = b[i - 1] - float(value) * b[l - 1];
+        }
+        finite = finite && std::isfinite(b[i - 1]);
+    }
+    return true;
+}
+
 /// The non-zeros of a column-major n x n matrix, column after column.
 auto scanned(const std::int16_t* a, int n)
 {
@@ -275,54 +382,17 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
     // tmk(r, s) = tmr(r, s), column after column: zeros, then the few coefficients of each row
     // of the chain matrix (n is at most 400, so both fit their arrays). The matrix is the
     // solver's scratch, which nothing else reads or writes: it is all zeros outside this call
-    // (as it starts), since every element put here (set back here) or left other than zero by
-    // the elimination (set back by it) is zero again before the call returns, so only the
-    // coefficients are put in.
+    // (as it starts), since the coefficients are put in by the elimination's own pass over the
+    // non-zeros (nonZeros below, each one just before it is named) and every element it names
+    // or leaves other than zero is zero again on its every way out.
     std::int16_t* a = tmk.data();
-    std::vector<std::size_t> written;
     // The members of each chain, where the caller has them (the non-zeros of rows 1..n of the
     // chain matrix in columns 1..n, found when the chains were prepared, with their coefficients
     // where given), else the rows loadtmr kept where they are rows 1..n of the matrix (see
     // loadedChainRows), else the rows scanned.
     const bool given = !memberStart.empty();
     const HeldChainRows* loaded = given ? nullptr : loadedChainRows(ctx, n);
-    if (given) {
-        written.reserve(members.size());
-        const bool withCoefficients = coefficients.size() == members.size();
-        for (int r = 1; r <= n; ++r)
-            for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k) {
-                const int s = members[std::size_t(k)];
-                const std::size_t at = std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1);
-                a[at] = withCoefficients ? coefficients[std::size_t(k)] : ctx.tmr03.tmr(r, s);
-                written.push_back(at);
-            }
-    } else if (loaded && loaded->rows() >= std::size_t(n)) {
-        written.reserve(loaded->columns.size());
-        for (int r = 1; r <= n; ++r)
-            for (std::size_t e = loaded->begin(std::size_t(r)); e < loaded->end(std::size_t(r)); ++e) {
-                const std::size_t at = std::size_t(loaded->columns[e] - 1) * std::size_t(n) + std::size_t(r - 1);
-                a[at] = loaded->coefs[e];
-                written.push_back(at);
-            }
-    } else {
-        for (int r = 1; r <= n; ++r)
-            forEachNonZero(ctx.tmr03.tmr.row(r), n, [&](int s, int c) {
-                const std::size_t k = std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1);
-                a[k] = std::int16_t(c);
-                written.push_back(k);
-            });
-    }
-    // Every element put in (in `written` so far) is a non-zero of the matrix, and there are no
-    // others.
-    const std::size_t filled = written.size();
-    struct Zeroed {  // on every way out of the call
-        std::int16_t* a;
-        const std::vector<std::size_t>& written;
-        ~Zeroed()
-        {
-            for (std::size_t k : written) a[k] = 0;
-        }
-    } zeroed{a, written};
+    const bool fromLoaded = loaded && loaded->rows() >= std::size_t(n);
     for (int i = 1; i <= n; ++i) x[i] = b[i];
     const bool debug = ctx.svc->debugOn();
     auto list = [&](const char* head) {
@@ -333,10 +403,33 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
         ctx.svc->debug(line);
     };
     list("0DataSimq     (SimqNom(i),i=1,IT)");
+    // The coefficient of row r's member k, where the members are given.
+    const bool withCoefficients = coefficients.size() == members.size();
+    auto coefficient = [&](int r, int k) {
+        return withCoefficients ? int(coefficients[std::size_t(k)]) : int(ctx.tmr03.tmr(r, members[std::size_t(k)]));
+    };
+    // A chain system whose elimination only exchanges rows is solved without the matrix.
+    if (given && solveByExchanges(n, x.data(), memberStart, members, coefficient)) {
+        list("1DataSimq     (SimqNom(i),i=1,IT)");
+        return;
+    }
     int ks = 0;
     auto nonZeros = [&](auto&& mark) {
-        for (std::size_t i = 0; i < filled; ++i)
-            mark(int(written[i] % std::size_t(n)) + 1, int(written[i] / std::size_t(n)) + 1);
+        auto put = [&](int r, int s, int c) {
+            a[std::size_t(s - 1) * std::size_t(n) + std::size_t(r - 1)] = std::int16_t(c);
+            mark(r, s);
+        };
+        if (given) {
+            for (int r = 1; r <= n; ++r)
+                for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k)
+                    put(r, members[std::size_t(k)], coefficient(r, k));
+        } else if (fromLoaded) {
+            for (int r = 1; r <= n; ++r)
+                for (std::size_t e = loaded->begin(std::size_t(r)); e < loaded->end(std::size_t(r)); ++e)
+                    put(r, loaded->columns[e], loaded->coefs[e]);
+        } else {
+            for (int r = 1; r <= n; ++r) forEachNonZero(ctx.tmr03.tmr.row(r), n, [&](int s, int c) { put(r, s, c); });
+        }
     };
     eliminate<true>(tmk.data(), x.data(), n, ks, nonZeros);
     if (ks != 0) {

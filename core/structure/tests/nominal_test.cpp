@@ -393,9 +393,9 @@ TEST(Datasimq, OneEquationAndNone)
 }
 
 // One context solves system after system (sizes up and down, fill-in, singular ones), with the
-// rows scanned and with their non-zero columns given: each answer has the bits of the solver on
-// a fresh matrix, and the solver's scratch matrix is all zeros after every call, so that the
-// next call needs to put in only its coefficients.
+// rows scanned and with their non-zero columns given (with and without their coefficients): each
+// answer has the bits of the solver on a fresh matrix, and the solver's scratch matrix is all
+// zeros after every call, so that the next call needs to put in only its coefficients.
 TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
 {
     Fixture2 f;
@@ -426,25 +426,35 @@ TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
         // The rows scanned, and the columns where each row is not zero given as the chains'
         // members are.
         std::vector<int> memberStart(size + 2, 0), members;
+        std::vector<i16> coefficients;
         for (int r = 1; r <= n; ++r) {
             memberStart[std::size_t(r)] = int(members.size());
             for (int s = 1; s <= n; ++s)
-                if (ctx.tmr03.tmr(r, s) != 0) members.push_back(s);
+                if (ctx.tmr03.tmr(r, s) != 0) {
+                    members.push_back(s);
+                    coefficients.push_back(ctx.tmr03.tmr(r, s));
+                }
         }
         memberStart[size + 1] = int(members.size());
-        for (const bool given : {false, true}) {
-            const std::string where = "round " + std::to_string(round) + (given ? " members given" : "");
+        for (const int mode : {0, 1, 2}) {
+            const bool given = mode > 0;
+            const std::string where = "round " + std::to_string(round) +
+                                      (mode == 1   ? " members given"
+                                       : mode == 2 ? " with coefficients"
+                                                   : "");
             const std::size_t before = f.svc.codes().size();
             ctx.simq.simqnom.fill(0.0f);
-            if (given)
+            if (mode == 2)
+                datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members, coefficients);
+            else if (given)
                 datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members);
             else
                 datasimq(ctx, n, ctx.simq.simqnom, b);
             if (ks != 0) {
                 EXPECT_EQ(f.svc.codes().size(), before + 1) << where;
-                if (given) ++singular;
+                if (mode == 1) ++singular;
             } else {
-                if (given) ++solved;
+                if (mode == 1) ++solved;
                 for (int i = 1; i <= n; ++i)
                     ASSERT_EQ(std::bit_cast<std::uint32_t>(ctx.simq.simqnom[i]),
                               std::bit_cast<std::uint32_t>(want[std::size_t(i - 1)]))
@@ -455,6 +465,105 @@ TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
     }
     EXPECT_GT(solved, 50);
     EXPECT_GT(singular, 10);
+}
+
+// Chain systems whose rows can be taken so that each fixes one column more (a triangle of 1 or
+// -1 on its diagonal, its rows in any order), as the nominal calculation's are, and some spoiled
+// so that the elimination has more to do (a pivot of 2, an element left of a row's pivot, a
+// column without a pivot), with right-hand sides of every kind (zeros of either sign,
+// infinities, NaN, values whose terms overflow): with the columns given, with and without their
+// coefficients, each answer has the bits of the elimination on the full matrix, E001 where that
+// finds no pivot, and the solver's scratch matrix is left all zeros.
+TEST(Datasimq, TriangularChainSystemsAsTheElimination)
+{
+    Fixture2 f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(4711u);
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(),
+                              3.0e38f,
+                              -3.0e38f};
+    int triangular = 0, spoiled = 0, singular = 0, special = 0;
+    for (int round = 0; round < 1200; ++round) {
+        const int n = round < 1190 ? 1 + int(rng() % 70) : 300 + int(rng() % 101);
+        const auto size = std::size_t(n);
+        // Row order[i] holds the triangle's row i: its pivot in column i, other coefficients to
+        // its right.
+        std::vector<int> order(size);
+        std::iota(order.begin(), order.end(), 1);
+        std::shuffle(order.begin(), order.end(), rng);
+        std::vector<std::vector<int>> coef(size + 1, std::vector<int>(size + 1, 0));
+        for (int i = 1; i <= n; ++i) {
+            auto& row = coef[std::size_t(order[std::size_t(i - 1)])];
+            row[std::size_t(i)] = rng() % 2 ? 1 : -1;
+            for (int l = i + 1; l <= n; ++l)
+                if (rng() % std::uint32_t(n) < 3) row[std::size_t(l)] = int(rng() % 5) - 2;
+        }
+        const int spoil = round % 4 == 3 ? int(rng() % 3) + 1 : 0;
+        if (spoil > 0 && n > 1) {
+            const int i = 2 + int(rng() % std::uint32_t(n - 1));  // a triangle row below the first
+            auto& row = coef[std::size_t(order[std::size_t(i - 1)])];
+            if (spoil == 1) row[std::size_t(i)] *= 2;
+            if (spoil == 2) row[std::size_t(1 + rng() % std::uint32_t(i - 1))] = rng() % 2 ? 1 : -1;
+            if (spoil == 3) row[std::size_t(i)] = 0;
+        }
+        std::vector<std::int16_t> a(size * size, 0);
+        std::vector<int> memberStart(size + 2, 0), members;
+        std::vector<i16> coefficients;
+        for (int r = 1; r <= n; ++r) {
+            memberStart[std::size_t(r)] = int(members.size());
+            for (int s = 1; s <= n; ++s) {
+                const int c = coef[std::size_t(r)][std::size_t(s)];
+                ctx.tmr03.tmr(r, s) = i16(c);
+                a[std::size_t(s - 1) * size + std::size_t(r - 1)] = std::int16_t(c);
+                if (c != 0) {
+                    members.push_back(s);
+                    coefficients.push_back(i16(c));
+                }
+            }
+        }
+        memberStart[size + 1] = int(members.size());
+        FixedArray<r32, 1, 400> b{"b"};
+        std::vector<float> want(size);
+        const bool odd = round % 3 == 0;
+        if (odd) ++special;
+        for (int r = 1; r <= n; ++r) {
+            b[r] = odd && rng() % 3 == 0 ? specials[rng() % std::size(specials)]
+                                         : float(int(rng() % 2001) - 1000) / 100.0f;
+            want[std::size_t(r - 1)] = b[r];
+        }
+        int ks = 0;
+        gsim(a.data(), want.data(), n, ks);
+        (ks != 0 ? singular : spoil > 0 ? spoiled : triangular)++;
+        for (const bool withCoefficients : {true, false}) {
+            const std::string where = "round " + std::to_string(round) + (withCoefficients ? "" : " members only");
+            const std::size_t before = f.svc.codes().size();
+            ctx.simq.simqnom.fill(0.0f);
+            if (withCoefficients)
+                datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members, coefficients);
+            else
+                datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members);
+            if (ks != 0) {
+                EXPECT_EQ(f.svc.codes().size(), before + 1) << where;
+            } else {
+                EXPECT_EQ(f.svc.codes().size(), before) << where;
+                for (int i = 1; i <= n; ++i)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(ctx.simq.simqnom[i]),
+                              std::bit_cast<std::uint32_t>(want[std::size_t(i - 1)]))
+                        << where << " x" << i << ": " << ctx.simq.simqnom[i] << " " << want[std::size_t(i - 1)];
+            }
+            for (long k = 1; k <= long(size * size); ++k) ASSERT_EQ(ctx.tmr03.tmk[k], 0) << where << " " << k;
+        }
+        for (int r = 1; r <= n; ++r)
+            for (int s = 1; s <= n; ++s) ctx.tmr03.tmr(r, s) = 0;
+    }
+    EXPECT_GT(triangular, 700);
+    EXPECT_GT(spoiled, 100);
+    EXPECT_GT(singular, 20);
+    EXPECT_GT(special, 300);
 }
 
 // ---- gennomerr --------------------------------------------------------------------------------
