@@ -432,21 +432,22 @@ private:
             ++pos_;
             it.kind = Item::Lit;
             it.repeat = has_n ? n : 1;
+            // The text up to the next quote goes in at once (a heading's literal is most of its
+            // layout); a doubled quote stands for one quote and the literal goes on after it.
             for (;;) {
-                if (pos_ >= s_.size()) {
+                const std::size_t quote = s_.find(c, pos_);
+                if (quote == std::string_view::npos) {
                     err_ = "unterminated literal";
                     return false;
                 }
-                if (s_[pos_] == c) {
-                    if (pos_ + 1 < s_.size() && s_[pos_ + 1] == c) {
-                        it.lit.push_back(c);
-                        pos_ += 2;
-                        continue;
-                    }
+                it.lit.append(s_.data() + pos_, quote - pos_);
+                pos_ = quote + 1;
+                if (pos_ < s_.size() && s_[pos_] == c) {
+                    it.lit.push_back(c);
                     ++pos_;
-                    return true;
+                    continue;
                 }
-                it.lit.push_back(s_[pos_++]);
+                return true;
             }
         }
         ++pos_;
@@ -1540,10 +1541,13 @@ private:
 std::shared_ptr<const Layout> parsedLayout(std::string_view text)
 {
     constexpr std::size_t kMaxCached = 4096;
-    // Looked up by the view itself: no text is built for a layout already parsed.
+    // Looked up by the view itself: no text is built for a layout already parsed. The hash is
+    // not declared noexcept, so that the map keeps each entry's hash with it: without, every
+    // step of a look-up through a bucket and every entry at each growth hashed a whole layout
+    // text again (five times as many hashes as look-ups).
     struct TextHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     thread_local std::unordered_map<std::string, std::shared_ptr<const Layout>, TextHash, std::equal_to<>> cache;
     auto it = cache.find(text);
