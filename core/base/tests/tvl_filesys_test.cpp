@@ -196,7 +196,7 @@ TEST(Units, RecordsOfEveryLengthInRunsOnOneStreamKeepTheirBytes)
     ASSERT_EQ(u.open(22, b, Units::Mode::write), 0);
     std::string expected_a, expected_b;
     for (int round = 0; round < 3; ++round) {
-        for (std::size_t len = 0; len <= 300; ++len) {
+        for (std::size_t len = 0; len <= 600; ++len) {
             std::string r;
             for (std::size_t i = 0; i < len; ++i) r += static_cast<char>('a' + (i * 7 + len + round) % 26);
             u.write_record(21, r);
