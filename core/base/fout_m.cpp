@@ -234,8 +234,22 @@ bool unroll(const std::vector<Item>& items, Layout& l, std::size_t& barrier, std
 // The fixed columns of a flat layout (Layout::columns), where it is one.
 void fixed_columns(Layout& l)
 {
+    // Whether the steps are such a record, and how many columns and fields it has: the lists are
+    // made once at their sizes (each growth was an allocation and a copy, for every layout).
+    std::size_t count = 0, fields = 0;
+    for (const Op& op : l.ops) {
+        if (op.kind == Item::X) continue;
+        if (op.kind != Item::Lit && ((op.kind != Item::A && op.kind != Item::I) || op.w <= 0)) return;
+        ++count;
+        if (op.kind != Item::Lit) ++fields;
+    }
+    if (fields == 0) return;
     std::vector<Layout::Column> columns;
     std::vector<std::uint32_t> value_columns;
+    columns.reserve(count);
+    value_columns.reserve(fields);
+    l.fields.reserve(fields);
+    l.lengths.reserve(fields + 1);
     std::size_t at = 0, values = 0;
     for (const Op& op : l.ops) {
         Layout::Column c;
@@ -296,17 +310,22 @@ void fixed_columns(Layout& l)
     }
 }
 
-void flatten(Layout& l)
+// `text_len`: the length of the layout's text, what its literals mostly take.
+void flatten(Layout& l, std::size_t text_len)
 {
     std::size_t barrier = 0;
     l.ops_reversion = 0;
+    // Room for the steps of one pass (at most one per item and repeat) and for the literals,
+    // taken once where a layout is of the usual size rather than grown step by step.
+    l.pass_items = pass_items_of(l.items);
+    l.ops.reserve(static_cast<std::size_t>(std::min(l.pass_items, 64.0)));
+    l.lits.reserve(std::min<std::size_t>(text_len, 1024) + 32);
     if (!unroll(l.items, l, barrier, l.reversion, true)) {
         l.ops.clear();
         l.lits.clear();
         return;
     }
     l.lits.append(32, ' ');
-    l.pass_items = pass_items_of(l.items);
     for (const Op& op : l.ops) {
         l.pass_bytes += most_bytes(op);
         if (op.kind == Item::A && op.w < 0) l.has_free_a = true;
@@ -330,7 +349,7 @@ public:
         for (std::size_t i = 0; i < l.items.size(); ++i)
             if (l.items[i].kind == Item::Group) l.reversion = i;
         l.has_values = has_value_item(l.items);
-        flatten(l);
+        flatten(l, s_.size());
         return l;
     }
 
@@ -374,6 +393,9 @@ private:
     // Items up to the closing parenthesis of the current list; commas between items optional.
     bool list(std::vector<Item>& out)
     {
+        // Room for the items of a usual layout at once (growing from one item moved every item
+        // at each step); a group, mostly of a few items, grows as it goes.
+        if (depth_ == 0) out.reserve(8);
         for (;;) {
             skip();
             if (pos_ >= s_.size()) {
@@ -432,21 +454,22 @@ private:
             ++pos_;
             it.kind = Item::Lit;
             it.repeat = has_n ? n : 1;
+            // The text up to the next quote goes in at once (a heading's literal is most of its
+            // layout); a doubled quote stands for one quote and the literal goes on after it.
             for (;;) {
-                if (pos_ >= s_.size()) {
+                const std::size_t quote = s_.find(c, pos_);
+                if (quote == std::string_view::npos) {
                     err_ = "unterminated literal";
                     return false;
                 }
-                if (s_[pos_] == c) {
-                    if (pos_ + 1 < s_.size() && s_[pos_ + 1] == c) {
-                        it.lit.push_back(c);
-                        pos_ += 2;
-                        continue;
-                    }
+                it.lit.append(s_.data() + pos_, quote - pos_);
+                pos_ = quote + 1;
+                if (pos_ < s_.size() && s_[pos_] == c) {
+                    it.lit.push_back(c);
                     ++pos_;
-                    return true;
+                    continue;
                 }
-                it.lit.push_back(s_[pos_++]);
+                return true;
             }
         }
         ++pos_;
@@ -1540,10 +1563,13 @@ private:
 std::shared_ptr<const Layout> parsedLayout(std::string_view text)
 {
     constexpr std::size_t kMaxCached = 4096;
-    // Looked up by the view itself: no text is built for a layout already parsed.
+    // Looked up by the view itself: no text is built for a layout already parsed. The hash is
+    // not declared noexcept, so that the map keeps each entry's hash with it: without, every
+    // step of a look-up through a bucket and every entry at each growth hashed a whole layout
+    // text again (five times as many hashes as look-ups).
     struct TextHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     thread_local std::unordered_map<std::string, std::shared_ptr<const Layout>, TextHash, std::equal_to<>> cache;
     auto it = cache.find(text);

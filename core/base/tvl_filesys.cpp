@@ -22,8 +22,9 @@ namespace core {
 
 namespace {
 
-/// The longest usual record: one copied without a call (copy_record).
-constexpr std::size_t kUsualRecord = 256;
+/// The longest usual record: one copied without a call (copy_record). The lines of the
+/// dimension file (up to about 380 bytes) are usual records too.
+constexpr std::size_t kUsualRecord = 512;
 /// Copies a record's bytes; the usual record (at most kUsualRecord bytes) without a call: short
 /// ones as the texts of fields, one block of 32 bytes at each end below 64 bytes, else blocks of
 /// 64 bytes, the last one ending at its end (overlapping the one before).

@@ -31,7 +31,10 @@ void RunStructureServices::errout(std::string_view code, std::vector<MsgParam> p
 
 void RunStructureServices::fatalmsg1(std::string_view text) { core::fatalmsg1(run_, cp866(text)); }
 
-bool RunStructureServices::debugOn() const { return run_.common.debug_prn != 0; }
+RunStructureServices::RunStructureServices(RunContext& run, finddbf_state& tables) : run_(run), tables_(tables)
+{
+    followDebugSetting(run.common.debug_prn);
+}
 
 void RunStructureServices::debug(std::string_view line) { run_.units.write_record(run_.filesys.udbg, line); }
 

@@ -20,12 +20,12 @@ struct tvl_preread;
 
 class RunStructureServices : public StructureServices {
 public:
-    RunStructureServices(RunContext& run, finddbf_state& tables) : run_(run), tables_(tables) {}
+    /// debugOn follows the run's option DEBUG_PRN.
+    RunStructureServices(RunContext& run, finddbf_state& tables);
 
     void errout(std::string_view code, std::vector<MsgParam> params, int row, int column) override;
     /// The text is UTF-8 in the source; it goes out in code page 866.
     void fatalmsg1(std::string_view text) override;
-    bool debugOn() const override;
     void debug(std::string_view line) override;
     void report(int level, int number, std::vector<FmtValue> values) override;
     void reportValues(int level, int number, std::span<const FmtValue> values) override;

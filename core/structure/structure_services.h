@@ -51,8 +51,10 @@ public:
     /// Writes one fixed text (UTF-8 in the source; the adapter converts to the report's code
     /// page) to the report and, when not blank, to the error unit.
     virtual void fatalmsg1(std::string_view text) = 0;
-    /// Whether debug lines are written (option DEBUG_PRN).
-    virtual bool debugOn() const { return false; }
+    /// Whether debug lines are written (option DEBUG_PRN): the setting the services follow
+    /// (followDebugSetting), off while they follow none. Read inline where it is asked: the graph
+    /// steps ask it for every edge and chain, where a virtual call cost more than the answer.
+    bool debugOn() const { return *debugSetting_ != 0; }
     /// Whether the detailed debug lines of the current pipeline step are written (the run
     /// control's debug mask has the step's bit).
     virtual bool debugStepOn() const { return debugOn(); }
@@ -109,6 +111,13 @@ public:
 protected:
     /// Ends the run: "<routine>: not available yet".
     [[noreturn]] void notAvailable(std::string_view routine);
+    /// Makes debugOn answer from `setting` (not 0: on), read at each question, so that a change
+    /// of the setting is seen at once. The setting must outlive the services.
+    void followDebugSetting(const std::int32_t& setting) { debugSetting_ = &setting; }
+
+private:
+    static constexpr std::int32_t kDebugOff = 0;
+    const std::int32_t* debugSetting_ = &kDebugOff;
 };
 
 /// Builds one debug or listing line from texts and numbers (numbers in their shortest form).

@@ -543,6 +543,36 @@ TEST(LayoutErrors, MismatchAndSyntaxAreReportedNotWritten)
     EXPECT_FALSE(core::format_records("('lit')", {std::int32_t{1}}).ok);  // values but no descriptor
 }
 
+// Literals are taken up to each quote at once: texts full of both quotes, doubled quotes at
+// either end, and the characters that end descriptors and groups read back as they are, and a
+// literal whose closing quote is missing (or only doubled) is an error.
+TEST(LayoutLiterals, QuotesAndSeparatorsInsideReadBack)
+{
+    std::mt19937 rng(4242);
+    const std::string alphabet = "ab '\"(),/x1";
+    for (int round = 0; round < 400; ++round) {
+        for (const char quote : {'\'', '"'}) {
+            std::string text, quoted;
+            const int len = static_cast<int>(rng() % 12);
+            for (int k = 0; k < len; ++k) {
+                const char c = alphabet[rng() % alphabet.size()];
+                text += c;
+                quoted += c;
+                if (c == quote) quoted += c;
+            }
+            const std::string layout = std::string("(I1,") + quote + quoted + quote + ",'|')";
+            core::FmtOutput o = core::format_records(layout, {std::int32_t{7}});
+            ASSERT_TRUE(o.ok) << layout << ": " << o.error;
+            ASSERT_EQ(o.records.size(), 1u) << layout;
+            EXPECT_EQ(o.records[0], "7" + text + "|") << layout;
+            const std::string open = std::string("(I1,") + quote + quoted;
+            EXPECT_FALSE(core::format_records(open, {std::int32_t{7}}).ok) << open;
+            const std::string doubled = open + quote + quote;
+            EXPECT_FALSE(core::format_records(doubled, {std::int32_t{7}}).ok) << doubled;
+        }
+    }
+}
+
 TEST(LayoutErrors, HugeRepeatsEndInsteadOfHanging)
 {
     EXPECT_FALSE(core::format_records("(99999(99999('abc')))", {}).ok);

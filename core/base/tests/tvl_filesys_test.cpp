@@ -196,7 +196,7 @@ TEST(Units, RecordsOfEveryLengthInRunsOnOneStreamKeepTheirBytes)
     ASSERT_EQ(u.open(22, b, Units::Mode::write), 0);
     std::string expected_a, expected_b;
     for (int round = 0; round < 3; ++round) {
-        for (std::size_t len = 0; len <= 300; ++len) {
+        for (std::size_t len = 0; len <= 600; ++len) {
             std::string r;
             for (std::size_t i = 0; i < len; ++i) r += static_cast<char>('a' + (i * 7 + len + round) % 26);
             u.write_record(21, r);
@@ -211,6 +211,33 @@ TEST(Units, RecordsOfEveryLengthInRunsOnOneStreamKeepTheirBytes)
     u.close_all();
     EXPECT_EQ(tvl::testing::readFileBytes(a), expected_a);
     EXPECT_EQ(tvl::testing::readFileBytes(b), expected_b);
+}
+
+// A kept stream whose hold has ended (a flush hands its records to the file) keeps its copy in
+// step with the file while records of every length up to past the longest usual record (the
+// dimension file's lines) go among its pending records.
+TEST(Units, AKeptCopyFollowsRecordsOfEveryLengthAfterItsHold)
+{
+    tvl::testing::ScratchDir dir;
+    const std::string path = dir.file("KEPT.TXT");
+    Units u;
+    ASSERT_EQ(u.open(21, path, Units::Mode::write), 0);
+    u.keep_written(21);
+    std::string expected;
+    u.write_record(21, "held");
+    expected += "held\r\n";
+    u.flush(21);
+    for (std::size_t len = 0; len <= 600; ++len) {
+        std::string r;
+        for (std::size_t i = 0; i < len; ++i) r += static_cast<char>('a' + (i * 5 + len) % 26);
+        u.write_record(21, r);
+        expected += r + "\r\n";
+    }
+    u.close(21);
+    EXPECT_EQ(tvl::testing::readFileBytes(path), expected);
+    const std::string* kept = u.written_contents(path);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(*kept == expected);
 }
 
 // A kept copy that outgrows the room it starts with, several times over (the largest outputs of

@@ -56,6 +56,26 @@ TEST_F(RunServices, ErrorCodeEndsTheRun)
     EXPECT_STOP(svc.errout("T331", {MsgParam::I(12), MsgParam::I(0), MsgParam::I(14), MsgParam::I(1)}, 0, 0), 243, "");
 }
 
+// debugOn follows the run's option as it stands at each question, not as it stood when the
+// services were made (the options are read after them), through the services' base too.
+TEST_F(RunServices, DebugFollowsTheOptionAsItChanges)
+{
+    const StructureServices& base = svc;
+    run->common.debug_prn = 0;
+    EXPECT_FALSE(base.debugOn());
+    EXPECT_FALSE(base.debugStepOn());
+    run->common.debug_prn = 1;
+    EXPECT_TRUE(base.debugOn());
+    EXPECT_TRUE(base.debugStepOn());
+    run->common.debug_prn = -3;
+    EXPECT_TRUE(svc.debugOn());
+    run->common.debug_prn = 0;
+    EXPECT_FALSE(svc.debugOn());
+    RunStructureServices later(*run, r.tables);
+    run->common.debug_prn = 1;
+    EXPECT_TRUE(later.debugOn());
+}
+
 TEST_F(RunServices, ReportLinesThroughTheNumberedFormats)
 {
     ASSERT_EQ(load_extekvo_fmt(run->formats, std::string(TVL_SOURCE_DIR) + "/data/EXT/EXTEKVO13.FMT"), 0);

@@ -22,7 +22,9 @@ namespace core::test {
 /// Records messages; report lines go through the loaded formats into the report stream.
 class ResultsRecorder : public StructureServices {
 public:
-    explicit ResultsRecorder(RunContext& run) : run_(run) {}
+    explicit ResultsRecorder(RunContext& run) : run_(run) { followDebugSetting(debugging); }
+    ResultsRecorder(const ResultsRecorder&) = delete;
+    ResultsRecorder& operator=(const ResultsRecorder&) = delete;
     struct Msg {
         std::string code;
         std::vector<MsgParam> params;
@@ -40,9 +42,8 @@ public:
         messages.push_back({std::string(code), std::move(params), row});
     }
     void fatalmsg1(std::string_view text) override { texts.emplace_back(text); }
-    bool debugOn() const override { return debugging; }
     void debug(std::string_view line) override { debugLines.emplace_back(line); }
-    bool debugging = false;
+    std::int32_t debugging = 0;  ///< what debugOn answers (not 0: on)
     std::vector<std::string> debugLines;
     void report(int level, int number, std::vector<FmtValue> values) override
     {

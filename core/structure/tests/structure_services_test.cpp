@@ -41,5 +41,31 @@ TEST(StructureServicesReportArgs, HandsReportCopiesOfTheViewedValues)
     EXPECT_TRUE(svc.reported[1].empty());
 }
 
+// Services that follow no setting write no debug lines; once they follow one, they answer what
+// it holds at each question, the last setting followed replacing the one before.
+struct FollowingServices : StructureServices {
+    void errout(std::string_view, std::vector<MsgParam>, int, int) override {}
+    void fatalmsg1(std::string_view) override {}
+    void follow(const std::int32_t& setting) { followDebugSetting(setting); }
+};
+
+TEST(StructureServicesDebug, OffUntilASettingIsFollowedThenAsItStands)
+{
+    FollowingServices svc;
+    EXPECT_FALSE(svc.debugOn());
+    EXPECT_FALSE(svc.debugStepOn());
+    std::int32_t first = 1, second = 0;
+    svc.follow(first);
+    EXPECT_TRUE(svc.debugOn());
+    EXPECT_TRUE(svc.debugStepOn());
+    first = 0;
+    EXPECT_FALSE(svc.debugOn());
+    first = 1;
+    svc.follow(second);
+    EXPECT_FALSE(svc.debugOn());
+    second = 2;
+    EXPECT_TRUE(svc.debugOn());
+}
+
 }  // namespace
 }  // namespace core

@@ -26,14 +26,17 @@ public:
     std::vector<std::string> texts;
     std::vector<std::pair<int, std::string>> reports;
     std::vector<std::string> debugLines;
-    bool debug_ = false;
+    std::int32_t debug_ = 0;  ///< what debugOn answers (not 0: on)
+
+    RecordingServices() { followDebugSetting(debug_); }
+    RecordingServices(const RecordingServices&) = delete;
+    RecordingServices& operator=(const RecordingServices&) = delete;
 
     void errout(std::string_view code, std::vector<MsgParam> params, int row, int column) override
     {
         messages.push_back({std::string(code), std::move(params), row, column});
     }
     void fatalmsg1(std::string_view text) override { texts.emplace_back(text); }
-    bool debugOn() const override { return debug_; }
     void debug(std::string_view line) override { debugLines.emplace_back(line); }
     /// Reports as (level * 1000 + number, the values as a free-format record).
     void report(int level, int number, std::vector<FmtValue> values) override
