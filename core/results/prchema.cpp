@@ -554,12 +554,15 @@ void prchem(ResultsContext& rc)
     if (debug)
         debugStages(rc, "      ТЕХНОЛОГИЧЕСКИЕ РАЗМЕРЫ С ЭТАПАМИ ОБРАБОТКИ", "     НАЧАЛО   КОНЕЦ   МИН.ЗНАЧЕНИЕ");
 
-    // 6. Allowance-location flags not given.
-    if (!pass1)
+    // 6. Allowance-location flags not given. Every row asks for the first drawing dimension of
+    // its pair of surfaces: the pairs are indexed once (the drawing dimensions do not change here).
+    if (!pass1) {
+        const DimensionPairs pairs(sc.common);
         for (long i = 1; i <= t.it; ++i) {
-            const int flag = flagnl2(sc, t.th[i], t.tk[i], float(t.th1[i]), float(t.tk1[i]));
+            const int flag = flagnl2(sc, pairs, t.th[i], t.tk[i], float(t.th1[i]), float(t.tk1[i]));
             if (t.nl[i] == -10000) t.nl[i] = std::int16_t(flag);
         }
+    }
 
     // 7. Graph file.
     if (sc.common.makedotfile != 0) {
