@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -123,6 +124,29 @@ void forEachLoadedLink(const StructureContext& ctx, long k, int n, F&& f)
         return;
     }
     forEachLink(ctx.tmr03.tmr, k, n, f);
+}
+
+/// The kind gettmri gives the closing link of every chain 1..it (0 a drawing dimension, 1 an
+/// allowance), from one pass over the two pair lists: the first pair of the drawing dimensions'
+/// list `iv` naming a chain wins over one of the allowances' `vd`. -1 for a chain no pair names,
+/// and for every chain when a count passes its list: those are left to gettmri itself, which
+/// reports them. Valid while the lists and their counts do not change.
+std::vector<std::int8_t> closingKinds(const StructureContext& ctx, int it)
+{
+    const com_ttr& t = ctx.ttr;
+    std::vector<std::int8_t> kinds(std::size_t(std::max(it, 0)) + 1, -1);
+    constexpr long kPairs = decltype(com_ttr::iv)::size() / 2;
+    static_assert(decltype(com_ttr::vd)::size() / 2 == kPairs);
+    if (ctx.common.ik > kPairs || t.iz > kPairs) return kinds;
+    auto take = [&](const auto& list, long n, std::int8_t kind) {
+        for (long k = 1; k <= n; ++k) {
+            const int chain = list[2 * k - 1];
+            if (chain >= 1 && chain <= it && kinds[std::size_t(chain)] < 0) kinds[std::size_t(chain)] = kind;
+        }
+    };
+    take(t.iv, ctx.common.ik, 0);
+    take(t.vd, t.iz, 1);
+    return kinds;
 }
 
 int linksOf(const StructureContext& ctx, int k)
@@ -593,10 +617,12 @@ void tdnn05(StructureContext& ctx, const ChainLinks* links)
         if (n.empty()) n = getbienname(j);
         return n;
     };
+    // The kind of every chain's closing link, found once for the call (no list changes here).
+    const std::vector<std::int8_t> kinds = closingKinds(ctx, it);
     for (int k = 1; k <= it; ++k) {
         ar.zamdop[k] = std::fabs(ar.zamdop[k]);
-        std::int16_t kind = 0;
-        gettmri(ctx.run, std::int16_t(k), kind);
+        std::int16_t kind = kinds[std::size_t(k)];
+        if (kind < 0) gettmri(ctx.run, std::int16_t(k), kind);
         if (kind != 1) continue;
         float s = 0.0f, a = 0.0f, tmax = -1.0f;
         int jmax = 0;
