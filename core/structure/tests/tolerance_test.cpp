@@ -357,6 +357,58 @@ TEST(Tdnn05, ListedLinksGiveWhatTheRowsGive)
     }
 }
 
+// The texts of allowance chains whose links have names of one, two and three digits (names
+// with two, one and no trailing blanks), cut at 33 characters at every place of a name: as
+// trimming, appending "+" and the name, and cutting to 33 at every link leave them.
+TEST(Tdnn05, TextsOfNamesOfEveryLengthCutAtEveryPlace)
+{
+    std::mt19937 rng(707);
+    const int it = 400;
+    for (int round = 0; round < 12; ++round) {
+        std::vector<ChainRow> rows(static_cast<std::size_t>(it));
+        for (int k = 1; k <= it; ++k) {
+            ChainRow& r = rows[std::size_t(k - 1)];
+            r.allowance = k % 5 != 0;
+            r.coef.assign(std::size_t(it), 0);
+            // Up to twelve links, from the one-, two- and three-digit names.
+            for (int n = 1 + int(rng() % 12); n > 0; --n) {
+                const int band = int(rng() % 3);
+                const int j = band == 0   ? 1 + int(rng() % 9)
+                              : band == 1 ? 10 + int(rng() % 90)
+                                          : 100 + int(rng() % 301);
+                r.coef[std::size_t(j - 1)] = rng() % 2 ? 1 : -1;
+            }
+        }
+        Fixture2 f;
+        auto& ctx = *f.ctx;
+        defaults(ctx);
+        setChains(ctx, rows);
+        for (int j = 1; j <= it; ++j) {
+            ctx.area.texdop[j] = 0.01f;
+            ctx.wrk2105.lami[j] = 0.3f;
+            ctx.wrk2105.lams[j] = kMaxMinChain;
+        }
+        const ChainLinks links = chainLinks(ctx);
+        tdnn05(ctx, &links);
+        for (int k = 1; k <= it; ++k) {
+            if (!rows[std::size_t(k - 1)].allowance) continue;
+            std::string text;
+            for (int j = 1; j <= it; ++j) {
+                if (rows[std::size_t(k - 1)].coef[std::size_t(j - 1)] == 0) continue;
+                text = std::string(trimr(text)) + "+" + getbienname(j);
+                if (text.size() > 33) text.resize(33);
+            }
+            text = std::string(trimr(text));
+            if (!text.empty()) text[0] = '<';
+            text += '>';
+            if (text.size() > 33) text.resize(33);
+            text = ":" + text;
+            text.resize(40, ' ');
+            ASSERT_EQ(ctx.common.a11_wz[k], text) << round << " " << k;
+        }
+    }
+}
+
 // tdnn05 writes the text of exactly the chains whose closing link gettmri names an allowance,
 // with lists naming chains more than once: a chain of both lists (the drawing dimensions' pair
 // wins), twice in one list, pairs past the counts (never read); and, after the lists change,
