@@ -51,7 +51,10 @@ private:
 class PairIndex {
 public:
     explicit PairIndex(long size) { added_.reserve(std::size_t(size > 0 ? size : 0)); }
-    void add(std::int16_t surface, std::int16_t stage, long entry) { added_.push_back({key(surface, stage), entry}); }
+    void add(std::int16_t surface, std::int16_t stage, long entry)
+    {
+        added_.push_back({key(surface, stage), std::int32_t(entry)});
+    }
     /// Makes the table: the first entry added with a pair is the one kept.
     void finish()
     {
@@ -82,7 +85,7 @@ public:
 private:
     struct Slot {
         std::uint32_t key = 0;
-        long entry = 0;  ///< 0: an empty slot (entries start at 1)
+        std::int32_t entry = 0;  ///< 0: an empty slot (entries start at 1; a list's fit 16 bits)
     };
     static std::uint32_t key(std::int16_t surface, std::int16_t stage)
     {
