@@ -51,7 +51,10 @@ private:
 class PairIndex {
 public:
     explicit PairIndex(long size) { added_.reserve(std::size_t(size > 0 ? size : 0)); }
-    void add(std::int16_t surface, std::int16_t stage, long entry) { added_.push_back({key(surface, stage), entry}); }
+    void add(std::int16_t surface, std::int16_t stage, long entry)
+    {
+        added_.push_back({key(surface, stage), std::int32_t(entry)});
+    }
     /// Makes the table: the first entry added with a pair is the one kept.
     void finish()
     {
@@ -82,7 +85,7 @@ public:
 private:
     struct Slot {
         std::uint32_t key = 0;
-        long entry = 0;  ///< 0: an empty slot (entries start at 1)
+        std::int32_t entry = 0;  ///< 0: an empty slot (entries start at 1; a list's fit 16 bits)
     };
     static std::uint32_t key(std::int16_t surface, std::int16_t stage)
     {
@@ -554,12 +557,15 @@ void prchem(ResultsContext& rc)
     if (debug)
         debugStages(rc, "      ТЕХНОЛОГИЧЕСКИЕ РАЗМЕРЫ С ЭТАПАМИ ОБРАБОТКИ", "     НАЧАЛО   КОНЕЦ   МИН.ЗНАЧЕНИЕ");
 
-    // 6. Allowance-location flags not given.
-    if (!pass1)
+    // 6. Allowance-location flags not given. Every row asks for the first drawing dimension of
+    // its pair of surfaces: the pairs are indexed once (the drawing dimensions do not change here).
+    if (!pass1) {
+        const DimensionPairs pairs(sc.common);
         for (long i = 1; i <= t.it; ++i) {
-            const int flag = flagnl2(sc, t.th[i], t.tk[i], float(t.th1[i]), float(t.tk1[i]));
+            const int flag = flagnl2(sc, pairs, t.th[i], t.tk[i], float(t.th1[i]), float(t.tk1[i]));
             if (t.nl[i] == -10000) t.nl[i] = std::int16_t(flag);
         }
+    }
 
     // 7. Graph file.
     if (sc.common.makedotfile != 0) {

@@ -69,13 +69,12 @@ long firstJoining(const tvl_common& c, long n, int s1, int s2)
     return 0;
 }
 
-}  // namespace
-
-int flagnl2(StructureContext& ctx, int s1, int s2, float x1, float x2)
+/// The flag from m, the first dimension joining s1 and s2 (0 when none), and the lists.
+int flagOf(StructureContext& ctx, long m, int s1, int s2, float x1, float x2)
 {
     const tvl_common& c = ctx.common;
     // Only the first dimension of the pair is read.
-    if (const long m = firstJoining(c, c.ik, s1, s2); m != 0) {
+    if (m != 0) {
         if (eqreal(c.bo[m], 0.0f)) return -1;
         if (eqreal(c.ho[m], 0.0f)) return 1;
         if (std::fabs(c.bo[m] + c.ho[m]) <= kSymmetricEpsilon) return 0;
@@ -87,6 +86,55 @@ int flagnl2(StructureContext& ctx, int s1, int s2, float x1, float x2)
     ctx.svc->fatalmsg1(" FLAGNL_M: Флаг расположения припуска не найден.");
     ctx.svc->errout("E999");
     return 0;
+}
+
+bool fits16(int s) { return s >= INT16_MIN && s <= INT16_MAX; }
+
+}  // namespace
+
+DimensionPairs::DimensionPairs(const tvl_common& c) : c_(c)
+{
+    using A = std::remove_cvref_t<decltype(c.kh)>;
+    const long n = c.ik;
+    if (n > A::hi) {
+        scan_ = true;
+        return;
+    }
+    std::size_t size = 16;
+    int bits = 4;
+    while (size < 2 * std::size_t(n > 0 ? n : 0)) size *= 2, ++bits;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    shift_ = 32 - bits;
+    for (long m = 1; m <= n; ++m) {
+        const std::uint32_t k = key(c.kh[m], c.kk[m]);
+        std::size_t i = slotOf(k);
+        while (slots_[i].dim != 0 && slots_[i].key != k) i = (i + 1) & mask_;
+        if (slots_[i].dim == 0) slots_[i] = Slot{k, std::int32_t(m)};  // the first dimension stays
+    }
+}
+
+long DimensionPairs::first(int s1, int s2) const
+{
+    if (scan_) return firstJoining(c_, c_.ik, s1, s2);
+    // A surface beyond 16 bits is no dimension's.
+    if (!fits16(s1) || !fits16(s2)) return 0;
+    const std::uint32_t k = key(std::int16_t(s1), std::int16_t(s2));
+    for (std::size_t i = slotOf(k);; i = (i + 1) & mask_) {
+        const Slot& s = slots_[i];
+        if (s.dim == 0) return 0;
+        if (s.key == k) return s.dim;
+    }
+}
+
+int flagnl2(StructureContext& ctx, int s1, int s2, float x1, float x2)
+{
+    return flagOf(ctx, firstJoining(ctx.common, ctx.common.ik, s1, s2), s1, s2, x1, x2);
+}
+
+int flagnl2(StructureContext& ctx, const DimensionPairs& pairs, int s1, int s2, float x1, float x2)
+{
+    return flagOf(ctx, pairs.first(s1, s2), s1, s2, x1, x2);
 }
 
 int flagnl3(StructureContext& ctx, int s1, int s2, float x1, float x2, int given, int preset)

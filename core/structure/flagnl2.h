@@ -4,6 +4,9 @@
 
 #include "core/structure/structure_blocks.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace core {
 
 /// Preset value that means "no preset flag".
@@ -13,6 +16,38 @@ inline constexpr int kNoPresetFlag = -10000;
 /// of the two surfaces and the side of s2. Undecided is an internal error (E999); if the run
 /// goes on, the flag is 0.
 int flagnl2(StructureContext& ctx, int s1, int s2, float x1, float x2);
+
+/// The first drawing dimension 1..ik joining each pair of surfaces (in either order), as the
+/// scan of flagnl2 finds it, from a hash table of the pairs made once: for a caller asking for
+/// many pairs. It holds the dimensions as they were when it was made and is valid while `ik`,
+/// `kh` and `kk` do not change.
+class DimensionPairs {
+public:
+    explicit DimensionPairs(const tvl_common& c);
+    /// The first dimension joining s1 and s2, 0 when none.
+    long first(int s1, int s2) const;
+
+private:
+    struct Slot {
+        std::uint32_t key = 0;
+        std::int32_t dim = 0;  ///< 0: an empty slot (dimensions start at 1)
+    };
+    static std::uint32_t key(std::int16_t a, std::int16_t b)
+    {
+        const std::int16_t lo = a < b ? a : b, hi = a < b ? b : a;
+        return std::uint32_t(std::uint16_t(lo)) << 16 | std::uint16_t(hi);
+    }
+    /// The high bits of the key times a large odd number: every bit of the key counts.
+    std::size_t slotOf(std::uint32_t k) const { return std::size_t((k * 0x9E3779B1u) >> shift_) & mask_; }
+    const tvl_common& c_;
+    bool scan_ = false;  ///< more dimensions than the list holds: first() scans (and stops there)
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    int shift_ = 28;
+};
+
+/// flagnl2 with the first dimension of the pair from `pairs`, made from ctx's drawing dimensions.
+int flagnl2(StructureContext& ctx, const DimensionPairs& pairs, int s1, int s2, float x1, float x2);
 
 /// The preset flag when `given` is not 0 and `preset` is not kNoPresetFlag, else flagnl2.
 int flagnl3(StructureContext& ctx, int s1, int s2, float x1, float x2, int given, int preset);

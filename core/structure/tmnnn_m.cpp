@@ -14,8 +14,10 @@
 #include "core/structure/structure_services.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -37,6 +39,8 @@ constexpr float kThird = 0.33333334f;
 constexpr float kLambdaTerm = 0.183f;
 constexpr int nimax = 1;  // nimax, shown in the debug listing
 constexpr std::size_t kLinkText = 33;
+/// The length of a runout's name (getbienname).
+constexpr std::size_t kNameRoom = 4;
 
 std::uint32_t bitsOf(float x)
 {
@@ -123,6 +127,29 @@ void forEachLoadedLink(const StructureContext& ctx, long k, int n, F&& f)
         return;
     }
     forEachLink(ctx.tmr03.tmr, k, n, f);
+}
+
+/// The kind gettmri gives the closing link of every chain 1..it (0 a drawing dimension, 1 an
+/// allowance), from one pass over the two pair lists: the first pair of the drawing dimensions'
+/// list `iv` naming a chain wins over one of the allowances' `vd`. -1 for a chain no pair names,
+/// and for every chain when a count passes its list: those are left to gettmri itself, which
+/// reports them. Valid while the lists and their counts do not change.
+std::vector<std::int8_t> closingKinds(const StructureContext& ctx, int it)
+{
+    const com_ttr& t = ctx.ttr;
+    std::vector<std::int8_t> kinds(std::size_t(std::max(it, 0)) + 1, -1);
+    constexpr long kPairs = decltype(com_ttr::iv)::size() / 2;
+    static_assert(decltype(com_ttr::vd)::size() / 2 == kPairs);
+    if (ctx.common.ik > kPairs || t.iz > kPairs) return kinds;
+    auto take = [&](const auto& list, long n, std::int8_t kind) {
+        for (long k = 1; k <= n; ++k) {
+            const int chain = list[2 * k - 1];
+            if (chain >= 1 && chain <= it && kinds[std::size_t(chain)] < 0) kinds[std::size_t(chain)] = kind;
+        }
+    };
+    take(t.iv, ctx.common.ik, 0);
+    take(t.vd, t.iz, 1);
+    return kinds;
 }
 
 int linksOf(const StructureContext& ctx, int k)
@@ -580,23 +607,42 @@ void tdnn05(StructureContext& ctx, const ChainLinks* links)
     auto& ar = ctx.area;
     const auto& w = ctx.wrk2105;
     const int it = ctx.ttr.it;
-    // The text of a chain, at most kLinkText characters (no more are ever kept).
-    char text[kLinkText];
+    // The text of a chain, at most kLinkText characters (no more are ever kept), and room for
+    // a whole name past them.
+    char text[kLinkText + kNameRoom];
     std::size_t len = 0;
     auto trimText = [&] {
         while (len > 0 && text[len - 1] == ' ') --len;
     };
-    // The links' names, each made once for the call.
-    std::vector<std::string> names(std::size_t(std::max(it, 0)) + 1);
-    auto nameOf = [&](int j) -> const std::string& {
-        std::string& n = names[std::size_t(j)];
-        if (n.empty()) n = getbienname(j);
+    // The links' names, each made once for the call, without their trailing blanks: the trim
+    // after a name takes them off again, whether the name was cut or not.
+    struct Name {
+        std::array<char, kNameRoom> text{};
+        std::uint8_t size = 0;
+        bool made = false;
+    };
+    std::vector<Name> names(std::size_t(std::max(it, 0)) + 1);
+    auto nameOf = [&](int j) -> const Name& {
+        Name& n = names[std::size_t(j)];
+        if (!n.made) {
+            const std::string b = getbienname(j);
+            std::size_t size = kNameRoom;
+            if (b.size() >= kNameRoom)
+                std::memcpy(n.text.data(), b.data(), kNameRoom);  // a name has four characters
+            else
+                size = b.copy(n.text.data(), b.size());
+            while (size > 0 && n.text[size - 1] == ' ') --size;
+            n.size = std::uint8_t(size);
+            n.made = true;
+        }
         return n;
     };
+    // The kind of every chain's closing link, found once for the call (no list changes here).
+    const std::vector<std::int8_t> kinds = closingKinds(ctx, it);
     for (int k = 1; k <= it; ++k) {
         ar.zamdop[k] = std::fabs(ar.zamdop[k]);
-        std::int16_t kind = 0;
-        gettmri(ctx.run, std::int16_t(k), kind);
+        std::int16_t kind = kinds[std::size_t(k)];
+        if (kind < 0) gettmri(ctx.run, std::int16_t(k), kind);
         if (kind != 1) continue;
         float s = 0.0f, a = 0.0f, tmax = -1.0f;
         int jmax = 0;
@@ -614,10 +660,9 @@ void tdnn05(StructureContext& ctx, const ChainLinks* links)
             trimText();
             if (len == kLinkText) return;  // the "+" and the name are cut off again
             text[len++] = '+';
-            const std::string& name = nameOf(j);
-            const std::size_t take = std::min(name.size(), kLinkText - len);
-            std::memcpy(text + len, name.data(), take);
-            len += take;
+            const Name& name = nameOf(j);
+            std::memcpy(text + len, name.text.data(), kNameRoom);  // what passes kLinkText is cut off
+            len = std::min(len + name.size, kLinkText);
         };
         forEachLinkOf(links, ctx.tmr03.tmr, k, it, link);
         trimText();

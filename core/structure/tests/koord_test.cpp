@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace core {
 namespace {
 
@@ -314,6 +317,65 @@ TEST(Flags, FirstDimensionOfThePairAtEveryPlace)
                 EXPECT_TRUE(f.svc.messages.empty());
             }
         }
+    }
+}
+
+// The index of the pairs answers what the scan answers: the first dimension of the pair in
+// either order, over drawings with many dimensions sharing surfaces, a surface joined to itself,
+// pairs no dimension joins, surfaces of no dimension and one beyond 16 bits; and the flag through
+// the index is the flag of the scan, with the same messages, over every pair (whose first
+// dimension has deviations).
+TEST(Flags, IndexedPairsAnswerAsTheScan)
+{
+    constexpr long kDeviations = decltype(tvl_common::bo)::hi;
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 60; ++round) {
+        const int count = round < 3 ? round : round == 3 ? 500 : 1 + int(rng() % 90);
+        const int surfaces = 2 + int(rng() % 14);
+        test::Fixture scanned, indexed;
+        std::vector<Dim> dims;
+        for (int m = 1; m <= count; ++m) dims.push_back({1 + int(rng() % surfaces), 1 + int(rng() % surfaces), 1.0f});
+        std::vector<int> minus, plus;
+        for (int s = 1; s <= surfaces + 1; ++s) {
+            const unsigned side = rng() % 3;
+            if (side == 1) minus.push_back(s);
+            if (side == 2) plus.push_back(s);
+        }
+        for (test::Fixture* f : {&scanned, &indexed}) {
+            StructureContext& ctx = *f->ctx;
+            setDrawing(ctx, dims);
+            std::mt19937 values(static_cast<unsigned>(round));
+            for (int m = 1; m <= count && m <= kDeviations; ++m) {
+                const unsigned kind = values() % 4;  // upper zero, lower zero, symmetric, neither
+                ctx.common.bo[m] = kind == 0 ? 0.0f : 0.1f;
+                ctx.common.ho[m] = kind == 1 ? 0.0f : kind == 2 ? -0.1f : 0.05f;
+            }
+            setSide(ctx, true, minus);
+            setSide(ctx, false, plus);
+        }
+        const DimensionPairs pairs(indexed.ctx->common);
+        const tvl_common& c = scanned.ctx->common;
+        for (int a = 0; a <= surfaces + 2; ++a) {
+            for (int b = 0; b <= surfaces + 2; ++b) {
+                long first = 0;
+                for (long m = 1; m <= count && first == 0; ++m)
+                    if ((c.kh[m] == a && c.kk[m] == b) || (c.kh[m] == b && c.kk[m] == a)) first = m;
+                ASSERT_EQ(pairs.first(a, b), first) << round << ": " << a << "-" << b;
+                if (first > kDeviations) continue;  // no deviations to read (the list stops the run)
+                const float x1 = float(rng() % 3), x2 = float(rng() % 3);
+                ASSERT_EQ(flagnl2(*indexed.ctx, pairs, a, b, x1, x2), flagnl2(*scanned.ctx, a, b, x1, x2))
+                    << round << ": " << a << "-" << b;
+            }
+        }
+        EXPECT_EQ(pairs.first(1 + 65536, 1), 0) << round;
+        EXPECT_EQ(pairs.first(1, 1 - 65536), 0) << round;
+        auto codes = [](const test::Fixture& f) {
+            std::vector<std::string> v;
+            for (const auto& m : f.svc.messages) v.push_back(m.code);
+            return v;
+        };
+        EXPECT_EQ(codes(indexed), codes(scanned)) << round;
+        EXPECT_EQ(indexed.svc.texts, scanned.svc.texts) << round;
     }
 }
 

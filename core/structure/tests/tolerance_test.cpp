@@ -357,6 +357,128 @@ TEST(Tdnn05, ListedLinksGiveWhatTheRowsGive)
     }
 }
 
+// The texts of allowance chains whose links have names of one, two and three digits (names
+// with two, one and no trailing blanks), cut at 33 characters at every place of a name: as
+// trimming, appending "+" and the name, and cutting to 33 at every link leave them.
+TEST(Tdnn05, TextsOfNamesOfEveryLengthCutAtEveryPlace)
+{
+    std::mt19937 rng(707);
+    const int it = 400;
+    for (int round = 0; round < 12; ++round) {
+        std::vector<ChainRow> rows(static_cast<std::size_t>(it));
+        for (int k = 1; k <= it; ++k) {
+            ChainRow& r = rows[std::size_t(k - 1)];
+            r.allowance = k % 5 != 0;
+            r.coef.assign(std::size_t(it), 0);
+            // Up to twelve links, from the one-, two- and three-digit names.
+            for (int n = 1 + int(rng() % 12); n > 0; --n) {
+                const int band = int(rng() % 3);
+                const int j = band == 0   ? 1 + int(rng() % 9)
+                              : band == 1 ? 10 + int(rng() % 90)
+                                          : 100 + int(rng() % 301);
+                r.coef[std::size_t(j - 1)] = rng() % 2 ? 1 : -1;
+            }
+        }
+        Fixture2 f;
+        auto& ctx = *f.ctx;
+        defaults(ctx);
+        setChains(ctx, rows);
+        for (int j = 1; j <= it; ++j) {
+            ctx.area.texdop[j] = 0.01f;
+            ctx.wrk2105.lami[j] = 0.3f;
+            ctx.wrk2105.lams[j] = kMaxMinChain;
+        }
+        const ChainLinks links = chainLinks(ctx);
+        tdnn05(ctx, &links);
+        for (int k = 1; k <= it; ++k) {
+            if (!rows[std::size_t(k - 1)].allowance) continue;
+            std::string text;
+            for (int j = 1; j <= it; ++j) {
+                if (rows[std::size_t(k - 1)].coef[std::size_t(j - 1)] == 0) continue;
+                text = std::string(trimr(text)) + "+" + getbienname(j);
+                if (text.size() > 33) text.resize(33);
+            }
+            text = std::string(trimr(text));
+            if (!text.empty()) text[0] = '<';
+            text += '>';
+            if (text.size() > 33) text.resize(33);
+            text = ":" + text;
+            text.resize(40, ' ');
+            ASSERT_EQ(ctx.common.a11_wz[k], text) << round << " " << k;
+        }
+    }
+}
+
+// tdnn05 writes the text of exactly the chains whose closing link gettmri names an allowance,
+// with lists naming chains more than once: a chain of both lists (the drawing dimensions' pair
+// wins), twice in one list, pairs past the counts (never read); and, after the lists change,
+// the chains the changed lists name.
+TEST(Tdnn05, TextsOfTheChainsGettmriNamesAllowances)
+{
+    std::mt19937 rng(606);
+    for (int round = 0; round < 40; ++round) {
+        const int it = 3 + int(rng() % 30);
+        std::vector<ChainRow> rows(static_cast<std::size_t>(it));
+        for (auto& r : rows) {
+            r.allowance = rng() % 2 != 0;
+            r.coef.assign(std::size_t(it), 0);
+            r.coef[rng() % std::size_t(it)] = 1;
+        }
+        Fixture2 f;
+        auto& ctx = *f.ctx;
+        defaults(ctx);
+        setChains(ctx, rows);
+        auto& t = ctx.ttr;
+        // More pairs after the ones setChains made, naming chains again.
+        for (int extra = int(rng() % 6); extra > 0; --extra) {
+            const bool drawing = rng() % 2 != 0;
+            auto& list = drawing ? t.iv : t.vd;
+            const long n = drawing ? ++ctx.common.ik : ++t.iz;
+            list[2 * n - 1] = i16(1 + rng() % unsigned(it));
+            list[2 * n] = i16(900 + n);
+        }
+        // Pairs past the counts are not the lists'.
+        t.iv[2 * (ctx.common.ik + 1) - 1] = i16(1 + rng() % unsigned(it));
+        t.vd[2 * (t.iz + 1) - 1] = i16(1 + rng() % unsigned(it));
+        const ChainLinks links = chainLinks(ctx);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                // One chain's pair moves from one list to the other.
+                const bool fromDrawing = ctx.common.ik > 0 && (t.iz == 0 || rng() % 2 != 0);
+                if (fromDrawing) {
+                    const int chain = t.iv[1];
+                    t.iv[1] = i16(0);
+                    ++t.iz;
+                    t.vd[2 * t.iz - 1] = i16(chain);
+                    t.vd[2 * t.iz] = i16(950);
+                } else {
+                    const int chain = t.vd[1];
+                    t.vd[1] = i16(0);
+                    ++ctx.common.ik;
+                    t.iv[2 * ctx.common.ik - 1] = i16(chain);
+                    t.iv[2 * ctx.common.ik] = i16(950);
+                }
+            }
+            std::vector<bool> allowance(std::size_t(it) + 1, false);
+            for (int k = 1; k <= it; ++k) {
+                std::int16_t kind = -1;
+                gettmri(ctx.run, i16(k), kind);
+                allowance[std::size_t(k)] = kind == 1;
+                ctx.common.a11_wz[k] = std::string(60, 'x');
+            }
+            ASSERT_TRUE(f.svc.messages.empty());
+            tdnn05(ctx, &links);
+            for (int k = 1; k <= it; ++k) {
+                const std::string& wz = ctx.common.a11_wz[k];
+                if (allowance[std::size_t(k)])
+                    EXPECT_TRUE(wz.size() == 40 && wz[0] == ':') << round << " " << pass << " " << k << " " << wz;
+                else
+                    EXPECT_EQ(wz, std::string(60, 'x')) << round << " " << pass << " " << k;
+            }
+        }
+    }
+}
+
 TEST(Tdnn06, GivenLinksBreakingAChainAreWarnedOnce)
 {
     Fixture2 f;
