@@ -90,7 +90,8 @@ public:
         d.seqno = item.seqno;
         d.row = item.line;
         SketchRun sr = s_.sketch();
-        core::savetechnologicaldata_i(sr, d);
+        // The items are made only for a run that reads them; the lists go to every run.
+        core::savetechnologicaldata_i(sr, d, core::technological_items_read(sr));
     }
     std::vector<MetrixDrawingDim> drawingDimItems(ResultsContext&) override
     {

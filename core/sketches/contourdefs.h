@@ -125,6 +125,9 @@ struct sketchdefs {
     // Sketch item tables.
     FixedArray<Tdim_item, 1, kDimTechMax> dimtechnologyseq{"dimtechnologyseq"};
     std::int16_t dimtechnologyseqsize = 0;
+    /// Technological dimensions saved without an item (a run that reads none); they take places
+    /// of the table's capacity as their items would.
+    std::int16_t dimtechnologyseqskipped = 0;
     FixedArray<std::int16_t, 1, kOperationMax> operationSeq{"operationSeq", -1000};
     std::int16_t operationSeqSize = 0;
     FixedArray<std::int16_t, 1, kListTMax> surfListT{"surfListT", -10};
