@@ -749,3 +749,63 @@ TEST_F(NotContour, ItemsAreReadByTheSketchDimensionsAndTheDump)
 
 }  // namespace
 }  // namespace core
+
+namespace core {
+namespace {
+
+// The surface and machining lists are read only up to their sizes: entries past them (which the
+// tables start with, or which a longer list left) change neither the not-contour file nor the
+// operation sequences nor the count of surfaces at an operation.
+TEST_F(NotContour, ListsAreReadOnlyUpToTheirSizes)
+{
+    surface(1, 1, 0.0f, 1);
+    surface(2, 2, 8.0f, 7);
+    surface(3, 1, 50.0f, 4);
+    surface(1004, 2, 3.0f, 7);
+    close_items();
+    for (std::int16_t sid : {1, 2, 3, 1004}) {
+        contour_item it;
+        it.sID = sid;
+        it.sAttr = attr_realSurf;
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    listed({{1, 5}, {2, 20}, {3, 20}, {1004, 20}});
+    cd_->operationSeq[1] = 5;
+    cd_->operationSeq[2] = 20;
+    cd_->operationSeqSize = 2;
+    machined(2, 1, 20);
+    SurfSeqList names{"names"};
+    names[1] = 1;
+    names[2] = 2;
+    names[3] = 3;
+    auto outputs = [&] {
+        std::string all;
+        writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+        all = tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR");
+        for (const std::int16_t oper : {5, 20, -20}) {
+            SurfSeqList seq{"seq"};
+            std::int16_t n = 0;
+            makeoperseq(*s_, oper, seq, n);
+            makeopernotctr(*s_, oper, seq, n);
+            all += " |" + std::to_string(oper) + ":";
+            for (long i = 1; i <= n; ++i) all += " " + std::to_string(seq[i]);
+            all += " #" + std::to_string(calctechoitempartnotcontoursurfs(*s_, names, 2, oper));
+        }
+        return all;
+    };
+    const std::string clean = outputs();
+    // Past the sizes: the surfaces of the part at operations that would take them in, and marks
+    // of machining at every operation.
+    for (long k = 1; k <= 12; ++k) {
+        cd_->surfListT[cd_->ListTSize + k] = static_cast<std::int16_t>(k % 4 == 0 ? 3 : k % 4);
+        cd_->nopListT[cd_->ListTSize + k] = static_cast<std::int16_t>(k % 2 == 0 ? 0 : -10);
+        cd_->surfMachinigList[cd_->MachinigListSize + k] = static_cast<std::int16_t>(k % 2 == 0 ? 1 : 1004);
+        cd_->surfMachinigListNR[cd_->MachinigListSize + k] = 1;
+        cd_->nopMachinigList[cd_->MachinigListSize + k] = static_cast<std::int16_t>(k % 2 == 0 ? 5 : 20);
+    }
+    EXPECT_EQ(outputs(), clean);
+    EXPECT_NE(clean.find("|20: 1 2"), std::string::npos) << clean;
+}
+
+}  // namespace
+}  // namespace core
