@@ -90,15 +90,16 @@ public:
         d.seqno = item.seqno;
         d.row = item.line;
         SketchRun sr = s_.sketch();
-        core::savetechnologicaldata_i(sr, d);
+        // The items are made only for a run that reads them; the lists go to every run.
+        core::savetechnologicaldata_i(sr, d, core::technological_items_read(sr));
     }
     std::vector<MetrixDrawingDim> drawingDimItems(ResultsContext&) override
     {
         std::vector<MetrixDrawingDim> v;
         const contourdefs& dd = *s_.cd;
         for (long i = dd.dimdetailseqbegin; i <= dd.dimdetailseqsize; ++i) {
-            const Tdim_item& it = dd.dimdetailseq[i];
-            v.push_back({it.NR, it.KR, it.rdNom, it.METRIX});
+            const DrawingDimKey k = drawing_dim_key(dd, i);
+            v.push_back({k.nr, k.kr, k.nominal, k.metric});
         }
         return v;
     }
@@ -170,6 +171,7 @@ RunSteps::RunSteps(RunContext& run)
       res(makeResultsContext(*sc, *results_nb))
 {
     services->setPreread(&run.preread);
+    cd->itemsOnlyWhenRead = true;      // the drawing items of a run that reads none are not made
     take_plan_settings(*pl, run.nvx);  // the texts at the first plan step (planWithTexts)
     pl->ctr.contour_check = [this](std::int16_t contour, std::span<const std::int16_t> seq, std::int16_t oper) {
         auto list = std::make_unique<SurfSeqList>("surfseq", 0);

@@ -125,10 +125,15 @@ struct sketchdefs {
     // Sketch item tables.
     FixedArray<Tdim_item, 1, kDimTechMax> dimtechnologyseq{"dimtechnologyseq"};
     std::int16_t dimtechnologyseqsize = 0;
+    /// Technological dimensions saved without an item (a run that reads none); they take places
+    /// of the table's capacity as their items would.
+    std::int16_t dimtechnologyseqskipped = 0;
     FixedArray<std::int16_t, 1, kOperationMax> operationSeq{"operationSeq", -1000};
     std::int16_t operationSeqSize = 0;
-    FixedArray<std::int16_t, 1, kListTMax> surfListT{"surfListT", -10};
-    FixedArray<std::int16_t, 1, kListTMax> nopListT{"nopListT", -10};
+    // The surface and machining lists are read only within their sizes: they start at zero, so
+    // that their limit-sized tables are untouched memory (not filled) up to what a run puts in.
+    FixedArray<std::int16_t, 1, kListTMax> surfListT{"surfListT"};
+    FixedArray<std::int16_t, 1, kListTMax> nopListT{"nopListT"};
     std::int16_t ListTSize = 0;
     /// The surfaces of surfListT[1..surfListTIndexed], a bit per 16-bit value, for the look-ups of
     /// savetechnologicaldata_i. What keeps it valid: entries of the list are only appended there
@@ -146,9 +151,9 @@ struct sketchdefs {
     float minsurfacelength = 9999.0f, maxsurfacelength = -9999.0f;
 
     // Machining list.
-    FixedArray<std::int16_t, 1, kMachiningMax> surfMachinigList{"surfMachinigList", -20};
-    FixedArray<std::int16_t, 1, kMachiningMax> surfMachinigListNR{"surfMachinigListNR", -20};
-    FixedArray<std::int16_t, 1, kMachiningMax> nopMachinigList{"nopMachinigList", -20};
+    FixedArray<std::int16_t, 1, kMachiningMax> surfMachinigList{"surfMachinigList"};
+    FixedArray<std::int16_t, 1, kMachiningMax> surfMachinigListNR{"surfMachinigListNR"};
+    FixedArray<std::int16_t, 1, kMachiningMax> nopMachinigList{"nopMachinigList"};
     std::int16_t MachinigListSize = 0;
 
     // Operation sketches.

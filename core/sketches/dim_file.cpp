@@ -201,6 +201,30 @@ bool dim_int_field(std::string_view v, std::int32_t& r)
     return str2int(v, r) == 0;
 }
 
+bool dim_line_operation(std::string_view line, std::int32_t& nop)
+{
+    // The lines the run writes begin with this key, after two parentheses (and a blank): where
+    // the line's first quote opens the key, its point and a plain number closed by a parenthesis,
+    // that number is the value the search would give (the key cannot stand before the line's
+    // first quote, and the point and the parenthesis are the first after it), read here at once.
+    static constexpr std::string_view kKey = "\"NOP\" . ";
+    std::size_t at = 0;
+    while (at < 4 && at < line.size() && line[at] != '"') ++at;
+    if (line.substr(at, kKey.size()) == kKey) {
+        std::size_t i = at + kKey.size();
+        const bool negative = i < line.size() && line[i] == '-';
+        if (negative) ++i;
+        const std::size_t first = i;
+        std::int32_t x = 0;
+        for (; i < line.size() && i - first < 9 && line[i] >= '0' && line[i] <= '9'; ++i) x = x * 10 + (line[i] - '0');
+        if (i > first && i < line.size() && line[i] == ')') {
+            nop = negative ? -x : x;
+            return true;
+        }
+    }
+    return dim_int_field(field_of_quoted(line, "\"NOP\""), nop);
+}
+
 namespace {
 
 /// Rewrites one line of the file (see rewrite_dim_lines), handing every line that stands for it
@@ -243,7 +267,7 @@ void rewrite_dim_line(const RunContext& ctx, std::string_view line, const Guaran
     const tvl_common& c = ctx.common;
     auto int_of = [](std::string_view v, std::int32_t& r) { return dim_int_field(v, r); };
     std::int32_t nop = 0;
-    const bool has_nop = int_of(field_of_quoted(line, "\"NOP\""), nop);
+    const bool has_nop = dim_line_operation(line, nop);
     if (!inserted && has_nop && nop == c.zag_oper_via_bien) {
         for (long k = 1; k <= c.arrzag_bienstrings_size; ++k) emit(trimr(ctx.bien.arrzag_bienstrings[k]));
         inserted = true;

@@ -42,6 +42,10 @@ std::size_t find_quoted_key(std::string_view line, std::string_view quoted);
 /// when the value is not one.
 bool dim_int_field(std::string_view value, std::int32_t& r);
 
+/// The operation of a field line: its "NOP" value as dim_int_field reads the value dim_field
+/// gives (false when the line has none or it is not a whole number).
+bool dim_line_operation(std::string_view line, std::int32_t& nop);
+
 /// A guaranteed part dimension: the pair of surfaces and the two guarantee flags.
 struct DimGuarantee {
     std::int16_t nr = 0, kr = 0;

@@ -57,10 +57,20 @@ void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view na
 {
     std::int16_t k = static_cast<std::int16_t>(std::abs(is_dim_xto_coating(ctx, nr, kr, kind, 0)));
     if (k == 0 || k == 10000) k = getdimtypecode(name.empty() ? ' ' : name[0]);
+    const long at = ++cd.dimdetailseqsize;
+    DrawingDimKey& key = cd.dimdetailkeys[at];
+    key.itemMade = !cd.itemsOnlyWhenRead || drawing_items_read(ctx);
+    if (!key.itemMade) {
+        key.nr = nr;
+        key.kr = kr;
+        key.nominal = nominal;
+        key.metric = metric;
+        return;
+    }
     const std::string_view nomLeft = trim(nominalText);
     // Every field of the item is set here, as a new item with these values would hold them, the
     // texts in their own storage (no item made and copied in).
-    Tdim_item& item = cd.dimdetailseq[++cd.dimdetailseqsize];
+    Tdim_item& item = cd.dimdetailseq[at];
     item.dKTOper = kDrawingOperation;
     item.dType = k;
     item.CoordDir = direction;
@@ -82,6 +92,16 @@ void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view na
     item.dimPREFIXED = 0;
     item.seqNo = 0;
     item.tableRow = tableRow;
+}
+
+bool drawing_items_read(const RunContext& ctx) { return ctx.nvx.contour.dim_make != 0 || ctx.common.debug_prn != 0; }
+
+DrawingDimKey drawing_dim_key(const contourdefs& cd, long i)
+{
+    const DrawingDimKey& key = cd.dimdetailkeys[i];
+    if (!key.itemMade) return key;
+    const Tdim_item& it = cd.dimdetailseq[i];
+    return {it.NR, it.KR, it.rdNom, it.METRIX, true};
 }
 
 void printdetaildata(RunContext& ctx, const contourdefs& cd)

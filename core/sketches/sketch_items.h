@@ -50,12 +50,35 @@ struct Tdim_item {
     std::int16_t tableRow = 0;
 };
 
+/// What the results' metric search reads of a drawing dimension item, kept for every item saved:
+/// the values themselves where the item was not made (`itemMade` false), else the item holds them.
+struct DrawingDimKey {
+    std::int16_t nr = 0, kr = 0;
+    float nominal = 0.0f;
+    float metric = 0.0f;
+    bool itemMade = false;
+};
+
 /// The sketch dimension tables of the run (part of the module data of the sketches).
 struct contourdefs {
     FixedArray<Tdim_item, 1, kDimDetailSeqMax> dimdetailseq{"dimdetailseq"};
     std::int16_t dimdetailseqsize = 0;
     std::int16_t dimdetailseqbegin = 1;
+    /// Every item's key, by the item's index (bounds reported under the items' name).
+    FixedArray<DrawingDimKey, 1, kDimDetailSeqMax> dimdetailkeys{"dimdetailseq"};
+    /// True for the tables of a run: an item is then made only where the run reads the items
+    /// (drawing_items_read), and its key alone is kept otherwise. False: every item is made.
+    bool itemsOnlyWhenRead = false;
 };
+
+/// Whether the run reads the drawing dimension items beyond their keys: the dimensions of the
+/// sketches (DIM_MAKE) and the debug print (DEBUG_PRN) do. Both options are settled before the
+/// tables are read and keep their values to the end of the run.
+bool drawing_items_read(const RunContext& ctx);
+
+/// The key of item i (1..dimdetailseqsize): from the item where it was made (as the item stands
+/// now), else as it was saved.
+DrawingDimKey drawing_dim_key(const contourdefs& cd, long i);
 
 /// The metric written in a CAD metric text; -11111 for a blank or unreadable text and for 0.
 float checkmetrixvalue(std::string_view text);
@@ -63,7 +86,7 @@ float checkmetrixvalue(std::string_view text);
 /// The text cut or blank-padded to n bytes, in the string's own storage (`text` is not in it).
 void fit_into(std::string& to, std::string_view text, std::size_t n);
 
-/// Appends one drawing dimension item (operation -1000). The kind is that of a layer between a
+/// Appends one drawing dimension item (operation -1000), or only its key (itemsOnlyWhenRead). The kind is that of a layer between a
 /// surface and its heat-treated (200) or coated (400) twin, else the code of the name's first
 /// letter; the sign comes from the nominal text.
 void savedetaildimension_i(RunContext& ctx, contourdefs& cd, std::string_view name, std::int16_t direction,

@@ -136,7 +136,9 @@ void list_t_holds_both(sketchdefs& cd, std::int16_t a, std::int16_t b, bool& has
 
 }  // namespace
 
-void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
+bool technological_items_read(const SketchRun& s) { return s.opt.contour.dim_make != 0 || s.ctx.common.debug_prn != 0; }
+
+void savetechnologicaldata_i(SketchRun& s, const TechDimension& d, bool makeItem)
 {
     RunContext& ctx = s.ctx;
     sketchdefs& cd = s.cd;
@@ -159,8 +161,12 @@ void savetechnologicaldata_i(SketchRun& s, const TechDimension& d)
     if (!hasKr && !(nrAdded && d.kr == d.nr)) add(d.kr);
     const std::int16_t o = d.negate ? static_cast<std::int16_t>(-d.oper) : d.oper;
     add_unique(ctx, cd.operationSeq, cd.operationSeqSize, o, kOperationMax, "operationSeq");
-    if (cd.dimtechnologyseqsize >= kDimTechMax) {
+    if (cd.dimtechnologyseqsize + cd.dimtechnologyseqskipped >= kDimTechMax) {
         errout(ctx, "E999");
+        return;
+    }
+    if (!makeItem) {
+        ++cd.dimtechnologyseqskipped;
         return;
     }
     // Every field of the item is set here, the texts in their own storage (no item made and

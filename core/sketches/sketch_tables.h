@@ -32,8 +32,16 @@ struct TechDimension {
     std::int16_t seqno = 0;
     std::int16_t row = 0;
 };
-/// Appends one technological dimension item and keeps the operation and surface lists.
-void savetechnologicaldata_i(SketchRun& s, const TechDimension& d);
+/// Appends one technological dimension item and keeps the operation and surface lists. Without
+/// `makeItem` (a run that reads no item: technological_items_read) the lists are kept the same
+/// way and the dimension is counted against the item table's capacity, so that the run stops at
+/// the same dimension when the table is full, but no item is made.
+void savetechnologicaldata_i(SketchRun& s, const TechDimension& d, bool makeItem = true);
+
+/// Whether the run reads the technological dimension items: only the dimensions of the operation
+/// sketches (DIM_MAKE) and the debug dump (DEBUG_PRN) do. Both options are settled before the
+/// results save the first item and keep their values to the end of the run.
+bool technological_items_read(const SketchRun& s);
 
 /// Calculated runout of technology line n (1..4000): base (-11111: none) and value.
 struct TtpBien {

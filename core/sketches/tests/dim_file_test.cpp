@@ -283,6 +283,42 @@ TEST(DimFileKeys, QuotedKeysAreFoundFirstWhereTheyStand)
         EXPECT_EQ(find_quoted_key(l, "\"NR\""), l.find("\"NR\"")) << l;
 }
 
+// The operation of a line is the number the key's search and the field's read give, for the
+// lines the run writes and for every other way a line can begin, hold the key and its value, and
+// be cut short.
+TEST(DimFileKeys, OperationOfALineIsTheValueTheSearchReads)
+{
+    const std::string_view heads[] = {"", "(", "((", " ((", "  ((", "   ((", "\"\"((", "(\"NR\" . 3)("};
+    const std::string_view keys[] = {"\"NOP\" . ", "\"NOP\"  . ", "\"NOP\" .", "\"NOP\".", "\"NOPX\" . ", "\"NOP\" , "};
+    const std::string_view values[] = {"-1000",      "0",          "-0",          "7",   "123456789", "-123456789",
+                                       "1234567890", "9999999999", "-2147483648", "-",   "",          "12a",
+                                       " 5",         "5 ",         "+5",          "--5", "007"};
+    const std::string_view tails[] = {")", ")(\"NR\" . 1)(\"NOP\" . 4))", "", " )", ".)"};
+    long checked = 0;
+    for (const std::string_view head : heads)
+        for (const std::string_view key : keys)
+            for (const std::string_view value : values)
+                for (const std::string_view tail : tails) {
+                    const std::string whole =
+                        std::string(head) + std::string(key) + std::string(value) + std::string(tail);
+                    for (std::size_t len = 0; len <= whole.size(); ++len) {
+                        const std::string_view line = std::string_view(whole).substr(0, len);
+                        std::int32_t fast = -77, plain = -77;
+                        const bool hasFast = dim_line_operation(line, fast);
+                        const bool hasPlain = dim_int_field(dim_field(line, "NOP"), plain);
+                        ASSERT_EQ(hasFast, hasPlain) << '[' << line << ']';
+                        if (hasPlain) {
+                            ASSERT_EQ(fast, plain) << '[' << line << ']';
+                        }
+                        ++checked;
+                    }
+                }
+    EXPECT_GT(checked, 10000);
+    std::int32_t nop = 0;
+    ASSERT_TRUE(dim_line_operation(" ((\"NOP\" . -1000)(\"NR\" . 1))", nop));
+    EXPECT_EQ(nop, -1000);
+}
+
 // A key's value is what stands between the first point after the key and the first closing
 // parenthesis after that point, without its outer blanks; nothing where either is missing.
 TEST(DimFileKeys, ValuesAreTakenAsThePlainSearchTakesThem)

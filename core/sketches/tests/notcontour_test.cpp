@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/ipsfort.h"
+#include "core/base/run_stop.h"
 #include "core/sketches/contour_files.h"
 #include "core/sketches/machining.h"
 #include "core/sketches/sketch_tables.h"
@@ -660,6 +661,150 @@ TEST_F(NotContour, ManyTechnologicalDimensionsListEachSurfaceOnce)
     EXPECT_FLOAT_EQ(last.measure.y2, kNotGivenMetric);
     EXPECT_FLOAT_EQ(last.absMetrix, kNoCoord);
     EXPECT_EQ(last.dimPREFIXED, 0);
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+/// A mixed run of technological dimensions: surfaces named again, start and end alike, below
+/// zero, control operations, operations seen before.
+std::vector<TechDimension> mixedDimensions()
+{
+    std::vector<TechDimension> v;
+    for (int k = 0; k < 300; ++k) {
+        TechDimension d;
+        d.oper = static_cast<std::int16_t>(10 * (1 + k % 13));
+        d.negate = k % 7 == 3;
+        d.type_letter = "DLRA"[k % 4];
+        d.nr = static_cast<std::int16_t>((k * 37) % 90 - 20);
+        d.kr = k % 11 == 0 ? d.nr : static_cast<std::int16_t>((k * 53) % 120 - 30);
+        d.name = "A1";
+        d.cad_file = "part.cdw";
+        d.seqno = static_cast<std::int16_t>(k);
+        d.row = static_cast<std::int16_t>(k + 1);
+        v.push_back(d);
+    }
+    return v;
+}
+
+// A run that reads no item keeps the same surface, operation and operation-sequence lists as a
+// run that makes the items, and leaves the item table empty.
+TEST_F(NotContour, DimensionsWithoutItemsKeepTheSameLists)
+{
+    const std::vector<TechDimension> dims = mixedDimensions();
+    sketchdefs with;
+    SketchRun withRun{*ctx_, *pr_, *opt_, *dd_, with};
+    for (const TechDimension& d : dims) {
+        savetechnologicaldata_i(withRun, d, true);
+        savetechnologicaldata_i(*s_, d, false);
+    }
+    ASSERT_EQ(with.dimtechnologyseqsize, static_cast<long>(dims.size()));
+    EXPECT_EQ(with.dimtechnologyseqskipped, 0);
+    EXPECT_EQ(cd_->dimtechnologyseqsize, 0);
+    EXPECT_EQ(cd_->dimtechnologyseqskipped, static_cast<long>(dims.size()));
+    ASSERT_EQ(cd_->ListTSize, with.ListTSize);
+    for (long i = 1; i <= with.ListTSize; ++i) {
+        ASSERT_EQ(cd_->surfListT[i], with.surfListT[i]) << i;
+        ASSERT_EQ(cd_->nopListT[i], with.nopListT[i]) << i;
+    }
+    ASSERT_EQ(cd_->operationSeqSize, with.operationSeqSize);
+    for (long i = 1; i <= with.operationSeqSize; ++i) ASSERT_EQ(cd_->operationSeq[i], with.operationSeq[i]) << i;
+    // The items made hold their own dimensions (the last one as a check of the order).
+    EXPECT_EQ(with.dimtechnologyseq[with.dimtechnologyseqsize].tableRow, dims.back().row);
+}
+
+// The item table's capacity is the same with and without the items: a run stops at the same
+// dimension either way, and not before it.
+TEST_F(NotContour, DimensionsWithoutItemsStopAtTheTablesCapacity)
+{
+    for (const bool makeItem : {true, false}) {
+        SCOPED_TRACE(makeItem ? "items made" : "no items");
+        sketchdefs cd;
+        SketchRun run{*ctx_, *pr_, *opt_, *dd_, cd};
+        TechDimension d;
+        d.oper = 10;
+        d.type_letter = 'L';
+        d.nr = 1;
+        d.kr = 2;
+        for (long k = 1; k <= kDimTechMax; ++k) ASSERT_NO_THROW(savetechnologicaldata_i(run, d, makeItem)) << k;
+        EXPECT_THROW(savetechnologicaldata_i(run, d, makeItem), RunStop);
+        EXPECT_EQ(cd.dimtechnologyseqsize + cd.dimtechnologyseqskipped, kDimTechMax);
+    }
+}
+
+// The items are made for the run's two readers: the operation sketches' dimensions and the debug
+// dump, either alone; a run with neither makes none.
+TEST_F(NotContour, ItemsAreReadByTheSketchDimensionsAndTheDump)
+{
+    for (const int dimMake : {0, 1, 2})
+        for (const int debug : {0, 1}) {
+            opt_->contour.dim_make = static_cast<std::int16_t>(dimMake);
+            ctx_->common.debug_prn = debug;
+            EXPECT_EQ(technological_items_read(*s_), dimMake != 0 || debug != 0) << dimMake << " " << debug;
+        }
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+// The surface and machining lists are read only up to their sizes: entries past them (which the
+// tables start with, or which a longer list left) change neither the not-contour file nor the
+// operation sequences nor the count of surfaces at an operation.
+TEST_F(NotContour, ListsAreReadOnlyUpToTheirSizes)
+{
+    surface(1, 1, 0.0f, 1);
+    surface(2, 2, 8.0f, 7);
+    surface(3, 1, 50.0f, 4);
+    surface(1004, 2, 3.0f, 7);
+    close_items();
+    for (std::int16_t sid : {1, 2, 3, 1004}) {
+        contour_item it;
+        it.sID = sid;
+        it.sAttr = attr_realSurf;
+        cd_->surfSeq[++cd_->surfSeqSize] = it;
+    }
+    listed({{1, 5}, {2, 20}, {3, 20}, {1004, 20}});
+    cd_->operationSeq[1] = 5;
+    cd_->operationSeq[2] = 20;
+    cd_->operationSeqSize = 2;
+    machined(2, 1, 20);
+    SurfSeqList names{"names"};
+    names[1] = 1;
+    names[2] = 2;
+    names[3] = 3;
+    auto outputs = [&] {
+        std::string all;
+        writenotcontoursurfstofile(*s_, cd_->surfSeq, cd_->surfSeqSize);
+        all = tvl::testing::readFileBytes(dir_ / "TIRVELO.LTR");
+        for (const std::int16_t oper : {5, 20, -20}) {
+            SurfSeqList seq{"seq"};
+            std::int16_t n = 0;
+            makeoperseq(*s_, oper, seq, n);
+            makeopernotctr(*s_, oper, seq, n);
+            all += " |" + std::to_string(oper) + ":";
+            for (long i = 1; i <= n; ++i) all += " " + std::to_string(seq[i]);
+            all += " #" + std::to_string(calctechoitempartnotcontoursurfs(*s_, names, 2, oper));
+        }
+        return all;
+    };
+    const std::string clean = outputs();
+    // Past the sizes: the surfaces of the part at operations that would take them in, and marks
+    // of machining at every operation.
+    for (long k = 1; k <= 12; ++k) {
+        cd_->surfListT[cd_->ListTSize + k] = static_cast<std::int16_t>(k % 4 == 0 ? 3 : k % 4);
+        cd_->nopListT[cd_->ListTSize + k] = static_cast<std::int16_t>(k % 2 == 0 ? 0 : -10);
+        cd_->surfMachinigList[cd_->MachinigListSize + k] = static_cast<std::int16_t>(k % 2 == 0 ? 1 : 1004);
+        cd_->surfMachinigListNR[cd_->MachinigListSize + k] = 1;
+        cd_->nopMachinigList[cd_->MachinigListSize + k] = static_cast<std::int16_t>(k % 2 == 0 ? 5 : 20);
+    }
+    EXPECT_EQ(outputs(), clean);
+    EXPECT_NE(clean.find("|20: 1 2"), std::string::npos) << clean;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/base/run_context.h"
+#include "core/base/run_stop.h"
 #include "core/base/tvl_filesys.h"
 
 namespace {
@@ -111,5 +114,82 @@ INSTANTIATE_TEST_SUITE_P(Items, SaveItem,
                                            ItemCase{"length_negative", " ", 3, 7, "  -40.000", 3, -1},
                                            ItemCase{"heat_treated_layer", "D", 3, 203, "    +0.500", 200, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+/// A run's tables with the options of a run that reads the drawing items or not.
+struct KeyedTables {
+    std::unique_ptr<core::RunContext> ctx = core::make_run_context({"dimsolv-Q"});
+    core::contourdefs cd;
+    KeyedTables(bool onlyWhenRead, int dimMake, int debug)
+    {
+        cd.itemsOnlyWhenRead = onlyWhenRead;
+        ctx->nvx.contour.dim_make = static_cast<std::int16_t>(dimMake);
+        ctx->common.debug_prn = debug;
+    }
+    void save(int k)
+    {
+        const auto nr = static_cast<std::int16_t>(k % 37 + 1);
+        const auto kr = static_cast<std::int16_t>(k % 37 == 5 ? nr : k % 41 + 2);
+        core::savedetaildimension_i(*ctx, cd, k % 3 == 0 ? "D" : "L", 1, nr, kr, 1, 10.0f + 0.25f * float(k), "+10.000",
+                                    "", "-0.100", "PART.DWG", k % 4 == 0 ? 0.0f : 3.5f * float(k),
+                                    static_cast<std::int16_t>(k));
+    }
+};
+
+// A run that reads no drawing item keeps only the keys, and they are what the made items give:
+// the same nominals, surfaces and metrics at the same places, for runs that read the items by
+// either option and for tables that make every item.
+TEST(DrawingKeys, KeysWithoutItemsAreWhatTheItemsGive)
+{
+    KeyedTables made(false, 0, 0), keysOnly(true, 0, 0), byDims(true, 1, 0), byDebug(true, 0, 1);
+    for (int k = 1; k <= 300; ++k)
+        for (KeyedTables* t : {&made, &keysOnly, &byDims, &byDebug}) t->save(k);
+    for (KeyedTables* t : {&keysOnly, &byDims, &byDebug}) ASSERT_EQ(t->cd.dimdetailseqsize, made.cd.dimdetailseqsize);
+    for (long i = 1; i <= made.cd.dimdetailseqsize; ++i) {
+        const core::Tdim_item& it = made.cd.dimdetailseq[i];
+        for (KeyedTables* t : {&made, &keysOnly, &byDims, &byDebug}) {
+            const core::DrawingDimKey k = core::drawing_dim_key(t->cd, i);
+            ASSERT_EQ(k.nr, it.NR) << i;
+            ASSERT_EQ(k.kr, it.KR) << i;
+            ASSERT_FLOAT_EQ(k.nominal, it.rdNom) << i;
+            ASSERT_FLOAT_EQ(k.metric, it.METRIX) << i;
+        }
+        EXPECT_FALSE(keysOnly.cd.dimdetailkeys[i].itemMade) << i;
+        EXPECT_TRUE(byDims.cd.dimdetailkeys[i].itemMade) << i;
+        EXPECT_TRUE(byDebug.cd.dimdetailkeys[i].itemMade) << i;
+    }
+}
+
+// The key of a made item follows the item: the sketches place its dimension and set its metric
+// after it was saved.
+TEST(DrawingKeys, KeyOfAMadeItemFollowsTheItem)
+{
+    KeyedTables t(true, 1, 0);
+    t.save(1);
+    t.cd.dimdetailseq[1].METRIX = 42.5f;
+    EXPECT_FLOAT_EQ(core::drawing_dim_key(t.cd, 1).metric, 42.5f);
+}
+
+// The table's bound is the same with and without the items: the item past the last place stops
+// the run under the items' name, whichever is kept.
+TEST(DrawingKeys, TheTablesBoundStopsTheRunEitherWay)
+{
+    std::string reasons[2];
+    for (const bool onlyWhenRead : {false, true}) {
+        KeyedTables t(onlyWhenRead, 0, 0);
+        for (long k = 1; k <= core::kDimDetailSeqMax; ++k) t.save(static_cast<int>(k));
+        try {
+            t.save(0);
+            ADD_FAILURE() << "no stop past the table's end";
+        } catch (const core::RunStop& stop) {
+            reasons[onlyWhenRead ? 1 : 0] = stop.what();
+        }
+    }
+    EXPECT_EQ(reasons[0], "index 1001 outside 1..1000 of array dimdetailseq");
+    EXPECT_EQ(reasons[1], reasons[0]);
+}
 
 }  // namespace
