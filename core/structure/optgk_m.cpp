@@ -160,6 +160,7 @@ void listTGraph(StructureContext& ctx)
     char lineLabel10[10];
     int labelOnLine = -1;  // the label (by its line c) known to be on line labelLine
     long labelLine = 0;
+    LabelLine written;  // what line `line` holds
     for (int i = 1; i <= g.ngt; ++i) {
         const std::int32_t op = g.gnop[i], base = g.gth[i], surf = t.tk[g.gtk[i]];
         const bool isOwn = c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1];
@@ -207,12 +208,14 @@ void listTGraph(StructureContext& ctx)
             // blank, so a match (which holds a byte that is not blank, unless the label is all
             // blank) ends before column col + 9, and only that much of the line is searched.
             const std::string& onLine = addlist[line];
-            if (!occursInLine(std::string_view(onLine).substr(0, std::size_t(col + 9)), label)) {
+            if (!written.holds(std::string_view(onLine).substr(0, std::size_t(col + 9)), label)) {
                 addlist[line].replace(std::size_t(col - 1), label.size(), label);
+                written.put(label);
                 col += 5;
                 if (col >= kLabelColumnLast) {
                     ++line;
                     col = kLabelColumnFirst;
+                    written = LabelLine();
                 }
             }
         }
@@ -531,6 +534,43 @@ void checkBlankJoinsItsVertices(StructureContext& ctx)
 }
 
 }  // namespace
+
+std::size_t LabelLine::packedLength(std::string_view label)
+{
+    if (label.size() != 10) return 0;
+    // The ten bytes as words, compared with blanks a word at a time (the bytes in the order of
+    // the text from the low byte up, as they are in memory here).
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint32_t kBlanks = 0x20202020u;
+    std::uint32_t head = 0, middle = 0;
+    std::uint16_t tail = 0;
+    std::memcpy(&head, label.data(), 4);
+    std::memcpy(&middle, label.data() + 4, 4);
+    std::memcpy(&tail, label.data() + 8, 2);
+    if (middle != kBlanks || tail != 0x2020u) return 0;
+    // The first blank of the four: the lowest byte of head ^ blanks that is 0 (the bytes above
+    // a 0 may show as 0 too, the lowest is always right).
+    const std::uint32_t x = head ^ kBlanks;
+    const std::uint32_t zero = (x - 0x01010101u) & ~x & 0x80808080u;
+    const auto n = std::size_t(zero == 0 ? 4 : std::countr_zero(zero) / 8);
+    // Blanks from there on.
+    if (n < 4 && (head >> (8 * n)) != (kBlanks >> (8 * n))) return 0;
+    return n;
+}
+
+bool LabelLine::holds(std::string_view line, std::string_view label) const
+{
+    const std::size_t n = packed_ ? packedLength(label) : 0;
+    if (n == 0) return occursInLine(line, label);
+    return n <= lastLength_ && std::memcmp(last_ + (lastLength_ - n), label.data(), n) == 0;
+}
+
+void LabelLine::put(std::string_view label)
+{
+    lastLength_ = packedLength(label);
+    if (lastLength_ == 0) packed_ = false;
+    std::memcpy(last_, label.data(), lastLength_);
+}
 
 bool occursInLine(std::string_view line, std::string_view text)
 {

@@ -19,6 +19,30 @@ inline constexpr float kMinQueryNominal = 0.01f;
 /// the text, which repeats less along a line of labels than their common first letters.
 bool occursInLine(std::string_view line, std::string_view text);
 
+/// What the T-graph listing keeps of the extra line it writes labels to, to answer whether the
+/// line holds a label without searching it. The line starts blank and takes labels of ten bytes
+/// (four and six blanks) five columns apart, each written over the blanks of the one before.
+/// A packed label (one to four bytes that are not blank, then blanks) followed by six blanks
+/// then occurs in the line, while every label written to it is packed, only at the end of the
+/// last one: its text needs six blanks after its last byte that is not blank, and only the last
+/// label has more than four blanks after it.
+class LabelLine {
+public:
+    /// Whether `line` holds `label`, as occursInLine(line, label) finds it. The line is written
+    /// only as above, each label recorded with put, and reaches at least ten bytes past the
+    /// start of the last label written.
+    bool holds(std::string_view line, std::string_view label) const;
+    /// Records that `label` was written to the line.
+    void put(std::string_view label);
+
+private:
+    /// The bytes of a packed label of ten that are not blank (0 for a label not packed).
+    static std::size_t packedLength(std::string_view label);
+    bool packed_ = true;  ///< every label written is packed
+    char last_[4] = {};   ///< the bytes of the last label written that are not blank
+    std::size_t lastLength_ = 0;
+};
+
 /// Runs the preparation (see the file comment) on the blocks of ctx.
 void optgk(StructureContext& ctx);
 
