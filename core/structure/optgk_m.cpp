@@ -42,15 +42,18 @@ FieldText fieldText(std::string_view kind, bool rightAdjusted, std::string_view 
 {
     FieldText f;
     std::memset(f.text, ' ', sizeof f.text);
+    // At most two bytes each, set one by one (a copy of a length not known here would be a call).
+    auto put2 = [](char* to, std::string_view s) {
+        if (!s.empty()) to[0] = s[0];
+        if (s.size() > 1) to[1] = s[1];
+    };
     if (rightAdjusted) {
         const std::string_view k = trimr(kind).substr(0, 2);
-        std::memcpy(f.text + 2 - k.size(), k.data(), k.size());
+        put2(f.text + 2 - k.size(), k);
     } else {
-        const std::string_view k = kind.substr(0, 2);
-        std::memcpy(f.text, k.data(), k.size());
+        put2(f.text, kind.substr(0, 2));
     }
-    const std::string_view q = quality.substr(0, 2);
-    std::memcpy(f.text + 2, q.data(), q.size());
+    put2(f.text + 2, quality.substr(0, 2));
     return f;
 }
 
@@ -168,7 +171,9 @@ void listTGraph(StructureContext& ctx)
         if (std::max(c, 1) != labelOf) {
             labelOf = std::max(c, 1);
             lineLabel = dimLabel(ctx, labelOf);
-            label = fit(lineLabel, 4) + std::string(6, ' ');
+            // fit(lineLabel, 4) and six blanks, made in place.
+            label.assign(10, ' ');
+            lineLabel.copy(label.data(), 4);
             putText10(lineLabel10, lineLabel);
         }
         if (isOwn) {
