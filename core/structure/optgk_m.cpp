@@ -105,23 +105,28 @@ class Real10Texts {
 public:
     explicit Real10Texts(std::vector<std::string> descriptors) : descriptors_(std::move(descriptors)) {}
     /// The text of x with descriptor d (an index into the descriptors), blank-padded to 10 bytes.
-    const char* of(float x, std::size_t d, bool plus)
+    /// Inline where the listing asks: most values are kept already.
+    [[gnu::always_inline]] const char* of(float x, std::size_t d, bool plus)
     {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &x, sizeof bits);
         const std::uint64_t key = (std::uint64_t(bits) << 8) | (std::uint64_t(d) << 1) | (plus ? 1u : 0u);
         const std::size_t at = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kBits));
-        char* text = texts_[at].data();
-        if (tags_[at] != key + 1) {
-            scratch_.clear();
-            append_rformat(scratch_, x, descriptors_[d], plus, true);
-            tags_[at] = key + 1;
-            putText10(text, trim(scratch_));
-        }
-        return text;
+        if (tags_[at] != key + 1) [[unlikely]]
+            make(at, key, x, d, plus);
+        return texts_[at].data();
     }
 
 private:
+    /// Writes the text of the value at its place.
+    [[gnu::noinline]] void make(std::size_t at, std::uint64_t key, float x, std::size_t d, bool plus)
+    {
+        scratch_.clear();
+        append_rformat(scratch_, x, descriptors_[d], plus, true);
+        tags_[at] = key + 1;
+        putText10(texts_[at].data(), trim(scratch_));
+    }
+
     static constexpr int kBits = 9;
     std::vector<std::string> descriptors_;
     /// Per place, the key of the value it holds + 1, 0 for none (a key fits in 40 bits). Only
