@@ -545,14 +545,14 @@ void checkBlankJoinsItsVertices(StructureContext& ctx)
 
 }  // namespace
 
-std::size_t LabelLine::packedLength(std::string_view label)
+std::size_t LabelLine::packedLength(std::string_view label, std::uint32_t& head)
 {
     if (label.size() != 10) return 0;
     // The ten bytes as words, compared with blanks a word at a time (the bytes in the order of
     // the text from the low byte up, as they are in memory here).
     static_assert(std::endian::native == std::endian::little);
     constexpr std::uint32_t kBlanks = 0x20202020u;
-    std::uint32_t head = 0, middle = 0;
+    std::uint32_t middle = 0;
     std::uint16_t tail = 0;
     std::memcpy(&head, label.data(), 4);
     std::memcpy(&middle, label.data() + 4, 4);
@@ -570,16 +570,21 @@ std::size_t LabelLine::packedLength(std::string_view label)
 
 bool LabelLine::holds(std::string_view line, std::string_view label) const
 {
-    const std::size_t n = packed_ ? packedLength(label) : 0;
+    std::uint32_t head = 0;
+    const std::size_t n = packed_ ? packedLength(label, head) : 0;
     if (n == 0) return occursInLine(line, label);
-    return n <= lastLength_ && std::memcmp(last_ + (lastLength_ - n), label.data(), n) == 0;
+    if (n > lastLength_) return false;
+    // The last n of the last label's bytes against the label's n (the bytes from the low one up).
+    const std::uint32_t mask = n == 4 ? ~0u : (1u << (8 * n)) - 1;
+    return ((last_ >> (8 * (lastLength_ - n))) & mask) == (head & mask);
 }
 
 void LabelLine::put(std::string_view label)
 {
-    lastLength_ = packedLength(label);
+    std::uint32_t head = 0;
+    lastLength_ = packedLength(label, head);
     if (lastLength_ == 0) packed_ = false;
-    std::memcpy(last_, label.data(), lastLength_);
+    last_ = head;
 }
 
 bool occursInLine(std::string_view line, std::string_view text)

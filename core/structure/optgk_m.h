@@ -6,6 +6,7 @@
 
 #include "core/structure/structure_blocks.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace core {
@@ -36,11 +37,12 @@ public:
     void put(std::string_view label);
 
 private:
-    /// The bytes of a packed label of ten that are not blank (0 for a label not packed).
-    static std::size_t packedLength(std::string_view label);
-    bool packed_ = true;  ///< every label written is packed
-    char last_[4] = {};   ///< the bytes of the last label written that are not blank
-    std::size_t lastLength_ = 0;
+    /// The bytes of a packed label of ten that are not blank (0 for a label not packed); its
+    /// first four bytes as a word in `head` (the first the lowest).
+    static std::size_t packedLength(std::string_view label, std::uint32_t& head);
+    bool packed_ = true;          ///< every label written is packed
+    std::uint32_t last_ = 0;      ///< the first four bytes of the last label written, as a word
+    std::size_t lastLength_ = 0;  ///< the bytes of it that are not blank
 };
 
 /// Runs the preparation (see the file comment) on the blocks of ctx.
