@@ -410,8 +410,9 @@ void weighTGraphEdges(StructureContext& ctx, int it, int ngt)
     // The tolerances found, by quality, kind and the nominal the lookup queries with (the lookup
     // depends on nothing else while the norm tables stay as they are, as they do for this
     // loop). Only lookups that found their tolerance are kept, and none while debugging, when
-    // each lookup writes its own lines.
-    const bool keepTolerances = !svc.debugOn();
+    // each lookup writes its own lines (debugging is on or off for the whole loop).
+    const bool debug = svc.debugOn();
+    const bool keepTolerances = !debug;
     KnownTolerances tolerances(keepTolerances ? ngt : 0);
     int c = 0;
     for (int k = 1; k <= ngt; ++k) {
@@ -438,7 +439,7 @@ void weighTGraphEdges(StructureContext& ctx, int it, int ngt)
             }
         }
         ctx.ttr01.gves[k] = ffves(tol, t.kt[std::max(c, 1)], ctx.tvl.optfl[3]);
-        if (svc.debugOn())
+        if (debug)
             svc.debug(TextLine() << " " << g.gth[k] << " " << g.gtk[k] << " " << ctx.ttr01.gves[k] << " " << n << " "
                                  << tol << " " << t.kt[std::max(c, 1)]);
     }
@@ -458,6 +459,7 @@ void addAllowanceEdges(StructureContext& ctx, int it)
         SurfaceIndex seen(t.tk, 1, it, SurfaceIndex::kEmpty);
         for (int k = 1; k <= it; ++k) previous[std::size_t(k)] = seen.replace(t.tk[k], k);
     }
+    const bool debug = svc.debugOn();  // on or off for the whole loop
     for (int k = g.ntt1 + 1; k <= it; ++k) {
         if (t.z[k] < kToleranceEpsilon) continue;
         ++l;
@@ -472,7 +474,7 @@ void addAllowanceEdges(StructureContext& ctx, int it)
         g.gkves[l] = ffves(f, t.kt[k], ctx.tvl.optfl[2]);
         g.gkp[l] = 1;
         g.gkh[l] = i16(previous[std::size_t(k)]);
-        if (svc.debugOn())
+        if (debug)
             svc.debug(TextLine() << " " << g.gkh[l] << " " << g.gkk[l] << " " << g.gkves[l] << " 0 " << f << " "
                                  << t.kt[k]);
     }
@@ -489,6 +491,7 @@ void addDrawingEdges(StructureContext& ctx, int it)
     // not change.
     const SurfaceIndex finalStates(t.tk, 0, it);
     auto finalState = [&](int s) { return std::max(finalStates.latest(s), 0); };
+    const bool debug = svc.debugOn();  // on or off for the whole loop
     for (int m = 1; m <= dw.ik; ++m) {
         g.gkh[m] = i16(finalState(dw.kh[m]));
         g.gkk[m] = i16(finalState(dw.kk[m]));
@@ -502,7 +505,7 @@ void addDrawingEdges(StructureContext& ctx, int it)
             dw.kv[m] = i16(q.value);
         }
         g.gkves[m] = ffves(tol, dw.kv[m], ctx.tvl.optfl[1]);
-        if (svc.debugOn())
+        if (debug)
             svc.debug(TextLine() << " " << g.gkh[m] << " " << g.gkk[m] << " " << g.gkves[m] << " " << dw.p[m] << " "
                                  << tol << " " << dw.kv[m]);
     }
