@@ -31,17 +31,12 @@ constexpr int kAddListLineLen = 255;
 constexpr int kLabelColumnFirst = 6;
 constexpr int kLabelColumnLast = 133;  // a label starting here moves to the next line
 
-/// The field of a row: its tolerance kind in two columns (right-adjusted for a row's own edge,
-/// left for an alternative), then the two columns of the quality's designation; blank-padded
-/// to the 10 bytes of its text in the listing.
-struct FieldText {
-    char text[10];
-};
-
-FieldText fieldText(std::string_view kind, bool rightAdjusted, std::string_view quality)
+/// Writes the field of a row at `to`: its tolerance kind in two columns (right-adjusted for a
+/// row's own edge, left for an alternative), then the two columns of the quality's designation;
+/// blank-padded to the 10 bytes of its text in the listing.
+void putField(char* to, std::string_view kind, bool rightAdjusted, std::string_view quality)
 {
-    FieldText f;
-    std::memset(f.text, ' ', sizeof f.text);
+    std::memset(to, ' ', 10);
     // At most two bytes each, set one by one (a copy of a length not known here would be a call).
     auto put2 = [](char* to, std::string_view s) {
         if (!s.empty()) to[0] = s[0];
@@ -49,12 +44,11 @@ FieldText fieldText(std::string_view kind, bool rightAdjusted, std::string_view 
     };
     if (rightAdjusted) {
         const std::string_view k = trimr(kind).substr(0, 2);
-        put2(f.text + 2 - k.size(), k);
+        put2(to + 2 - k.size(), k);
     } else {
-        put2(f.text, kind.substr(0, 2));
+        put2(to, kind.substr(0, 2));
     }
-    put2(f.text + 2, quality.substr(0, 2));
-    return f;
+    put2(to + 2, quality.substr(0, 2));
 }
 
 /// The designations of the qualities met in the listing, each asked of cquell once (it depends
@@ -78,14 +72,6 @@ private:
     std::array<std::optional<std::string>, 64> known_{};
     std::string other_;
 };
-
-/// Makes the value a text of 10 bytes and gives its bytes: the listing writes each row's texts
-/// there in place. The pointer holds while the value keeps its text (nothing else assigns it).
-char* text10Of(FmtValue& v)
-{
-    std::string& out = v.emplace<std::string>(10, ' ');
-    return out.data();
-}
 
 /// Writes s cut or blank-padded to 10 bytes.
 void putText10(char* to, std::string_view s)
@@ -152,20 +138,29 @@ void listTGraph(StructureContext& ctx)
     const int iso = ctx.tvl.iso_oct;
     enum : std::size_t { kF72, kF73, kNominal };
     Real10Texts reals({"F7.2 ", "F7.3 ", std::string(trimr(ctx.params.fmt_nomout))});
-    // The values of the two row formats, rewritten in place row by row: the surface numbers,
-    // then the texts of 10.
-    std::array<FmtValue, 10> own{};   // (18, 20): op, base, surf, z, wz, field, nominal, boz, hoz, label
-    std::array<FmtValue, 7> other{};  // (18, 17): op, base, surf, field, boz, hoz, label
-    // The bytes of the texts of 10, written in place row by row (the values keep their texts).
-    std::array<char*, 10> ownText{};
-    std::array<char*, 7> otherText{};
-    for (std::size_t k = 3; k < own.size(); ++k) ownText[k] = text10Of(own[k]);
-    for (std::size_t k = 3; k < other.size(); ++k) otherText[k] = text10Of(other[k]);
     QualityTexts qualities(iso);
     // The label of line c and its entry in the extra lines, made again only when c changes.
     int labelOf = -1;
     std::string lineLabel, label;
     char lineLabel10[10];
+    // The values of the two row formats, rewritten in place row by row: the surface numbers,
+    // then the texts of 10, those of the bytes below (written there row by row) and the label.
+    std::array<FmtArg, 10> own{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // (18, 20): op, base, surf, z, wz, field,
+                                                               // nominal, boz, hoz, label
+    std::array<FmtArg, 7> other{0, 0, 0, 0, 0, 0, 0};          // (18, 17): op, base, surf, field, boz, hoz, label
+    std::array<std::array<char, 10>, 9> ownBytes{};
+    std::array<std::array<char, 10>, 6> otherBytes{};
+    std::array<char*, 9> ownText{};
+    std::array<char*, 6> otherText{};
+    for (std::size_t k = 3; k < ownText.size(); ++k) {
+        ownText[k] = ownBytes[k].data();
+        own[k] = FmtArg(std::string_view(ownText[k], 10));
+    }
+    for (std::size_t k = 3; k < otherText.size(); ++k) {
+        otherText[k] = otherBytes[k].data();
+        other[k] = FmtArg(std::string_view(otherText[k], 10));
+    }
+    own[9] = other[6] = FmtArg(std::string_view(lineLabel10, 10));
     int labelOnLine = -1;  // the label (by its line c) known to be on line labelLine
     long labelLine = 0;
     LabelLine written;  // what line `line` holds
@@ -182,29 +177,27 @@ void listTGraph(StructureContext& ctx)
             putText10(lineLabel10, lineLabel);
         }
         if (isOwn) {
-            own[0] = op;
-            own[1] = base;
-            own[2] = surf;
+            own[0].i = op;
+            own[1].i = base;
+            own[2].i = surf;
             std::memcpy(ownText[3], reals.of(t.z[c], kF72, false), 10);
             std::memcpy(ownText[4], reals.of(t.wz[c], kF72, true), 10);
-            std::memcpy(ownText[5], fieldText(ctx.qpost.cktarropt[i], true, qualities.of(g.gkt[i])).text, 10);
+            putField(ownText[5], ctx.qpost.cktarropt[i], true, qualities.of(g.gkt[i]));
             if (c <= 400)
                 std::memcpy(ownText[6], reals.of(t.nomhard[c], kNominal, false), 10);
             else
                 std::memset(ownText[6], ' ', 10);
             std::memcpy(ownText[7], reals.of(g.gboz[i], kF73, true), 10);
             std::memcpy(ownText[8], reals.of(g.ghoz[i], kF73, true), 10);
-            std::memcpy(ownText[9], lineLabel10, 10);
-            svc.reportValues(18, 20, own);
+            svc.reportArgs(18, 20, own);
         } else {
-            other[0] = op;
-            other[1] = base;
-            other[2] = surf;
-            std::memcpy(otherText[3], fieldText(ctx.qpost.cktarropt[i], false, qualities.of(g.gkt[i])).text, 10);
+            other[0].i = op;
+            other[1].i = base;
+            other[2].i = surf;
+            putField(otherText[3], ctx.qpost.cktarropt[i], false, qualities.of(g.gkt[i]));
             std::memcpy(otherText[4], reals.of(g.gboz[i], kF73, true), 10);
             std::memcpy(otherText[5], reals.of(g.ghoz[i], kF73, true), 10);
-            std::memcpy(otherText[6], lineLabel10, 10);
-            svc.reportValues(18, 17, other);
+            svc.reportArgs(18, 17, other);
         }
         // The label is written unless the current line already holds it. Rows of one line c
         // share its label: once that label is found on or written to the line, the line keeps it
