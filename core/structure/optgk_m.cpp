@@ -141,8 +141,8 @@ void listTGraph(StructureContext& ctx)
     QualityTexts qualities(iso);
     // The label of line c and its entry in the extra lines, made again only when c changes.
     int labelOf = -1;
-    std::string lineLabel, label;
     char lineLabel10[10];
+    char label10[10];  // its entry: fit(label, 4) and six blanks
     // The values of the two row formats, rewritten in place row by row: the surface numbers,
     // then the texts of 10, those of the bytes below (written there row by row) and the label.
     std::array<FmtArg, 10> own{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // (18, 20): op, base, surf, z, wz, field,
@@ -170,11 +170,10 @@ void listTGraph(StructureContext& ctx)
         if (isOwn) ++c;
         if (std::max(c, 1) != labelOf) {
             labelOf = std::max(c, 1);
-            lineLabel = dimLabel(ctx, labelOf);
-            // fit(lineLabel, 4) and six blanks, made in place.
-            label.assign(10, ' ');
-            lineLabel.copy(label.data(), 4);
+            const std::string lineLabel = dimLabel(ctx, labelOf);
             putText10(lineLabel10, lineLabel);
+            std::memcpy(label10, lineLabel10, 4);
+            std::memset(label10 + 4, ' ', sizeof label10 - 4);
         }
         if (isOwn) {
             own[0].i = op;
@@ -211,8 +210,10 @@ void listTGraph(StructureContext& ctx)
             // blank, so a match (which holds a byte that is not blank, unless the label is all
             // blank) ends before column col + 9, and only that much of the line is searched.
             const std::string& onLine = addlist[line];
+            const std::string_view label(label10, sizeof label10);
             if (!written.holds(std::string_view(onLine).substr(0, std::size_t(col + 9)), label)) {
-                addlist[line].replace(std::size_t(col - 1), label.size(), label);
+                // Written over bytes of the line (col - 1 + 10 is within its 255).
+                std::memcpy(addlist[line].data() + (col - 1), label.data(), label.size());
                 written.put(label);
                 col += 5;
                 if (col >= kLabelColumnLast) {
