@@ -30,8 +30,8 @@ bool occursInLine(std::string_view line, std::string_view text);
 class LabelLine {
 public:
     /// Whether `line` holds `label`, as occursInLine(line, label) finds it. The line is written
-    /// only as above, each label recorded with put, and reaches at least ten bytes past the
-    /// start of the last label written.
+    /// only as above, each label recorded with put, and reaches at least 13 bytes past the start
+    /// of the last label written (where a label found at its end ends at the latest).
     bool holds(std::string_view line, std::string_view label) const;
     /// Records that `label` was written to the line.
     void put(std::string_view label);
