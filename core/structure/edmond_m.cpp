@@ -20,6 +20,7 @@ constexpr int kMaxBouquet = 4000;  // the bouquet and its scratch copy share 800
 constexpr int kMaxContourRows = 8000;
 constexpr int kMaxContours = 400;
 constexpr int kMaxProcessed = 1200;
+constexpr int kChainSteps = 8;  // how far down a chain of rows a row is put in place
 constexpr char kTreeSizeText[] = " EDMOND_M: Кол-во полученных размеров после оптимизации не равно заданному!";
 
 // Leftist heaps over the rows, one pool per ordering. `better(a, b)` decides the top.
@@ -53,6 +54,20 @@ public:
         r_[std::size_t(a)] = 0;
         d_[std::size_t(a)] = 1;
         return a;
+    }
+    /// Puts row a into `top`, a chain (each row's one child the next in the order; lazy
+    /// additions none), at its place in the order, when that is at most `steps` rows down; false
+    /// (nothing changed) when it lies deeper.
+    bool insertIntoChain(int& top, int a, int steps)
+    {
+        int before = 0, x = top;
+        for (; x != 0 && !better_(a, x); x = l_[std::size_t(x)]) {
+            if (--steps < 0) return false;
+            before = x;
+        }
+        prepend(a, x);
+        (before == 0 ? top : l_[std::size_t(before)]) = a;
+        return true;
     }
     int left(int a) const { return l_[std::size_t(a)]; }
     int right(int a) const { return r_[std::size_t(a)]; }
@@ -150,11 +165,18 @@ public:
         wpool_.better_.pool = &wpool_;
         for (int v = 0; v < nv_; ++v) parent_[std::size_t(v)] = v;
         if (m_ >= 0) w_[0] = 0;
+        // The rows into each vertex by weight: a chain in the order while each row finds its
+        // place a few rows down (as mostly: few rows go into one vertex), merged from the first
+        // row that does not.
+        std::vector<char> merged(std::size_t(nv_), 0);
         for (int r = 1; r <= m_; ++r) {
             // A loop edge can never be a base: it is left out from the start.
             if (g.tail[std::size_t(r)] == g.head[std::size_t(r)]) continue;
             const int h = g.head[std::size_t(r)];
-            wheap_[std::size_t(h)] = wpool_.merge(wheap_[std::size_t(h)], r);
+            int& top = wheap_[std::size_t(h)];
+            if (!merged[std::size_t(h)] && wpool_.insertIntoChain(top, r, kChainSteps)) continue;
+            merged[std::size_t(h)] = 1;
+            top = wpool_.merge(top, r);
         }
         // The rows into each vertex by row number, built from the last row down: each row comes
         // before all those already in its head's heap. A vertex's least row is the last one put.

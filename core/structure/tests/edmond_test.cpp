@@ -241,6 +241,25 @@ TEST(EdmondOracle, DenseGraphsWithLoopsSameRowsAsStepByStep)
     EXPECT_GT(contoured, 200);
 }
 
+TEST(EdmondOracle, ManyRowsIntoFewVerticesSameRowsAsStepByStep)
+{
+    // Tens of rows into each vertex, in every order of their weights: rows that find their place
+    // far down the rows of their head as well as near the top, and rows of equal weight.
+    std::mt19937 rng(1357);
+    int contoured = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int n = 2 + int(rng() % 6);
+        const auto g = randomGraph(rng, n, 20 + int(rng() % std::size_t(30 * n)), round % 3);
+        const auto ours = optimumBranching(g, n - 1);
+        const auto literal = test::literalEdmond(g, n - 1);
+        ASSERT_EQ(ours.rows.size(), literal.size()) << round;
+        for (std::size_t r = 0; r < literal.size(); ++r)
+            ASSERT_EQ(ours.rows[r].edge, literal[r].edge) << "round " << round << " row " << r;
+        if (ours.contours > 0) ++contoured;
+    }
+    EXPECT_GT(contoured, 200);
+}
+
 // ---- edmond and frmth2 on the blocks --------------------------------------------------------
 
 struct TEdge {
