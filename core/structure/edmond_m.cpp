@@ -20,6 +20,7 @@ constexpr int kMaxBouquet = 4000;  // the bouquet and its scratch copy share 800
 constexpr int kMaxContourRows = 8000;
 constexpr int kMaxContours = 400;
 constexpr int kMaxProcessed = 1200;
+constexpr int kChainSteps = 8;  // how far down a chain of rows a row is put in place
 constexpr char kTreeSizeText[] = " EDMOND_M: Кол-во полученных размеров после оптимизации не равно заданному!";
 
 // Leftist heaps over the rows, one pool per ordering. `better(a, b)` decides the top.
@@ -44,6 +45,29 @@ public:
     {
         better_.push(a);
         return merge(l_[std::size_t(a)], r_[std::size_t(a)]);
+    }
+    /// The heap of row a on top of `rest`, every row of which comes after a in the order: a
+    /// one-row heap merged into rest, built in place (rest becomes a's only child).
+    int prepend(int a, int rest)
+    {
+        l_[std::size_t(a)] = rest;
+        r_[std::size_t(a)] = 0;
+        d_[std::size_t(a)] = 1;
+        return a;
+    }
+    /// Puts row a into `top`, a chain (each row's one child the next in the order; lazy
+    /// additions none), at its place in the order, when that is at most `steps` rows down; false
+    /// (nothing changed) when it lies deeper.
+    bool insertIntoChain(int& top, int a, int steps)
+    {
+        int before = 0, x = top;
+        for (; x != 0 && !better_(a, x); x = l_[std::size_t(x)]) {
+            if (--steps < 0) return false;
+            before = x;
+        }
+        prepend(a, x);
+        (before == 0 ? top : l_[std::size_t(before)]) = a;
+        return true;
     }
     int left(int a) const { return l_[std::size_t(a)]; }
     int right(int a) const { return r_[std::size_t(a)]; }
@@ -141,24 +165,53 @@ public:
         wpool_.better_.pool = &wpool_;
         for (int v = 0; v < nv_; ++v) parent_[std::size_t(v)] = v;
         if (m_ >= 0) w_[0] = 0;
+        // The rows into each vertex by weight: a chain in the order while each row finds its
+        // place a few rows down (as mostly: few rows go into one vertex), merged from the first
+        // row that does not.
+        std::vector<char> merged(std::size_t(nv_), 0);
         for (int r = 1; r <= m_; ++r) {
             // A loop edge can never be a base: it is left out from the start.
             if (g.tail[std::size_t(r)] == g.head[std::size_t(r)]) continue;
             const int h = g.head[std::size_t(r)];
-            wheap_[std::size_t(h)] = wpool_.merge(wheap_[std::size_t(h)], r);
-            iheap_[std::size_t(h)] = ipool_.merge(iheap_[std::size_t(h)], r);
+            int& top = wheap_[std::size_t(h)];
+            if (!merged[std::size_t(h)] && wpool_.insertIntoChain(top, r, kChainSteps)) continue;
+            merged[std::size_t(h)] = 1;
+            top = wpool_.merge(top, r);
         }
+        // The rows into each vertex by row number, built from the last row down: each row comes
+        // before all those already in its head's heap. A vertex's least row is the last one put.
+        for (int r = m_; r >= 1; --r) {
+            if (g.tail[std::size_t(r)] == g.head[std::size_t(r)]) continue;
+            const int h = g.head[std::size_t(r)];
+            iheap_[std::size_t(h)] = ipool_.prepend(r, iheap_[std::size_t(h)]);
+        }
+        // Every vertex with a row in, by its least row: those rows in order are the rows that
+        // are the first into their head.
+        starts_.reserve(std::size_t(nv_));
+        taken_.reserve(std::size_t(nv_));
+        for (int r = 1; r <= m_; ++r)
+            if (const int h = g.head[std::size_t(r)]; iheap_[std::size_t(h)] == r) starts_.push_back({r, h});
     }
     Branching(const Branching&) = delete;
     Branching& operator=(const Branching&) = delete;
 
     BranchingResult run()
     {
-        for (int v = 0; v < nv_; ++v)
-            if (iheap_[std::size_t(v)] != 0) next_.push({iheap_[std::size_t(v)], v});
-        while (!next_.empty()) {
-            const auto [row, v] = next_.top();
-            next_.pop();
+        // The vertices in the order of their first live row: the start list, in order already,
+        // merged with the queue of the vertices whose first row changed since (or that contours
+        // made). The least pair of the two comes next, as from one queue of them all.
+        std::size_t start = 0;
+        for (;;) {
+            std::pair<int, int> at;
+            if (start < starts_.size() && (next_.empty() || starts_[start] < next_.top())) {
+                at = starts_[start++];
+            } else if (!next_.empty()) {
+                at = next_.top();
+                next_.pop();
+            } else {
+                break;
+            }
+            const auto [row, v] = at;
             if (find(v) != v || processed_[std::size_t(v)]) continue;
             const int first = firstLiveRow(v);
             if (first == 0) continue;
@@ -223,6 +276,7 @@ private:
         inArc_[std::size_t(v)] = best;
         inW_[std::size_t(v)] = w_[std::size_t(best)];
         inSeq_[std::size_t(v)] = ++seq_;
+        taken_.push_back(v);
         limit("IA > IAs=", ++bouquet_, kMaxBouquet);
         return best;
     }
@@ -285,21 +339,23 @@ private:
         ++tailCount_[std::size_t(g_.tail[std::size_t(e)])];
     }
 
-    /// Restore the T-graph ends of the bouquet, in the order its arcs entered it.
+    /// Restore the T-graph ends of the bouquet, in the order its arcs entered it: the vertices
+    /// in the order they took their arcs, those of them that kept it (a vertex takes an arc once:
+    /// a contour's members are processed no more and are vertices no more).
     void restoreBouquet(BranchingResult& out)
     {
-        std::vector<std::pair<long, int>> order;
-        for (int v = 0; v < nv_; ++v)
+        std::vector<int> order;
+        order.reserve(taken_.size());
+        for (int v : taken_)
             if (find(v) == v && processed_[std::size_t(v)] && inArc_[std::size_t(v)] != 0)
-                order.push_back({inSeq_[std::size_t(v)], inArc_[std::size_t(v)]});
-        std::sort(order.begin(), order.end());
+                order.push_back(inArc_[std::size_t(v)]);
         // The rows: the bouquet's, then those the contours give back (at most all their arcs).
         std::size_t rows = order.size();
         for (const Contour& c : contours_) rows += c.edges.size();
         out.rows.reserve(rows);
         headCount_.assign(std::size_t(nv_), 0);
         tailCount_.assign(std::size_t(nv_), 0);
-        for (const auto& [s, e] : order) addRow(out, e);
+        for (int e : order) addRow(out, e);
     }
 
     /// Expand the contours: an entered contour drops the arc into the entered vertex; a contour
@@ -338,7 +394,10 @@ private:
     LeftistPool<WeightOrder> wpool_;
     LeftistPool<IndexOrder> ipool_;
     std::vector<int> wheap_, iheap_;
-    /// Unprocessed vertices by their first live incoming row: (row, vertex).
+    /// Each vertex with a row in and its least row, (row, vertex), by row.
+    std::vector<std::pair<int, int>> starts_;
+    /// Unprocessed vertices by their first live incoming row, (row, vertex), where that changed
+    /// after the start list: a first row dead at its turn, or a contour's new vertex.
     std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<std::pair<int, int>>> next_;
     std::vector<char> processed_;
     std::vector<int> inArc_;
@@ -347,6 +406,8 @@ private:
     std::unique_ptr<int[]> inW_;
     std::unique_ptr<long[]> inSeq_;
     long seq_ = 0;
+    /// The vertices in the order they took their arcs into the bouquet.
+    std::vector<int> taken_;
     int bouquet_ = 0, processedCount_ = 0, contracted_, contourRows_ = 0;
     std::vector<Contour> contours_;
     std::vector<int> headCount_, tailCount_;

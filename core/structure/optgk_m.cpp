@@ -31,27 +31,24 @@ constexpr int kAddListLineLen = 255;
 constexpr int kLabelColumnFirst = 6;
 constexpr int kLabelColumnLast = 133;  // a label starting here moves to the next line
 
-/// The field of a row: its tolerance kind in two columns (right-adjusted for a row's own edge,
-/// left for an alternative), then the two columns of the quality's designation; blank-padded
-/// to the 10 bytes of its text in the listing.
-struct FieldText {
-    char text[10];
-};
-
-FieldText fieldText(std::string_view kind, bool rightAdjusted, std::string_view quality)
+/// Writes the field of a row at `to`: its tolerance kind in two columns (right-adjusted for a
+/// row's own edge, left for an alternative), then the two columns of the quality's designation;
+/// blank-padded to the 10 bytes of its text in the listing.
+void putField(char* to, std::string_view kind, bool rightAdjusted, std::string_view quality)
 {
-    FieldText f;
-    std::memset(f.text, ' ', sizeof f.text);
+    std::memset(to, ' ', 10);
+    // At most two bytes each, set one by one (a copy of a length not known here would be a call).
+    auto put2 = [](char* to, std::string_view s) {
+        if (!s.empty()) to[0] = s[0];
+        if (s.size() > 1) to[1] = s[1];
+    };
     if (rightAdjusted) {
         const std::string_view k = trimr(kind).substr(0, 2);
-        std::memcpy(f.text + 2 - k.size(), k.data(), k.size());
+        put2(to + 2 - k.size(), k);
     } else {
-        const std::string_view k = kind.substr(0, 2);
-        std::memcpy(f.text, k.data(), k.size());
+        put2(to, kind.substr(0, 2));
     }
-    const std::string_view q = quality.substr(0, 2);
-    std::memcpy(f.text + 2, q.data(), q.size());
-    return f;
+    put2(to + 2, quality.substr(0, 2));
 }
 
 /// The designations of the qualities met in the listing, each asked of cquell once (it depends
@@ -76,14 +73,6 @@ private:
     std::string other_;
 };
 
-/// Makes the value a text of 10 bytes and gives its bytes: the listing writes each row's texts
-/// there in place. The pointer holds while the value keeps its text (nothing else assigns it).
-char* text10Of(FmtValue& v)
-{
-    std::string& out = v.emplace<std::string>(10, ' ');
-    return out.data();
-}
-
 /// Writes s cut or blank-padded to 10 bytes.
 void putText10(char* to, std::string_view s)
 {
@@ -102,23 +91,28 @@ class Real10Texts {
 public:
     explicit Real10Texts(std::vector<std::string> descriptors) : descriptors_(std::move(descriptors)) {}
     /// The text of x with descriptor d (an index into the descriptors), blank-padded to 10 bytes.
-    const char* of(float x, std::size_t d, bool plus)
+    /// Inline where the listing asks: most values are kept already.
+    [[gnu::always_inline]] const char* of(float x, std::size_t d, bool plus)
     {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &x, sizeof bits);
         const std::uint64_t key = (std::uint64_t(bits) << 8) | (std::uint64_t(d) << 1) | (plus ? 1u : 0u);
         const std::size_t at = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kBits));
-        char* text = texts_[at].data();
-        if (tags_[at] != key + 1) {
-            scratch_.clear();
-            append_rformat(scratch_, x, descriptors_[d], plus, true);
-            tags_[at] = key + 1;
-            putText10(text, trim(scratch_));
-        }
-        return text;
+        if (tags_[at] != key + 1) [[unlikely]]
+            make(at, key, x, d, plus);
+        return texts_[at].data();
     }
 
 private:
+    /// Writes the text of the value at its place.
+    [[gnu::noinline]] void make(std::size_t at, std::uint64_t key, float x, std::size_t d, bool plus)
+    {
+        scratch_.clear();
+        append_rformat(scratch_, x, descriptors_[d], plus, true);
+        tags_[at] = key + 1;
+        putText10(texts_[at].data(), trim(scratch_));
+    }
+
     static constexpr int kBits = 9;
     std::vector<std::string> descriptors_;
     /// Per place, the key of the value it holds + 1, 0 for none (a key fits in 40 bits). Only
@@ -144,56 +138,65 @@ void listTGraph(StructureContext& ctx)
     const int iso = ctx.tvl.iso_oct;
     enum : std::size_t { kF72, kF73, kNominal };
     Real10Texts reals({"F7.2 ", "F7.3 ", std::string(trimr(ctx.params.fmt_nomout))});
-    // The values of the two row formats, rewritten in place row by row: the surface numbers,
-    // then the texts of 10.
-    std::array<FmtValue, 10> own{};   // (18, 20): op, base, surf, z, wz, field, nominal, boz, hoz, label
-    std::array<FmtValue, 7> other{};  // (18, 17): op, base, surf, field, boz, hoz, label
-    // The bytes of the texts of 10, written in place row by row (the values keep their texts).
-    std::array<char*, 10> ownText{};
-    std::array<char*, 7> otherText{};
-    for (std::size_t k = 3; k < own.size(); ++k) ownText[k] = text10Of(own[k]);
-    for (std::size_t k = 3; k < other.size(); ++k) otherText[k] = text10Of(other[k]);
     QualityTexts qualities(iso);
     // The label of line c and its entry in the extra lines, made again only when c changes.
     int labelOf = -1;
-    std::string lineLabel, label;
     char lineLabel10[10];
+    char label10[10];  // its entry: fit(label, 4) and six blanks
+    // The values of the two row formats, rewritten in place row by row: the surface numbers,
+    // then the texts of 10, those of the bytes below (written there row by row) and the label.
+    std::array<FmtArg, 10> own{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // (18, 20): op, base, surf, z, wz, field,
+                                                               // nominal, boz, hoz, label
+    std::array<FmtArg, 7> other{0, 0, 0, 0, 0, 0, 0};          // (18, 17): op, base, surf, field, boz, hoz, label
+    std::array<std::array<char, 10>, 9> ownBytes{};
+    std::array<std::array<char, 10>, 6> otherBytes{};
+    std::array<char*, 9> ownText{};
+    std::array<char*, 6> otherText{};
+    for (std::size_t k = 3; k < ownText.size(); ++k) {
+        ownText[k] = ownBytes[k].data();
+        own[k] = FmtArg(std::string_view(ownText[k], 10));
+    }
+    for (std::size_t k = 3; k < otherText.size(); ++k) {
+        otherText[k] = otherBytes[k].data();
+        other[k] = FmtArg(std::string_view(otherText[k], 10));
+    }
+    own[9] = other[6] = FmtArg(std::string_view(lineLabel10, 10));
     int labelOnLine = -1;  // the label (by its line c) known to be on line labelLine
     long labelLine = 0;
+    LabelLine written;  // what line `line` holds
     for (int i = 1; i <= g.ngt; ++i) {
         const std::int32_t op = g.gnop[i], base = g.gth[i], surf = t.tk[g.gtk[i]];
         const bool isOwn = c + 1 <= t.it && g.gttr[i] == t.ttr[c + 1];
         if (isOwn) ++c;
         if (std::max(c, 1) != labelOf) {
             labelOf = std::max(c, 1);
-            lineLabel = dimLabel(ctx, labelOf);
-            label = fit(lineLabel, 4) + std::string(6, ' ');
+            const std::string lineLabel = dimLabel(ctx, labelOf);
             putText10(lineLabel10, lineLabel);
+            std::memcpy(label10, lineLabel10, 4);
+            std::memset(label10 + 4, ' ', sizeof label10 - 4);
         }
         if (isOwn) {
-            own[0] = op;
-            own[1] = base;
-            own[2] = surf;
+            own[0].i = op;
+            own[1].i = base;
+            own[2].i = surf;
             std::memcpy(ownText[3], reals.of(t.z[c], kF72, false), 10);
             std::memcpy(ownText[4], reals.of(t.wz[c], kF72, true), 10);
-            std::memcpy(ownText[5], fieldText(ctx.qpost.cktarropt[i], true, qualities.of(g.gkt[i])).text, 10);
+            putField(ownText[5], ctx.qpost.cktarropt[i], true, qualities.of(g.gkt[i]));
             if (c <= 400)
                 std::memcpy(ownText[6], reals.of(t.nomhard[c], kNominal, false), 10);
             else
                 std::memset(ownText[6], ' ', 10);
             std::memcpy(ownText[7], reals.of(g.gboz[i], kF73, true), 10);
             std::memcpy(ownText[8], reals.of(g.ghoz[i], kF73, true), 10);
-            std::memcpy(ownText[9], lineLabel10, 10);
-            svc.reportValues(18, 20, own);
+            svc.reportArgs(18, 20, own);
         } else {
-            other[0] = op;
-            other[1] = base;
-            other[2] = surf;
-            std::memcpy(otherText[3], fieldText(ctx.qpost.cktarropt[i], false, qualities.of(g.gkt[i])).text, 10);
+            other[0].i = op;
+            other[1].i = base;
+            other[2].i = surf;
+            putField(otherText[3], ctx.qpost.cktarropt[i], false, qualities.of(g.gkt[i]));
             std::memcpy(otherText[4], reals.of(g.gboz[i], kF73, true), 10);
             std::memcpy(otherText[5], reals.of(g.ghoz[i], kF73, true), 10);
-            std::memcpy(otherText[6], lineLabel10, 10);
-            svc.reportValues(18, 17, other);
+            svc.reportArgs(18, 17, other);
         }
         // The label is written unless the current line already holds it. Rows of one line c
         // share its label: once that label is found on or written to the line, the line keeps it
@@ -207,12 +210,16 @@ void listTGraph(StructureContext& ctx)
             // blank, so a match (which holds a byte that is not blank, unless the label is all
             // blank) ends before column col + 9, and only that much of the line is searched.
             const std::string& onLine = addlist[line];
-            if (!occursInLine(std::string_view(onLine).substr(0, std::size_t(col + 9)), label)) {
-                addlist[line].replace(std::size_t(col - 1), label.size(), label);
+            const std::string_view label(label10, sizeof label10);
+            if (!written.holds(std::string_view(onLine).substr(0, std::size_t(col + 9)), label)) {
+                // Written over bytes of the line (col - 1 + 10 is within its 255).
+                std::memcpy(addlist[line].data() + (col - 1), label.data(), label.size());
+                written.put(label);
                 col += 5;
                 if (col >= kLabelColumnLast) {
                     ++line;
                     col = kLabelColumnFirst;
+                    written = LabelLine();
                 }
             }
         }
@@ -397,8 +404,9 @@ void weighTGraphEdges(StructureContext& ctx, int it, int ngt)
     // The tolerances found, by quality, kind and the nominal the lookup queries with (the lookup
     // depends on nothing else while the norm tables stay as they are, as they do for this
     // loop). Only lookups that found their tolerance are kept, and none while debugging, when
-    // each lookup writes its own lines.
-    const bool keepTolerances = !svc.debugOn();
+    // each lookup writes its own lines (debugging is on or off for the whole loop).
+    const bool debug = svc.debugOn();
+    const bool keepTolerances = !debug;
     KnownTolerances tolerances(keepTolerances ? ngt : 0);
     int c = 0;
     for (int k = 1; k <= ngt; ++k) {
@@ -425,7 +433,7 @@ void weighTGraphEdges(StructureContext& ctx, int it, int ngt)
             }
         }
         ctx.ttr01.gves[k] = ffves(tol, t.kt[std::max(c, 1)], ctx.tvl.optfl[3]);
-        if (svc.debugOn())
+        if (debug)
             svc.debug(TextLine() << " " << g.gth[k] << " " << g.gtk[k] << " " << ctx.ttr01.gves[k] << " " << n << " "
                                  << tol << " " << t.kt[std::max(c, 1)]);
     }
@@ -445,6 +453,7 @@ void addAllowanceEdges(StructureContext& ctx, int it)
         SurfaceIndex seen(t.tk, 1, it, SurfaceIndex::kEmpty);
         for (int k = 1; k <= it; ++k) previous[std::size_t(k)] = seen.replace(t.tk[k], k);
     }
+    const bool debug = svc.debugOn();  // on or off for the whole loop
     for (int k = g.ntt1 + 1; k <= it; ++k) {
         if (t.z[k] < kToleranceEpsilon) continue;
         ++l;
@@ -459,7 +468,7 @@ void addAllowanceEdges(StructureContext& ctx, int it)
         g.gkves[l] = ffves(f, t.kt[k], ctx.tvl.optfl[2]);
         g.gkp[l] = 1;
         g.gkh[l] = i16(previous[std::size_t(k)]);
-        if (svc.debugOn())
+        if (debug)
             svc.debug(TextLine() << " " << g.gkh[l] << " " << g.gkk[l] << " " << g.gkves[l] << " 0 " << f << " "
                                  << t.kt[k]);
     }
@@ -476,6 +485,7 @@ void addDrawingEdges(StructureContext& ctx, int it)
     // not change.
     const SurfaceIndex finalStates(t.tk, 0, it);
     auto finalState = [&](int s) { return std::max(finalStates.latest(s), 0); };
+    const bool debug = svc.debugOn();  // on or off for the whole loop
     for (int m = 1; m <= dw.ik; ++m) {
         g.gkh[m] = i16(finalState(dw.kh[m]));
         g.gkk[m] = i16(finalState(dw.kk[m]));
@@ -489,7 +499,7 @@ void addDrawingEdges(StructureContext& ctx, int it)
             dw.kv[m] = i16(q.value);
         }
         g.gkves[m] = ffves(tol, dw.kv[m], ctx.tvl.optfl[1]);
-        if (svc.debugOn())
+        if (debug)
             svc.debug(TextLine() << " " << g.gkh[m] << " " << g.gkk[m] << " " << g.gkves[m] << " " << dw.p[m] << " "
                                  << tol << " " << dw.kv[m]);
     }
@@ -531,6 +541,48 @@ void checkBlankJoinsItsVertices(StructureContext& ctx)
 }
 
 }  // namespace
+
+std::size_t LabelLine::packedLength(std::string_view label, std::uint32_t& head)
+{
+    if (label.size() != 10) return 0;
+    // The ten bytes as words, compared with blanks a word at a time (the bytes in the order of
+    // the text from the low byte up, as they are in memory here).
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint32_t kBlanks = 0x20202020u;
+    std::uint32_t middle = 0;
+    std::uint16_t tail = 0;
+    std::memcpy(&head, label.data(), 4);
+    std::memcpy(&middle, label.data() + 4, 4);
+    std::memcpy(&tail, label.data() + 8, 2);
+    if (middle != kBlanks || tail != 0x2020u) return 0;
+    // The first blank of the four: the lowest byte of head ^ blanks that is 0 (the bytes above
+    // a 0 may show as 0 too, the lowest is always right).
+    const std::uint32_t x = head ^ kBlanks;
+    const std::uint32_t zero = (x - 0x01010101u) & ~x & 0x80808080u;
+    const auto n = std::size_t(zero == 0 ? 4 : std::countr_zero(zero) / 8);
+    // Blanks from there on.
+    if (n < 4 && (head >> (8 * n)) != (kBlanks >> (8 * n))) return 0;
+    return n;
+}
+
+bool LabelLine::holds(std::string_view line, std::string_view label) const
+{
+    std::uint32_t head = 0;
+    const std::size_t n = packed_ ? packedLength(label, head) : 0;
+    if (n == 0) return occursInLine(line, label);
+    if (n > lastLength_) return false;
+    // The last n of the last label's bytes against the label's n (the bytes from the low one up).
+    const std::uint32_t mask = n == 4 ? ~0u : (1u << (8 * n)) - 1;
+    return ((last_ >> (8 * (lastLength_ - n))) & mask) == (head & mask);
+}
+
+void LabelLine::put(std::string_view label)
+{
+    std::uint32_t head = 0;
+    lastLength_ = packedLength(label, head);
+    if (lastLength_ == 0) packed_ = false;
+    last_ = head;
+}
 
 bool occursInLine(std::string_view line, std::string_view text)
 {

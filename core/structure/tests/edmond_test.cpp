@@ -213,6 +213,53 @@ TEST(EdmondOracle, SameRowsInSameOrderAsStepByStep)
     EXPECT_GT(contoured, 500);
 }
 
+TEST(EdmondOracle, DenseGraphsWithLoopsSameRowsAsStepByStep)
+{
+    // Many rows into each vertex, loop rows among them and contours that take the first rows of
+    // other vertices: the order in which vertices come to be processed is that of a scan of the
+    // rows, whether a vertex is taken at its least row or later, after its first rows died.
+    std::mt19937 rng(4242);
+    int contoured = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int n = 2 + int(rng() % 60);
+        auto g = randomGraph(rng, n, int(rng() % std::size_t(6 * n + 1)), round % 3);
+        for (int k = int(rng() % 4); k > 0; --k) {
+            const int v = int(rng() % std::size_t(n));
+            const auto at = std::size_t(1 + rng() % g.tail.size());
+            g.tail.insert(g.tail.begin() + std::ptrdiff_t(std::min(at, g.tail.size())), v);
+            g.head.insert(g.head.begin() + std::ptrdiff_t(std::min(at, g.head.size())), v);
+            g.weight.insert(g.weight.begin() + std::ptrdiff_t(std::min(at, g.weight.size())), 32000);
+            g.ttr.push_back(int(g.ttr.size()));
+        }
+        const auto ours = optimumBranching(g, n - 1);
+        const auto literal = test::literalEdmond(g, n - 1);
+        ASSERT_EQ(ours.rows.size(), literal.size()) << round;
+        for (std::size_t r = 0; r < literal.size(); ++r)
+            ASSERT_EQ(ours.rows[r].edge, literal[r].edge) << "round " << round << " row " << r;
+        if (ours.contours > 0) ++contoured;
+    }
+    EXPECT_GT(contoured, 200);
+}
+
+TEST(EdmondOracle, ManyRowsIntoFewVerticesSameRowsAsStepByStep)
+{
+    // Tens of rows into each vertex, in every order of their weights: rows that find their place
+    // far down the rows of their head as well as near the top, and rows of equal weight.
+    std::mt19937 rng(1357);
+    int contoured = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int n = 2 + int(rng() % 6);
+        const auto g = randomGraph(rng, n, 20 + int(rng() % std::size_t(30 * n)), round % 3);
+        const auto ours = optimumBranching(g, n - 1);
+        const auto literal = test::literalEdmond(g, n - 1);
+        ASSERT_EQ(ours.rows.size(), literal.size()) << round;
+        for (std::size_t r = 0; r < literal.size(); ++r)
+            ASSERT_EQ(ours.rows[r].edge, literal[r].edge) << "round " << round << " row " << r;
+        if (ours.contours > 0) ++contoured;
+    }
+    EXPECT_GT(contoured, 200);
+}
+
 // ---- edmond and frmth2 on the blocks --------------------------------------------------------
 
 struct TEdge {

@@ -492,5 +492,56 @@ TEST(Optgk, TextOccursInALineAsTheLineFindsIt)
     EXPECT_GT(missed, 1000);
 }
 
+// A line of labels written as the listing writes them answers whether it holds a label as its
+// search does: packed labels that end the last one written, that end an earlier one, that
+// begin one, and lines that took a blank label or one with inner or leading blanks.
+TEST(Optgk, LabelLineHoldsALabelAsTheSearchOfTheLineFinds)
+{
+    std::mt19937 rng(31415);
+    // Letters of the code page's upper half among them; a blank last (left out for packed labels).
+    const char letters[] = {'L', 'A', '1', '\xC0', '\xA0', '!', ' '};
+    int found = 0, missed = 0, packedFound = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string line(255, ' ');
+        LabelLine written;
+        int col = 6;
+        const bool onlyPacked = round % 2 == 0;
+        std::string last;
+        for (int k = 0; k < 60; ++k) {
+            std::string four;
+            if (!last.empty() && rng() % 3 == 0) {
+                // The end or the start of the label before.
+                const std::size_t n = 1 + rng() % 4;
+                four = rng() % 2 == 0 ? last.substr(4 - std::min<std::size_t>(n, 4)) : last.substr(0, n);
+            } else {
+                const std::size_t n = onlyPacked ? 1 + rng() % 4 : rng() % 5;
+                for (std::size_t b = 0; b < n; ++b)
+                    four += letters[rng() % (onlyPacked ? std::size(letters) - 1 : std::size(letters))];
+            }
+            four.resize(4, ' ');
+            if (onlyPacked && four.find_first_not_of(' ') == std::string::npos) four[0] = 'A';
+            const std::string label = four + std::string(6, ' ');
+            const std::string_view searched = std::string_view(line).substr(0, std::size_t(col + 9));
+            const bool expected = occursInLine(searched, label);
+            ASSERT_EQ(written.holds(searched, label), expected) << "[" << line << "] [" << label << "]";
+            (expected ? found : missed)++;
+            if (expected && onlyPacked) ++packedFound;
+            if (expected) continue;
+            line.replace(std::size_t(col - 1), label.size(), label);
+            written.put(label);
+            last = four;
+            col += 5;
+            if (col >= 133) {
+                line.assign(255, ' ');
+                written = LabelLine();
+                col = 6;
+            }
+        }
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(missed, 1000);
+    EXPECT_GT(packedFound, 500);
+}
+
 }  // namespace
 }  // namespace core
