@@ -1,13 +1,12 @@
 // core/base/errout_m.cpp: coded messages (catalogue lookup, placeholders, output, stop
 // decision) and the error files "TIRVELO.ERR" and "TVL_NVX.ERR".
 #include "core/base/errout_m.h"
+#include "core/base/tvl_filesys.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "core/base/codepage.h"
 #include "core/base/fout_m.h"
@@ -492,11 +491,7 @@ void errout(RunContext& ctx, std::string_view code_in, std::span<const ErrArg> a
                    0);
             return;
         }
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream ss;
-        if (in) ss << in.rdbuf();
-        es.catalogueLoaded = bool(in);
-        es.catalogue = es.catalogueLoaded ? std::move(ss).str() : std::string();
+        es.catalogueLoaded = read_regular_file(path, es.catalogue);
         es.catalogueLineEnds = catalogue_line_ends(es.catalogue);
         es.cataloguePath = path;
     }

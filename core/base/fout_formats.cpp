@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,16 +121,13 @@ std::int16_t load_extekvo_fmt_text(fout_table& t, std::string_view bytes)
 std::int16_t load_extekvo_fmt(fout_table& t, const std::string& file_name)
 {
     // Only a regular file is read: a FIFO or a device would block or never end.
-    std::ifstream in;
-    if (is_regular_file(file_name)) in.open(file_name, std::ios::binary);
-    std::ostringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in.is_open() || !in || in.bad()) {
+    std::string text;
+    if (!read_regular_file(file_name, text)) {
         load_extekvo_fmt_text(t, {});
         t.fmt_errror_msg = "READ FILE ERROR: " + file_name + '\r';
         return -1;
     }
-    return load_extekvo_fmt_text(t, ss.str());
+    return load_extekvo_fmt_text(t, text);
 }
 
 namespace {

@@ -1,8 +1,6 @@
 // core/base/inifile.cpp: the options-file reader.
 #include "core/base/inifile.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "core/base/fout_m.h"
@@ -68,13 +66,8 @@ std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_vie
     std::string name(trimr(file_name));
     ini_file_read& file = ini.file;
     if (file.name.empty() || file.name != name) {
-        if (!is_regular_file(name)) return -1;  // a FIFO or a device would never end
-        std::ifstream in(name, std::ios::binary);
-        if (!in) return -1;
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (in.bad()) return -1;
-        std::string text = ss.str();
+        std::string text;
+        if (!read_regular_file(name, text)) return -1;  // a FIFO or a device would never end
         // Every line of the file ends with its line end: a file cut inside its last line is damaged.
         if (!text.empty() && text.back() != '\n') return -1;
         file = ini_file_read{name, std::move(text), {}};

@@ -108,6 +108,35 @@ bool is_regular_file(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool read_regular_file(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    // Opened without waiting (a FIFO without a writer would block the open), then checked.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        // The size known from the file's status is read at once; a file that grew meanwhile is
+        // read on to its end.
+        std::size_t size = 0;
+        bytes.resize(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1);
+        for (;;) {
+            if (size == bytes.size()) bytes.resize(2 * size);
+            const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            size += static_cast<std::size_t>(n);
+        }
+        bytes.resize(ok ? size : 0);
+    }
+    ::close(fd);
+    return ok;
+}
+
 namespace {
 
 /// Opens a regular file only: the open itself does not wait (a FIFO without a writer or reader

@@ -55,6 +55,10 @@ int write_failure_status(int err);
 /// True when the path names a regular file (links followed). The core reads and writes only
 /// regular files: a FIFO or a device in the work folder would block or never end.
 bool is_regular_file(const std::string& path);
+/// Reads the regular file `path` (links followed) whole into `bytes`; false, with `bytes` empty,
+/// when it is missing, is no regular file (a FIFO is never waited for) or cannot be read to its
+/// end.
+bool read_regular_file(const std::string& path, std::string& bytes);
 
 /// Creates (or empties) the output file `path` for writing in binary mode: a link standing at the
 /// name is replaced, never written through. nullptr with errno on failure.

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -43,6 +44,31 @@ TEST(Units, RefusesAFifoInEveryModeWithoutWaiting)
     }
     EXPECT_FALSE(core::is_regular_file(fifo));
     EXPECT_FALSE(core::is_regular_file(dir.path()));
+}
+
+// A whole file read at once: its bytes as they are, of every kind and of sizes around and well
+// past a block; nothing but a regular file, and a FIFO without waiting for a writer.
+TEST(ReadRegularFile, GivesTheBytesOfARegularFileOnly)
+{
+    tvl::testing::ScratchDir dir;
+    std::mt19937 random(7);
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(4095), std::size_t(4096),
+                                   std::size_t(65537), std::size_t(300001)}) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        const std::string path = dir.file("TIRVELO.OPT");
+        tvl::testing::writeFileBytes(path, bytes);
+        std::string read = "left over";
+        ASSERT_TRUE(core::read_regular_file(path, read)) << size;
+        EXPECT_EQ(read, bytes) << size;
+    }
+    const std::string fifo = dir.file("FIFO.OPT");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : std::vector<std::string>{fifo, dir.path(), dir.file("MISSING.OPT")}) {
+        std::string read = "left over";
+        EXPECT_FALSE(core::read_regular_file(path, read)) << path;
+        EXPECT_TRUE(read.empty()) << path;
+    }
 }
 
 struct RecordsCase {
