@@ -120,8 +120,9 @@ struct table_decoding {
     std::string texts;
 };
 
-/// The lines of a table file, each without its line end, one after the other in one text (a
-/// table is read without a text per line).
+/// The lines of a table file, each without its line end and its trailing blanks, one after the
+/// other in one text (a table is read without a text per line). Every reader of a line reads it
+/// as if padded with blanks, as the formatted reader reads a record shorter than its layout.
 struct table_text {
     std::string bytes;
     std::vector<std::size_t> ends;  ///< where each line ends in `bytes`

@@ -24,9 +24,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -544,8 +548,31 @@ std::size_t wholeLineLength(const table_decoding& d)
     return end;
 }
 
+/// Where the bytes from `b` to `e` end without their trailing blanks. A table's lines are mostly
+/// blank-padded far past their last field, so the blanks are passed over 32 bytes at a time.
+const char* pastTrailingBlanks(const char* b, const char* e)
+{
+#if defined(__SSE2__)
+    const __m128i blanks = _mm_set1_epi8(' ');
+    while (e - b >= 32) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e - 32));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e - 16));
+        // Bit i of the mask: byte i of the 32 is a blank; the ones from the top are the blanks.
+        const std::uint32_t mask =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, blanks))) |
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, blanks))) << 16;
+        if (mask != 0xFFFFFFFFu) return e - std::countl_one(mask);
+        e -= 32;
+    }
+#endif
+    while (e > b && e[-1] == ' ') --e;
+    return e;
+}
+
 /// The lines of the record table at `path` into `lines`, as a stream of Units opened for records
-/// gives them line by line (Units::read_line): each without its line end and one CR before it;
+/// gives them line by line (Units::read_line) but for their trailing blanks: each without its
+/// line end and one CR before it, then without the blanks before that (every reader of a table's
+/// lines reads a line as if blank-padded, so the blanks need no room of their own);
 /// `status` what the read after the last line gives (1 the end, 2 a cut last line, which is not
 /// given, or a read error), `after` what the read after that gives. The file is read a block at
 /// a time and each line goes straight into the table's text: one copy of the file in memory,
@@ -582,8 +609,20 @@ bool readRecordLines(const std::string& path, table_text& lines, int& status, in
                 bytes.append(p, static_cast<std::size_t>(e - p));
                 break;
             }
-            bytes.append(p, static_cast<std::size_t>(nl - p));
-            if (bytes.size() > lineStart && bytes.back() == '\r') bytes.pop_back();
+            // The line's bytes in this block without the CR before the line end and without the
+            // trailing blanks; where none remain, the line's part from the blocks before (if any)
+            // loses them instead.
+            const char* end = nl;
+            if (end > p) {
+                if (end[-1] == '\r') --end;
+            } else if (bytes.size() > lineStart && bytes.back() == '\r') {
+                bytes.pop_back();
+            }
+            end = pastTrailingBlanks(p, end);
+            if (end == p && bytes.size() > lineStart)
+                bytes.resize(static_cast<std::size_t>(
+                    pastTrailingBlanks(bytes.data() + lineStart, bytes.data() + bytes.size()) - bytes.data()));
+            bytes.append(p, static_cast<std::size_t>(end - p));
             lines.ends.push_back(bytes.size());
             lineStart = bytes.size();
             p = nl + 1;
@@ -679,6 +718,13 @@ void TableRows::decode(std::size_t row)
         whole = decodeFormatted(d, text, decodeTargets_, receivers_, numbers, texts);
     }
     d.lines[row].state = whole ? decoded_line::State::ok : decoded_line::State::not_whole;
+}
+
+const char* TableRows::padded(std::string_view line)
+{
+    paddedLine_.assign(line);
+    paddedLine_.resize(wholeFrom_, ' ');
+    return paddedLine_.data();
 }
 
 std::string_view TableRows::line() const

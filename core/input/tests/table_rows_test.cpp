@@ -105,6 +105,10 @@ const std::vector<Content> kContents = {
     {"last line cut off", kGood + "   5   6ТОРЦ 1 12"},
     {"empty", ""},
     {"lines wider than every layout", wideLines()},
+    {"lines padded with blanks",
+     "   0   1ЛВ   1" + std::string(40, ' ') + "\r\n" + "   1   2ТОРЦ 1 45h12" + std::string(300, ' ') + "\r\n" +
+         std::string(90, ' ') + "\r\n" + kGood.substr(0, kGood.find('\r')) + "   \r   \r\n" + "   3   4ТОРЦ 1 46 \t  \n" +
+         "   5   6ТОРЦ 1" + std::string(17, ' ') + "x" + std::string(33, ' ') + "\n" + kGood},
 };
 
 /// What one read gives, written out: the status of the line, the read's status and every target.
@@ -572,6 +576,39 @@ TEST_F(TableRowsKept, ATableGivesTheLinesAndStatusesOfAStreamOfRecords)
     // Only a regular file is a table, as only such a file opens as a stream.
     std::filesystem::create_directory(dir_ / "TIRVELO.DIR");
     EXPECT_EQ(core::read_table(*ctx_, "TIRVELO.DIR", core::kUnitTkr), nullptr);
+}
+
+/// A table keeps its lines without their trailing blanks, whatever their number and wherever the
+/// file's blocks end among them: after a CR that ends a line's text, across a block's end, a
+/// line of blanks alone; a CR or a tab before the blanks stays.
+TEST_F(TableRowsKept, ALineIsKeptWithoutItsTrailingBlanks)
+{
+    std::string bytes = std::string(65500, 'a') + std::string(100, ' ') + "\r\n";  // blanks across the first block's end
+    bytes += std::string(65429, 'b') + std::string(40, ' ') + "\r";  // the CR last in the second block
+    ASSERT_EQ(bytes.size(), 2u * 65536u);
+    bytes += "\n" + std::string(70000, ' ') + "\n";  // a line of blanks over the third block's end
+    bytes += "c\r   \r\n d\t  \r\n\r\n \r\n";
+    for (std::size_t k = 0; k < 200; ++k) bytes += std::string(k % 9, 'e') + std::string(k, ' ') + (k % 3 ? "\r\n" : "\n");
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTR", bytes);
+    core::Units units;
+    ASSERT_EQ(units.open(1, (dir_ / "TIRVELO.TTR").string(), core::Units::Mode::read_records), 0);
+    std::vector<std::string> expected;
+    std::string line;
+    while (units.read_line(1, line) == 0) {
+        const std::size_t end = line.find_last_not_of(' ');
+        expected.push_back(end == std::string::npos ? std::string() : line.substr(0, end + 1));
+    }
+    units.close(1);
+    const core::table_lines* t = core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(t->lines[i], expected[i]) << "line " << i;
+    EXPECT_EQ(t->lines[0], std::string(65500, 'a'));
+    EXPECT_EQ(t->lines[1], std::string(65429, 'b'));
+    EXPECT_EQ(t->lines[2], "");
+    EXPECT_EQ(t->lines[3], "c\r");
+    EXPECT_EQ(t->lines[4], " d\t");
+    EXPECT_EQ(t->lines.bytes.size(), t->lines.ends.back());
 }
 
 TEST_F(TableRowsKept, ATableThatCannotBeOpenedIsTriedAgain)
