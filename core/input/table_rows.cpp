@@ -281,66 +281,55 @@ inline bool plainReal(const char* p, const char* e, int d, double& v)
     return true;
 }
 
-/// The bytes of field `p` that `line` holds: a line ending inside the field reads as if padded
-/// with blanks up to its width.
-std::string_view bytesOf(const field_plan& p, std::string_view line)
+/// The bytes of field `p` (a field_plan or a number_plan) that `line` holds: a line ending
+/// inside the field reads as if padded with blanks up to its width.
+template <class Plan>
+std::string_view bytesOf(const Plan& p, std::string_view line)
 {
     return p.pos < line.size() ? line.substr(p.pos, p.width) : std::string_view();
-}
-
-/// Whether field `p` holds the same bytes in two lines (as bytesOf gives them). A field of up to
-/// eight bytes that both lines hold eight bytes from is compared in one word.
-[[gnu::always_inline]] inline bool sameField(const field_plan& p, std::string_view a, std::string_view b)
-{
-    if (p.width <= 8 && a.size() >= p.pos + 8 && b.size() >= p.pos + 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a.data() + p.pos, 8);
-        std::memcpy(&y, b.data() + p.pos, 8);
-        // The field's bytes only: the others shifted out (the first byte is the low one, read
-        // little-endian, the high one otherwise).
-        const unsigned others = static_cast<unsigned>(8 * (8 - p.width));
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        return ((x ^ y) << others) == 0;
-#else
-        return ((x ^ y) >> others) == 0;
-#endif
-    }
-    return bytesOf(p, a) == bytesOf(p, b);
 }
 
 /// Decodes the numbers of a line by the plan: false when a field needs the formatted reader.
 /// Its texts are the line's own bytes at the plan's places (see bytesOf), not copied.
 /// `prev`: the line before, decoded whole with `prevNumbers` (none: no such line). A field that
 /// holds the same bytes as there takes its number from there: a field's value depends on its
-/// bytes only, and the consecutive lines of a table mostly repeat most of their numbers.
+/// bytes only, and the consecutive lines of a table mostly repeat most of their numbers. Where
+/// both lines reach word_reach, a field with a mask is compared in one word.
 bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers,
                  const std::string_view* prev = nullptr, const decoded_number* prevNumbers = nullptr)
 {
-    const field_plan* plan = d.plan.data();
-    const Kind* kinds = d.kinds.data();
-    // The plan's number fields are its fields that are not texts, in order: the j-th of them
-    // keeps its number at j.
+    const number_plan* const plan = d.numeric.data();
     const std::size_t fields = d.numeric.size();
+    const bool words = prev != nullptr && line.size() >= d.word_reach && prev->size() >= d.word_reach;
     for (std::size_t j = 0; j < fields; ++j) {
-        const std::size_t k = d.numeric[j];
-        const field_plan& p = plan[k];
-        if (prev != nullptr && sameField(p, line, *prev)) {
-            numbers[j] = prevNumbers[j];
-            continue;
+        const number_plan& p = plan[j];
+        if (prev != nullptr) {
+            bool same = false;
+            if (words && p.mask != 0) {
+                std::uint64_t x, y;
+                std::memcpy(&x, line.data() + p.pos, 8);
+                std::memcpy(&y, prev->data() + p.pos, 8);
+                same = ((x ^ y) & p.mask) == 0;
+            } else {
+                same = bytesOf(p, line) == bytesOf(p, *prev);
+            }
+            if (same) {
+                numbers[j] = prevNumbers[j];
+                continue;
+            }
         }
-        // The field's bytes as bytesOf gives them.
         const std::string_view bytes = bytesOf(p, line);
         const char* b = bytes.data();
         const char* e = b + bytes.size();
         if (p.item == Item::I) {
             long long v = 0;
             if (!(e - b <= 9 ? narrowInt(b, e, v) : plainInt(b, e, v))) return false;
-            if (kinds[k] == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
+            if (p.kind == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
             numbers[j] = decoded_number::of_int(static_cast<std::int32_t>(v));
         } else if (p.item == Item::F) {
             double v = 0.0;
             if (!plainReal(b, e, p.decimals, v)) return false;
-            numbers[j].value = kinds[k] == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
+            numbers[j].value = p.kind == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
         }
     }
     return true;
@@ -435,8 +424,29 @@ void planOf(table_decoding& d)
     }
     d.plan = std::move(*fields);
     d.numeric.clear();
-    for (std::size_t k = 0; k < d.plan.size(); ++k)
-        if (d.plan[k].item != Item::A) d.numeric.push_back(k);
+    d.word_reach = 0;
+    for (std::size_t k = 0; k < d.plan.size(); ++k) {
+        const field_plan& f = d.plan[k];
+        if (f.item == Item::A) continue;
+        number_plan n;
+        n.item = f.item;
+        n.kind = d.kinds[k];
+        n.decimals = f.decimals;
+        n.pos = f.pos;
+        n.width = f.width;
+        if (f.width <= 8) {
+            // The field's bytes of the word read from its place: the first byte is the low one
+            // read little-endian, the high one otherwise.
+            const std::uint64_t ones = f.width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * f.width)) - 1;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            n.mask = ones;
+#else
+            n.mask = ones << (8 * (8 - f.width));
+#endif
+            d.word_reach = std::max(d.word_reach, f.pos + 8);
+        }
+        d.numeric.push_back(n);
+    }
     if (!planAgrees(d)) d.plan.clear();
 }
 
