@@ -253,10 +253,11 @@ namespace {
     RunContext& ctx = rc.run;
     if (!checkboho(upper, lower)) return kDeviationsImplausible;
     profile = kNotGiven;
-    const std::string_view text = trim(quality);
-    const QualityNotation& notation = rc.ttrWork.quality.get(text, ctx.tvl.iso_oct, [&] {
+    // Held by the notation as the line gives it: what it decodes to depends on its text without
+    // the blanks around it only, which is worked out where it is decoded or written.
+    const QualityNotation& notation = rc.ttrWork.quality.get(quality, ctx.tvl.iso_oct, [&] {
         QualityNotation q;
-        q.code = decodisooct_it(ctx.tvl.iso_oct, text, q.kind, q.value);
+        q.code = decodisooct_it(ctx.tvl.iso_oct, trim(quality), q.kind, q.value);
         return q;
     });
     const std::int16_t kind = notation.kind, value = notation.value;
@@ -267,8 +268,8 @@ namespace {
     switch (code) {
     case -4: takeFieldLetters(ctx, index, kind, profile); return given ? std::int16_t{0} : value;
     case -3:
-        return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality, fit(text, 2), upper,
-                                   lower);
+        return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality, fit(trim(quality), 2),
+                                   upper, lower);
     case -2: takeFieldLetters(ctx, index, kind, profile); return blankQuality;
     case -1:
         if (!given) return blankQuality;

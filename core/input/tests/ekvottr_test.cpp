@@ -369,6 +369,49 @@ INSTANTIATE_TEST_SUITE_P(
                       QualityCase{"lower_above_upper", "h7", -0.1f, 0.1f, core::kDeviationsImplausible, 55, "  "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The quality of a notation is that of its text without the blanks around it, whatever the
+// notations before it and however it is padded: each of a sequence of calls (the same notation
+// padded in different ways, notations of each kind between them, the tolerance system changed)
+// gives what a call on its own gives.
+TEST_F(Ekvottr, EveryQualityNotationIsDecodedAsItsOwnTrimmedText)
+{
+    const char* const texts[] = {"h7", "h7  ", " h7 ", "  h7", "h7", "js7 ", " js7", "H7", "H7  ", "",
+                                 "    ", "7", " 7  ", "  7 ", "12", " 12 ", "  12", "99", " 99 ", "h", "h   ", " h  ", "h7"};
+    struct Got {
+        std::int16_t quality, profile;
+        std::string letters;
+        bool operator==(const Got&) const = default;
+    };
+    auto call = [&](const char* text, float upper, float lower) {
+        std::int16_t profile = 55;
+        const std::int16_t r = core::get_ttr_it(*rc_, 3, text, upper, lower, profile);
+        return Got{r, profile, ctx_->qualities.cktarr[3]};
+    };
+    for (const std::int16_t system : {std::int16_t{1}, std::int16_t{2}}) {
+        ctx_->tvl.iso_oct = system;
+        for (const auto& [upper, lower] : {std::pair{0.0f, 0.0f}, std::pair{0.1f, -0.1f}}) {
+            // Each text on its own, and its trimmed text on its own; then the texts in turn.
+            std::vector<Got> alone, trimmed, inTurn;
+            for (const char* text : texts) {
+                for (auto* out : {&alone, &trimmed}) {
+                    rc_->ttrWork.quality = {};
+                    ctx_->qualities.cktarr[3] = "  ";
+                    const std::string t = out == &alone ? text : std::string(core::trim(text));
+                    out->push_back(call(t.c_str(), upper, lower));
+                }
+            }
+            for (const char* text : texts) {
+                ctx_->qualities.cktarr[3] = "  ";
+                inTurn.push_back(call(text, upper, lower));
+            }
+            for (std::size_t k = 0; k < alone.size(); ++k) {
+                EXPECT_TRUE(alone[k] == trimmed[k]) << "system " << system << ", [" << texts[k] << "]";
+                EXPECT_TRUE(inTurn[k] == alone[k]) << "system " << system << ", [" << texts[k] << "] in turn";
+            }
+        }
+    }
+}
+
 // Each line's allowance is its own text's, where the texts of a read come back after others in
 // between (more texts than the reader keeps decoded at a time, each coming back after others).
 TEST_F(Ekvottr, EveryLineTakesTheAllowanceOfItsOwnText)
