@@ -19,6 +19,7 @@
 #include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
 #include "core/input/input_readers.h"
+#include "core/input/table_rows.h"
 #include "core/input/tests/reader_fixture.h"
 
 namespace reader_test {
@@ -409,6 +410,46 @@ TEST_F(Ekvottr, EveryQualityNotationIsDecodedAsItsOwnTrimmedText)
                 EXPECT_TRUE(inTurn[k] == alone[k]) << "system " << system << ", [" << texts[k] << "] in turn";
             }
         }
+    }
+}
+
+// Each line of a read takes the quality, deviation profile and field letters its own notation
+// gives on its own, where notations of every kind (and the same notation placed differently in
+// its field) follow one another and come back after others.
+TEST_F(Ekvottr, EveryLineTakesTheQualityItsOwnNotationGives)
+{
+    const char* const qualities[] = {"h7", "h7", "js7", " h7", "7", "7", "12", "", "h", "h", "H7",
+                                     "h7", "JS7", "  12", "", "js7", "h", "7", "h7"};
+    std::vector<TtrRow> rows;
+    for (const char* q : qualities) rows.push_back({"10", "", "", "1", "2", "", "", "", "", q, "0.3"});
+    read(rows);
+    EXPECT_EQ(errTrailer().code, "");
+    const long n = static_cast<long>(std::size(qualities));
+    ASSERT_EQ(ctx_->ttr.it, n);
+    // What each line's notation, as the line holds it, gives on its own.
+    core::table_lines* table = core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->lines.size(), static_cast<std::size_t>(n));
+    for (long i = 1; i <= n; ++i) {
+        std::string notation;
+        const std::string line(table->lines[static_cast<std::size_t>(i - 1)]);
+        std::string op, sb, nom, z, h, t, d;
+        std::int16_t br = 0, nr = 0, kr = 0, dir = 0;
+        float bo = 0, ho = 0;
+        ASSERT_EQ(core::read_record(core::fout(ctx_->formats, 13, 45), line,
+                                    {core::into(op, 10), core::into(br), core::into(sb, 10), core::into(nr),
+                                     core::into(kr), core::into(dir), core::into(nom, 12), core::into(bo),
+                                     core::into(ho), core::into(notation, 4)}),
+                  core::ReadStatus::ok);
+        const std::int16_t quality = ctx_->ttr.kt[i], profile = ctx_->ttr.nl[i];
+        const std::string letters = ctx_->qualities.cktarr[i];
+        rc_->ttrWork.quality = {};
+        ctx_->qualities.cktarr[i] = "  ";
+        std::int16_t alone = 55;
+        EXPECT_EQ(core::get_ttr_it(*rc_, static_cast<std::int16_t>(i), notation, bo, ho, alone), quality)
+            << i << " [" << notation << "]";
+        EXPECT_EQ(alone, profile) << i << " [" << notation << "]";
+        EXPECT_EQ(ctx_->qualities.cktarr[i], letters) << i << " [" << notation << "]";
     }
 }
 
