@@ -1,9 +1,9 @@
 // core/input/table_rows.h: the table readers' lines and fields, from the run's tables.
 //
 // A reader asks for a table by its file name and walks its lines as it would walk the file
-// (the same lines, then the same end statuses), reading each line with its own layout and
-// targets: the fields come from the decoding the run keeps for that layout, which each line
-// gets once (see core/base/input_tables.h).
+// (the same lines but for their trailing blanks, then the same end statuses), reading each line
+// with its own layout and targets: the fields come from the decoding the run keeps for that
+// layout, which each line gets once (see core/base/input_tables.h).
 #pragma once
 
 #include <array>
