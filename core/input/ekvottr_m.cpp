@@ -494,7 +494,7 @@ struct TtrLoop {
     LastDecoded<Operation> operation;
     RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
-    QualityMemo quality{};  ///< of the last quality notation of the read
+    QualityMemo quality{};             ///< of the last quality notation of the read
     SurfaceDirections directions{pr};  ///< of the surfaces of this read's lines
     WholeLinePlaces places{};          ///< of the text fields of the lines the walk holds whole
 };

@@ -568,9 +568,8 @@ const char* pastTrailingBlanks(const char* b, const char* e)
         const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e - 32));
         const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e - 16));
         // Bit i of the mask: byte i of the 32 is a blank; the ones from the top are the blanks.
-        const std::uint32_t mask =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, blanks))) |
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, blanks))) << 16;
+        const std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, blanks))) |
+                                   static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, blanks))) << 16;
         if (mask != 0xFFFFFFFFu) return e - std::countl_one(mask);
         e -= 32;
     }

@@ -376,8 +376,9 @@ INSTANTIATE_TEST_SUITE_P(
 // gives what a call on its own gives.
 TEST_F(Ekvottr, EveryQualityNotationIsDecodedAsItsOwnTrimmedText)
 {
-    const char* const texts[] = {"h7", "h7  ", " h7 ", "  h7", "h7", "js7 ", " js7", "H7", "H7  ", "",
-                                 "    ", "7", " 7  ", "  7 ", "12", " 12 ", "  12", "99", " 99 ", "h", "h   ", " h  ", "h7"};
+    const char* const texts[] = {"h7",   "h7  ", " h7 ", "  h7", "h7",   "js7 ", " js7", "H7",
+                                 "H7  ", "",     "    ", "7",    " 7  ", "  7 ", "12",   " 12 ",
+                                 "  12", "99",   " 99 ", "h",    "h   ", " h  ", "h7"};
     struct Got {
         std::int16_t quality, profile;
         std::string letters;
@@ -418,8 +419,8 @@ TEST_F(Ekvottr, EveryQualityNotationIsDecodedAsItsOwnTrimmedText)
 // its field) follow one another and come back after others.
 TEST_F(Ekvottr, EveryLineTakesTheQualityItsOwnNotationGives)
 {
-    const char* const qualities[] = {"h7", "h7", "js7", " h7", "7", "7", "12", "", "h", "h", "H7",
-                                     "h7", "JS7", "  12", "", "js7", "h", "7", "h7"};
+    const char* const qualities[] = {"h7", "h7", "js7", " h7",  "7", "7",   "12", "",  "h", "h",
+                                     "H7", "h7", "JS7", "  12", "",  "js7", "h",  "7", "h7"};
     std::vector<TtrRow> rows;
     for (const char* q : qualities) rows.push_back({"10", "", "", "1", "2", "", "", "", "", q, "0.3"});
     read(rows);
@@ -436,10 +437,10 @@ TEST_F(Ekvottr, EveryLineTakesTheQualityItsOwnNotationGives)
         std::string op, sb, nom, z, h, t, d;
         std::int16_t br = 0, nr = 0, kr = 0, dir = 0;
         float bo = 0, ho = 0;
-        ASSERT_EQ(core::read_record(core::fout(ctx_->formats, 13, 45), line,
-                                    {core::into(op, 10), core::into(br), core::into(sb, 10), core::into(nr),
-                                     core::into(kr), core::into(dir), core::into(nom, 12), core::into(bo),
-                                     core::into(ho), core::into(notation, 4)}),
+        ASSERT_EQ(core::read_record(
+                      core::fout(ctx_->formats, 13, 45), line,
+                      {core::into(op, 10), core::into(br), core::into(sb, 10), core::into(nr), core::into(kr),
+                       core::into(dir), core::into(nom, 12), core::into(bo), core::into(ho), core::into(notation, 4)}),
                   core::ReadStatus::ok);
         const std::int16_t quality = ctx_->ttr.kt[i], profile = ctx_->ttr.nl[i];
         const std::string letters = ctx_->qualities.cktarr[i];

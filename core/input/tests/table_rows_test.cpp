@@ -95,6 +95,16 @@ std::string wideLines()
     }
     return out;
 }
+
+/// Lines carried on with blanks: past every layout, ending inside a field, a line of blanks
+/// alone, blanks before a CR that does not end the line, a tab among the blanks.
+std::string paddedLines()
+{
+    const std::string good = kGood.substr(0, kGood.find('\r'));
+    return "   0   1ЛВ   1" + std::string(40, ' ') + "\r\n" + "   1   2ТОРЦ 1 45h12" + std::string(300, ' ') + "\r\n" +
+           std::string(90, ' ') + "\r\n" + good + "   \r   \r\n" + "   3   4ТОРЦ 1 46 \t  \n" + "   5   6ТОРЦ 1" +
+           std::string(17, ' ') + "x" + std::string(33, ' ') + "\n" + kGood;
+}
 const std::vector<Content> kContents = {
     {"good", kGood},
     {"comments and blank lines", "* drawing of the shaft\r\n" + kGood + "\r\n   \r\n*\r\n" + kGood},
@@ -105,10 +115,7 @@ const std::vector<Content> kContents = {
     {"last line cut off", kGood + "   5   6ТОРЦ 1 12"},
     {"empty", ""},
     {"lines wider than every layout", wideLines()},
-    {"lines padded with blanks",
-     "   0   1ЛВ   1" + std::string(40, ' ') + "\r\n" + "   1   2ТОРЦ 1 45h12" + std::string(300, ' ') + "\r\n" +
-         std::string(90, ' ') + "\r\n" + kGood.substr(0, kGood.find('\r')) + "   \r   \r\n" + "   3   4ТОРЦ 1 46 \t  \n" +
-         "   5   6ТОРЦ 1" + std::string(17, ' ') + "x" + std::string(33, ' ') + "\n" + kGood},
+    {"lines padded with blanks", paddedLines()},
 };
 
 /// What one read gives, written out: the status of the line, the read's status and every target.
@@ -583,12 +590,14 @@ TEST_F(TableRowsKept, ATableGivesTheLinesAndStatusesOfAStreamOfRecords)
 /// line of blanks alone; a CR or a tab before the blanks stays.
 TEST_F(TableRowsKept, ALineIsKeptWithoutItsTrailingBlanks)
 {
-    std::string bytes = std::string(65500, 'a') + std::string(100, ' ') + "\r\n";  // blanks across the first block's end
+    // Blanks across the first block's end.
+    std::string bytes = std::string(65500, 'a') + std::string(100, ' ') + "\r\n";
     bytes += std::string(65429, 'b') + std::string(40, ' ') + "\r";  // the CR last in the second block
     ASSERT_EQ(bytes.size(), 2u * 65536u);
     bytes += "\n" + std::string(70000, ' ') + "\n";  // a line of blanks over the third block's end
     bytes += "c\r   \r\n d\t  \r\n\r\n \r\n";
-    for (std::size_t k = 0; k < 200; ++k) bytes += std::string(k % 9, 'e') + std::string(k, ' ') + (k % 3 ? "\r\n" : "\n");
+    for (std::size_t k = 0; k < 200; ++k)
+        bytes += std::string(k % 9, 'e') + std::string(k, ' ') + (k % 3 ? "\r\n" : "\n");
     tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTR", bytes);
     core::Units units;
     ASSERT_EQ(units.open(1, (dir_ / "TIRVELO.TTR").string(), core::Units::Mode::read_records), 0);
@@ -852,12 +861,12 @@ TEST_F(TableRowsKept, ARepeatedNumberIsTakenOnlyWhereItsOwnBytesRepeat)
         }
         std::array<core::FmtTarget, 10> targets()
         {
-            return {core::into(a, 1), core::into(i1), core::into(i2), core::into(b, 2), core::into(r1),
-                    core::into(i3),   core::into(c, 1), core::into(r2), core::into(i4), core::into(d, 3)};
+            return {core::into(a, 1), core::into(i1),   core::into(i2), core::into(b, 2), core::into(r1),
+                    core::into(i3),   core::into(c, 1), core::into(r2), core::into(i4),   core::into(d, 3)};
         }
     };
-    const std::array<Kind, 10> shape = {Kind::text, Kind::i16, Kind::i16, Kind::text, Kind::r32,
-                                        Kind::i32,  Kind::text, Kind::r32, Kind::i32, Kind::text};
+    const std::array<Kind, 10> shape = {Kind::text, Kind::i16,  Kind::i16, Kind::text, Kind::r32,
+                                        Kind::i32,  Kind::text, Kind::r32, Kind::i32,  Kind::text};
     core::TableRows rows(*t, layout, shape);
     ASSERT_FALSE(t->decodings[0].plan.empty());
     std::size_t decodedWhole = 0;
