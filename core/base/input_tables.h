@@ -84,6 +84,17 @@ struct field_plan {
     int decimals = 0;  ///< of an F field
 };
 
+/// A number field of a plan as its lines are decoded: the field's place, its kind, and for a
+/// field of up to eight bytes the mask that keeps its bytes of the word read from its place.
+struct number_plan {
+    field_plan::Item item = field_plan::Item::I;
+    FmtTarget::Kind kind = FmtTarget::Kind::i16;
+    int decimals = 0;
+    std::size_t pos = 0;
+    std::size_t width = 0;
+    std::uint64_t mask = 0;  ///< 0 for a field wider than eight bytes
+};
+
 /// `table_decoding::served_by` of a decoding that keeps its own lines.
 inline constexpr std::size_t kOwnLines = static_cast<std::size_t>(-1);
 
@@ -105,7 +116,11 @@ struct table_decoding {
     /// Where each field of `kinds` lies, when the layout holds plain fields only and the plan
     /// reads a probe line as the formatted reader does (empty: each line is decoded by it).
     std::vector<field_plan> plan;
-    std::vector<std::size_t> numeric;  ///< the fields of the plan that hold numbers
+    /// The fields of the plan that hold numbers, in order (the j-th keeps its number at j).
+    std::vector<number_plan> numeric;
+    /// A line at least this long holds eight bytes from the place of each number field of the
+    /// plan that has a mask.
+    std::size_t word_reach = 0;
     /// Another decoding of the same table whose plan begins with this one's fields (same kinds,
     /// places, widths and decimals): its lines serve this layout's reads, so a line is decoded
     /// once for both. kOwnLines when this decoding keeps its own lines.
@@ -120,8 +135,9 @@ struct table_decoding {
     std::string texts;
 };
 
-/// The lines of a table file, each without its line end, one after the other in one text (a
-/// table is read without a text per line).
+/// The lines of a table file, each without its line end and its trailing blanks, one after the
+/// other in one text (a table is read without a text per line). Every reader of a line reads it
+/// as if padded with blanks, as the formatted reader reads a record shorter than its layout.
 struct table_text {
     std::string bytes;
     std::vector<std::size_t> ends;  ///< where each line ends in `bytes`

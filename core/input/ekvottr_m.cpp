@@ -237,39 +237,73 @@ const FieldLetters& fieldLettersOf(std::int16_t kind)
 
 namespace {
 
-/// The deviation profile of the field kind to `profile`, its field letters to cktarr(index).
-[[gnu::always_inline]] inline void takeFieldLetters(RunContext& ctx, std::int16_t index, std::int16_t kind,
+/// The deviation profile of a field kind to `profile`, its field letters to cktarr(index).
+[[gnu::always_inline]] inline void takeFieldLetters(RunContext& ctx, std::int16_t index, const FieldLetters& f,
                                                     std::int16_t& profile)
 {
-    const FieldLetters& f = fieldLettersOf(kind);
     profile = f.profile;
     if (index >= 1 && index <= kTtrListMax) assign_fit(ctx.qualities.cktarr[index], f.letters, 2);
 }
 
-/// get_ttr_it, inlined into the line loop.
+/// The last quality notation of four bytes the line loop decoded, held by its bytes in one word,
+/// with its tolerance system, what it decodes to and the field letters of its kind (all of which
+/// depend on nothing else).
+struct QualityMemo {
+    bool held = false;
+    std::uint32_t word = 0;
+    std::int16_t system = 0;
+    QualityNotation notation;
+    FieldLetters letters;
+};
+
+/// get_ttr_it, inlined into the line loop; with `memo`, a notation of four bytes is looked up
+/// there first.
 [[gnu::always_inline]] inline std::int16_t lineQuality(ReaderContext& rc, std::int16_t index, std::string_view quality,
-                                                       float upper, float lower, std::int16_t& profile)
+                                                       float upper, float lower, std::int16_t& profile,
+                                                       QualityMemo* memo = nullptr)
 {
     RunContext& ctx = rc.run;
     if (!checkboho(upper, lower)) return kDeviationsImplausible;
     profile = kNotGiven;
-    const std::string_view text = trim(quality);
-    const QualityNotation& notation = rc.ttrWork.quality.get(text, ctx.tvl.iso_oct, [&] {
-        QualityNotation q;
-        q.code = decodisooct_it(ctx.tvl.iso_oct, text, q.kind, q.value);
-        return q;
-    });
+    // Held by the notation as the line gives it: what it decodes to depends on its text without
+    // the blanks around it only, which is worked out where it is decoded or written.
+    auto decoded = [&]() -> const QualityNotation& {
+        return rc.ttrWork.quality.get(quality, ctx.tvl.iso_oct, [&] {
+            QualityNotation q;
+            q.code = decodisooct_it(ctx.tvl.iso_oct, trim(quality), q.kind, q.value);
+            return q;
+        });
+    };
+    const QualityNotation* held = nullptr;
+    const FieldLetters* letters = nullptr;
+    if (memo != nullptr && quality.size() == 4) {
+        std::uint32_t word;
+        std::memcpy(&word, quality.data(), sizeof word);
+        if (!memo->held || memo->word != word || memo->system != ctx.tvl.iso_oct) [[unlikely]] {
+            memo->notation = decoded();
+            memo->letters = fieldLettersOf(memo->notation.kind);
+            memo->word = word;
+            memo->system = ctx.tvl.iso_oct;
+            memo->held = true;
+        }
+        held = &memo->notation;
+        letters = &memo->letters;
+    } else {
+        held = &decoded();
+    }
+    const QualityNotation& notation = *held;
     const std::int16_t kind = notation.kind, value = notation.value;
+    auto lettersOfKind = [&]() -> const FieldLetters& { return letters != nullptr ? *letters : fieldLettersOf(kind); };
     std::int16_t code = notation.code;
     if (code < -4 || code > 0) code = 0;
     const std::int16_t blankQuality = ctx.tvl.freedop_zag_quality;
     const bool given = upper - lower > kGivenTolerance;
     switch (code) {
-    case -4: takeFieldLetters(ctx, index, kind, profile); return given ? std::int16_t{0} : value;
+    case -4: takeFieldLetters(ctx, index, lettersOfKind(), profile); return given ? std::int16_t{0} : value;
     case -3:
-        return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality, fit(text, 2), upper,
-                                   lower);
-    case -2: takeFieldLetters(ctx, index, kind, profile); return blankQuality;
+        return testandfindqualitet(ctx.tvl.ios, ctx.tvl.iso_oct, ctx.tvl.prinbien, blankQuality, fit(trim(quality), 2),
+                                   upper, lower);
+    case -2: takeFieldLetters(ctx, index, lettersOfKind(), profile); return blankQuality;
     case -1:
         if (!given) return blankQuality;
         if (runoutSetting(ctx))
@@ -460,6 +494,7 @@ struct TtrLoop {
     LastDecoded<Operation> operation;
     RecentDecoded<Allowance, 8> allowance;
     LastDecoded<Nominal> nominal;
+    QualityMemo quality{};             ///< of the last quality notation of the read
     SurfaceDirections directions{pr};  ///< of the surfaces of this read's lines
     WholeLinePlaces places{};          ///< of the text fields of the lines the walk holds whole
 };
@@ -901,7 +936,7 @@ LineStep take_free_rows(TtrLoop& lp, TtrLineWork& w)
     com_ttr& t = lp.t;
     const TtrLine& l = w.l;
     std::int16_t profile = t.nl[t.it + 1];
-    w.rkt = lineQuality(lp.rc, static_cast<std::int16_t>(t.it + 1), w.ckt4, l.rbo, l.rho, profile);
+    w.rkt = lineQuality(lp.rc, static_cast<std::int16_t>(t.it + 1), w.ckt4, l.rbo, l.rho, profile, &lp.quality);
     t.nl[t.it + 1] = profile;
     if (w.rkt == kDeviationsImplausible) {
         errout(ctx, "T213", {I(1, l.nr), I(2, l.kr), I(3, w.nop), ErrArg::R(4, l.rho), ErrArg::R(5, l.rbo)}, w.row, 8);

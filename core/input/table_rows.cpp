@@ -24,9 +24,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -277,66 +281,55 @@ inline bool plainReal(const char* p, const char* e, int d, double& v)
     return true;
 }
 
-/// The bytes of field `p` that `line` holds: a line ending inside the field reads as if padded
-/// with blanks up to its width.
-std::string_view bytesOf(const field_plan& p, std::string_view line)
+/// The bytes of field `p` (a field_plan or a number_plan) that `line` holds: a line ending
+/// inside the field reads as if padded with blanks up to its width.
+template <class Plan>
+std::string_view bytesOf(const Plan& p, std::string_view line)
 {
     return p.pos < line.size() ? line.substr(p.pos, p.width) : std::string_view();
-}
-
-/// Whether field `p` holds the same bytes in two lines (as bytesOf gives them). A field of up to
-/// eight bytes that both lines hold eight bytes from is compared in one word.
-[[gnu::always_inline]] inline bool sameField(const field_plan& p, std::string_view a, std::string_view b)
-{
-    if (p.width <= 8 && a.size() >= p.pos + 8 && b.size() >= p.pos + 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a.data() + p.pos, 8);
-        std::memcpy(&y, b.data() + p.pos, 8);
-        // The field's bytes only: the others shifted out (the first byte is the low one, read
-        // little-endian, the high one otherwise).
-        const unsigned others = static_cast<unsigned>(8 * (8 - p.width));
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        return ((x ^ y) << others) == 0;
-#else
-        return ((x ^ y) >> others) == 0;
-#endif
-    }
-    return bytesOf(p, a) == bytesOf(p, b);
 }
 
 /// Decodes the numbers of a line by the plan: false when a field needs the formatted reader.
 /// Its texts are the line's own bytes at the plan's places (see bytesOf), not copied.
 /// `prev`: the line before, decoded whole with `prevNumbers` (none: no such line). A field that
 /// holds the same bytes as there takes its number from there: a field's value depends on its
-/// bytes only, and the consecutive lines of a table mostly repeat most of their numbers.
+/// bytes only, and the consecutive lines of a table mostly repeat most of their numbers. Where
+/// both lines reach word_reach, a field with a mask is compared in one word.
 bool decodePlain(const table_decoding& d, std::string_view line, decoded_number* numbers,
                  const std::string_view* prev = nullptr, const decoded_number* prevNumbers = nullptr)
 {
-    const field_plan* plan = d.plan.data();
-    const Kind* kinds = d.kinds.data();
-    // The plan's number fields are its fields that are not texts, in order: the j-th of them
-    // keeps its number at j.
+    const number_plan* const plan = d.numeric.data();
     const std::size_t fields = d.numeric.size();
+    const bool words = prev != nullptr && line.size() >= d.word_reach && prev->size() >= d.word_reach;
     for (std::size_t j = 0; j < fields; ++j) {
-        const std::size_t k = d.numeric[j];
-        const field_plan& p = plan[k];
-        if (prev != nullptr && sameField(p, line, *prev)) {
-            numbers[j] = prevNumbers[j];
-            continue;
+        const number_plan& p = plan[j];
+        if (prev != nullptr) {
+            bool same = false;
+            if (words && p.mask != 0) {
+                std::uint64_t x, y;
+                std::memcpy(&x, line.data() + p.pos, 8);
+                std::memcpy(&y, prev->data() + p.pos, 8);
+                same = ((x ^ y) & p.mask) == 0;
+            } else {
+                same = bytesOf(p, line) == bytesOf(p, *prev);
+            }
+            if (same) {
+                numbers[j] = prevNumbers[j];
+                continue;
+            }
         }
-        // The field's bytes as bytesOf gives them.
         const std::string_view bytes = bytesOf(p, line);
         const char* b = bytes.data();
         const char* e = b + bytes.size();
         if (p.item == Item::I) {
             long long v = 0;
             if (!(e - b <= 9 ? narrowInt(b, e, v) : plainInt(b, e, v))) return false;
-            if (kinds[k] == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
+            if (p.kind == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
             numbers[j] = decoded_number::of_int(static_cast<std::int32_t>(v));
         } else if (p.item == Item::F) {
             double v = 0.0;
             if (!plainReal(b, e, p.decimals, v)) return false;
-            numbers[j].value = kinds[k] == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
+            numbers[j].value = p.kind == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
         }
     }
     return true;
@@ -431,8 +424,29 @@ void planOf(table_decoding& d)
     }
     d.plan = std::move(*fields);
     d.numeric.clear();
-    for (std::size_t k = 0; k < d.plan.size(); ++k)
-        if (d.plan[k].item != Item::A) d.numeric.push_back(k);
+    d.word_reach = 0;
+    for (std::size_t k = 0; k < d.plan.size(); ++k) {
+        const field_plan& f = d.plan[k];
+        if (f.item == Item::A) continue;
+        number_plan n;
+        n.item = f.item;
+        n.kind = d.kinds[k];
+        n.decimals = f.decimals;
+        n.pos = f.pos;
+        n.width = f.width;
+        if (f.width <= 8) {
+            // The field's bytes of the word read from its place: the first byte is the low one
+            // read little-endian, the high one otherwise.
+            const std::uint64_t ones = f.width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * f.width)) - 1;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            n.mask = ones;
+#else
+            n.mask = ones << (8 * (8 - f.width));
+#endif
+            d.word_reach = std::max(d.word_reach, f.pos + 8);
+        }
+        d.numeric.push_back(n);
+    }
     if (!planAgrees(d)) d.plan.clear();
 }
 
@@ -544,8 +558,30 @@ std::size_t wholeLineLength(const table_decoding& d)
     return end;
 }
 
+/// Where the bytes from `b` to `e` end without their trailing blanks. A table's lines are mostly
+/// blank-padded far past their last field, so the blanks are passed over 32 bytes at a time.
+const char* pastTrailingBlanks(const char* b, const char* e)
+{
+#if defined(__SSE2__)
+    const __m128i blanks = _mm_set1_epi8(' ');
+    while (e - b >= 32) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e - 32));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e - 16));
+        // Bit i of the mask: byte i of the 32 is a blank; the ones from the top are the blanks.
+        const std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, blanks))) |
+                                   static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, blanks))) << 16;
+        if (mask != 0xFFFFFFFFu) return e - std::countl_one(mask);
+        e -= 32;
+    }
+#endif
+    while (e > b && e[-1] == ' ') --e;
+    return e;
+}
+
 /// The lines of the record table at `path` into `lines`, as a stream of Units opened for records
-/// gives them line by line (Units::read_line): each without its line end and one CR before it;
+/// gives them line by line (Units::read_line) but for their trailing blanks: each without its
+/// line end and one CR before it, then without the blanks before that (every reader of a table's
+/// lines reads a line as if blank-padded, so the blanks need no room of their own);
 /// `status` what the read after the last line gives (1 the end, 2 a cut last line, which is not
 /// given, or a read error), `after` what the read after that gives. The file is read a block at
 /// a time and each line goes straight into the table's text: one copy of the file in memory,
@@ -582,8 +618,20 @@ bool readRecordLines(const std::string& path, table_text& lines, int& status, in
                 bytes.append(p, static_cast<std::size_t>(e - p));
                 break;
             }
-            bytes.append(p, static_cast<std::size_t>(nl - p));
-            if (bytes.size() > lineStart && bytes.back() == '\r') bytes.pop_back();
+            // The line's bytes in this block without the CR before the line end and without the
+            // trailing blanks; where none remain, the line's part from the blocks before (if any)
+            // loses them instead.
+            const char* end = nl;
+            if (end > p) {
+                if (end[-1] == '\r') --end;
+            } else if (bytes.size() > lineStart && bytes.back() == '\r') {
+                bytes.pop_back();
+            }
+            end = pastTrailingBlanks(p, end);
+            if (end == p && bytes.size() > lineStart)
+                bytes.resize(static_cast<std::size_t>(
+                    pastTrailingBlanks(bytes.data() + lineStart, bytes.data() + bytes.size()) - bytes.data()));
+            bytes.append(p, static_cast<std::size_t>(end - p));
             lines.ends.push_back(bytes.size());
             lineStart = bytes.size();
             p = nl + 1;
@@ -679,6 +727,13 @@ void TableRows::decode(std::size_t row)
         whole = decodeFormatted(d, text, decodeTargets_, receivers_, numbers, texts);
     }
     d.lines[row].state = whole ? decoded_line::State::ok : decoded_line::State::not_whole;
+}
+
+const char* TableRows::padded(std::string_view line)
+{
+    paddedLine_.assign(line);
+    paddedLine_.resize(wholeFrom_, ' ');
+    return paddedLine_.data();
 }
 
 std::string_view TableRows::line() const

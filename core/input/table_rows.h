@@ -1,9 +1,9 @@
 // core/input/table_rows.h: the table readers' lines and fields, from the run's tables.
 //
 // A reader asks for a table by its file name and walks its lines as it would walk the file
-// (the same lines, then the same end statuses), reading each line with its own layout and
-// targets: the fields come from the decoding the run keeps for that layout, which each line
-// gets once (see core/base/input_tables.h).
+// (the same lines but for their trailing blanks, then the same end statuses), reading each line
+// with its own layout and targets: the fields come from the decoding the run keeps for that
+// layout, which each line gets once (see core/base/input_tables.h).
 #pragma once
 
 #include <array>
@@ -99,7 +99,8 @@ public:
         }
         return ends_++ == 0 ? t_.end_status : t_.after_end_status;
     }
-    /// The line `next` gave last (before the first line and after the last: empty).
+    /// The line `next` gave last, without its trailing blanks (before the first line and after the
+    /// last: empty).
     std::string_view line() const;
     /// The number of lines given so far (the row of the current line in the file, from 1).
     std::size_t row() const { return at_; }
@@ -120,8 +121,9 @@ public:
     }
 
     /// The current line as a read of the walk's fields gives it, where the table's decoding
-    /// reads it whole by its plan and the line holds every text field whole: the numbers as
-    /// decoded, the texts at their places in the line.
+    /// reads it whole by its plan: the numbers as decoded, the texts at their places in the line
+    /// (in a copy of it padded with blanks where it ends before its last text field, as a read
+    /// takes it; the copy holds until the walk's next whole_line).
     class WholeLine {
     public:
         WholeLine(const decoded_number* numbers, const std::size_t* numberAt, const char* line, const field_plan* plan,
@@ -159,8 +161,9 @@ public:
         if (t_.decodings[store_].lines[row].state == decoded_line::State::not_yet) decode(row);
         const table_decoding& d = t_.decodings[store_];
         const std::string_view text = t_.lines[row];
-        if (d.lines[row].state != decoded_line::State::ok || !planned_ || text.size() < wholeFrom_) return std::nullopt;
-        return WholeLine(d.numbers.data() + row * d.number_stride, d.number_at.data(), text.data(), d.plan.data(),
+        if (d.lines[row].state != decoded_line::State::ok || !planned_) return std::nullopt;
+        const char* const bytes = text.size() >= wholeFrom_ ? text.data() : padded(text);
+        return WholeLine(d.numbers.data() + row * d.number_stride, d.number_at.data(), bytes, d.plan.data(),
                          d.widths.data());
     }
 
@@ -176,6 +179,8 @@ public:
 private:
     void decode(std::size_t row);
     void describeWalk();
+    /// `line` padded with blanks to wholeFrom_, in paddedLine_.
+    const char* padded(std::string_view line);
 
     table_lines& t_;
     std::size_t decoding_ = 0;  ///< index into t_.decodings: this walk's layout and kinds
@@ -187,6 +192,7 @@ private:
     /// A line at least this long holds every text field of the plan whole (0: no plan). It
     /// follows from the plan of the decoding that keeps the lines, which never changes.
     std::size_t wholeFrom_ = 0;
+    std::string paddedLine_;  ///< the last short line whole_line gave, padded (see there)
     /// Of this walk's decoding: whether it reads by field, its number of kinds; of the decoding
     /// that keeps the lines: whether it reads by a plan. A decoding's layout, kinds and plan are
     /// made with it and never change (a table read again changes its lines' decodings only).

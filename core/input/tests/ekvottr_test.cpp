@@ -19,6 +19,7 @@
 #include "core/input/ekvotkr_m.h"
 #include "core/input/ekvottr_m.h"
 #include "core/input/input_readers.h"
+#include "core/input/table_rows.h"
 #include "core/input/tests/reader_fixture.h"
 
 namespace reader_test {
@@ -368,6 +369,90 @@ INSTANTIATE_TEST_SUITE_P(
                       QualityCase{"blank_with_deviations", "", 0.05f, 0, 0, core::kNotGiven, "  "},
                       QualityCase{"lower_above_upper", "h7", -0.1f, 0.1f, core::kDeviationsImplausible, 55, "  "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The quality of a notation is that of its text without the blanks around it, whatever the
+// notations before it and however it is padded: each of a sequence of calls (the same notation
+// padded in different ways, notations of each kind between them, the tolerance system changed)
+// gives what a call on its own gives.
+TEST_F(Ekvottr, EveryQualityNotationIsDecodedAsItsOwnTrimmedText)
+{
+    const char* const texts[] = {"h7",   "h7  ", " h7 ", "  h7", "h7",   "js7 ", " js7", "H7",
+                                 "H7  ", "",     "    ", "7",    " 7  ", "  7 ", "12",   " 12 ",
+                                 "  12", "99",   " 99 ", "h",    "h   ", " h  ", "h7"};
+    struct Got {
+        std::int16_t quality, profile;
+        std::string letters;
+        bool operator==(const Got&) const = default;
+    };
+    auto call = [&](const char* text, float upper, float lower) {
+        std::int16_t profile = 55;
+        const std::int16_t r = core::get_ttr_it(*rc_, 3, text, upper, lower, profile);
+        return Got{r, profile, ctx_->qualities.cktarr[3]};
+    };
+    for (const std::int16_t system : {std::int16_t{1}, std::int16_t{2}}) {
+        ctx_->tvl.iso_oct = system;
+        for (const auto& [upper, lower] : {std::pair{0.0f, 0.0f}, std::pair{0.1f, -0.1f}}) {
+            // Each text on its own, and its trimmed text on its own; then the texts in turn.
+            std::vector<Got> alone, trimmed, inTurn;
+            for (const char* text : texts) {
+                for (auto* out : {&alone, &trimmed}) {
+                    rc_->ttrWork.quality = {};
+                    ctx_->qualities.cktarr[3] = "  ";
+                    const std::string t = out == &alone ? text : std::string(core::trim(text));
+                    out->push_back(call(t.c_str(), upper, lower));
+                }
+            }
+            for (const char* text : texts) {
+                ctx_->qualities.cktarr[3] = "  ";
+                inTurn.push_back(call(text, upper, lower));
+            }
+            for (std::size_t k = 0; k < alone.size(); ++k) {
+                EXPECT_TRUE(alone[k] == trimmed[k]) << "system " << system << ", [" << texts[k] << "]";
+                EXPECT_TRUE(inTurn[k] == alone[k]) << "system " << system << ", [" << texts[k] << "] in turn";
+            }
+        }
+    }
+}
+
+// Each line of a read takes the quality, deviation profile and field letters its own notation
+// gives on its own, where notations of every kind (and the same notation placed differently in
+// its field) follow one another and come back after others.
+TEST_F(Ekvottr, EveryLineTakesTheQualityItsOwnNotationGives)
+{
+    const char* const qualities[] = {"h7", "h7", "js7", " h7",  "7", "7",   "12", "",  "h", "h",
+                                     "H7", "h7", "JS7", "  12", "",  "js7", "h",  "7", "h7"};
+    std::vector<TtrRow> rows;
+    for (const char* q : qualities) rows.push_back({"10", "", "", "1", "2", "", "", "", "", q, "0.3"});
+    read(rows);
+    EXPECT_EQ(errTrailer().code, "");
+    const long n = static_cast<long>(std::size(qualities));
+    ASSERT_EQ(ctx_->ttr.it, n);
+    // What each line's notation, as the line holds it, gives on its own.
+    core::table_lines* table = core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->lines.size(), static_cast<std::size_t>(n));
+    for (long i = 1; i <= n; ++i) {
+        std::string notation;
+        const std::string line(table->lines[static_cast<std::size_t>(i - 1)]);
+        std::string op, sb, nom, z, h, t, d;
+        std::int16_t br = 0, nr = 0, kr = 0, dir = 0;
+        float bo = 0, ho = 0;
+        ASSERT_EQ(core::read_record(
+                      core::fout(ctx_->formats, 13, 45), line,
+                      {core::into(op, 10), core::into(br), core::into(sb, 10), core::into(nr), core::into(kr),
+                       core::into(dir), core::into(nom, 12), core::into(bo), core::into(ho), core::into(notation, 4)}),
+                  core::ReadStatus::ok);
+        const std::int16_t quality = ctx_->ttr.kt[i], profile = ctx_->ttr.nl[i];
+        const std::string letters = ctx_->qualities.cktarr[i];
+        rc_->ttrWork.quality = {};
+        ctx_->qualities.cktarr[i] = "  ";
+        std::int16_t alone = 55;
+        EXPECT_EQ(core::get_ttr_it(*rc_, static_cast<std::int16_t>(i), notation, bo, ho, alone), quality)
+            << i << " [" << notation << "]";
+        EXPECT_EQ(alone, profile) << i << " [" << notation << "]";
+        EXPECT_EQ(ctx_->qualities.cktarr[i], letters) << i << " [" << notation << "]";
+    }
+}
 
 // Each line's allowance is its own text's, where the texts of a read come back after others in
 // between (more texts than the reader keeps decoded at a time, each coming back after others).

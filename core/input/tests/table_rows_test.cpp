@@ -95,6 +95,16 @@ std::string wideLines()
     }
     return out;
 }
+
+/// Lines carried on with blanks: past every layout, ending inside a field, a line of blanks
+/// alone, blanks before a CR that does not end the line, a tab among the blanks.
+std::string paddedLines()
+{
+    const std::string good = kGood.substr(0, kGood.find('\r'));
+    return "   0   1ЛВ   1" + std::string(40, ' ') + "\r\n" + "   1   2ТОРЦ 1 45h12" + std::string(300, ' ') + "\r\n" +
+           std::string(90, ' ') + "\r\n" + good + "   \r   \r\n" + "   3   4ТОРЦ 1 46 \t  \n" + "   5   6ТОРЦ 1" +
+           std::string(17, ' ') + "x" + std::string(33, ' ') + "\n" + kGood;
+}
 const std::vector<Content> kContents = {
     {"good", kGood},
     {"comments and blank lines", "* drawing of the shaft\r\n" + kGood + "\r\n   \r\n*\r\n" + kGood},
@@ -105,6 +115,7 @@ const std::vector<Content> kContents = {
     {"last line cut off", kGood + "   5   6ТОРЦ 1 12"},
     {"empty", ""},
     {"lines wider than every layout", wideLines()},
+    {"lines padded with blanks", paddedLines()},
 };
 
 /// What one read gives, written out: the status of the line, the read's status and every target.
@@ -574,6 +585,41 @@ TEST_F(TableRowsKept, ATableGivesTheLinesAndStatusesOfAStreamOfRecords)
     EXPECT_EQ(core::read_table(*ctx_, "TIRVELO.DIR", core::kUnitTkr), nullptr);
 }
 
+/// A table keeps its lines without their trailing blanks, whatever their number and wherever the
+/// file's blocks end among them: after a CR that ends a line's text, across a block's end, a
+/// line of blanks alone; a CR or a tab before the blanks stays.
+TEST_F(TableRowsKept, ALineIsKeptWithoutItsTrailingBlanks)
+{
+    // Blanks across the first block's end.
+    std::string bytes = std::string(65500, 'a') + std::string(100, ' ') + "\r\n";
+    bytes += std::string(65429, 'b') + std::string(40, ' ') + "\r";  // the CR last in the second block
+    ASSERT_EQ(bytes.size(), 2u * 65536u);
+    bytes += "\n" + std::string(70000, ' ') + "\n";  // a line of blanks over the third block's end
+    bytes += "c\r   \r\n d\t  \r\n\r\n \r\n";
+    for (std::size_t k = 0; k < 200; ++k)
+        bytes += std::string(k % 9, 'e') + std::string(k, ' ') + (k % 3 ? "\r\n" : "\n");
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTR", bytes);
+    core::Units units;
+    ASSERT_EQ(units.open(1, (dir_ / "TIRVELO.TTR").string(), core::Units::Mode::read_records), 0);
+    std::vector<std::string> expected;
+    std::string line;
+    while (units.read_line(1, line) == 0) {
+        const std::size_t end = line.find_last_not_of(' ');
+        expected.push_back(end == std::string::npos ? std::string() : line.substr(0, end + 1));
+    }
+    units.close(1);
+    const core::table_lines* t = core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(t->lines[i], expected[i]) << "line " << i;
+    EXPECT_EQ(t->lines[0], std::string(65500, 'a'));
+    EXPECT_EQ(t->lines[1], std::string(65429, 'b'));
+    EXPECT_EQ(t->lines[2], "");
+    EXPECT_EQ(t->lines[3], "c\r");
+    EXPECT_EQ(t->lines[4], " d\t");
+    EXPECT_EQ(t->lines.bytes.size(), t->lines.ends.back());
+}
+
 TEST_F(TableRowsKept, ATableThatCannotBeOpenedIsTriedAgain)
 {
     EXPECT_EQ(core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr), nullptr);
@@ -761,6 +807,79 @@ TEST_F(TableRowsKept, EveryNumberFieldIsReadFromItsOwnPlaceAmongALinesNumbers)
     // The numbers take room only for the fields that hold numbers.
     EXPECT_EQ(t->decodings[0].number_stride, 6u);
     EXPECT_EQ(t->decodings[0].numbers.size(), 6 * lines.size());
+}
+
+/// A number field that repeats the line before takes its number from there only where its own
+/// bytes repeat: lines whose fields of one, seven, eight and more bytes change one at a time, the
+/// bytes around them changing independently, each line cut at any length (so that only one of two
+/// neighbours, or neither, holds eight bytes from a field's place). Every read as read_record
+/// reads the line.
+TEST_F(TableRowsKept, ARepeatedNumberIsTakenOnlyWhereItsOwnBytesRepeat)
+{
+    const char* layout = "(A1,I1,I7,A2,F8.3,I8,A1,F12.4,I10,A3)";
+    const char* const variants[][3] = {{"a", "b", "c"},
+                                       {"1", "2", " "},
+                                       {"     12", "     13", "-    12"},
+                                       {"xy", "xz", "  "},
+                                       {"   1.500", "   1.501", "  -1.500"},
+                                       {"       7", "      17", "-      7"},
+                                       {"q", "r", "."},
+                                       {"    123.4567", "    123.4568", "   -123.4567"},
+                                       {"1234567890", "1234567891", "   -123456"},
+                                       {"end", "END", "   "}};
+    std::vector<std::string> lines;
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::array<std::size_t, 10> pick{};
+    for (int k = 0; k < 600; ++k) {
+        // One or two fields change from the line before; the line is cut at a random length.
+        pick[next(10)] = next(3);
+        if (next(2) == 0) pick[next(10)] = next(3);
+        std::string line;
+        for (std::size_t f = 0; f < pick.size(); ++f) line += variants[f][pick[f]];
+        line.resize(next(4) == 0 ? next(static_cast<std::uint32_t>(line.size() + 1)) : line.size());
+        lines.push_back(line);
+    }
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTP", bytes);
+    core::table_lines* t = core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr);
+    ASSERT_NE(t, nullptr);
+    struct Got {
+        std::string a, b, c, d;
+        std::int16_t i1 = -7, i2 = -7;
+        std::int32_t i3 = -7, i4 = -7;
+        float r1 = -7, r2 = -7;
+        std::string text() const
+        {
+            return a + "|" + std::to_string(i1) + "|" + std::to_string(i2) + "|" + b + "|" +
+                   std::to_string(std::bit_cast<std::uint32_t>(r1)) + "|" + std::to_string(i3) + "|" + c + "|" +
+                   std::to_string(std::bit_cast<std::uint32_t>(r2)) + "|" + std::to_string(i4) + "|" + d;
+        }
+        std::array<core::FmtTarget, 10> targets()
+        {
+            return {core::into(a, 1), core::into(i1),   core::into(i2), core::into(b, 2), core::into(r1),
+                    core::into(i3),   core::into(c, 1), core::into(r2), core::into(i4),   core::into(d, 3)};
+        }
+    };
+    const std::array<Kind, 10> shape = {Kind::text, Kind::i16,  Kind::i16, Kind::text, Kind::r32,
+                                        Kind::i32,  Kind::text, Kind::r32, Kind::i32,  Kind::text};
+    core::TableRows rows(*t, layout, shape);
+    ASSERT_FALSE(t->decodings[0].plan.empty());
+    std::size_t decodedWhole = 0;
+    for (const std::string& line : lines) {
+        ASSERT_EQ(rows.next(), 0);
+        Got got, want;
+        const core::ReadStatus st = rows.read(got.targets());
+        EXPECT_EQ(st, core::read_record(layout, line, want.targets())) << "[" << line << "]";
+        EXPECT_EQ(got.text(), want.text()) << "[" << line << "]";
+        decodedWhole += t->decodings[0].lines[rows.row() - 1].state == core::decoded_line::State::ok;
+    }
+    // Nearly every line decodes by the plan (the cut lines of blanks in a number field too).
+    EXPECT_GT(decodedWhole, lines.size() * 9 / 10);
 }
 
 }  // namespace
