@@ -100,18 +100,8 @@ DimensionPairs::DimensionPairs(const tvl_common& c) : c_(c)
         scan_ = true;
         return;
     }
-    std::size_t size = 16;
-    int bits = 4;
-    while (size < 2 * std::size_t(n > 0 ? n : 0)) size *= 2, ++bits;
-    slots_.assign(size, Slot{});
-    mask_ = size - 1;
-    shift_ = 32 - bits;
-    for (long m = 1; m <= n; ++m) {
-        const std::uint32_t k = key(c.kh[m], c.kk[m]);
-        std::size_t i = slotOf(k);
-        while (slots_[i].dim != 0 && slots_[i].key != k) i = (i + 1) & mask_;
-        if (slots_[i].dim == 0) slots_[i] = Slot{k, std::int32_t(m)};  // the first dimension stays
-    }
+    firstOfPair_.reserve(std::size_t(n > 0 ? n : 0));
+    for (long m = 1; m <= n; ++m) firstOfPair_.keepFirst(key(c.kh[m], c.kk[m]), m);  // the first dimension stays
 }
 
 long DimensionPairs::first(int s1, int s2) const
@@ -119,12 +109,7 @@ long DimensionPairs::first(int s1, int s2) const
     if (scan_) return firstJoining(c_, c_.ik, s1, s2);
     // A surface beyond 16 bits is no dimension's.
     if (!fits16(s1) || !fits16(s2)) return 0;
-    const std::uint32_t k = key(std::int16_t(s1), std::int16_t(s2));
-    for (std::size_t i = slotOf(k);; i = (i + 1) & mask_) {
-        const Slot& s = slots_[i];
-        if (s.dim == 0) return 0;
-        if (s.key == k) return s.dim;
-    }
+    return firstOfPair_.find(key(std::int16_t(s1), std::int16_t(s2)));
 }
 
 int flagnl2(StructureContext& ctx, int s1, int s2, float x1, float x2)

@@ -2,6 +2,7 @@
 // side an allowance or deviation field lies on), and the same with a preset flag.
 #pragma once
 
+#include "core/base/pair_first_entry.h"
 #include "core/structure/structure_blocks.h"
 
 #include <cstdint>
@@ -28,22 +29,14 @@ public:
     long first(int s1, int s2) const;
 
 private:
-    struct Slot {
-        std::uint32_t key = 0;
-        std::int32_t dim = 0;  ///< 0: an empty slot (dimensions start at 1)
-    };
     static std::uint32_t key(std::int16_t a, std::int16_t b)
     {
         const std::int16_t lo = a < b ? a : b, hi = a < b ? b : a;
         return std::uint32_t(std::uint16_t(lo)) << 16 | std::uint16_t(hi);
     }
-    /// The high bits of the key times a large odd number: every bit of the key counts.
-    std::size_t slotOf(std::uint32_t k) const { return std::size_t((k * 0x9E3779B1u) >> shift_) & mask_; }
     const tvl_common& c_;
     bool scan_ = false;  ///< more dimensions than the list holds: first() scans (and stops there)
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
-    int shift_ = 28;
+    PairFirstEntry firstOfPair_;
 };
 
 /// flagnl2 with the first dimension of the pair from `pairs`, made from ctx's drawing dimensions.

@@ -67,6 +67,22 @@ void expectLabelsOfAFreshSearch(StructureContext& ctx, const ChainIncidence& inc
         ASSERT_EQ(ctx.ttr01.gvesbut[long(e) + 1], fresh.labels[e]) << round << " edge " << e + 1;
 }
 
+/// A search from s to t through the sources finds what a fresh search finds: the same result
+/// (its length and count where the target is reached) and the same chains in the same order.
+void expectAFreshSearchsChains(StructureContext& ctx, const ChainIncidence& inc, ButrimSources& sources, int limit,
+                               int s, int t, int round, ButrimResult& r)
+{
+    r = sources.search(s, t);
+    const std::vector<int> chains = chainsOf(ctx, r);
+    const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
+    ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
+    if (r.ierr != kChainTargetUnreached) {
+        ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
+        ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
+    }
+    ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+}
+
 TEST(ButrimKept, SameChainsAndLabelsAsAFreshSearch)
 {
     test::Fixture f;
@@ -125,15 +141,8 @@ TEST(ButrimSources, SameChainsAsAFreshSearchAndTheSameLabelsAtTheEnd)
             const int t = int(rng() % (nv + 2));  // now and then a vertex no edge touches
             if (seen[std::size_t(s)]) ++again;
             seen[std::size_t(s)] = 1;
-            const ButrimResult r = sources.search(s, t);
-            const std::vector<int> chains = chainsOf(ctx, r);
-            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
-            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
-            if (r.ierr != kChainTargetUnreached) {
-                ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
-                ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
-            }
-            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            ButrimResult r;
+            ASSERT_NO_FATAL_FAILURE(expectAFreshSearchsChains(ctx, inc, sources, limit, s, t, round, r));
             last = s;
             ++compared;
         }
@@ -185,13 +194,8 @@ TEST(ButrimSources, ChainsThroughHubsAsAFreshSearch)
         for (int n = 0; n < 2 * nv; ++n) {
             const int s = n % 4 == 3 ? int(rng() % (nv + 1)) : int(rng() % 6);
             const int t = int(rng() % (nv + 1));
-            const ButrimResult r = sources.search(s, t);
-            const std::vector<int> chains = chainsOf(ctx, r);
-            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
-            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
-            ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
-            ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
-            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            ButrimResult r;
+            ASSERT_NO_FATAL_FAILURE(expectAFreshSearchsChains(ctx, inc, sources, limit, s, t, round, r));
             if (r.ierr == 0 && r.length >= 2) ++chained;
             last = s;
             ++compared;
@@ -228,15 +232,8 @@ TEST(ButrimSources, StartsGivenUpAfterTheirCountedSearchesLeaveNothingBehind)
         // A few starts again once their counted searches are made.
         for (int n = 0; n < 4; ++n) searches.push_back(searches[rng() % searches.size()]);
         for (const auto& [s, t] : searches) {
-            const ButrimResult r = sources.search(s, t);
-            const std::vector<int> chains = chainsOf(ctx, r);
-            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
-            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
-            if (r.ierr != kChainTargetUnreached) {
-                ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
-                ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
-            }
-            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            ButrimResult r;
+            ASSERT_NO_FATAL_FAILURE(expectAFreshSearchsChains(ctx, inc, sources, limit, s, t, round, r));
             ++compared;
         }
         ASSERT_NO_FATAL_FAILURE(
@@ -294,15 +291,8 @@ TEST(ButrimSources, StartsWithOneNeighbourAsAFreshSearch)
         for (std::size_t n = 0; n < searches.size(); ++n)
             if (n % 5 != 2) sources.expect(searches[n].first);
         for (const auto& [s, t] : searches) {
-            const ButrimResult r = sources.search(s, t);
-            const std::vector<int> chains = chainsOf(ctx, r);
-            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
-            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
-            if (r.ierr != kChainTargetUnreached) {
-                ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
-                ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
-            }
-            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            ButrimResult r;
+            ASSERT_NO_FATAL_FAILURE(expectAFreshSearchsChains(ctx, inc, sources, limit, s, t, round, r));
             if (r.ierr == 0 && r.length >= 3) ++throughHub;
             ++compared;
         }
@@ -342,15 +332,8 @@ TEST(ButrimSources, ChainsThroughLargeHubsFromStartsSearchedOftenAsAFreshSearch)
         // over their rooms in another order.
         for (std::size_t n = 0; n < searches.size() / 2; ++n) sources.expect(searches[n].first);
         for (const auto& [s, t] : searches) {
-            const ButrimResult r = sources.search(s, t);
-            const std::vector<int> chains = chainsOf(ctx, r);
-            const Found fresh = searchOnce(ctx, inc, limit, s, t, nullptr);
-            ASSERT_EQ(r.ierr, fresh.r.ierr) << round << " " << s << "-" << t;
-            if (r.ierr != kChainTargetUnreached) {
-                ASSERT_EQ(r.length, fresh.r.length) << round << " " << s << "-" << t;
-                ASSERT_EQ(r.count, fresh.r.count) << round << " " << s << "-" << t;
-            }
-            ASSERT_EQ(chains, fresh.chains) << round << " " << s << "-" << t;
+            ButrimResult r;
+            ASSERT_NO_FATAL_FAILURE(expectAFreshSearchsChains(ctx, inc, sources, limit, s, t, round, r));
             if (r.ierr == 0 && r.length >= 3) ++chained;
             ++compared;
         }
