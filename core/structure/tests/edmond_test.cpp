@@ -195,6 +195,18 @@ TEST(EdmondOracle, TreeEqualsLemonWhenOptimumIsUnique)
     EXPECT_GT(unique, 100);
 }
 
+/// The optimum branching of g gives the rows of the step-by-step version in the same order;
+/// `contoured` counts the graphs that had a contour.
+void expectTheStepByStepRows(const WeightedEdges& g, int last, int round, int& contoured)
+{
+    const auto ours = optimumBranching(g, last);
+    const auto literal = test::literalEdmond(g, last);
+    ASSERT_EQ(ours.rows.size(), literal.size()) << round;
+    for (std::size_t r = 0; r < literal.size(); ++r)
+        ASSERT_EQ(ours.rows[r].edge, literal[r].edge) << "round " << round << " row " << r;
+    if (ours.contours > 0) ++contoured;
+}
+
 TEST(EdmondOracle, SameRowsInSameOrderAsStepByStep)
 {
     // Small weight ranges give many ties: every tie rule and the order of the rows count.
@@ -203,12 +215,7 @@ TEST(EdmondOracle, SameRowsInSameOrderAsStepByStep)
     for (int round = 0; round < 2000; ++round) {
         const int n = 2 + int(rng() % 25);
         const auto g = randomGraph(rng, n, int(rng() % std::size_t(3 * n + 1)), round % 3);
-        const auto ours = optimumBranching(g, n - 1);
-        const auto literal = test::literalEdmond(g, n - 1);
-        ASSERT_EQ(ours.rows.size(), literal.size()) << round;
-        for (std::size_t r = 0; r < literal.size(); ++r)
-            ASSERT_EQ(ours.rows[r].edge, literal[r].edge) << "round " << round << " row " << r;
-        if (ours.contours > 0) ++contoured;
+        ASSERT_NO_FATAL_FAILURE(expectTheStepByStepRows(g, n - 1, round, contoured));
     }
     EXPECT_GT(contoured, 500);
 }
@@ -231,12 +238,7 @@ TEST(EdmondOracle, DenseGraphsWithLoopsSameRowsAsStepByStep)
             g.weight.insert(g.weight.begin() + std::ptrdiff_t(std::min(at, g.weight.size())), 32000);
             g.ttr.push_back(int(g.ttr.size()));
         }
-        const auto ours = optimumBranching(g, n - 1);
-        const auto literal = test::literalEdmond(g, n - 1);
-        ASSERT_EQ(ours.rows.size(), literal.size()) << round;
-        for (std::size_t r = 0; r < literal.size(); ++r)
-            ASSERT_EQ(ours.rows[r].edge, literal[r].edge) << "round " << round << " row " << r;
-        if (ours.contours > 0) ++contoured;
+        ASSERT_NO_FATAL_FAILURE(expectTheStepByStepRows(g, n - 1, round, contoured));
     }
     EXPECT_GT(contoured, 200);
 }
@@ -250,12 +252,7 @@ TEST(EdmondOracle, ManyRowsIntoFewVerticesSameRowsAsStepByStep)
     for (int round = 0; round < 600; ++round) {
         const int n = 2 + int(rng() % 6);
         const auto g = randomGraph(rng, n, 20 + int(rng() % std::size_t(30 * n)), round % 3);
-        const auto ours = optimumBranching(g, n - 1);
-        const auto literal = test::literalEdmond(g, n - 1);
-        ASSERT_EQ(ours.rows.size(), literal.size()) << round;
-        for (std::size_t r = 0; r < literal.size(); ++r)
-            ASSERT_EQ(ours.rows[r].edge, literal[r].edge) << "round " << round << " row " << r;
-        if (ours.contours > 0) ++contoured;
+        ASSERT_NO_FATAL_FAILURE(expectTheStepByStepRows(g, n - 1, round, contoured));
     }
     EXPECT_GT(contoured, 200);
 }

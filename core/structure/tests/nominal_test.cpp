@@ -267,17 +267,20 @@ void denseGsim(std::int16_t* a, float* b, int n, int& ks)
     }
 }
 
+/// Right-hand sides that test the solver's arithmetic at its edges: signed zeros, infinities, a
+/// NaN and values whose terms overflow.
+const float kSpecials[] = {0.0f,
+                           -0.0f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(),
+                           3.0e38f,
+                           -3.0e38f};
+
 TEST(GsimSparse, SameBitsAsTheFullSweep)
 {
     std::mt19937 rng(59);
     std::uniform_real_distribution<float> value(-500.0f, 500.0f);
-    const float specials[] = {0.0f,
-                              -0.0f,
-                              std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(),
-                              std::numeric_limits<float>::quiet_NaN(),
-                              3.0e38f,
-                              -3.0e38f};
     int solved = 0, singular = 0, special = 0;
     for (int round = 0; round < 3000; ++round) {
         const int n = 1 + int(rng() % 40);
@@ -292,7 +295,7 @@ TEST(GsimSparse, SameBitsAsTheFullSweep)
                     a[std::size_t(c * n + r)] = std::int16_t(int(rng() % 7) - 3);
         std::vector<float> b(static_cast<std::size_t>(n));
         const bool odd = round % 5 == 0;
-        for (auto& x : b) x = odd && rng() % 4 == 0 ? specials[rng() % std::size(specials)] : value(rng);
+        for (auto& x : b) x = odd && rng() % 4 == 0 ? kSpecials[rng() % std::size(kSpecials)] : value(rng);
         if (round % 7 == 0)
             for (auto& x : b) x = rng() % 2 ? 0.0f : -0.0f;
         std::vector<std::int16_t> a2 = a;
@@ -479,13 +482,6 @@ TEST(Datasimq, TriangularChainSystemsAsTheElimination)
     Fixture2 f;
     auto& ctx = *f.ctx;
     std::mt19937 rng(4711u);
-    const float specials[] = {0.0f,
-                              -0.0f,
-                              std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(),
-                              std::numeric_limits<float>::quiet_NaN(),
-                              3.0e38f,
-                              -3.0e38f};
     int triangular = 0, spoiled = 0, singular = 0, special = 0;
     for (int round = 0; round < 1200; ++round) {
         const int n = round < 1190 ? 1 + int(rng() % 70) : 300 + int(rng() % 101);
@@ -531,7 +527,7 @@ TEST(Datasimq, TriangularChainSystemsAsTheElimination)
         const bool odd = round % 3 == 0;
         if (odd) ++special;
         for (int r = 1; r <= n; ++r) {
-            b[r] = odd && rng() % 3 == 0 ? specials[rng() % std::size(specials)]
+            b[r] = odd && rng() % 3 == 0 ? kSpecials[rng() % std::size(kSpecials)]
                                          : float(int(rng() % 2001) - 1000) / 100.0f;
             want[std::size_t(r - 1)] = b[r];
         }

@@ -285,6 +285,25 @@ TEST(Tmnnn, AllowanceChainGetsItsToleranceAndLinkList)
 // of each chain's row gives: the closing tolerances and the link texts (names cut at 33
 // characters, a name used by several chains), over texts a previous direction left. Links
 // listed before the matrix changed would not.
+/// The text of an allowance's chain links as trimming, appending "+" and the name, and cutting
+/// to 33 at every link leaves it, then "<" for the first "+", ">" and ":" before, padded to 40.
+std::string expectedLinkText(const ChainRow& row, int it)
+{
+    std::string text;
+    for (int j = 1; j <= it; ++j) {
+        if (row.coef[std::size_t(j - 1)] == 0) continue;
+        text = std::string(trimr(text)) + "+" + getbienname(j);
+        if (text.size() > 33) text.resize(33);
+    }
+    text = std::string(trimr(text));
+    if (!text.empty()) text[0] = '<';
+    text += '>';
+    if (text.size() > 33) text.resize(33);
+    text = ":" + text;
+    text.resize(40, ' ');
+    return text;
+}
+
 TEST(Tdnn05, ListedLinksGiveWhatTheRowsGive)
 {
     auto bits = [](float x) {
@@ -324,21 +343,8 @@ TEST(Tdnn05, ListedLinksGiveWhatTheRowsGive)
             ASSERT_EQ(bits(listed.ctx->area.zamdop[k]), bits(scanned.ctx->area.zamdop[k])) << round << " " << k;
             ASSERT_EQ(listed.ctx->common.a11_wz[k], scanned.ctx->common.a11_wz[k]) << round << " " << k;
             if (!rows[std::size_t(k - 1)].allowance) continue;
-            // The text as trimming, appending "+" and the name, and cutting to 33 at every link
-            // leaves it, then "<" for the first "+", ">" and ":" before, padded to 40.
-            std::string text;
-            for (int j = 1; j <= it; ++j) {
-                if (rows[std::size_t(k - 1)].coef[std::size_t(j - 1)] == 0) continue;
-                text = std::string(trimr(text)) + "+" + getbienname(j);
-                if (text.size() > 33) text.resize(33);
-            }
-            text = std::string(trimr(text));
-            if (!text.empty()) text[0] = '<';
-            text += '>';
-            if (text.size() > 33) text.resize(33);
-            text = ":" + text;
-            text.resize(40, ' ');
-            ASSERT_EQ(listed.ctx->common.a11_wz[k], text) << round << " " << k;
+            ASSERT_EQ(listed.ctx->common.a11_wz[k], expectedLinkText(rows[std::size_t(k - 1)], it))
+                << round << " " << k;
         }
         // A link dropped from the matrix after the listing: the listing no longer describes it.
         Fixture2 changed;
@@ -392,19 +398,7 @@ TEST(Tdnn05, TextsOfNamesOfEveryLengthCutAtEveryPlace)
         tdnn05(ctx, &links);
         for (int k = 1; k <= it; ++k) {
             if (!rows[std::size_t(k - 1)].allowance) continue;
-            std::string text;
-            for (int j = 1; j <= it; ++j) {
-                if (rows[std::size_t(k - 1)].coef[std::size_t(j - 1)] == 0) continue;
-                text = std::string(trimr(text)) + "+" + getbienname(j);
-                if (text.size() > 33) text.resize(33);
-            }
-            text = std::string(trimr(text));
-            if (!text.empty()) text[0] = '<';
-            text += '>';
-            if (text.size() > 33) text.resize(33);
-            text = ":" + text;
-            text.resize(40, ' ');
-            ASSERT_EQ(ctx.common.a11_wz[k], text) << round << " " << k;
+            ASSERT_EQ(ctx.common.a11_wz[k], expectedLinkText(rows[std::size_t(k - 1)], it)) << round << " " << k;
         }
     }
 }
