@@ -652,7 +652,8 @@ ButrimResult ButrimSources::chainsFrom(Start& st, int leaf, int t)
     const int base = inc_.minVertex();
     // The level of slot x from the start of the search: the labelling's own, or, when it is the
     // labelling of the start's one neighbour, one more, the start itself at 0.
-    auto levelAt = [level, leaf](int x) {
+    // (Captured as used: the leaf only where the search goes through the neighbour.)
+    auto levelAt = [=](int x) {
         if constexpr (ThroughNeighbour)
             return x == leaf ? 0 : level[x] + 1;
         else
