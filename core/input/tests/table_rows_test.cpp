@@ -464,7 +464,17 @@ TEST_F(TableRowsPlain, OnlyLayoutsOfPlainFieldsArePlanned)
     EXPECT_EQ(second.served_by, core::kOwnLines);
 }
 
-using TableRowsKept = testing_run::RunTest;
+class TableRowsKept : public testing_run::RunTest {
+protected:
+    /// Writes the lines (each ended by CR LF) as the work folder's TIRVELO.TTP and reads the table.
+    core::table_lines* readTtpOf(const std::vector<std::string>& lines)
+    {
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTP", bytes);
+        return core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr);
+    }
+};
 
 TEST_F(TableRowsKept, DecodingsServeOnlyWhereTheFieldsHaveTheirOwnWidths)
 {
@@ -666,14 +676,7 @@ TEST_F(TableRowsKept, ATableTheRunWritesIsReadAtEveryRead)
 /// without a read (not decoded yet), nor from a line that changed when the table was read again.
 TEST_F(TableRowsKept, RepeatedNumberFieldsAreTakenOnlyFromALineDecodedAsItIsNow)
 {
-    const auto path = dir_ / "TIRVELO.TTP";
     const char* layout = "(A2,I4,A2,I4,I4)";
-    auto readTable = [&](const std::vector<std::string>& lines) {
-        std::string bytes;
-        for (const std::string& l : lines) bytes += l + "\r\n";
-        tvl::testing::writeFileBytes(path, bytes);
-        return core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr);
-    };
     // Each line as a read gives it, or "-" where the walk passes it over.
     auto walk = [&](core::table_lines& t, const std::vector<bool>& readRow) {
         core::TableRows rows(t, layout, core::kTtrShape);
@@ -715,14 +718,14 @@ TEST_F(TableRowsKept, RepeatedNumberFieldsAreTakenOnlyFromALineDecodedAsItIsNow)
                                              "a    5b    9   8", "a    5   x   8"};
     // Every second line passed over: the lines read repeat fields of lines not decoded yet.
     const std::vector<bool> everySecond = {false, true, false, true};
-    core::table_lines* t = readTable(first);
+    core::table_lines* t = readTtpOf(first);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(walk(*t, everySecond), want(first, everySecond));
     const std::vector<bool> all(first.size(), true);
     EXPECT_EQ(walk(*t, all), want(first, all));
     // Read again: the first two lines changed, the third stayed, two more lines (the last one bad
     // in a field the line before does not share). The changed lines are passed over first.
-    t = readTable(second);
+    t = readTtpOf(second);
     ASSERT_NE(t, nullptr);
     const std::vector<bool> changedPassed = {false, false, true, true, true};
     EXPECT_EQ(walk(*t, changedPassed), want(second, changedPassed));
@@ -749,10 +752,7 @@ TEST_F(TableRowsKept, EveryNumberFieldIsReadFromItsOwnPlaceAmongALinesNumbers)
         "ab   12cd  x  345 6wxyz  1.50 -2.125ok",  // a bad integer
         "ab   12cd  1  345 6wxyz  1.50 -2.125ok",
     };
-    std::string bytes;
-    for (const std::string& l : lines) bytes += l + "\r\n";
-    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTP", bytes);
-    core::table_lines* t = core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr);
+    core::table_lines* t = readTtpOf(lines);
     ASSERT_NE(t, nullptr);
     struct Got {
         std::string a, b, c, d;
@@ -843,10 +843,7 @@ TEST_F(TableRowsKept, ARepeatedNumberIsTakenOnlyWhereItsOwnBytesRepeat)
         line.resize(next(4) == 0 ? next(static_cast<std::uint32_t>(line.size() + 1)) : line.size());
         lines.push_back(line);
     }
-    std::string bytes;
-    for (const std::string& l : lines) bytes += l + "\r\n";
-    tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTP", bytes);
-    core::table_lines* t = core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr);
+    core::table_lines* t = readTtpOf(lines);
     ASSERT_NE(t, nullptr);
     struct Got {
         std::string a, b, c, d;

@@ -269,19 +269,19 @@ void denseGsim(std::int16_t* a, float* b, int n, int& ks)
 
 /// Right-hand sides that test the solver's arithmetic at its edges: signed zeros, infinities, a
 /// NaN and values whose terms overflow.
-const float kSpecials[] = {0.0f,
-                           -0.0f,
-                           std::numeric_limits<float>::infinity(),
-                           -std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN(),
-                           3.0e38f,
-                           -3.0e38f};
+const float kEdgeValues[] = {0.0f,
+                             -0.0f,
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN(),
+                             3.0e38f,
+                             -3.0e38f};
 
 TEST(GsimSparse, SameBitsAsTheFullSweep)
 {
     std::mt19937 rng(59);
     std::uniform_real_distribution<float> value(-500.0f, 500.0f);
-    int solved = 0, singular = 0, special = 0;
+    int solved = 0, singular = 0, atEdges = 0;
     for (int round = 0; round < 3000; ++round) {
         const int n = 1 + int(rng() % 40);
         // Sparse rows of small coefficients (pivots of 1 in place, other pivots, row swaps), a
@@ -295,7 +295,7 @@ TEST(GsimSparse, SameBitsAsTheFullSweep)
                     a[std::size_t(c * n + r)] = std::int16_t(int(rng() % 7) - 3);
         std::vector<float> b(static_cast<std::size_t>(n));
         const bool odd = round % 5 == 0;
-        for (auto& x : b) x = odd && rng() % 4 == 0 ? kSpecials[rng() % std::size(kSpecials)] : value(rng);
+        for (auto& x : b) x = odd && rng() % 4 == 0 ? kEdgeValues[rng() % std::size(kEdgeValues)] : value(rng);
         if (round % 7 == 0)
             for (auto& x : b) x = rng() % 2 ? 0.0f : -0.0f;
         std::vector<std::int16_t> a2 = a;
@@ -305,7 +305,7 @@ TEST(GsimSparse, SameBitsAsTheFullSweep)
         denseGsim(a2.data(), b2.data(), n, ks2);
         ASSERT_EQ(ks, ks2) << "round " << round;
         (ks ? singular : solved)++;
-        if (odd || round % 7 == 0) ++special;
+        if (odd || round % 7 == 0) ++atEdges;
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(std::bit_cast<std::uint32_t>(b[std::size_t(i)]), std::bit_cast<std::uint32_t>(b2[std::size_t(i)]))
                 << "round " << round << " x" << i + 1 << ": " << b[std::size_t(i)] << " " << b2[std::size_t(i)];
@@ -315,7 +315,7 @@ TEST(GsimSparse, SameBitsAsTheFullSweep)
     }
     EXPECT_GT(solved, 500);
     EXPECT_GT(singular, 100);
-    EXPECT_GT(special, 500);
+    EXPECT_GT(atEdges, 500);
 }
 
 // The solver keeps its bit sets from call to call, cleared on the way out. Systems of many
@@ -482,7 +482,7 @@ TEST(Datasimq, TriangularChainSystemsAsTheElimination)
     Fixture2 f;
     auto& ctx = *f.ctx;
     std::mt19937 rng(4711u);
-    int triangular = 0, spoiled = 0, singular = 0, special = 0;
+    int triangular = 0, spoiled = 0, singular = 0, atEdges = 0;
     for (int round = 0; round < 1200; ++round) {
         const int n = round < 1190 ? 1 + int(rng() % 70) : 300 + int(rng() % 101);
         const auto size = std::size_t(n);
@@ -525,9 +525,9 @@ TEST(Datasimq, TriangularChainSystemsAsTheElimination)
         FixedArray<r32, 1, 400> b{"b"};
         std::vector<float> want(size);
         const bool odd = round % 3 == 0;
-        if (odd) ++special;
+        if (odd) ++atEdges;
         for (int r = 1; r <= n; ++r) {
-            b[r] = odd && rng() % 3 == 0 ? kSpecials[rng() % std::size(kSpecials)]
+            b[r] = odd && rng() % 3 == 0 ? kEdgeValues[rng() % std::size(kEdgeValues)]
                                          : float(int(rng() % 2001) - 1000) / 100.0f;
             want[std::size_t(r - 1)] = b[r];
         }
@@ -559,7 +559,7 @@ TEST(Datasimq, TriangularChainSystemsAsTheElimination)
     EXPECT_GT(triangular, 700);
     EXPECT_GT(spoiled, 100);
     EXPECT_GT(singular, 20);
-    EXPECT_GT(special, 300);
+    EXPECT_GT(atEdges, 300);
 }
 
 // ---- gennomerr --------------------------------------------------------------------------------
