@@ -406,10 +406,11 @@ ButrimSources::ButrimSources(StructureContext& ctx, const ChainIncidence& inc, i
     const auto slotCount = std::size_t(std::max(inc.vertexLimit(), 0));
     startOfSlot_.assign(slotCount, 0);
     searchesLeft_.assign(slotCount, 0);
-    // Room for a start at every slot where that is not much (a reservation only, the pages
-    // untouched until used), so the pool is seldom moved.
-    constexpr std::size_t kPoolRoom = std::size_t(1) << 22;
-    if ((slotCount + 1) * (2 * slotCount + 1) <= kPoolRoom) pool_.reserve((slotCount + 1) * (2 * slotCount + 1));
+    // Room for two starts to begin with: few are held at once (a start gives its room up after
+    // its last counted search, and the next new start takes it), so the pool stays small, and
+    // it grows by doubling where more are held. (Room for every slot, though mostly untouched,
+    // would push the blocks made after it up the heap, onto its next large page.)
+    pool_.reserve(2 * (2 * slotCount + 1));
     // Each slot's incidences by the slot of their other end are sorted at the first search that
     // needs them (see byOtherOf).
     byOther_.resize(std::size_t(2 * std::max(inc.edgeCount(), 0)));

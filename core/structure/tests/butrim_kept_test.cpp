@@ -377,6 +377,54 @@ TEST(ButrimSources, AHubsIncidencesTowardTheStartAreTheNewStartsInATakenOverRoom
     }
 }
 
+// The levels and lists of the starts lie in one pool that grows as starts are made, and moves as
+// it grows: a start labelled only as far as its first, near targets, then left while dozens of
+// new starts are made, goes on from where it stopped (part way through a hub's neighbours) at
+// its new place. Its later chains, to targets near and far, and the labels at the end are a
+// fresh search's.
+TEST(ButrimSources, StartsLeftWhileThePoolGrowsGoOnWhereTheyStopped)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(6464);
+    long compared = 0, chained = 0;
+    for (int round = 0; round < 16; ++round) {
+        const int nv = 80 + int(rng() % 80);
+        const Edges edges = hubEdges(rng, nv);
+        test::setTGraph(ctx, edges);
+        ChainIncidence inc;
+        inc.build(ctx.tmr, int(edges.size()));
+        const int limit = round % 4 == 3 ? nv : nv + 1;
+        ButrimSources sources(ctx, inc, limit);  // nothing counted: every start is held to the end
+        // The first starts, each to a near target first: its list stops there.
+        const int first = 4;
+        for (int s = 0; s < first; ++s) {
+            ButrimResult r;
+            ASSERT_NO_FATAL_FAILURE(expectAFreshSearchsChains(ctx, inc, sources, limit, s, (s + 1) % 3, round, r));
+            ++compared;
+        }
+        // Every other vertex a start of its own, held beside them.
+        for (int s = first; s <= nv; ++s) {
+            ButrimResult r;
+            ASSERT_NO_FATAL_FAILURE(
+                expectAFreshSearchsChains(ctx, inc, sources, limit, s, int(rng() % (nv + 1)), round, r));
+            ++compared;
+        }
+        // The first starts again, to targets anywhere, from where their lists stopped.
+        for (int n = 0; n < 8 * first; ++n) {
+            const int s = n % first;
+            ButrimResult r;
+            ASSERT_NO_FATAL_FAILURE(
+                expectAFreshSearchsChains(ctx, inc, sources, limit, s, int(rng() % (nv + 1)), round, r));
+            if (r.ierr == 0 && r.length >= 2) ++chained;
+            ++compared;
+        }
+        ASSERT_NO_FATAL_FAILURE(expectLabelsOfAFreshSearch(ctx, inc, sources, limit, 1, edges.size(), round));
+    }
+    EXPECT_GT(compared, 2000);
+    EXPECT_GT(chained, 200);
+}
+
 // Labels kept for one graph must not serve another: a search with another edge count forgets
 // them, and a caller with a new graph starts from a fresh set.
 TEST(ButrimKept, AnotherEdgeCountForgetsTheKeptStarts)
