@@ -23,11 +23,19 @@ constexpr int kMaxProcessed = 1200;
 constexpr int kChainSteps = 8;  // how far down a chain of rows a row is put in place
 constexpr char kTreeSizeText[] = " EDMOND_M: Кол-во полученных размеров после оптимизации не равно заданному!";
 
-// Leftist heaps over the rows, one pool per ordering. `better(a, b)` decides the top.
+// Leftist heaps over the rows, one pool per ordering. `better(a, b)` decides the top. A row's
+// links are unset until it is put into a heap (prepend or single), which sets them all: only the
+// rows of heaps are read.
 template <typename Better>
 class LeftistPool {
 public:
-    LeftistPool(std::size_t n, Better better) : l_(n, 0), r_(n, 0), d_(n, 1), better_(better) {}
+    LeftistPool(std::size_t n, Better better)
+        : l_(std::make_unique_for_overwrite<int[]>(n)),
+          r_(std::make_unique_for_overwrite<int[]>(n)),
+          d_(std::make_unique_for_overwrite<int[]>(n)),
+          better_(better)
+    {
+    }
     // Row numbers are >= 1; 0 is the empty heap.
     int merge(int a, int b)
     {
@@ -69,12 +77,14 @@ public:
         (before == 0 ? top : l_[std::size_t(before)]) = a;
         return true;
     }
+    /// The heap of row a alone.
+    int single(int a) { return prepend(a, 0); }
     int left(int a) const { return l_[std::size_t(a)]; }
     int right(int a) const { return r_[std::size_t(a)]; }
 
 private:
     int dist(int a) const { return a == 0 ? 0 : d_[std::size_t(a)]; }
-    std::vector<int> l_, r_, d_;
+    std::unique_ptr<int[]> l_, r_, d_;
 
 public:
     Better better_;
@@ -176,7 +186,7 @@ public:
             int& top = wheap_[std::size_t(h)];
             if (!merged[std::size_t(h)] && wpool_.insertIntoChain(top, r, kChainSteps)) continue;
             merged[std::size_t(h)] = 1;
-            top = wpool_.merge(top, r);
+            top = wpool_.merge(top, wpool_.single(r));
         }
         // The rows into each vertex by row number, built from the last row down: each row comes
         // before all those already in its head's heap. A vertex's least row is the last one put.
@@ -430,22 +440,31 @@ void edmond(StructureContext& ctx)
     const int ngt = gr.ngt;
     const int it = ctx.ttr.it;
 
+    // Edges 1..ngt read straight from the arrays (th[e - 1] is gth(e)); a count beyond them stops
+    // the run at the first edge past their end, as reading it there would.
+    if (ngt > kMaxTEdges) (void)gr.gth[kMaxTEdges + 1];
+    const auto edges = std::size_t(std::max<int>(ngt, 0));
+    const i16* th = gr.gth.data();
+    const i16* tk = gr.gtk.data();
+    // Each column row 0 unused, then the edges' values (copied, not filled first).
+    auto column = [edges](const i16* values) {
+        std::vector<int> v;
+        v.reserve(edges + 1);
+        v.push_back(0);
+        v.insert(v.end(), values, values + edges);
+        return v;
+    };
     WeightedEdges g;
-    g.tail.assign(std::size_t(ngt) + 1, 0);
-    g.head.assign(std::size_t(ngt) + 1, 0);
-    g.weight.assign(std::size_t(ngt) + 1, 0);
-    g.ttr.assign(std::size_t(ngt) + 1, 0);
+    g.tail = column(th);
+    g.head = column(tk);
+    g.weight = column(w.gves.data());
+    g.ttr = column(gr.gttr.data());
     int maxV = it;
-    for (int e = 1; e <= ngt; ++e) {
-        g.tail[std::size_t(e)] = gr.gth[e];
-        g.head[std::size_t(e)] = gr.gtk[e];
-        g.weight[std::size_t(e)] = w.gves[e];
-        g.ttr[std::size_t(e)] = gr.gttr[e];
-        for (int v : {int(gr.gth[e]), int(gr.gtk[e])}) {
+    for (std::size_t e = 0; e < edges; ++e)
+        for (int v : {int(th[e]), int(tk[e])}) {
             if (v < 0 || v > 4002) bounds_failure("T-graph vertex", v, 0, 4002);
             maxV = std::max(maxV, v);
         }
-    }
     g.vertexCount = maxV + 1;
     if (svc.debugOn()) {
         svc.debug(" Weighted graph for the optimum tree:");
@@ -454,12 +473,12 @@ void edmond(StructureContext& ctx)
                                  << ctx.ttr.tk[gr.gth[e]] << " " << ctx.ttr.tk[gr.gtk[e]] << " " << w.gves[e] << " "
                                  << ctx.ttr.nop[gr.gtk[e]]);
     }
-    // The working rows hold tail, head and edge number, as the view edmg shows them.
-    for (int e = 1; e <= ngt; ++e) {
-        w.edmg(e, 1) = gr.gth[e];
-        w.edmg(e, 2) = gr.gtk[e];
-        w.edmg(e, 4) = i16(e);
-    }
+    // The working rows hold tail, head and edge number, as the view edmg shows them (columns 1,
+    // 2 and 4: gves2, gves3 and gvesbut, as long as the edge arrays).
+    std::copy(th, th + edges, w.gves2.data());
+    std::copy(tk, tk + edges, w.gves3.data());
+    i16* number = w.gvesbut.data();
+    for (std::size_t e = 0; e < edges; ++e) number[e] = i16(e + 1);
     const BranchingResult res = optimumBranching(g, it, &ctx);
     for (std::size_t r = 0; r < res.rows.size(); ++r) {
         const TreeRow& t = res.rows[r];

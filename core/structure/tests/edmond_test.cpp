@@ -1,6 +1,7 @@
 // core/structure/tests/edmond_test.cpp: the optimum tree: worked cases, the choice order, the
 // write-back to the technology data, and LEMON as the oracle on random graphs.
 #include "core/structure/edmond_m.h"
+#include "core/structure/bench/limit_graph.h"
 #include "lemon_oracle.h"
 #include "literal_edmond.h"
 #include "test_support.h"
@@ -321,6 +322,69 @@ TEST(Edmond, Frmth2AssignsRowsByHeadAfterContraction)
     EXPECT_EQ(f.ctx->ttr01.edmg(3, 3), 102);
 }
 
+// edmond leaves in the working rows (the view edmg) the rows of the tree of the edge list, each
+// with its tail, head, table row and edge, and beyond them every other edge's tail, head and
+// number over the weight it kept; nothing past the last edge. The tree is the one of an edge list
+// built edge by edge from the blocks.
+TEST(Edmond, WorkingRowsHoldTheTreeThenTheRestOfTheEdges)
+{
+    test::Fixture f;
+    auto& ctx = *f.ctx;
+    std::mt19937 rng(7171);
+    auto& w = ctx.ttr01;
+    for (int round = 0; round < 40; ++round) {
+        const int it = 3 + int(rng() % 60);
+        std::vector<TEdge> es;
+        // Every vertex a row in from a vertex before it (a tree exists), then rows anywhere: ties
+        // of weight, contours, loops.
+        for (int v = 1; v <= it; ++v) es.push_back({int(rng() % v), v, 1 + int(rng() % 9), 0, 0, 1, 1});
+        for (int n = int(rng() % (3 * it)); n > 0; --n)
+            es.push_back({int(rng() % (it + 1)), 1 + int(rng() % it), 1 + int(rng() % 9), 0, 0, 1, 1});
+        std::shuffle(es.begin(), es.end(), rng);
+        setGraph(ctx, it, es);
+        const int ngt = ctx.tmr.ngt;
+        const BranchingResult tree = optimumBranching(bench::edgeListOf(ctx), it);
+        ASSERT_EQ(int(tree.rows.size()), it);
+        std::vector<int> weights;
+        for (int e = 1; e <= ngt; ++e) weights.push_back(w.gves[e]);
+        for (int c = 1; c <= 4; ++c) w.edmg(ngt + 1, c) = -7;
+        edmond(ctx);
+        ASSERT_TRUE(f.svc.messages.empty()) << round;
+        for (int r = 1; r <= it; ++r) {
+            const TreeRow& row = tree.rows[std::size_t(r - 1)];
+            ASSERT_EQ(w.edmg(r, 1), row.tail) << round << " row " << r;
+            ASSERT_EQ(w.edmg(r, 2), row.head) << round << " row " << r;
+            ASSERT_EQ(w.edmg(r, 3), row.ttr) << round << " row " << r;
+            ASSERT_EQ(w.edmg(r, 4), row.edge) << round << " row " << r;
+        }
+        for (int e = it + 1; e <= ngt; ++e) {
+            ASSERT_EQ(w.edmg(e, 1), ctx.tmr.gth[e]) << round << " edge " << e;
+            ASSERT_EQ(w.edmg(e, 2), ctx.tmr.gtk[e]) << round << " edge " << e;
+            ASSERT_EQ(w.edmg(e, 3), weights[std::size_t(e - 1)]) << round << " edge " << e;
+            ASSERT_EQ(w.edmg(e, 4), e) << round << " edge " << e;
+        }
+        for (int c = 1; c <= 4; ++c) ASSERT_EQ(w.edmg(ngt + 1, c), -7) << round << " column " << c;
+    }
+}
+
+// A vertex outside 0..4002 at either end of an edge, or an edge count beyond the edge arrays,
+// stops the run as the check of the first such read does.
+TEST(Edmond, VertexOrEdgeCountOutsideTheBoundsEndsTheRun)
+{
+    struct Case {
+        int tail, head, ngt;
+        const char* stop;
+    };
+    for (const Case& c : {Case{0, 4003, 2, "index 4003 outside 0\\.\\.4002 of array T-graph vertex"},
+                          Case{-1, 1, 2, "index -1 outside 0\\.\\.4002 of array T-graph vertex"},
+                          Case{0, 1, kMaxTEdges + 1, "index 20001 outside 1\\.\\.20000 of array gth"}}) {
+        test::Fixture f;
+        setGraph(*f.ctx, 2, {{0, 1, 3, 0, 0, 7, 1}, {c.tail, c.head, 3, 0, 0, 7, 1}});
+        f.ctx->tmr.ngt = i16(c.ngt);
+        EXPECT_STOP(edmond(*f.ctx), 2, c.stop);
+    }
+}
+
 TEST(Edmond, DimensionWithoutBaseIsInternalError)
 {
     test::Fixture f;
@@ -335,7 +399,6 @@ TEST(Edmond, DimensionWithoutBaseIsInternalError)
 }  // namespace
 }  // namespace core
 
-#include "core/structure/bench/limit_graph.h"
 #include "core/structure/grafcep2.h"
 
 namespace core {
