@@ -172,6 +172,9 @@ struct SearchWork {
     };
     std::vector<Node> nodes;
     std::vector<Chain> chains, next, branches;
+    /// The labels of the incidences at the target, in their order (set by each search before
+    /// it reads them).
+    std::vector<int, UninitialisedOnGrowth<int>> atTarget;
 };
 
 SearchWork& work()
@@ -248,16 +251,19 @@ ButrimResult chainsTo(StructureContext& ctx, const ChainIncidence& inc, LabelAt 
     const i16* tk = gr.gtk.data();
     ButrimResult res;
 
-    // 3. Extent of the labels at the target (unlabelled edges there carry no chain).
+    // 3. Extent of the labels at the target (unlabelled edges there carry no chain). The labels
+    // are kept for the first step of every length tried below.
+    SearchWork& w = work();
+    const auto [atBegin, atEnd] = inc.at(t);
+    w.atTarget.resize(std::size_t(atEnd - atBegin));
+    int* const targetLabel = w.atTarget.data();
     int Z = 0, L = lmax + 1;
-    {
-        auto [b, e] = inc.at(t);
-        for (auto p = b; p != e; ++p) {
-            const int lab = labelAt(p, t);
-            if (lab <= 0) continue;
-            Z = std::max(Z, lab);
-            L = std::min(L, lab);
-        }
+    for (auto p = atBegin; p != atEnd; ++p) {
+        const int lab = labelAt(p, t);
+        targetLabel[p - atBegin] = lab;
+        if (lab <= 0) continue;
+        Z = std::max(Z, lab);
+        L = std::min(L, lab);
     }
     if (Z == 0) {
         res.ierr = kChainTargetUnreached;
@@ -266,7 +272,6 @@ ButrimResult chainsTo(StructureContext& ctx, const ChainIncidence& inc, LabelAt 
 
     // 4. Backward enumeration. A chain is a node of a prefix tree (edge, parent), so a branch
     // shares its earlier positions instead of copying them.
-    SearchWork& w = work();
     auto& nodes = w.nodes;
     auto& chains = w.chains;
     auto& next = w.next;
@@ -276,19 +281,16 @@ ButrimResult chainsTo(StructureContext& ctx, const ChainIncidence& inc, LabelAt 
         nodes.clear();
         chains.clear();
         bool overflow = false;
-        {
-            auto [b, e] = inc.at(t);
-            for (auto p = b; p != e; ++p) {
-                if (labelAt(p, t) != L) continue;
-                if (int(chains.size()) + 1 > kMaxPutChains) {
-                    ctx.svc->fatalmsg1(kPutsText);
-                    ctx.svc->errout("E999");
-                    overflow = true;
-                    break;
-                }
-                nodes.push_back({p->first, -1});
-                chains.push_back({int(nodes.size()) - 1, endver(p->second)});
+        for (auto p = atBegin; p != atEnd; ++p) {
+            if (targetLabel[p - atBegin] != L) continue;
+            if (int(chains.size()) + 1 > kMaxPutChains) {
+                ctx.svc->fatalmsg1(kPutsText);
+                ctx.svc->errout("E999");
+                overflow = true;
+                break;
             }
+            nodes.push_back({p->first, -1});
+            chains.push_back({int(nodes.size()) - 1, endver(p->second)});
         }
         for (int pos = 1; pos <= L - 1 && !chains.empty() && !overflow; ++pos) {
             if (pos + 1 > kMaxPutPositions) {

@@ -153,6 +153,22 @@ TEST(Butrim, UnlabelledEdgeAtTargetCarriesNoChain)
     EXPECT_EQ(chainsOf(*f.ctx, r), (std::vector<Chain>{{2, 1}}));
 }
 
+// The labels at the target are kept for the first step of every length a search tries; a search
+// right after one to a target of more labelled incidences takes its own. Edges 1 and 2 (2-3) are
+// unlabelled at 3 when only the start 0 is processed; before, the search to 1 had label 1 at the
+// same positions of 1's incidences.
+TEST(Butrim, UnlabelledEdgesAtTheTargetAfterASearchWithLabelsThere)
+{
+    test::Fixture f;
+    const Edges edges{{2, 3}, {2, 3}, {0, 1}, {0, 1}, {0, 1}, {0, 3}};
+    const auto before = search(f, edges, 0, 1, 1);
+    EXPECT_EQ(chainsOf(*f.ctx, before), (std::vector<Chain>{{3}, {4}, {5}}));
+    const auto r = search(f, edges, 0, 3, 1);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_EQ(r.length, 1);
+    EXPECT_EQ(chainsOf(*f.ctx, r), (std::vector<Chain>{{6}}));
+}
+
 Edges pathGraph(int n)
 {
     Edges e;
