@@ -683,7 +683,10 @@ ButrimResult ButrimSources::chainsFrom(Start& st, int leaf, int t)
         const std::pair<int, int>* at = inc_.at(v).first;
         const int lv = levelAt(vs);
         if (lv < lab - 1) return;
-        if (lv > lab - 1 && list[0] >= 0) {
+        // A run of one end or more is never short beside kShortRunIncidences incidences or fewer,
+        // and an empty one passes on nothing, as the scan below does: at such a v the run is not
+        // looked for.
+        if (lv > lab - 1 && list[0] >= 0 && e - b > kShortRunIncidences) {
             const int* first = &leaf;
             const int* last = first + 1;
             if (!ThroughNeighbour || lab - 1 > 0) {
@@ -691,7 +694,7 @@ ButrimResult ButrimSources::chainsFrom(Start& st, int leaf, int t)
                 first = std::partition_point(list, list + st.size, [&](int u) { return level[u] < want; });
                 last = std::partition_point(first, list + st.size, [&](int u) { return level[u] <= want; });
             }
-            if ((last - first) * 8 < e - b) {
+            if ((last - first) * kShortRunIncidences < e - b) {
                 picked_.clear();
                 const int* ob = byOtherOf(vs);
                 const int* oe = ob + (e - b);

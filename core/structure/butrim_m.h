@@ -205,6 +205,9 @@ private:
     };
     /// Incidences from which a slot counts as a hub (see Start::towardStart).
     static constexpr int kHubIncidences = 64;
+    /// A chain step takes only the incidences toward the ends it needs where those ends are
+    /// fewer than 1 / kShortRunIncidences of the incidences (see chainsFrom).
+    static constexpr int kShortRunIncidences = 8;
     Start& start(int s);
     ButrimResult searchFrom(int s, int t);
     /// The chains to t from the labelling st: the start's own (leaf -1), or, ThroughNeighbour,
