@@ -29,6 +29,11 @@ constexpr int kMaxFieldWidth = 1320;
 constexpr long kItemBudget = 2'000'000;
 constexpr std::size_t kMaxRecordLen = 1'000'000;
 
+// The kinds of a value, as both value types give them.
+enum class VKind : std::size_t { integer = 0, real = 1, text = 2 };
+// Ten to the power of 0 to 9: an I field of w < 10 columns holds a number below 10^w.
+constexpr std::uint32_t kColumnPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
 struct Item {
     enum Kind { I, F, E, D, A, X, Lit, Group, Slash } kind = X;
     int repeat = 1;
@@ -93,9 +98,14 @@ struct Layout {
     /// field without or with a minimum of digits. Made with the columns.
     struct Field {
         enum Op : std::uint8_t { text3, text7, text16, text32, text_long, digits, int_general } op = text3;
+        /// The kind of value the field takes (as kind_of gives it): one comparison per value.
+        std::uint8_t kind = 0;
         std::uint32_t at = 0;  ///< the field's first column
         std::uint32_t w = 0;   ///< its width
-        int d = -1;            ///< I: minimum digits
+        /// I with a minimum of digits: the minimum. I without: the numbers below this bound
+        /// (10^w, or 2^31 for w of 10 and more) are their digits alone, written in place; a
+        /// negative one, cast unsigned, is never below it.
+        std::uint32_t d_or_bound = 0;
     };
     std::vector<Field> fields;
     /// Per count of values, the length of the record they write (the columns before the field
@@ -292,15 +302,20 @@ void fixed_columns(Layout& l)
         F f;
         f.at = c.at;
         f.w = static_cast<std::uint32_t>(c.w);
-        f.d = c.d;
-        if (c.kind == Item::I)
+        f.kind = static_cast<std::uint8_t>(c.kind == Item::I ? VKind::integer : VKind::text);
+        if (c.kind == Item::I) {
             f.op = c.d < 0 ? F::digits : F::int_general;
-        else
+            if (c.d >= 0)
+                f.d_or_bound = static_cast<std::uint32_t>(c.d);
+            else
+                f.d_or_bound = c.w < std::ssize(kColumnPow10) ? kColumnPow10[c.w] : std::uint32_t(1) << 31;
+        } else {
             f.op = f.w <= 3    ? F::text3
                    : f.w <= 7  ? F::text7
                    : f.w <= 16 ? F::text16
                    : f.w <= 32 ? F::text32
                                : F::text_long;
+        }
         l.fields.push_back(f);
     }
     for (std::size_t k = 0; k <= l.plain_values; ++k) {
@@ -814,8 +829,6 @@ std::string shortest_real(double v)
 
 // ---- Output execution ---------------------------------------------------------------------
 
-// The kinds of a value, as both value types give them.
-enum class VKind : std::size_t { integer = 0, real = 1, text = 2 };
 VKind kind_of(const FmtValue& v) { return static_cast<VKind>(v.index()); }
 std::int32_t int_of(const FmtValue& v) { return *std::get_if<std::int32_t>(&v); }
 double real_of(const FmtValue& v) { return *std::get_if<double>(&v); }
@@ -1636,8 +1649,48 @@ std::optional<std::string_view> own_record(std::string_view layout)
     return rest;
 }
 
-// Ten to the power of 0 to 9: an I field of w < 10 columns holds a number below 10^w.
-constexpr std::uint32_t kColumnPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+// A text of n bytes, n below 8, 16 or 32: the cases of copy_short for such texts alone.
+[[gnu::always_inline]] inline void copy_below8(char* to, const char* from, std::size_t n)
+{
+    if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+[[gnu::always_inline]] inline void copy_below16(char* to, const char* from, std::size_t n)
+{
+    if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else {
+        copy_below8(to, from, n);
+    }
+}
+[[gnu::always_inline]] inline void copy_below32(char* to, const char* from, std::size_t n)
+{
+    if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else {
+        copy_below16(to, from, n);
+    }
+}
+
+// An I field of w columns at p for x with at least m digits (m -1: none): right-justified, or
+// stars when it does not fit.
+void int_field_to(char* p, std::size_t w, std::int32_t x, int m)
+{
+    NumBuf buf;
+    const std::string_view t = int_text(buf, x, m);
+    if (t.size() > w)
+        std::memset(p, '*', w);
+    else
+        copy_short(p + (w - t.size()), t.data(), t.size());
+}
 
 // The record of a layout of fixed columns (Layout::columns) with one value of its kind for each
 // field, as the flat steps write it: blanks, then each literal and field at its columns (a
@@ -1657,62 +1710,75 @@ template <class V, bool Imaged = false>
     const char* const image = l.image.data();
     if constexpr (!Imaged)
         for (std::size_t i = 0; i < n; i += 32) std::memcpy(to + i, image + i, 32);
-    const Layout::Field* f = l.fields.data();
-    for (const V& v : values) {
-        char* const p = to + f->at;
-        const std::size_t w = f->w;
-        using F = Layout::Field;
-        const F::Op op = f->op;
-        ++f;
-        if (op < F::digits) {
-            if (kind_of(v) != VKind::text) return std::nullopt;
+    using F = Layout::Field;
+    for (const F* f = l.fields.data(); const V& v : values) {
+        const F& field = *f++;
+        if (kind_of(v) != static_cast<VKind>(field.kind)) return std::nullopt;
+        char* const p = to + field.at;
+        const std::size_t w = field.w;
+        // A text: its first w bytes, with two copies of the size of the field's class that meet
+        // or overlap; a shorter one whole at the field's right end, by the cases of its class.
+        switch (field.op) {
+        case F::text3: {
             const std::string_view t = text_of(v);
-            if (t.size() < w) {
-                copy_short(p + (w - t.size()), t.data(), t.size());
-                continue;
+            if (t.size() >= w) {
+                copy_below8(p, t.data(), w);
+            } else if (!t.empty()) {
+                p[w - t.size()] = t[0];
+                p[w - 1] = t.back();
             }
-            // The text's first w bytes: two copies of the size of the field's class that meet
-            // or overlap.
-            const char* const s = t.data();
-            switch (op) {
-            case F::text3:
-                p[0] = s[0];
-                p[w / 2] = s[w / 2];
-                p[w - 1] = s[w - 1];
-                break;
-            case F::text7:
-                std::memcpy(p, s, 4);
-                std::memcpy(p + w - 4, s + w - 4, 4);
-                break;
-            case F::text16:
-                std::memcpy(p, s, 8);
-                std::memcpy(p + w - 8, s + w - 8, 8);
-                break;
-            case F::text32:
-                std::memcpy(p, s, 16);
-                std::memcpy(p + w - 16, s + w - 16, 16);
-                break;
-            default: std::memcpy(p, s, w);
-            }
-            continue;
+            break;
         }
-        if (kind_of(v) != VKind::integer) return std::nullopt;
-        const std::int32_t x = int_of(v);
-        if (op == F::digits && x >= 0) {
-            // A number not negative without a minimum of digits: its digits alone, written in
-            // place when they fit.
-            if (w >= 10 || static_cast<std::uint32_t>(x) < kColumnPow10[w])
-                digits_backwards(p + w, static_cast<std::uint64_t>(x));
+        case F::text7: {
+            const std::string_view t = text_of(v);
+            if (t.size() >= w)
+                copy_below8(p, t.data(), w);
             else
-                std::memset(p, '*', w);
-            continue;
+                copy_below8(p + (w - t.size()), t.data(), t.size());
+            break;
         }
-        NumBuf buf;
-        const std::string_view t = int_text(buf, x, f[-1].d);
-        if (t.size() > w)
-            std::memset(p, '*', w);
-        else
-            copy_short(p + (w - t.size()), t.data(), t.size());
+        case F::text16: {
+            const std::string_view t = text_of(v);
+            if (t.size() >= w) {
+                std::memcpy(p, t.data(), 8);
+                std::memcpy(p + w - 8, t.data() + w - 8, 8);
+            } else {
+                copy_below16(p + (w - t.size()), t.data(), t.size());
+            }
+            break;
+        }
+        case F::text32: {
+            const std::string_view t = text_of(v);
+            if (t.size() >= w) {
+                std::memcpy(p, t.data(), 16);
+                std::memcpy(p + w - 16, t.data() + w - 16, 16);
+            } else {
+                copy_below32(p + (w - t.size()), t.data(), t.size());
+            }
+            break;
+        }
+        case F::text_long: {
+            const std::string_view t = text_of(v);
+            if (t.size() >= w)
+                std::memcpy(p, t.data(), w);
+            else
+                copy_short(p + (w - t.size()), t.data(), t.size());
+            break;
+        }
+        case F::digits: {
+            // A number not negative without a minimum of digits, below the field's bound: its
+            // digits alone, written in place.
+            const std::int32_t x = int_of(v);
+            if (static_cast<std::uint32_t>(x) < field.d_or_bound) {
+                digits_backwards(p + w, static_cast<std::uint64_t>(x));
+                break;
+            }
+            int_field_to(p, w, x, -1);
+            break;
+        }
+        case F::int_general: int_field_to(p, w, int_of(v), static_cast<int>(field.d_or_bound)); break;
+        default: __builtin_unreachable();  // every field has one of the steps above
+        }
     }
     return n;
 }

@@ -444,6 +444,60 @@ TEST(LayoutOutputPaths, FixedColumnsOverATextWriteTheFormattedWritersRecord)
     }
 }
 
+// Every width of a text field (each size of copy the record of fixed columns takes for it) with
+// texts shorter than the field, as long and longer, and every width of an I field with numbers
+// at the edges of its digits, negative ones and the extremes, without and with a minimum of
+// digits: the record written in place (both kinds of values, and over a text) is the one the
+// checked walk through the items writes, the fields' neighbours untouched.
+TEST(LayoutOutputPaths, FixedColumnsOfEveryWidthWriteTheCheckedWalksRecord)
+{
+    int written = 0;
+    const auto expectSame = [&](const std::string& layout, const std::vector<FmtValue>& values) {
+        SCOPED_TRACE(layout);
+        std::vector<core::FmtArg> args;
+        for (const FmtValue& v : values) {
+            if (const auto* i = std::get_if<std::int32_t>(&v)) args.emplace_back(*i);
+            if (const auto* t = std::get_if<std::string>(&v)) args.emplace_back(*t);
+        }
+        std::string checked(layout);
+        checked.insert(checked.rfind(')'), ",I1,5000(I1)");
+        const core::FmtOutput walked = core::format_records(checked, std::span<const FmtValue>(values));
+        ASSERT_TRUE(walked.ok) << walked.error;
+        ASSERT_EQ(walked.records.size(), 1u);
+        const std::string& expected = walked.records[0];
+        const core::FmtLayout parsed(layout);
+        const std::size_t most = core::fixed_record_length(parsed);
+        ASSERT_GT(most, 0u);
+        std::string room(most + core::kRecordSlack, '~');
+        const auto n = core::write_fixed_record(parsed, std::span<const core::FmtArg>(args), room.data());
+        ASSERT_TRUE(n.has_value());
+        EXPECT_EQ(room.substr(0, *n), expected);
+        room.assign(most + core::kRecordSlack, '#');
+        const auto m = core::write_fixed_record(parsed, std::span<const FmtValue>(values), room.data());
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(room.substr(0, *m), expected);
+        std::string over(300, '#');
+        ASSERT_TRUE(core::write_fixed_record(parsed, std::span<const core::FmtArg>(args), over));
+        EXPECT_EQ(over, expected);
+        ++written;
+    };
+    std::string bytes;
+    for (int k = 0; k < 60; ++k) bytes.push_back(static_cast<char>('A' + k % 26 + (k / 26) * 32 % 64));
+    for (int w = 1; w <= 40; ++w)
+        for (int len = 0; len <= w + 3; ++len)
+            expectSame("('<',A" + std::to_string(w) + ",'>',A2)", {bytes.substr(0, len), std::string("yz")});
+    std::vector<std::int32_t> numbers{0, -1, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max()};
+    for (std::int64_t p = 1; p <= 1'000'000'000; p *= 10)
+        for (std::int64_t x : {p - 1, p, p + 1, -p, -(p - 1)}) numbers.push_back(static_cast<std::int32_t>(x));
+    for (int w = 1; w <= 12; ++w)
+        for (const std::string& digits : {std::string(), std::string(".0"), std::string(".1"),
+                                          "." + std::to_string((w + 1) / 2), "." + std::to_string(w)})
+            for (std::int32_t x : numbers)
+                expectSame("('<',I" + std::to_string(w) + digits + ",'>',I1)", {x, std::int32_t(7)});
+    EXPECT_GT(written, 3000);
+}
+
 TEST(LayoutInputPaths, FlatStepsReadWhatTheItemsRead)
 {
     // The reader's flat steps against its walk through the items with every limit checked, on
