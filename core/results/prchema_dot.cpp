@@ -31,8 +31,9 @@ constexpr std::size_t kNodeNameRoom = kDotNodeNameRoom;
 /// of what it wrote.
 [[gnu::always_inline]] inline char* putNumber(char* p, std::int16_t v) { return put_decimal(p, p + 6, v); }
 
-/// Writes the node name at p (room for kNodeNameRoom bytes); the end of what it wrote.
-char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
+/// Writes the node name at p (room for kNodeNameRoom bytes), for any surface and stage; the end
+/// of what it wrote.
+[[gnu::noinline]] char* writeAnyNodeName(char* p, std::int16_t surface, std::int16_t stage)
 {
     char* const start = p;
     // The padding first, a fixed number of bytes (the name is written over it).
@@ -50,6 +51,33 @@ char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
     }
     if (quoted) *p++ = '"';
     return p < start + kDotNodeNameLen ? start + kDotNodeNameLen : p;
+}
+
+/// The node name as writeAnyNodeName writes it. The names of the graphs are almost all of a
+/// surface 0..999 in a stage 0..9, at most five characters and so always padded to the
+/// fixed length: those are written here in a few instructions, the others by the general
+/// writer (whose number conversion needs more registers than the callers have to spare).
+[[gnu::always_inline]] inline char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
+{
+    if (surface < 0 || surface > 999 || stage < 0 || stage > 9) return writeAnyNodeName(p, surface, stage);
+    std::memcpy(p, "           ", kDotNodeNameLen);
+    const auto u = unsigned(surface);
+    char* q = p;
+    if (u < 10) {
+        *q++ = char('0' + u);
+    } else if (u < 100) {
+        std::memcpy(q, kDigitPairs + 2 * u, 2);
+        q += 2;
+    } else {
+        *q = char('0' + u / 100);
+        std::memcpy(q + 1, kDigitPairs + 2 * (u % 100), 2);
+        q += 3;
+    }
+    if (stage != 0) {
+        q[0] = '.';
+        q[1] = char('0' + stage);
+    }
+    return p + kDotNodeNameLen;
 }
 
 }  // namespace

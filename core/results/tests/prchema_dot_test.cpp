@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "core/base/codepage.h"
 #include "core/base/fixed_text.h"
@@ -39,6 +41,38 @@ TEST(DotNames, NodeNamesAndDrawingLabels)
     // The widest label: the prefix cut to 11 bytes and two numbers of every digit.
     EXPECT_EQ(core::getkedgename(-32768, 32767, "prefix_long_text"), "\" prefix_long-32768-32767\"");
     EXPECT_EQ(core::getkedgename(0, -1, "k"), "\" k0--1\"");
+}
+
+// The names of surfaces 0..999 in stages 0..9 are written by a short path of their own, the
+// others by the general one: every name around the bounds of both, as the decimal text gives
+// it, written over a buffer of other bytes and ending where the writer says.
+TEST(DotNames, EveryNameAroundTheShortPathIsTheDecimalText)
+{
+    auto expected = [](int surface, int stage) {
+        std::string n = std::to_string(surface);
+        if (stage != 0) n += "." + std::to_string(stage);
+        if (surface < 0 || stage < 0) n = "\"" + n + "\"";
+        if (n.size() < core::kDotNodeNameLen) n.resize(core::kDotNodeNameLen, ' ');
+        return n;
+    };
+    std::vector<int> surfaces, stages = {-32768, -10, -9, 10, 11, 99, 100, 32767};
+    for (int v = -12; v <= 1012; ++v) surfaces.push_back(v);
+    for (int v : {-32768, -1001, 9999, 10000, 32767}) surfaces.push_back(v);
+    for (int v = -2; v <= 12; ++v) stages.push_back(v);
+    for (const int surface : surfaces)
+        for (const int stage : stages) {
+            char buf[core::kDotNodeNameRoom + 8];
+            std::memset(buf, '#', sizeof buf);
+            char* const end = core::putNodeName(buf, std::int16_t(surface), std::int16_t(stage));
+            ASSERT_EQ(std::string(buf, std::size_t(end - buf)), expected(surface, stage)) << surface << " " << stage;
+            ASSERT_EQ(core::gettdimnodename(std::int16_t(surface), std::int16_t(stage)), expected(surface, stage));
+        }
+    // Both names of an edge line, one by each path.
+    std::string line;
+    core::beginEdgeLine(line, 999, 9, 1000, 9);
+    EXPECT_EQ(line, "  999.9       -> 1000.9     ");
+    core::beginEdgeLine(line, 0, 10, 5, 0);
+    EXPECT_EQ(line, "  0.10        -> 5          ");
 }
 
 TEST(DotNames, EdgeLineBeginnings)
