@@ -2,7 +2,6 @@
 #include "core/results/prchema.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -451,13 +450,12 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
             p = put(p, "[label=\"");
             p = put(p, pre);
             // Three signed 16-bit numbers and two separators at most.
-            auto number = [](char* at, std::int16_t v) { return std::to_chars(at, at + 6, v).ptr; };
-            p = number(p, t.zh[j]);
+            p = putDotNumber(p, t.zh[j]);
             *p++ = ':';
-            p = number(p, op);
+            p = putDotNumber(p, op);
             if (sub != 0) {
                 *p++ = '.';
-                p = number(p, sub);
+                p = putDotNumber(p, sub);
             }
             return put(p, "\", arrowhead=tee, style=dotted];");
         });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -73,6 +74,26 @@ TEST(DotNames, EveryNameAroundTheShortPathIsTheDecimalText)
     EXPECT_EQ(line, "  999.9       -> 1000.9     ");
     core::beginEdgeLine(line, 0, 10, 5, 0);
     EXPECT_EQ(line, "  0.10        -> 5          ");
+}
+
+// Numbers 0..999 are written by a short path, the others by the general conversion: every
+// 16-bit value as std::to_chars writes it, in a label as in the number alone.
+TEST(DotNames, EveryNumberAsTheDecimalConversionWritesIt)
+{
+    for (int v = -32768; v <= 32767; ++v) {
+        char buf[8], ref[8];
+        std::memset(buf, '#', sizeof buf);
+        const char* end = core::putDotNumber(buf, std::int16_t(v));
+        const auto r = std::to_chars(ref, ref + sizeof ref, v);
+        ASSERT_EQ(std::string_view(buf, std::size_t(end - buf)), std::string_view(ref, std::size_t(r.ptr - ref))) << v;
+        ASSERT_EQ(buf[end - buf], '#') << v;
+    }
+    for (const int a : {-1000, -1, 0, 9, 10, 99, 100, 999, 1000, 32767})
+        for (const int b : {-32768, 0, 7, 999, 1000}) {
+            const std::string n = std::to_string(a) + "-" + std::to_string(b) + "\"";
+            EXPECT_EQ(core::getkedgename(std::int16_t(a), std::int16_t(b)), "\" " + n);
+            EXPECT_EQ(core::getkedgename(std::int16_t(a), std::int16_t(b), "k  "), "\" k" + n);
+        }
 }
 
 TEST(DotNames, EdgeLineBeginnings)
