@@ -2,7 +2,6 @@
 #include "core/results/prchema.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -425,14 +424,13 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
             ix.zoper[ix.izz] = t.nop[i];
             ix.zdotoper[ix.izz] = subop(t, i);
         }
-        // The label's first four characters, blank-padded.
+        // The label's first four characters, blank-padded (byte by byte: a copy of a length
+        // known only here would be a call).
         const std::string label = dimLabel(rc.sc, int(i));
-        const std::size_t k = std::min<std::size_t>(label.size(), 4);
         write([&](char* p) {
             p = putEdgeLineBegin(p, t.th[i], rc.stages.the[i], t.tk[i], rc.stages.tke[i]);
             p = put(p, "[label=");
-            p = put(p, std::string_view(label).substr(0, k));
-            p = std::fill_n(p, 4 - k, ' ');
+            for (std::size_t c = 0; c < 4; ++c) *p++ = c < label.size() ? label[c] : ' ';
             return put(p, "];");
         });
     }
@@ -449,15 +447,14 @@ void generatedotforgraphviz(ResultsContext& rc, std::string_view title, std::str
         write([&](char* p) {
             p = putEdgeLineBegin(p, t.zh[j], zhe, t.zk[j], zke);
             p = put(p, "[label=\"");
-            p = put(p, pre);
+            for (const char ch : pre) *p++ = ch;  // a byte or two: no call for the copy
             // Three signed 16-bit numbers and two separators at most.
-            auto number = [](char* at, std::int16_t v) { return std::to_chars(at, at + 6, v).ptr; };
-            p = number(p, t.zh[j]);
+            p = putDotNumber(p, t.zh[j]);
             *p++ = ':';
-            p = number(p, op);
+            p = putDotNumber(p, op);
             if (sub != 0) {
                 *p++ = '.';
-                p = number(p, sub);
+                p = putDotNumber(p, sub);
             }
             return put(p, "\", arrowhead=tee, style=dotted];");
         });

@@ -31,8 +31,30 @@ constexpr std::size_t kNodeNameRoom = kDotNodeNameRoom;
 /// of what it wrote.
 [[gnu::always_inline]] inline char* putNumber(char* p, std::int16_t v) { return put_decimal(p, p + 6, v); }
 
-/// Writes the node name at p (room for kNodeNameRoom bytes); the end of what it wrote.
-char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
+/// The dimension's label (as putKEdgeName) at q.
+[[gnu::always_inline]] inline char* writeKEdgeName(char* q, std::int16_t start, std::int16_t end,
+                                                   std::string_view prefix)
+{
+    std::string_view p = prefix.substr(0, 11);
+    while (!p.empty() && p.back() == ' ') p.remove_suffix(1);
+    // The quote, a blank, at most 11 bytes of the prefix, two signed 16-bit numbers, the dash
+    // and the quote.
+    *q++ = '"';
+    *q++ = ' ';
+    if (!p.empty()) {
+        std::memcpy(q, p.data(), p.size());
+        q += p.size();
+    }
+    q = putDotNumber(q, start);
+    *q++ = '-';
+    q = putDotNumber(q, end);
+    *q++ = '"';
+    return q;
+}
+
+/// Writes the node name at p (room for kNodeNameRoom bytes), for any surface and stage; the end
+/// of what it wrote.
+[[gnu::noinline]] char* writeAnyNodeName(char* p, std::int16_t surface, std::int16_t stage)
 {
     char* const start = p;
     // The padding first, a fixed number of bytes (the name is written over it).
@@ -52,7 +74,25 @@ char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
     return p < start + kDotNodeNameLen ? start + kDotNodeNameLen : p;
 }
 
+/// The node name as writeAnyNodeName writes it. The names of the graphs are almost all of a
+/// surface 0..999 in a stage 0..9, at most five characters and so always padded to the
+/// fixed length: those are written here in a few instructions, the others by the general
+/// writer (whose number conversion needs more registers than the callers have to spare).
+[[gnu::always_inline]] inline char* writeNodeName(char* p, std::int16_t surface, std::int16_t stage)
+{
+    if (surface < 0 || surface > 999 || stage < 0 || stage > 9) return writeAnyNodeName(p, surface, stage);
+    std::memcpy(p, "           ", kDotNodeNameLen);
+    char* const q = putDotNumber(p, surface);
+    if (stage != 0) {
+        q[0] = '.';
+        q[1] = char('0' + stage);
+    }
+    return p + kDotNodeNameLen;
+}
+
 }  // namespace
+
+char* putAnyDotNumber(char* p, std::int16_t v) { return putNumber(p, v); }
 
 char* putNodeName(char* p, std::int16_t surface, std::int16_t stage) { return writeNodeName(p, surface, stage); }
 
@@ -88,19 +128,7 @@ std::string gettdimnodename(std::int16_t surface, std::int16_t stage)
 
 char* putKEdgeName(char* q, std::int16_t start, std::int16_t end, std::string_view prefix)
 {
-    std::string_view p = prefix.substr(0, 11);
-    while (!p.empty() && p.back() == ' ') p.remove_suffix(1);
-    // The quote, a blank, at most 11 bytes of the prefix, two signed 16-bit numbers, the dash
-    // and the quote.
-    *q++ = '"';
-    *q++ = ' ';
-    std::memcpy(q, p.data(), p.size());
-    q += p.size();
-    q = putNumber(q, start);
-    *q++ = '-';
-    q = putNumber(q, end);
-    *q++ = '"';
-    return q;
+    return writeKEdgeName(q, start, end, prefix);
 }
 
 void appendKEdgeName(std::string& out, std::int16_t start, std::int16_t end, std::string_view prefix)
@@ -136,7 +164,7 @@ void generatekh_kkportion(RunContext& ctx)
         writeGraphRecord(ctx.units, sizeof l, l, [&](char* p) {
             p = putEdgeLineBegin(p, c.kh[i], 0, c.kk[i], 0);
             p = std::copy(kLabel.begin(), kLabel.end(), p);
-            p = putKEdgeName(p, c.kh[i], c.kk[i]);
+            p = writeKEdgeName(p, c.kh[i], c.kk[i], "");
             return std::copy(kTail.begin(), kTail.end(), p);
         });
     }

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/base/decimal_digits.h"
 #include "core/base/tvl_filesys.h"
 
 namespace core {
@@ -33,6 +35,27 @@ inline constexpr std::size_t kDotNodeNameRoom = 2 * 6 + 3 + kDotNodeNameLen;
 inline constexpr std::size_t kDotEdgeBeginRoom = 2 + kDotNodeNameRoom + 4 + kDotNodeNameRoom;
 /// Room for a dimension's label as putKEdgeName writes it.
 inline constexpr std::size_t kDotKEdgeNameRoom = 2 + 11 + 6 + 1 + 6 + 1;
+/// The decimal text of v (as std::to_chars writes it) written at p, room for six bytes; the end
+/// of what it wrote.
+char* putAnyDotNumber(char* p, std::int16_t v);
+/// The same: the numbers 0..999 of the graphs' surfaces, stages and operations are written here
+/// in a few instructions, the others by putAnyDotNumber.
+[[gnu::always_inline]] inline char* putDotNumber(char* p, std::int16_t v)
+{
+    const auto u = static_cast<unsigned>(v);  // a negative value is past 999 too
+    if (u > 999) return putAnyDotNumber(p, v);
+    if (u < 10) {
+        *p = char('0' + u);
+        return p + 1;
+    }
+    if (u < 100) {
+        std::memcpy(p, kDigitPairs + 2 * u, 2);
+        return p + 2;
+    }
+    *p = char('0' + u / 100);
+    std::memcpy(p + 1, kDigitPairs + 2 * (u % 100), 2);
+    return p + 3;
+}
 /// The node name (as gettdimnodename) written at p (room for kDotNodeNameRoom bytes); the end of
 /// what it wrote.
 char* putNodeName(char* p, std::int16_t surface, std::int16_t stage);

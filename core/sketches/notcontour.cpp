@@ -110,20 +110,28 @@ bool detail_coord(const SketchRun& s, std::int16_t surf, float& coord)
 
 SurfacePositions::SurfacePositions(std::span<const std::int16_t> values)
 {
-    if (values.empty()) return;
-    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    lo_ = *lo;
-    first_.assign(static_cast<std::size_t>(*hi - *lo + 1), 0);
+    const auto inTable = [](std::int16_t v) { return v >= 0 && v <= kTableMax; };
+    int hi = -1;
+    for (const std::int16_t v : values)
+        if (inTable(v) && v > hi) hi = v;
+    first_.assign(static_cast<std::size_t>(hi + 1), 0);
     // Backwards, so that the first of equal values is the one kept.
     for (std::size_t i = values.size(); i-- > 0;)
-        first_[static_cast<std::size_t>(values[i] - lo_)] = static_cast<std::int32_t>(i + 1);
+        if (inTable(values[i])) first_[static_cast<std::size_t>(values[i])] = static_cast<std::int32_t>(i + 1);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::int16_t v = values[i];
+        if (inTable(v) || std::any_of(others_.begin(), others_.end(), [v](const Other& o) { return o.value == v; }))
+            continue;
+        others_.push_back({v, static_cast<std::int32_t>(i + 1)});
+    }
 }
 
 long SurfacePositions::find(std::int16_t v) const
 {
-    const long k = static_cast<long>(v) - lo_;
-    if (k < 0 || k >= static_cast<long>(first_.size())) return 0;
-    return first_[static_cast<std::size_t>(k)];
+    if (v >= 0 && static_cast<std::size_t>(v) < first_.size()) return first_[static_cast<std::size_t>(v)];
+    for (const Other& o : others_)
+        if (o.value == v) return o.first;
+    return 0;
 }
 
 namespace {

@@ -57,12 +57,23 @@ inline long first_position(const std::int16_t* p, long n, std::int16_t v)
 /// list changes.
 class SurfacePositions {
 public:
+    /// The largest value looked up in the table by value; the others are kept in a short list.
+    static constexpr std::int16_t kTableMax = 4095;
+
     explicit SurfacePositions(std::span<const std::int16_t> values);
     long find(std::int16_t v) const;
 
 private:
-    long lo_ = 0;
-    std::vector<std::int32_t> first_;  ///< by value - lo_
+    struct Other {
+        std::int16_t value;
+        std::int32_t first;
+    };
+    /// By value, for the values 0..kTableMax (surface numbers): sized to the largest of them.
+    std::vector<std::int32_t> first_;
+    /// The other values (a list's empty entry, kNoSurface), each once, in the order of their
+    /// first positions: a table from them to the surface numbers would be some ten thousand
+    /// entries long for the few hundred used.
+    std::vector<Other> others_;
 };
 
 /// Coordinate of a detail surface item with that surface; nullopt-like -11111.0 when none.

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "core/base/codepage.h"
 #include "core/base/fixed_text.h"
@@ -39,6 +42,58 @@ TEST(DotNames, NodeNamesAndDrawingLabels)
     // The widest label: the prefix cut to 11 bytes and two numbers of every digit.
     EXPECT_EQ(core::getkedgename(-32768, 32767, "prefix_long_text"), "\" prefix_long-32768-32767\"");
     EXPECT_EQ(core::getkedgename(0, -1, "k"), "\" k0--1\"");
+}
+
+// The names of surfaces 0..999 in stages 0..9 are written by a short path of their own, the
+// others by the general one: every name around the bounds of both, as the decimal text gives
+// it, written over a buffer of other bytes and ending where the writer says.
+TEST(DotNames, EveryNameAroundTheShortPathIsTheDecimalText)
+{
+    auto expected = [](int surface, int stage) {
+        std::string n = std::to_string(surface);
+        if (stage != 0) n += "." + std::to_string(stage);
+        if (surface < 0 || stage < 0) n = "\"" + n + "\"";
+        if (n.size() < core::kDotNodeNameLen) n.resize(core::kDotNodeNameLen, ' ');
+        return n;
+    };
+    std::vector<int> surfaces, stages = {-32768, -10, -9, 10, 11, 99, 100, 32767};
+    for (int v = -12; v <= 1012; ++v) surfaces.push_back(v);
+    for (int v : {-32768, -1001, 9999, 10000, 32767}) surfaces.push_back(v);
+    for (int v = -2; v <= 12; ++v) stages.push_back(v);
+    for (const int surface : surfaces)
+        for (const int stage : stages) {
+            char buf[core::kDotNodeNameRoom + 8];
+            std::memset(buf, '#', sizeof buf);
+            char* const end = core::putNodeName(buf, std::int16_t(surface), std::int16_t(stage));
+            ASSERT_EQ(std::string(buf, std::size_t(end - buf)), expected(surface, stage)) << surface << " " << stage;
+            ASSERT_EQ(core::gettdimnodename(std::int16_t(surface), std::int16_t(stage)), expected(surface, stage));
+        }
+    // Both names of an edge line, one by each path.
+    std::string line;
+    core::beginEdgeLine(line, 999, 9, 1000, 9);
+    EXPECT_EQ(line, "  999.9       -> 1000.9     ");
+    core::beginEdgeLine(line, 0, 10, 5, 0);
+    EXPECT_EQ(line, "  0.10        -> 5          ");
+}
+
+// Numbers 0..999 are written by a short path, the others by the general conversion: every
+// 16-bit value as std::to_chars writes it, in a label as in the number alone.
+TEST(DotNames, EveryNumberAsTheDecimalConversionWritesIt)
+{
+    for (int v = -32768; v <= 32767; ++v) {
+        char buf[8], ref[8];
+        std::memset(buf, '#', sizeof buf);
+        const char* end = core::putDotNumber(buf, std::int16_t(v));
+        const auto r = std::to_chars(ref, ref + sizeof ref, v);
+        ASSERT_EQ(std::string_view(buf, std::size_t(end - buf)), std::string_view(ref, std::size_t(r.ptr - ref))) << v;
+        ASSERT_EQ(buf[end - buf], '#') << v;
+    }
+    for (const int a : {-1000, -1, 0, 9, 10, 99, 100, 999, 1000, 32767})
+        for (const int b : {-32768, 0, 7, 999, 1000}) {
+            const std::string n = std::to_string(a) + "-" + std::to_string(b) + "\"";
+            EXPECT_EQ(core::getkedgename(std::int16_t(a), std::int16_t(b)), "\" " + n);
+            EXPECT_EQ(core::getkedgename(std::int16_t(a), std::int16_t(b), "k  "), "\" k" + n);
+        }
 }
 
 TEST(DotNames, EdgeLineBeginnings)

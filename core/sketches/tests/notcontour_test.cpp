@@ -589,6 +589,32 @@ TEST(SurfacePositions, FirstPositionOfEachValue)
     EXPECT_EQ(SurfacePositions({}).find(0), 0);
 }
 
+// Values in the table by value and the others (the empty entry of a list, negative and large
+// values) in their short list: every value of lists of both kinds, repeated, in any order,
+// finds the first of its positions as a plain search does, and a value not there none.
+TEST(SurfacePositions, TableAndOtherValuesFindTheFirstPosition)
+{
+    const std::int16_t kMax = SurfacePositions::kTableMax, kFar = kMax + 1;
+    const std::vector<std::vector<std::int16_t>> lists = {
+        {kNoSurface, 5, kNoSurface},
+        {3, 199, 2, kNoSurface, 599, 3, kNoSurface, -1, 0},
+        {kFar, kMax, kFar, 32767, -32768, 32767, 1, -32768},
+        {kNoSurface, kNoSurface, kNoSurface},
+        {-1, -2, -1, -3, -2},
+        {0},
+    };
+    const std::int16_t probes[] = {-32768, -10001, kNoSurface, -9999, -3,  -2,  -1,  0,    1,    2,     3,
+                                   4,      5,      6,          199,   598, 599, 600, kMax, kFar, 32766, 32767};
+    for (const auto& list : lists) {
+        const SurfacePositions p(list);
+        for (const std::int16_t v : probes) {
+            const auto at = std::find(list.begin(), list.end(), v);
+            const long plain = at == list.end() ? 0 : long(at - list.begin()) + 1;
+            ASSERT_EQ(p.find(v), plain) << v << " in a list of " << list.size();
+        }
+    }
+}
+
 // The search in blocks: values at and around the block bounds, in lists of every length near them.
 TEST(FirstPosition, AtEveryPlaceAroundTheBlocks)
 {
