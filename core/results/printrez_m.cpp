@@ -1577,17 +1577,21 @@ int requiredDecimals(float lower, float upper)
 {
     // carried_decimals (a function of its argument alone) kept once found, in a direct-mapped
     // store keyed by the value's bits (a slot holds the whole key): the chains of a run repeat
-    // their required limits.
+    // their required limits. Eight bytes a slot (the decimals mark a slot used): the store
+    // lies in the thread's own block, whose pages are each touched first by a read and then by
+    // a write, and takes half the pages a 64-bit key took.
     struct Slot {
-        std::uint64_t key;  ///< the value's bits and bit 32 (0: a slot not used)
-        int decimals;
+        std::uint32_t bits;     ///< the value's bits
+        std::int32_t decimals;  ///< 2 to 4; 0: a slot not used
     };
     constexpr std::size_t kSlotBits = 9;
     thread_local std::array<Slot, std::size_t(1) << kSlotBits> kept{};
     auto decimals = [](float v) {
-        const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(1) << 32;
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        // Hashed as a 64-bit key with bit 32 set, as the other stores' keys are.
+        const std::uint64_t key = std::uint64_t(bits) | std::uint64_t(1) << 32;
         Slot& s = kept[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
-        if (s.key != key) s = Slot{key, carried_decimals(v)};
+        if (s.decimals == 0 || s.bits != bits) s = Slot{bits, carried_decimals(v)};
         return s.decimals;
     };
     return std::max(decimals(lower), decimals(upper));
