@@ -26,7 +26,7 @@
 #include "core/base/tvl_preread.h"
 #include "core/results/blank_trim.h"
 #include "core/results/chain_scan.h"
-#include "core/results/dim_line.h"
+#include "core/results/dim_line_values.h"
 #include "core/results/results_text.h"
 #include "core/results/tdim_metrix.h"
 #include "core/sketches/sketch_items.h"
@@ -1059,47 +1059,16 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         const std::string_view valueText = trimBoth(text13View(value, kF93, false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             DimLine::Buffer text;
-            DimLine l(run.bien.arrdimstrings[m], text);
-            l.put("((\"NOP\" . ");
-            l.number(fileOp);
-            l.put(")(\"DNAME\" . \"");
-            l.quoted(name);
-            l.put("\")(\"DTYPE\" . ");
-            l.number(dtype);
-            l.put(")(\"BIENBASE\" . ");
-            l.number(base);
-            l.put(")(\"BIENVALUE\" . ");
-            l.text(valueText);
-            l.put(")(\"NR\" . ");
-            l.number(nr);
-            l.put(")(\"KR\" . ");
-            l.number(kr);
-            l.put(")(\"DIR\" . ");
-            l.number(sc.tvl.direction);
-            l.put(")(\"NOM\" . \"");
-            l.quoted(r.nomtext);
-            l.put("\")(\"BO\" . \"");
-            l.quoted(r.uptext);
-            l.put("\")(\"HO\" . \"");
-            l.quoted(r.lotext);
-            l.put("\")(\"IT\" . \"");
-            l.quoted(r.gradetext);
-            l.put("\")(\"SEQNO\" . ");
-            l.number(fileSeq);
-            l.put(")(\"TMAR\" . ");
-            l.number(r.seg);
-            l.put(")(\"TMAR\" . ");
-            l.number(r.seg);
-            l.put(")(\"ZMIN\" . \"");
-            l.quotedTrimmed(ttpZmin);
-            l.put("\")(\"METRIX\" . ");
-            l.text(trimBoth(metricText(metric, 1)));
-            l.put(")(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . ");
-            l.number(m);
-            l.put(")(\"CMD\" . ");
-            l.number(sc.params.norlith_vx_cmd_set_by_gui);
-            l.put(")(\"MOD\" . PRINTREZ))");
-            l.finish();
+            // One check of the room for the whole line: it fits unless a text is very long.
+            write_dim_line(
+                run.bien.arrdimstrings[m], text, "((\"NOP\" . ", fileOp, ")(\"DNAME\" . \"", dim_quoted(name),
+                "\")(\"DTYPE\" . ", dtype, ")(\"BIENBASE\" . ", base, ")(\"BIENVALUE\" . ", valueText, ")(\"NR\" . ",
+                nr, ")(\"KR\" . ", kr, ")(\"DIR\" . ", sc.tvl.direction, ")(\"NOM\" . \"", dim_quoted(r.nomtext),
+                "\")(\"BO\" . \"", dim_quoted(r.uptext), "\")(\"HO\" . \"", dim_quoted(r.lotext), "\")(\"IT\" . \"",
+                dim_quoted(r.gradetext), "\")(\"SEQNO\" . ", fileSeq, ")(\"TMAR\" . ", r.seg, ")(\"TMAR\" . ", r.seg,
+                ")(\"ZMIN\" . \"", DimQuoted{head(ttpZmin, 98)}, "\")(\"METRIX\" . ", trimBoth(metricText(metric, 1)),
+                ")(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . ", m,
+                ")(\"CMD\" . ", sc.params.norlith_vx_cmd_set_by_gui, ")(\"MOD\" . PRINTREZ))");
         }
     }
 
