@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -25,7 +26,7 @@
 #include "core/base/tvl_preread.h"
 #include "core/results/blank_trim.h"
 #include "core/results/chain_scan.h"
-#include "core/results/dim_line.h"
+#include "core/results/dim_line_values.h"
 #include "core/results/results_text.h"
 #include "core/results/tdim_metrix.h"
 #include "core/sketches/sketch_items.h"
@@ -472,6 +473,10 @@ const std::string& operationText(std::int16_t nop, std::int16_t sub)
 /// functions of their arguments alone, and a pass has few grades. The texts are kept for one
 /// system of fits; another system empties them first. A grade out of the kept range is made
 /// each time (and cquell reports a grade it does not know, as before).
+///
+/// The texts made lie in one list whose elements stay where they are, and a table per kind
+/// points to each grade's: the tables are two kilobytes where a text of its own per grade and
+/// kind made the pass's state (on the stack) ten, built and torn down at every pass.
 class GradeTexts {
 public:
     /// cquell(system, q).
@@ -479,9 +484,7 @@ public:
     {
         keep(system);
         if (q < 0 || q >= kGrades) return direct_ = cquell(system, q);
-        auto& t = quality_[std::size_t(q)];
-        if (!t) t = cquell(system, q);
-        return *t;
+        return kept(quality_[std::size_t(q)], [&] { return cquell(system, q); });
     }
     /// getstrit_octprefandvalue(system, q, profile) after a blank designation.
     const std::string& field(std::int16_t system, std::int16_t q, std::int16_t profile)
@@ -489,25 +492,33 @@ public:
         keep(system);
         if (q < 0 || q >= kGrades || profile < -1 || profile > 1)
             return direct_ = getstrit_octprefandvalue(system, q, profile);
-        auto& t = field_[std::size_t(profile + 1) * kGrades + std::size_t(q)];
-        if (!t) t = getstrit_octprefandvalue(system, q, profile);
-        return *t;
+        return kept(field_[std::size_t(profile + 1) * kGrades + std::size_t(q)],
+                    [&] { return getstrit_octprefandvalue(system, q, profile); });
     }
 
 private:
     static constexpr int kGrades = 64;
+    /// The text `at` points to, made first when it points to none.
+    template <class Make>
+    const std::string& kept(const std::string*& at, Make&& make)
+    {
+        if (at == nullptr) at = &texts_.emplace_back(make());
+        return *at;
+    }
     void keep(std::int16_t system)
     {
         if (given_ && system == system_) return;
         given_ = true;
         system_ = system;
-        for (auto& t : quality_) t.reset();
-        for (auto& t : field_) t.reset();
+        quality_.fill(nullptr);
+        field_.fill(nullptr);
+        texts_.clear();
     }
     bool given_ = false;
     std::int16_t system_ = 0;
-    std::array<std::optional<std::string>, kGrades> quality_;
-    std::array<std::optional<std::string>, 3 * kGrades> field_;
+    std::array<const std::string*, kGrades> quality_{};    ///< per grade, its text (null: not made)
+    std::array<const std::string*, 3 * kGrades> field_{};  ///< per profile and grade, the same
+    std::deque<std::string> texts_;                        ///< the texts made
     std::string direct_;
 };
 
@@ -883,7 +894,9 @@ void reportRow(ResultsContext& rc, const Row& r, ReportLine& line)
     svc.reportArgs(5, r.allowance ? 91 : 92, std::span<const FmtArg>(v.data(), r.allowance ? 13 : 10));
 }
 
-void allowanceWarnings(ResultsContext& rc, const Row& r, Pass& pass)
+// Inlined into the rows' loop, its one caller: most rows issue no message, and the test is
+// then a few instructions.
+[[gnu::always_inline]] inline void allowanceWarnings(ResultsContext& rc, const Row& r, Pass& pass)
 {
     if (!r.allowance) return;
     const com_ttr& t = rc.sc.ttr;
@@ -1046,47 +1059,16 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
         const std::string_view valueText = trimBoth(text13View(value, kF93, false, false));
         if (rc.sketch.dim_make != 0 || rc.sketch.dim_data == 0) {
             DimLine::Buffer text;
-            DimLine l(run.bien.arrdimstrings[m], text);
-            l.put("((\"NOP\" . ");
-            l.number(fileOp);
-            l.put(")(\"DNAME\" . \"");
-            l.quoted(name);
-            l.put("\")(\"DTYPE\" . ");
-            l.number(dtype);
-            l.put(")(\"BIENBASE\" . ");
-            l.number(base);
-            l.put(")(\"BIENVALUE\" . ");
-            l.text(valueText);
-            l.put(")(\"NR\" . ");
-            l.number(nr);
-            l.put(")(\"KR\" . ");
-            l.number(kr);
-            l.put(")(\"DIR\" . ");
-            l.number(sc.tvl.direction);
-            l.put(")(\"NOM\" . \"");
-            l.quoted(r.nomtext);
-            l.put("\")(\"BO\" . \"");
-            l.quoted(r.uptext);
-            l.put("\")(\"HO\" . \"");
-            l.quoted(r.lotext);
-            l.put("\")(\"IT\" . \"");
-            l.quoted(r.gradetext);
-            l.put("\")(\"SEQNO\" . ");
-            l.number(fileSeq);
-            l.put(")(\"TMAR\" . ");
-            l.number(r.seg);
-            l.put(")(\"TMAR\" . ");
-            l.number(r.seg);
-            l.put(")(\"ZMIN\" . \"");
-            l.quotedTrimmed(ttpZmin);
-            l.put("\")(\"METRIX\" . ");
-            l.text(trimBoth(metricText(metric, 1)));
-            l.put(")(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . ");
-            l.number(m);
-            l.put(")(\"CMD\" . ");
-            l.number(sc.params.norlith_vx_cmd_set_by_gui);
-            l.put(")(\"MOD\" . PRINTREZ))");
-            l.finish();
+            // One check of the room for the whole line: it fits unless a text is very long.
+            write_dim_line(
+                run.bien.arrdimstrings[m], text, "((\"NOP\" . ", fileOp, ")(\"DNAME\" . \"", dim_quoted(name),
+                "\")(\"DTYPE\" . ", dtype, ")(\"BIENBASE\" . ", base, ")(\"BIENVALUE\" . ", valueText, ")(\"NR\" . ",
+                nr, ")(\"KR\" . ", kr, ")(\"DIR\" . ", sc.tvl.direction, ")(\"NOM\" . \"", dim_quoted(r.nomtext),
+                "\")(\"BO\" . \"", dim_quoted(r.uptext), "\")(\"HO\" . \"", dim_quoted(r.lotext), "\")(\"IT\" . \"",
+                dim_quoted(r.gradetext), "\")(\"SEQNO\" . ", fileSeq, ")(\"TMAR\" . ", r.seg, ")(\"TMAR\" . ", r.seg,
+                ")(\"ZMIN\" . \"", DimQuoted{head(ttpZmin, 98)}, "\")(\"METRIX\" . ", trimBoth(metricText(metric, 1)),
+                ")(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")(\"IDTTRRAW\" . ", m,
+                ")(\"CMD\" . ", sc.params.norlith_vx_cmd_set_by_gui, ")(\"MOD\" . PRINTREZ))");
         }
     }
 
@@ -1170,12 +1152,13 @@ void rowRecords(ResultsContext& rc, const Row& r, bool repeat, Pass& pass)
     rc.nb.savetechnologicaldata_i(rc, item);
 }
 
-void issueW543(ResultsContext& rc, Pass& pass)
+/// Issues the W543 list of `w543` names, if any, and starts it again.
+void issueW543(ResultsContext& rc, long& w543)
 {
-    if (pass.w543 == 0) return;
-    rc.run.err.addlist[pass.w543 + 1] = fit("@@@", 255);
+    if (w543 == 0) return;
+    rc.run.err.addlist[w543 + 1] = fit("@@@", 255);
     rc.sc.svc->errout("W543");
-    pass.w543 = 0;
+    w543 = 0;
 }
 
 }  // namespace
@@ -1274,8 +1257,6 @@ void allowanceLimits(ResultsContext& rc, bool& wzNote, long& w543, ChainMembers&
     StructureContext& sc = rc.sc;
     const com_ttr& t = sc.ttr;
     eq_ttr01& q = sc.ttr01;
-    Pass pass;
-    pass.w543 = w543;
     ClosingLinks links(sc.run);
     const SurfaceKinds kinds(sc);
     for (int a = 1; a <= t.it; ++a) {
@@ -1307,15 +1288,14 @@ void allowanceLimits(ResultsContext& rc, bool& wzNote, long& w543, ChainMembers&
             if (sc.area.worknom[m] <= 0.0f) {
                 if (sc.svc->debugOn()) sc.svc->debug(TextLine() << " 1===============GetZam(int2(J)..: " << a);
                 // The list has room for 39 names and its end line: a full list is issued at once.
-                if (pass.w543 >= kW543Lines) issueW543(rc, pass);
-                ++pass.w543;
-                sc.run.err.addlist[pass.w543] = fit(getzam(sc, a), 255);
+                if (w543 >= kW543Lines) issueW543(rc, w543);
+                ++w543;
+                sc.run.err.addlist[w543] = fit(getzam(sc, a), 255);
             }
             break;
         }
     }
     // The list is issued with the summary after the rows.
-    w543 = pass.w543;
 }
 
 void chainCheck(ResultsContext& rc, ChainMembers& chains);
@@ -1393,7 +1373,7 @@ void printrez(ResultsContext& rc)
              MsgParam::C(stage.alias), MsgParam::I(stage.finest), MsgParam::I(stage.coarsest)},
             r.line, 0);
     if (pass.wzNote && sc.common.prinrez != 0) svc.report(5, 97, {std::string("Zmin..Zmax -> Zmin-wZ/2..Zmax+wZ/2")});
-    issueW543(rc, pass);
+    issueW543(rc, pass.w543);
     if (sc.tvl.princontr != 0 && sc.common.prinrez != 0) {
         svc.report(5, 200, {});
         if (sc.common.yescommentinfo != 0) svc.report(5, 100, {});
@@ -1566,17 +1546,21 @@ int requiredDecimals(float lower, float upper)
 {
     // carried_decimals (a function of its argument alone) kept once found, in a direct-mapped
     // store keyed by the value's bits (a slot holds the whole key): the chains of a run repeat
-    // their required limits.
+    // their required limits. Eight bytes a slot (the decimals mark a slot used): the store
+    // lies in the thread's own block, whose pages are each touched first by a read and then by
+    // a write, and takes half the pages a 64-bit key took.
     struct Slot {
-        std::uint64_t key;  ///< the value's bits and bit 32 (0: a slot not used)
-        int decimals;
+        std::uint32_t bits;     ///< the value's bits
+        std::int32_t decimals;  ///< 2 to 4; 0: a slot not used
     };
     constexpr std::size_t kSlotBits = 9;
     thread_local std::array<Slot, std::size_t(1) << kSlotBits> kept{};
     auto decimals = [](float v) {
-        const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(v)) | std::uint64_t(1) << 32;
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        // Hashed as a 64-bit key with bit 32 set, as the other stores' keys are.
+        const std::uint64_t key = std::uint64_t(bits) | std::uint64_t(1) << 32;
         Slot& s = kept[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
-        if (s.key != key) s = Slot{key, carried_decimals(v)};
+        if (s.decimals == 0 || s.bits != bits) s = Slot{bits, carried_decimals(v)};
         return s.decimals;
     };
     return std::max(decimals(lower), decimals(upper));

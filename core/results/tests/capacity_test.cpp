@@ -5,6 +5,7 @@
 
 #include "core/results/prchema.h"
 #include "core/results/printrez_m.h"
+#include "core/structure/getcep_m.h"
 #include "core/results/tests/results_fixture.h"
 
 namespace {
@@ -55,12 +56,12 @@ TEST(Capacities, GuaranteeListFull)
     EXPECT_EQ(f.rc->iarrgaranty.count, core::kGarantyMax);
 }
 
-TEST(Capacities, W543ListIssuedBeforeItOverflows)
+/// n allowance chains, each closed by a shaft's allowance whose smallest value falls below 0
+/// (each one a name of the W543 list).
+void negativeAllowances(ResultsRun& f, int n)
 {
-    ResultsRun f;
     core::RunContext& r = *f.run;
     r.tvl.lgauss = 5;
-    const int n = 41;
     rows(f, n, 0.2f);
     r.ttr.iz = std::int16_t(n);
     r.common.mzls[1] = 7;  // every end surface is a shaft
@@ -72,6 +73,13 @@ TEST(Capacities, W543ListIssuedBeforeItOverflows)
         f.sc->area.texnommid[a] = 0.001f;
         r.bin.wzadr[a] = a, r.bin.wzbien[a] = 0.01f;
     }
+}
+
+TEST(Capacities, W543ListIssuedBeforeItOverflows)
+{
+    ResultsRun f;
+    const int n = 41;
+    negativeAllowances(f, n);
     bool note = false;
     long pending = 0;
     core::printrez_allowance_limits(*f.rc, note, pending);
@@ -80,6 +88,26 @@ TEST(Capacities, W543ListIssuedBeforeItOverflows)
     EXPECT_EQ(pending, 2);              // the others wait for the summary after the rows
     EXPECT_LT(f.sc->area.worknom[n], 0.0f);
     EXPECT_FLOAT_EQ(f.sc->ttr01.a7[1], -0.01f);
+}
+
+TEST(Capacities, W543ListGoesOnFromTheNamesGiven)
+{
+    // A list holding 38 names already: the first new name is the 39th, the second finds the
+    // list full, issues it and starts the next one.
+    ResultsRun f;
+    negativeAllowances(f, 2);
+    core::RunContext& r = *f.run;
+    for (long k = 1; k <= 38; ++k) r.err.addlist[k] = core::fit("earlier", 255);
+    bool note = false;
+    long pending = 38;
+    core::printrez_allowance_limits(*f.rc, note, pending);
+    EXPECT_EQ(f.svc.count("W543"), 1);
+    EXPECT_EQ(pending, 1);
+    EXPECT_EQ(r.err.addlist[1], core::fit(core::getzam(*f.sc, 2), 255));
+    // The list issued held the earlier names, the first new one and the end line.
+    EXPECT_EQ(r.err.addlist[38], core::fit("earlier", 255));
+    EXPECT_EQ(r.err.addlist[39], core::fit(core::getzam(*f.sc, 1), 255));
+    EXPECT_EQ(r.err.addlist[40], core::fit("@@@", 255));
 }
 
 }  // namespace

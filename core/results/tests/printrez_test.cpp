@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "core/base/fout_m.h"
 #include "core/base/strlib.h"
+#include "core/results/dim_line_values.h"
 #include "core/results/printrez_m.h"
 #include "core/results/tests/results_fixture.h"
 
@@ -1168,6 +1170,86 @@ TEST(PrintrezRun, WithTheStructureAnswers)
     EXPECT_EQ(rc->iarrgaranty.count, 1);
     ASSERT_EQ(f.svc.messages.size(), 1u);
     EXPECT_EQ(f.svc.messages[0].code, "W397");  // 0.70 and up against at most 0.3 + 0.4
+}
+
+// The dimension-file line of a row written from all its values at once (write_dim_line) against
+// the same values written one by one by the line's writer: numbers of every length and sign,
+// texts and quoted values of any size, lines cut at the line's length, and lines whose values
+// may take more than the buffer (where nothing is written past it).
+
+/// A line's buffer with bytes after it that no writer may touch.
+struct GuardedBuffer {
+    core::DimLine::Buffer buffer;
+    char guard[256];
+    GuardedBuffer() { std::fill(std::begin(guard), std::end(guard), 'G'); }
+    bool intact() const
+    {
+        return std::all_of(std::begin(guard), std::end(guard), [](char c) { return c == 'G'; });
+    }
+};
+
+// The values of a row's line (constant pieces, numbers, a text and quoted values) after a first
+// text of `lead` bytes, at once and one by one: the same line, and no byte past the buffer. The
+// leads take the most the values can take from well below the buffer's room to past it, and the
+// line across its length.
+TEST(ResultDimLineValues, AtOnceAsOneByOne)
+{
+    const std::vector<long> numbers = {
+        0, 7, -7, 9999, -9999, 10000, -11111, 12345, 99999, -99999, 100000, -100000, std::numeric_limits<long>::min()};
+    const std::vector<std::string> texts = {"", "   ", " 1.250 ", std::string(13, 'x'), std::string(120, 'y')};
+    std::vector<std::size_t> leads;
+    for (std::size_t lead = 0; lead <= 40; ++lead) leads.push_back(lead);
+    for (std::size_t lead = core::save_bien_for_import::kDimLineLen - 400;
+         lead <= core::save_bien_for_import::kDimLineLen + 10; lead += 3)
+        leads.push_back(lead);
+    for (std::size_t lead = core::DimLine::kRoom - 420; lead <= core::DimLine::kRoom + 5; ++lead) leads.push_back(lead);
+    for (const std::size_t lead : leads) {
+        for (std::size_t t = 0; t < texts.size(); ++t) {
+            const long n = numbers[(lead + t) % numbers.size()];
+            const std::string first(lead, 'a');
+            const std::string& text = texts[t];
+            const std::string& quoted = texts[(t + 1) % texts.size()];
+
+            std::string byOne;
+            GuardedBuffer b1;
+            core::DimLine one(byOne, b1.buffer);
+            one.text(first);
+            one.put("(\"NR\" . ");
+            one.number(n);
+            one.put(")(\"DNAME\" . \"");
+            one.quoted(quoted);
+            one.put("\")(\"METRIX\" . ");
+            one.text(text);
+            one.put(")(\"DIR\" . ");
+            one.number(std::int16_t(-1));
+            one.put(")(\"SEQNO\" . ");
+            one.number(std::int32_t(n % 100000));
+            one.put(")(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")");
+            one.finish();
+
+            std::string atOnce = "stale text of a line written before";
+            GuardedBuffer b2;
+            core::write_dim_line(atOnce, b2.buffer, std::string_view(first), "(\"NR\" . ", n, ")(\"DNAME\" . \"",
+                                 core::dim_quoted(quoted), "\")(\"METRIX\" . ", std::string_view(text), ")(\"DIR\" . ",
+                                 std::int16_t(-1), ")(\"SEQNO\" . ", std::int32_t(n % 100000),
+                                 ")(\"ABSMETRIX\" . -11111)(\"DIMPREFIXED\" . 1)(\"DWGNAME\" . \"A'TIRVELO-Q\")");
+
+            ASSERT_EQ(atOnce, byOne) << lead << ' ' << t;
+            ASSERT_TRUE(b1.intact() && b2.intact()) << lead << ' ' << t;
+        }
+    }
+}
+
+// A line from its start is the values joined as texts: the quoted ones trimmed and cut to 98.
+TEST(ResultDimLineValues, ValuesJoined)
+{
+    std::string line;
+    core::DimLine::Buffer buffer;
+    core::write_dim_line(line, buffer, "((\"NOP\" . ", std::int16_t(-20), ")(\"DNAME\" . \"",
+                         core::dim_quoted("  L1.2   "), "\")(\"SEQNO\" . ", std::int32_t(-11111), ")(\"IDTTRRAW\" . ",
+                         1234L, ")(\"ZMIN\" . \"", core::dim_quoted(std::string(100, 'z')), "\"))");
+    EXPECT_EQ(line, "((\"NOP\" . -20)(\"DNAME\" . \"L1.2\")(\"SEQNO\" . -11111)(\"IDTTRRAW\" . 1234)(\"ZMIN\" . \"" +
+                        std::string(98, 'z') + "\"))");
 }
 
 }  // namespace
