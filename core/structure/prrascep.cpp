@@ -85,20 +85,33 @@ void keepRow(HeldChainRows& rows, const FixedArray<i16, 1, 400>& wtmr, const Cha
     rows.ends.push_back(std::int32_t(rows.columns.size()));
 }
 
-/// Appends row r of the chain matrix as loadtmr wrote it (`row`, its entries 1..it) to `loaded`:
-/// the columns of the kept row r of `held` within 1..it, ascending, with their coefficients there.
-void keepLoadedRow(HeldChainRows& loaded, const i16* row, const HeldChainRows& held, std::size_t r, int it)
+/// Writes kept row r of `held` into `row`, the chain matrix's row (its entries 1..it: 0 but for
+/// the kept entries within them, negated where `negate`). Where `loaded` is given, the row as
+/// written is appended to it: the columns within 1..it, ascending, each once, with their entries
+/// in `row`. Its columns and coefs are written in place from `filled` on (they have room for
+/// every kept entry), and `filled` passes them; only its ends grow here.
+void loadRow(i16* row, int it, const HeldChainRows& held, std::size_t r, bool negate, HeldChainRows* loaded,
+             std::size_t& filled)
 {
-    const std::size_t first = loaded.columns.size();
+    std::fill_n(row, it, i16(0));
+    i16* const columns = loaded ? loaded->columns.data() + filled : nullptr;
+    std::size_t n = 0;
     for (std::size_t e = held.begin(r); e < held.end(r); ++e)
-        if (const int j = held.columns[e]; j <= it) loaded.columns.push_back(i16(j));
-    auto from = loaded.columns.begin() + std::ptrdiff_t(first);
-    if (loaded.columns.end() - from > 1) {
-        std::sort(from, loaded.columns.end());
-        loaded.columns.erase(std::unique(from, loaded.columns.end()), loaded.columns.end());
-    }
-    for (std::size_t e = first; e < loaded.columns.size(); ++e) loaded.coefs.push_back(row[loaded.columns[e] - 1]);
-    loaded.ends.push_back(std::int32_t(loaded.columns.size()));
+        if (const int j = held.columns[e]; j <= it) {
+            row[j - 1] = negate ? i16(-held.coefs[e]) : held.coefs[e];
+            if (loaded) columns[n++] = i16(j);
+        }
+    if (!loaded) return;
+    if (n > 1) std::sort(columns, columns + n);
+    i16* const coefs = loaded->coefs.data() + filled;
+    std::size_t m = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (m == 0 || columns[k] != columns[m - 1]) {
+            columns[m] = columns[k];
+            coefs[m++] = row[columns[k] - 1];
+        }
+    filled += m;
+    loaded->ends.push_back(std::int32_t(filled));
 }
 
 }  // namespace
@@ -244,20 +257,23 @@ void loadtmr(StructureContext& ctx)
     loaded.clear();
     ctx.tmr_loaded_held = false;
     const bool whole = chains >= it;
+    // The loaded rows are written in place: they hold no more entries than the kept rows.
+    std::size_t filled = 0;
+    if (whole) {
+        loaded.columns.resize(rows.columns.size());
+        loaded.coefs.resize(rows.columns.size());
+    }
     for (int i = 1; i <= it; ++i) {
         const bool negate = ctx.tmr02.znakkznom[i] >= 0;
         i16* dst = &tmr(i, 1);
-        if (i <= chains) {
-            // The row's first `it` entries: 0 but for the entries kept.
-            std::fill_n(dst, it, i16(0));
-            for (std::size_t e = rows.begin(std::size_t(i)); e < rows.end(std::size_t(i)); ++e)
-                if (const int j = rows.columns[e]; j <= it) dst[j - 1] = negate ? i16(-rows.coefs[e]) : rows.coefs[e];
-            if (whole) keepLoadedRow(loaded, dst, rows, std::size_t(i), it);
-        } else if (negate) {
+        if (i <= chains)
+            loadRow(dst, it, rows, std::size_t(i), negate, whole ? &loaded : nullptr, filled);
+        else if (negate)
             negatedCopy(dst, it, dst);
-        }
     }
     if (whole) {
+        loaded.columns.resize(filled);
+        loaded.coefs.resize(filled);
         ctx.tmr_loaded_it = std::max(it, 0);
         ctx.tmr_loaded_held = true;
     }

@@ -252,11 +252,15 @@ public:
     /// the run stops at that entry after those before it, as setLg would.
     void setLgAll(const std::vector<LgEntry>& entries)
     {
-        for (const LgEntry& e : entries)
+        long top = 0;  // the highest vertex of the entries: the sorts and the merge stop there
+        for (const LgEntry& e : entries) {
             if (e.a < 1 || e.a > 401 || e.b < 1 || e.b > 401) {
                 for (const LgEntry& f : entries) setLg(f.a, f.b, f.v);
                 return;
             }
+            top = std::max({top, e.a, e.b});
+        }
+        const auto counts = std::size_t(top) + 2;  // per vertex 0..top, and the end
         // The entries by their list b, then by a, in their order within one b and a: two stable
         // counting sorts, by a and then by b.
         std::vector<int>& at = batchStart_;
@@ -264,7 +268,7 @@ public:
         std::vector<std::pair<i16, i16>>& byA = batchByA_;         // (b, v)
         std::vector<std::pair<i16, i16>>& sorted = batchEntries_;  // (a, v)
         std::vector<i16>& aOf = batchA_;
-        at.assign(403, 0);
+        at.assign(counts, 0);
         for (const LgEntry& e : entries) ++at[std::size_t(e.a) + 1];
         for (std::size_t k = 1; k < at.size(); ++k) at[k] += at[k - 1];
         fill.assign(at.begin(), at.end() - 1);
@@ -275,7 +279,7 @@ public:
             byA[k] = {i16(e.b), e.v};
             aOf[k] = i16(e.a);
         }
-        at.assign(403, 0);
+        at.assign(counts, 0);
         for (const auto& e : byA) ++at[std::size_t(e.first) + 1];
         for (std::size_t k = 1; k < at.size(); ++k) at[k] += at[k - 1];
         fill.assign(at.begin(), at.end() - 1);
@@ -287,7 +291,7 @@ public:
         bool changed = false;
         std::vector<i16>& mergedList = batchList_;
         std::vector<i16>& mergedValues = batchValues_;
-        for (std::size_t b = 1; b <= 401; ++b) {
+        for (std::size_t b = 1; b <= std::size_t(top); ++b) {
             const auto first = sorted.begin() + at[b], last = sorted.begin() + at[b + 1];
             if (first == last) continue;
             List& l = lists_[b];
@@ -400,7 +404,8 @@ private:
         std::size_t begin = 0, size = 0, room = 0;
     };
     /// Gives l room for n entries: where it has less, the list moves to a new room at the end.
-    void makeRoom(List& l, std::size_t n)
+    /// (Made in place: setLgAll asks it once per list.)
+    [[gnu::always_inline]] void makeRoom(List& l, std::size_t n)
     {
         if (n <= l.room) return;
         const std::size_t room = std::max<std::size_t>({n, 2 * l.room, 4});

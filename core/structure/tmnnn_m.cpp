@@ -723,7 +723,9 @@ void tmnnn(StructureContext& ctx)
     if (it > kMaxChainLinks) bounds_failure("chains of the tolerance calculation", it, 0, kMaxChainLinks);
 
     // 3. Set-up.
-    for (int k = 1; k <= 400; ++k) ctx.common.a11_wz[k].assign(40, ' ');
+    // Every link text blank again: a fill sets the texts made so far and leaves the others
+    // unmade (they read as the fill's value), so the texts no chain reaches are never made.
+    ctx.common.a11_wz.fill(blanks(40));
     if (o.pogr < 0.1f) o.pogr = 0.1f;
     if (o.zkpr < 1.0f) o.zkpr = 1.0f;
     mod.ngauss = 0;
