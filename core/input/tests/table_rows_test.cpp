@@ -630,6 +630,49 @@ TEST_F(TableRowsKept, ALineIsKeptWithoutItsTrailingBlanks)
     EXPECT_EQ(t->lines.bytes.size(), t->lines.ends.back());
 }
 
+/// However little room the read of a table's lines starts with, its block grows as the lines
+/// come in, the line being read moved down to the lines kept first: every room gives the lines,
+/// the statuses and the bytes that the file's own room gives (those of a stream of records).
+TEST_F(TableRowsKept, TheLinesDoNotDependOnTheRoomTheReadStartsWith)
+{
+    std::string lines;
+    for (std::size_t k = 0; k < 120; ++k) {
+        lines += std::string(k % 17, static_cast<char>('a' + k % 26)) + std::string(k % 5 == 0 ? 40 : k % 4, ' ');
+        lines += k % 6 == 0 ? "\n" : k % 9 == 0 ? "\r\r\n" : k % 10 == 0 ? " \r \n" : "\r\n";
+    }
+    const std::string cases[] = {lines, lines + "  cut  ", lines + "\r", "", "\n\n", std::string(300, ' ') + "x\r\n"};
+    const std::string path = (dir_ / "TIRVELO.LST").string();
+    for (const std::string& bytes : cases) {
+        tvl::testing::writeFileBytes(dir_ / "TIRVELO.LST", bytes);
+        core::Units units;
+        ASSERT_EQ(units.open(1, path, core::Units::Mode::read_records), 0);
+        std::vector<std::string> expected;
+        std::string line;
+        int status = 0;
+        while ((status = units.read_line(1, line)) == 0) {
+            const std::size_t end = line.find_last_not_of(' ');
+            expected.push_back(end == std::string::npos ? std::string() : line.substr(0, end + 1));
+        }
+        units.close(1);
+        for (const std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                       std::size_t{64}, bytes.size(), bytes.size() + 1, bytes.size() + 100}) {
+            SCOPED_TRACE("file of " + std::to_string(bytes.size()) + " bytes, room " + std::to_string(room));
+            core::table_text t;
+            int st = 0, after = 0;
+            ASSERT_TRUE(core::read_record_lines(path, t, st, after, room));
+            ASSERT_EQ(t.size(), expected.size());
+            std::size_t total = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(t[i], expected[i]) << "line " << i;
+                total += expected[i].size();
+            }
+            EXPECT_EQ(t.bytes.size(), total);
+            EXPECT_EQ(st, status);
+            EXPECT_EQ(after, 1);
+        }
+    }
+}
+
 TEST_F(TableRowsKept, ATableThatCannotBeOpenedIsTriedAgain)
 {
     EXPECT_EQ(core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr), nullptr);
