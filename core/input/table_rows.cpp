@@ -291,6 +291,33 @@ std::string_view bytesOf(const Plan& p, std::string_view line)
     return p.pos < line.size() ? line.substr(p.pos, p.width) : std::string_view();
 }
 
+/// The value `v` of an I field as the field's kind takes it into `n`: false where it does not fit.
+[[gnu::always_inline]] inline bool takeInt(const number_plan& p, long long v, decoded_number& n)
+{
+    if (p.kind == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
+    n = decoded_number::of_int(static_cast<std::int32_t>(v));
+    return true;
+}
+
+/// The number of field `p` of `line` into `n`, as the formatted reader reads it: false when the
+/// field needs the formatted reader.
+inline bool decodeNumber(const number_plan& p, std::string_view line, decoded_number& n)
+{
+    const std::string_view bytes = bytesOf(p, line);
+    const char* b = bytes.data();
+    const char* e = b + bytes.size();
+    if (p.item == Item::I) {
+        long long v = 0;
+        if (!(e - b <= 9 ? narrowInt(b, e, v) : plainInt(b, e, v))) return false;
+        return takeInt(p, v, n);
+    } else if (p.item == Item::F) {
+        double v = 0.0;
+        if (!plainReal(b, e, p.decimals, v)) return false;
+        n.value = p.kind == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
+    }
+    return true;
+}
+
 /// Decodes the numbers of a line by the plan: false when a field needs the formatted reader.
 /// Its texts are the line's own bytes at the plan's places (see bytesOf), not copied.
 /// `prev`: the line before, decoded whole with `prevNumbers` (none: no such line). A field that
@@ -302,37 +329,47 @@ bool decodePlain(const table_decoding& d, std::string_view line, decoded_number*
 {
     const number_plan* const plan = d.numeric.data();
     const std::size_t fields = d.numeric.size();
-    const bool words = prev != nullptr && line.size() >= d.word_reach && prev->size() >= d.word_reach;
-    for (std::size_t j = 0; j < fields; ++j) {
-        const number_plan& p = plan[j];
-        if (prev != nullptr) {
+    if (prev != nullptr && line.size() >= d.word_reach && prev->size() >= d.word_reach) {
+        // The usual line of a table: a loop of its own, without the tests the others need.
+        const char* const now = line.data();
+        const char* const before = prev->data();
+        for (std::size_t j = 0; j < fields; ++j) {
+            const number_plan& p = plan[j];
             bool same = false;
-            if (words && p.mask != 0) {
+            if (p.mask != 0) {
                 std::uint64_t x, y;
-                std::memcpy(&x, line.data() + p.pos, 8);
-                std::memcpy(&y, prev->data() + p.pos, 8);
+                std::memcpy(&x, now + p.pos, 8);
+                std::memcpy(&y, before + p.pos, 8);
                 same = ((x ^ y) & p.mask) == 0;
+                if (!same && p.item == Item::I && std::endian::native == std::endian::little) {
+                    // An I field of the word (its bytes the low ones) read from its first byte that
+                    // is not a blank, found in the word; all blank, it reads 0. narrowInt passes
+                    // over the same blanks, and so does plainInt, where it leaves the field.
+                    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+                    const std::uint64_t shown = (x ^ kBlanks) & p.mask;
+                    long long v = 0;
+                    const char* const field = now + p.pos;
+                    if (shown != 0 && !narrowInt(field + std::countr_zero(shown) / 8, field + p.width, v))
+                        return false;
+                    if (!takeInt(p, v, numbers[j])) return false;
+                    continue;
+                }
             } else {
                 same = bytesOf(p, line) == bytesOf(p, *prev);
             }
-            if (same) {
+            if (same)
                 numbers[j] = prevNumbers[j];
-                continue;
-            }
+            else if (!decodeNumber(p, line, numbers[j]))
+                return false;
         }
-        const std::string_view bytes = bytesOf(p, line);
-        const char* b = bytes.data();
-        const char* e = b + bytes.size();
-        if (p.item == Item::I) {
-            long long v = 0;
-            if (!(e - b <= 9 ? narrowInt(b, e, v) : plainInt(b, e, v))) return false;
-            if (p.kind == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
-            numbers[j] = decoded_number::of_int(static_cast<std::int32_t>(v));
-        } else if (p.item == Item::F) {
-            double v = 0.0;
-            if (!plainReal(b, e, p.decimals, v)) return false;
-            numbers[j].value = p.kind == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
-        }
+        return true;
+    }
+    for (std::size_t j = 0; j < fields; ++j) {
+        const number_plan& p = plan[j];
+        if (prev != nullptr && bytesOf(p, line) == bytesOf(p, *prev))
+            numbers[j] = prevNumbers[j];
+        else if (!decodeNumber(p, line, numbers[j]))
+            return false;
     }
     return true;
 }
