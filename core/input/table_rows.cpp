@@ -349,8 +349,7 @@ bool decodePlain(const table_decoding& d, std::string_view line, decoded_number*
                     const std::uint64_t shown = (x ^ kBlanks) & p.mask;
                     long long v = 0;
                     const char* const field = now + p.pos;
-                    if (shown != 0 && !narrowInt(field + std::countr_zero(shown) / 8, field + p.width, v))
-                        return false;
+                    if (shown != 0 && !narrowInt(field + std::countr_zero(shown) / 8, field + p.width, v)) return false;
                     if (!takeInt(p, v, numbers[j])) return false;
                     continue;
                 }
@@ -668,8 +667,7 @@ bool read_record_lines(const std::string& path, table_text& lines, int& status, 
         }
         filled += static_cast<std::size_t>(n);
         while (scanned < filled) {
-            const char* const nl =
-                static_cast<const char*>(std::memchr(block + scanned, '\n', filled - scanned));
+            const char* const nl = static_cast<const char*>(std::memchr(block + scanned, '\n', filled - scanned));
             if (nl == nullptr) {
                 scanned = filled;
                 break;

@@ -931,10 +931,10 @@ TEST_F(TableRowsKept, AChangedIntegerFieldReadsAsTheFormattedReaderReadsIt)
 {
     const char* layout = "(I1,I2,I3,I4,A1,I5,I6,I7,I8,A5)";
     const std::array<std::size_t, 8> widths = {1, 2, 3, 4, 5, 6, 7, 8};
-    const std::string contents[] = {"",       "0",         "7",     "-",      "+",      "-5",      "+5",
-                                    "1 2",    "\t3",       "x",     "-0",     "00012",  "32767",   "32768",
-                                    "-32768", "-32769",    "99999999", "-9999999", "1-", "5 ",   std::string(1, '\0'),
-                                    "12a",    "--1",       " + 4",  "2147483"};
+    const std::string contents[] = {"",       "0",      "7",        "-",        "+",     "-5",    "+5",
+                                    "1 2",    "\t3",    "x",        "-0",       "00012", "32767", "32768",
+                                    "-32768", "-32769", "99999999", "-9999999", "1-",    "5 ",    std::string(1, '\0'),
+                                    "12a",    "--1",    " + 4",     "2147483"};
     // The contents of each field that read well as its kind, and those that do not (a line that
     // holds one of these is read by the formatted reader: they are taken seldom, so that most
     // lines and the lines before them decode by the plan).
@@ -986,7 +986,7 @@ TEST_F(TableRowsKept, AChangedIntegerFieldReadsAsTheFormattedReaderReadsIt)
         }
         std::array<core::FmtTarget, 10> targets()
         {
-            return {core::into(a), core::into(b), core::into(c), core::into(d),       core::into(bar, 1),
+            return {core::into(a), core::into(b), core::into(c), core::into(d), core::into(bar, 1),
                     core::into(e), core::into(f), core::into(g), core::into(h), core::into(tail, 5)};
         }
     };
