@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -135,11 +136,47 @@ struct table_decoding {
     std::string texts;
 };
 
+/// The bytes of a table's lines: one block of the C library's heap, no larger than they are. The
+/// file is read into a block of its size and its lines are closed up in place (without their
+/// trailing blanks, a technology table's lines keep little more than half of its bytes), then the
+/// block is cut to them: the rest goes back to the heap, where a std::string would keep it.
+class table_bytes {
+public:
+    table_bytes() = default;
+    table_bytes(table_bytes&& o) noexcept : p_(std::exchange(o.p_, nullptr)), n_(std::exchange(o.n_, 0)) {}
+    table_bytes& operator=(table_bytes&& o) noexcept
+    {
+        if (this != &o) {
+            std::free(p_);
+            p_ = std::exchange(o.p_, nullptr);
+            n_ = std::exchange(o.n_, 0);
+        }
+        return *this;
+    }
+    table_bytes(const table_bytes&) = delete;
+    table_bytes& operator=(const table_bytes&) = delete;
+    ~table_bytes() { std::free(p_); }
+
+    const char* data() const { return p_; }
+    std::size_t size() const { return n_; }
+    /// Takes over `p` (a block of std::malloc, or none), whose first `n` bytes are the lines'.
+    void take(char* p, std::size_t n)
+    {
+        std::free(p_);
+        p_ = p;
+        n_ = n;
+    }
+
+private:
+    char* p_ = nullptr;
+    std::size_t n_ = 0;
+};
+
 /// The lines of a table file, each without its line end and its trailing blanks, one after the
 /// other in one text (a table is read without a text per line). Every reader of a line reads it
 /// as if padded with blanks, as the formatted reader reads a record shorter than its layout.
 struct table_text {
-    std::string bytes;
+    table_bytes bytes;
     std::vector<std::size_t> ends;  ///< where each line ends in `bytes`
 
     std::size_t size() const { return ends.size(); }
@@ -147,12 +184,7 @@ struct table_text {
     std::string_view operator[](std::size_t i) const
     {
         const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        return std::string_view(bytes).substr(begin, ends[i] - begin);
-    }
-    void push_back(std::string_view line)
-    {
-        bytes.append(line);
-        ends.push_back(bytes.size());
+        return std::string_view(bytes.data() + begin, ends[i] - begin);
     }
 };
 

@@ -812,6 +812,15 @@ void keep_runout_base(TtrLoop& lp, const TtrLineWork& w)
     return LineStep::go_on;
 }
 
+/// correct_coating(c, nr, kr), without its calls where the coating list is empty and the line is
+/// no coating pair (is_techcoating 0): neither surface is found in the list then, so both stay as
+/// they are. The list is the pre-read's; a read removes entries from it, but never adds any.
+[[gnu::always_inline]] inline bool correctCoating(tvl_common& c, std::int16_t& nr, std::int16_t& kr)
+{
+    if (c.coatinglistsize <= 0 && kr != nr + 400 && nr != kr + 400) return false;
+    return correct_coating(c, nr, kr);
+}
+
 /// 6-7. Quality notation and coating pairs.
 void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
 {
@@ -836,8 +845,8 @@ void take_quality_and_coating(TtrLoop& lp, TtrLineWork& w)
     }
     w.coating = false;
     if (!lp.runout) {
-        correct_coating(lp.c, l.nr, l.kr);
-    } else if (correct_coating(lp.c, l.nr, l.kr)) {
+        correctCoating(lp.c, l.nr, l.kr);
+    } else if (correctCoating(lp.c, l.nr, l.kr)) {
         l.br = l.nr;
         w.coating = true;
     } else {

@@ -32,8 +32,10 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -289,6 +291,33 @@ std::string_view bytesOf(const Plan& p, std::string_view line)
     return p.pos < line.size() ? line.substr(p.pos, p.width) : std::string_view();
 }
 
+/// The value `v` of an I field as the field's kind takes it into `n`: false where it does not fit.
+[[gnu::always_inline]] inline bool takeInt(const number_plan& p, long long v, decoded_number& n)
+{
+    if (p.kind == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
+    n = decoded_number::of_int(static_cast<std::int32_t>(v));
+    return true;
+}
+
+/// The number of field `p` of `line` into `n`, as the formatted reader reads it: false when the
+/// field needs the formatted reader.
+inline bool decodeNumber(const number_plan& p, std::string_view line, decoded_number& n)
+{
+    const std::string_view bytes = bytesOf(p, line);
+    const char* b = bytes.data();
+    const char* e = b + bytes.size();
+    if (p.item == Item::I) {
+        long long v = 0;
+        if (!(e - b <= 9 ? narrowInt(b, e, v) : plainInt(b, e, v))) return false;
+        return takeInt(p, v, n);
+    } else if (p.item == Item::F) {
+        double v = 0.0;
+        if (!plainReal(b, e, p.decimals, v)) return false;
+        n.value = p.kind == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
+    }
+    return true;
+}
+
 /// Decodes the numbers of a line by the plan: false when a field needs the formatted reader.
 /// Its texts are the line's own bytes at the plan's places (see bytesOf), not copied.
 /// `prev`: the line before, decoded whole with `prevNumbers` (none: no such line). A field that
@@ -300,37 +329,46 @@ bool decodePlain(const table_decoding& d, std::string_view line, decoded_number*
 {
     const number_plan* const plan = d.numeric.data();
     const std::size_t fields = d.numeric.size();
-    const bool words = prev != nullptr && line.size() >= d.word_reach && prev->size() >= d.word_reach;
-    for (std::size_t j = 0; j < fields; ++j) {
-        const number_plan& p = plan[j];
-        if (prev != nullptr) {
+    if (prev != nullptr && line.size() >= d.word_reach && prev->size() >= d.word_reach) {
+        // The usual line of a table: a loop of its own, without the tests the others need.
+        const char* const now = line.data();
+        const char* const before = prev->data();
+        for (std::size_t j = 0; j < fields; ++j) {
+            const number_plan& p = plan[j];
             bool same = false;
-            if (words && p.mask != 0) {
+            if (p.mask != 0) {
                 std::uint64_t x, y;
-                std::memcpy(&x, line.data() + p.pos, 8);
-                std::memcpy(&y, prev->data() + p.pos, 8);
+                std::memcpy(&x, now + p.pos, 8);
+                std::memcpy(&y, before + p.pos, 8);
                 same = ((x ^ y) & p.mask) == 0;
+                if (!same && p.item == Item::I && std::endian::native == std::endian::little) {
+                    // An I field of the word (its bytes the low ones) read from its first byte that
+                    // is not a blank, found in the word; all blank, it reads 0. narrowInt passes
+                    // over the same blanks, and so does plainInt, where it leaves the field.
+                    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+                    const std::uint64_t shown = (x ^ kBlanks) & p.mask;
+                    long long v = 0;
+                    const char* const field = now + p.pos;
+                    if (shown != 0 && !narrowInt(field + std::countr_zero(shown) / 8, field + p.width, v)) return false;
+                    if (!takeInt(p, v, numbers[j])) return false;
+                    continue;
+                }
             } else {
                 same = bytesOf(p, line) == bytesOf(p, *prev);
             }
-            if (same) {
+            if (same)
                 numbers[j] = prevNumbers[j];
-                continue;
-            }
+            else if (!decodeNumber(p, line, numbers[j]))
+                return false;
         }
-        const std::string_view bytes = bytesOf(p, line);
-        const char* b = bytes.data();
-        const char* e = b + bytes.size();
-        if (p.item == Item::I) {
-            long long v = 0;
-            if (!(e - b <= 9 ? narrowInt(b, e, v) : plainInt(b, e, v))) return false;
-            if (p.kind == Kind::i16 ? v < -32768 || v > 32767 : v < INT32_MIN || v > INT32_MAX) return false;
-            numbers[j] = decoded_number::of_int(static_cast<std::int32_t>(v));
-        } else if (p.item == Item::F) {
-            double v = 0.0;
-            if (!plainReal(b, e, p.decimals, v)) return false;
-            numbers[j].value = p.kind == Kind::r32 ? static_cast<double>(static_cast<float>(v)) : v;
-        }
+        return true;
+    }
+    for (std::size_t j = 0; j < fields; ++j) {
+        const number_plan& p = plan[j];
+        if (prev != nullptr && bytesOf(p, line) == bytesOf(p, *prev))
+            numbers[j] = prevNumbers[j];
+        else if (!decodeNumber(p, line, numbers[j]))
+            return false;
     }
     return true;
 }
@@ -578,16 +616,9 @@ const char* pastTrailingBlanks(const char* b, const char* e)
     return e;
 }
 
-/// The lines of the record table at `path` into `lines`, as a stream of Units opened for records
-/// gives them line by line (Units::read_line) but for their trailing blanks: each without its
-/// line end and one CR before it, then without the blanks before that (every reader of a table's
-/// lines reads a line as if blank-padded, so the blanks need no room of their own);
-/// `status` what the read after the last line gives (1 the end, 2 a cut last line, which is not
-/// given, or a read error), `after` what the read after that gives. The file is read a block at
-/// a time and each line goes straight into the table's text: one copy of the file in memory,
-/// not one for the stream and one for the table. False when the file cannot be opened as
-/// Units::open opens it (a regular file only).
-bool readRecordLines(const std::string& path, table_text& lines, int& status, int& after)
+}  // namespace
+
+bool read_record_lines(const std::string& path, table_text& lines, int& status, int& after, std::size_t room)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
@@ -596,58 +627,77 @@ bool readRecordLines(const std::string& path, table_text& lines, int& status, in
         ::close(fd);
         return false;
     }
-    std::string& bytes = lines.bytes;
-    // Room for the whole file (its size is only a hint: the lines are what reading gives).
-    if (st.st_size > 0 && st.st_size < (off_t{1} << 30)) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    constexpr std::size_t kBlock = 64 * 1024;
-    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
-    std::size_t lineStart = bytes.size();  // where the line being read begins in `bytes`
+    // By default one byte more than the file holds: the read that finds its end has room to be made.
+    if (room == 0) {
+        room = 64 * 1024;
+        if (st.st_size >= 0 && st.st_size < (off_t{1} << 30)) room = static_cast<std::size_t>(st.st_size) + 1;
+    }
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> held(static_cast<char*>(std::malloc(room)));
+    if (!held) throw std::bad_alloc();
+    char* block = held.get();
+    // [0, kept): the lines closed up; [lineStart, filled): the bytes read of the line being read,
+    // of which those before `scanned` hold no line end.
+    std::size_t kept = 0, lineStart = 0, scanned = 0, filled = 0;
     bool readError = false;
     for (;;) {
-        const ssize_t n = ::read(fd, block.get(), kBlock);
+        if (filled == room) {
+            // The line being read first moves down to the lines kept, then the block grows.
+            if (lineStart > kept) {
+                std::memmove(block + kept, block + lineStart, filled - lineStart);
+                scanned -= lineStart - kept;
+                filled -= lineStart - kept;
+                lineStart = kept;
+            }
+            if (filled == room) {
+                char* const grown = static_cast<char*>(std::realloc(block, room * 2));
+                if (grown == nullptr) throw std::bad_alloc();
+                (void)held.release();
+                held.reset(block = grown);
+                room *= 2;
+            }
+        }
+        const ssize_t n = ::read(fd, block + filled, room - filled);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             readError = n < 0;
             break;
         }
-        const char* p = block.get();
-        const char* const e = p + n;
-        while (p < e) {
-            const char* const nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+        filled += static_cast<std::size_t>(n);
+        while (scanned < filled) {
+            const char* const nl = static_cast<const char*>(std::memchr(block + scanned, '\n', filled - scanned));
             if (nl == nullptr) {
-                bytes.append(p, static_cast<std::size_t>(e - p));
+                scanned = filled;
                 break;
             }
-            // The line's bytes in this block without the CR before the line end and without the
-            // trailing blanks; where none remain, the line's part from the blocks before (if any)
-            // loses them instead.
+            // The line without the CR before its end and without the trailing blanks.
+            const char* const b = block + lineStart;
             const char* end = nl;
-            if (end > p) {
-                if (end[-1] == '\r') --end;
-            } else if (bytes.size() > lineStart && bytes.back() == '\r') {
-                bytes.pop_back();
-            }
-            end = pastTrailingBlanks(p, end);
-            if (end == p && bytes.size() > lineStart)
-                bytes.resize(static_cast<std::size_t>(
-                    pastTrailingBlanks(bytes.data() + lineStart, bytes.data() + bytes.size()) - bytes.data()));
-            bytes.append(p, static_cast<std::size_t>(end - p));
-            lines.ends.push_back(bytes.size());
-            lineStart = bytes.size();
-            p = nl + 1;
+            if (end > b && end[-1] == '\r') --end;
+            end = pastTrailingBlanks(b, end);
+            const std::size_t len = static_cast<std::size_t>(end - b);
+            if (lineStart != kept) std::memmove(block + kept, b, len);
+            kept += len;
+            lines.ends.push_back(kept);
+            lineStart = scanned = static_cast<std::size_t>(nl - block) + 1;
         }
     }
     ::close(fd);
     status = after = readError ? 2 : 1;
-    if (bytes.size() > lineStart) {
-        // A last line without its line end: a record cut off.
-        bytes.resize(lineStart);
-        status = 2;
+    // A last line without its line end: a record cut off.
+    if (filled > lineStart) status = 2;
+    // The block cut to the lines (the C library gives the rest back to its heap in place).
+    if (kept < room) {
+        if (char* const cut = static_cast<char*>(std::realloc(block, kept == 0 ? 1 : kept))) {
+            (void)held.release();
+            held.reset(cut);
+        }
     }
+    lines.bytes.take(held.release(), kept);
     return true;
 }
-
-}  // namespace
 
 table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
 {
@@ -659,7 +709,7 @@ table_lines* read_table(RunContext& ctx, std::string_view name, int unit)
     table_text lines;
     if (t.name == name) lines.ends.reserve(t.lines.size());
     int status = 0, after = 0;
-    if (!readRecordLines(path, lines, status, after)) return nullptr;
+    if (!read_record_lines(path, lines, status, after)) return nullptr;
     if (t.name != name) {
         t = table_lines{};
         t.name = std::string(name);

@@ -76,6 +76,19 @@ inline constexpr std::array<FmtTarget::Kind, 14> kTtrShape = {
     }
 }
 
+/// The lines of the record file at `path` into `lines` (which holds none), as a stream of Units
+/// opened for records gives them line by line (Units::read_line) but for their trailing blanks:
+/// each without its line end and one CR before it, then without the blanks before that (every
+/// reader of a table's lines reads a line as if blank-padded, so the blanks need no room of their
+/// own); `status` what the read after the last line gives (1 the end, 2 a cut last line, which is
+/// not given, or a read error), `after` what the read after that gives. The file is read straight
+/// into the table's block, of `room` bytes to begin with (0: one more than the file's size, which
+/// is only a hint: the lines are what reading gives, and the room grows as needed); each line is
+/// moved down over the blanks and line ends before it as soon as its end is read, and the block is
+/// cut to the lines at the end: one copy of the file in memory, no larger than its lines. False
+/// when the file cannot be opened as Units::open opens it (a regular file only).
+bool read_record_lines(const std::string& path, table_text& lines, int& status, int& after, std::size_t room = 0);
+
 /// The table `name` of the work folder (no trailing blanks) for one read: an input table as the
 /// run's first read of it gave it, any other as its file holds it now, with the lines and
 /// statuses a read of it on `unit` gives (the unit is left closed). None when the file cannot be

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -328,6 +329,38 @@ TEST_F(Ekvottr, DirectionOfALineIsThatOfItsEndSurfaceAfterTheCoatingCorrection)
     EXPECT_EQ(t.tk[1], 3);
     EXPECT_EQ(t.tk[2], 4);
     EXPECT_EQ(t.ttr[2], 3);
+}
+
+// Without coated surfaces the reader leaves a line's surfaces as they are, but for a coating
+// pair (one surface the other's coating twin), which correct_coating still turns round: the
+// stored surfaces are those correct_coating gives for the line, pair or not.
+TEST_F(Ekvottr, WithoutCoatedSurfacesOnlyACoatingPairIsTurnedRound)
+{
+    for (const int s : {402, 403, 404}) {
+        const long i = ++pr_->savedsurflistcurrdirsize;
+        pr_->savedsurflistcurrdir(i, 1) = static_cast<std::int16_t>(s);
+        pr_->savedsurflistcurrdir(i, 2) = 1;
+    }
+    ASSERT_EQ(ctx_->common.coatinglistsize, 0);
+    const std::pair<const char*, const char*> pairs[] = {{"2", "402"}, {"403", "3"}, {"1", "3"},
+                                                         {"4", "404"}, {"2", "404"}, {"404", "4"}};
+    std::vector<TtrRow> rows{{"", "", "", "1", "2", "", "20", "0.2", "-0.2"}};
+    for (const auto& [nr, kr] : pairs) rows.push_back({"10", "", "", nr, kr});
+    read(rows);
+    EXPECT_EQ(errTrailer().code, "");
+    const auto& t = ctx_->ttr;
+    ASSERT_EQ(t.it, static_cast<std::int16_t>(1 + std::size(pairs)));
+    const auto empty = std::make_unique<core::tvl_common>();  // no coated surfaces
+    for (std::size_t k = 0; k < std::size(pairs); ++k) {
+        std::int16_t nr = static_cast<std::int16_t>(std::stoi(pairs[k].first));
+        std::int16_t kr = static_cast<std::int16_t>(std::stoi(pairs[k].second));
+        core::correct_coating(*empty, nr, kr);
+        const long i = static_cast<long>(k) + 2;
+        EXPECT_EQ(t.th[i], nr) << pairs[k].first << "-" << pairs[k].second;
+        EXPECT_EQ(t.tk[i], kr) << pairs[k].first << "-" << pairs[k].second;
+    }
+    EXPECT_EQ(t.th[2], 402);  // the pair turned round
+    EXPECT_EQ(t.tk[2], 2);
 }
 
 TEST_F(Ekvottr, HeatTreatmentLineStillCountsInLaterRows)

@@ -630,6 +630,49 @@ TEST_F(TableRowsKept, ALineIsKeptWithoutItsTrailingBlanks)
     EXPECT_EQ(t->lines.bytes.size(), t->lines.ends.back());
 }
 
+/// However little room the read of a table's lines starts with, its block grows as the lines
+/// come in, the line being read moved down to the lines kept first: every room gives the lines,
+/// the statuses and the bytes that the file's own room gives (those of a stream of records).
+TEST_F(TableRowsKept, TheLinesDoNotDependOnTheRoomTheReadStartsWith)
+{
+    std::string lines;
+    for (std::size_t k = 0; k < 120; ++k) {
+        lines += std::string(k % 17, static_cast<char>('a' + k % 26)) + std::string(k % 5 == 0 ? 40 : k % 4, ' ');
+        lines += k % 6 == 0 ? "\n" : k % 9 == 0 ? "\r\r\n" : k % 10 == 0 ? " \r \n" : "\r\n";
+    }
+    const std::string cases[] = {lines, lines + "  cut  ", lines + "\r", "", "\n\n", std::string(300, ' ') + "x\r\n"};
+    const std::string path = (dir_ / "TIRVELO.LST").string();
+    for (const std::string& bytes : cases) {
+        tvl::testing::writeFileBytes(dir_ / "TIRVELO.LST", bytes);
+        core::Units units;
+        ASSERT_EQ(units.open(1, path, core::Units::Mode::read_records), 0);
+        std::vector<std::string> expected;
+        std::string line;
+        int status = 0;
+        while ((status = units.read_line(1, line)) == 0) {
+            const std::size_t end = line.find_last_not_of(' ');
+            expected.push_back(end == std::string::npos ? std::string() : line.substr(0, end + 1));
+        }
+        units.close(1);
+        for (const std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                       std::size_t{64}, bytes.size(), bytes.size() + 1, bytes.size() + 100}) {
+            SCOPED_TRACE("file of " + std::to_string(bytes.size()) + " bytes, room " + std::to_string(room));
+            core::table_text t;
+            int st = 0, after = 0;
+            ASSERT_TRUE(core::read_record_lines(path, t, st, after, room));
+            ASSERT_EQ(t.size(), expected.size());
+            std::size_t total = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(t[i], expected[i]) << "line " << i;
+                total += expected[i].size();
+            }
+            EXPECT_EQ(t.bytes.size(), total);
+            EXPECT_EQ(st, status);
+            EXPECT_EQ(after, 1);
+        }
+    }
+}
+
 TEST_F(TableRowsKept, ATableThatCannotBeOpenedIsTriedAgain)
 {
     EXPECT_EQ(core::read_table(*ctx_, "TIRVELO.TTR", core::kUnitTtr), nullptr);
@@ -877,6 +920,92 @@ TEST_F(TableRowsKept, ARepeatedNumberIsTakenOnlyWhereItsOwnBytesRepeat)
     }
     // Nearly every line decodes by the plan (the cut lines of blanks in a number field too).
     EXPECT_GT(decodedWhole, lines.size() * 9 / 10);
+}
+
+/// An I field of up to eight bytes that changed from the line before is read from its word (its
+/// first byte that is not a blank found there): every content such a field can hold reads as the
+/// formatted reader reads it, whatever the line before held, for fields of every width from one
+/// to eight and of both integer kinds (blanks before, among and after the digits, signs, tabs,
+/// zero bytes, letters, the limits of the kinds and past them).
+TEST_F(TableRowsKept, AChangedIntegerFieldReadsAsTheFormattedReaderReadsIt)
+{
+    const char* layout = "(I1,I2,I3,I4,A1,I5,I6,I7,I8,A5)";
+    const std::array<std::size_t, 8> widths = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::string contents[] = {"",       "0",      "7",        "-",        "+",     "-5",    "+5",
+                                    "1 2",    "\t3",    "x",        "-0",       "00012", "32767", "32768",
+                                    "-32768", "-32769", "99999999", "-9999999", "1-",    "5 ",    std::string(1, '\0'),
+                                    "12a",    "--1",    " + 4",     "2147483"};
+    // The contents of each field that read well as its kind, and those that do not (a line that
+    // holds one of these is read by the formatted reader: they are taken seldom, so that most
+    // lines and the lines before them decode by the plan).
+    std::vector<std::string> good[8], bad[8];
+    for (std::size_t f = 0; f < widths.size(); ++f) {
+        const std::size_t w = widths[f];
+        const std::string alone = "(I" + std::to_string(w) + ")";
+        for (const std::string& v : contents) {
+            if (v.size() > w) continue;
+            for (const std::string& field : {std::string(w - v.size(), ' ') + v, v + std::string(w - v.size(), ' ')}) {
+                std::int16_t i16 = 0;
+                std::int32_t i32 = 0;
+                const core::ReadStatus st = f % 2 == 0 ? core::read_record(alone, field, {core::into(i16)})
+                                                       : core::read_record(alone, field, {core::into(i32)});
+                (st == core::ReadStatus::ok ? good[f] : bad[f]).push_back(field);
+            }
+        }
+        ASSERT_FALSE(good[f].empty());
+    }
+    std::vector<std::string> lines;
+    std::uint32_t seed = 777;
+    auto next = [&](std::size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::size_t>((seed >> 16) % n);
+    };
+    std::array<std::string, 8> field;
+    for (std::size_t f = 0; f < 8; ++f) field[f] = good[f][0];
+    for (int k = 0; k < 4000; ++k) {
+        // One to three fields change from the line before; the line reaches past its fields.
+        for (std::size_t n = 1 + next(3); n > 0; --n) {
+            const std::size_t f = next(8);
+            field[f] = !bad[f].empty() && next(40) == 0 ? bad[f][next(bad[f].size())] : good[f][next(good[f].size())];
+        }
+        std::string line;
+        for (std::size_t f = 0; f < 8; ++f) line += field[f] + (f == 3 ? "|" : "");
+        lines.push_back(line + "|tail|" + std::string(8, 'z'));
+    }
+    core::table_lines* t = readTtpOf(lines);
+    ASSERT_NE(t, nullptr);
+    struct Got {
+        std::int16_t a = -7, c = -7, e = -7, g = -7;
+        std::int32_t b = -7, d = -7, f = -7, h = -7;
+        std::string bar, tail;
+        std::string text() const
+        {
+            return std::to_string(a) + "|" + std::to_string(b) + "|" + std::to_string(c) + "|" + std::to_string(d) +
+                   "|" + std::to_string(e) + "|" + std::to_string(f) + "|" + std::to_string(g) + "|" +
+                   std::to_string(h) + "|" + bar + "|" + tail;
+        }
+        std::array<core::FmtTarget, 10> targets()
+        {
+            return {core::into(a), core::into(b), core::into(c), core::into(d), core::into(bar, 1),
+                    core::into(e), core::into(f), core::into(g), core::into(h), core::into(tail, 5)};
+        }
+    };
+    const std::array<Kind, 10> shape = {Kind::i16, Kind::i32, Kind::i16, Kind::i32, Kind::text,
+                                        Kind::i16, Kind::i32, Kind::i16, Kind::i32, Kind::text};
+    core::TableRows rows(*t, layout, shape);
+    ASSERT_FALSE(t->decodings[0].plan.empty());
+    std::size_t decodedWhole = 0;
+    for (const std::string& line : lines) {
+        ASSERT_EQ(rows.next(), 0);
+        Got got, want;
+        const core::ReadStatus st = rows.read(got.targets());
+        ASSERT_EQ(st, core::read_record(layout, line, want.targets())) << "[" << line << "]";
+        ASSERT_EQ(got.text(), want.text()) << "[" << line << "]";
+        decodedWhole += t->decodings[0].lines[rows.row() - 1].state == core::decoded_line::State::ok;
+    }
+    // Most lines were read by the plan, some by the formatted reader.
+    EXPECT_GT(decodedWhole, lines.size() * 3 / 4);
+    EXPECT_LT(decodedWhole, lines.size());
 }
 
 }  // namespace
