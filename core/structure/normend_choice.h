@@ -539,17 +539,13 @@ private:
         if (!wait_.valid) return false;
         wait_.valid = false;
         if (!nextAfterWait(d)) return false;
-        // Step k of R (picked in A) is picked in B too while its chain is not one of w's (marked
-        // in waitChain_ for this look only: all zeros outside it).
+        // Step k of R (picked in A) is picked in B too while its chain is not one of w's: none of
+        // w's chains may have a step after the one followed, which the last step of each chain's
+        // list tells (the steps after the followed one keep the chain they were picked from; only
+        // a followed step is marked as picked from none).
         const std::size_t first = wait_.r + 1;
-        const auto chainsOfW = run_->chainsOf(wait_.d);
-        if (waitChain_.size() != std::size_t(run_->it) + 1) waitChain_.assign(std::size_t(run_->it) + 1, 0);
-        for (int ch : chainsOfW) waitChain_[std::size_t(ch)] = 1;
-        bool same = true;
-        for (std::size_t k = first + 1; k < steps_.size() && same; ++k)
-            same = !waitChain_[std::size_t(steps_[k].chosen)];
-        for (int ch : chainsOfW) waitChain_[std::size_t(ch)] = 0;
-        if (!same) return false;
+        for (int ch : run_->chainsOf(wait_.d))
+            if (last_[std::size_t(ch)] > int(first)) return false;
         work_->unfix(wait_.d);
         at_ = first;
         ended_ = false;
@@ -578,7 +574,6 @@ private:
     bool ended_ = false;  ///< the choice picks no more
     bool kept_ = false;
     Waiting wait_;                 ///< the order kept aside at a wait, valid while the calculation follows it
-    std::vector<char> waitChain_;  ///< by chain, scratch of followAfterWait
     long followedAfterWait_ = 0;
 };
 
