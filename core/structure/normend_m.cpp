@@ -468,7 +468,8 @@ void startNominals(NormendRun& run)
     const auto& t = ctx.ttr;
     const auto& e = ctx.ttr01;
     auto& simq = ctx.simq.simqnom;
-    datasimq(ctx, run.it, simq, ar.worknom, run.memberStart, run.members, run.memberCoefficients);
+    datasimq(ctx, run.it, simq, ar.worknom, run.memberStart, run.members, run.memberCoefficients,
+             ChainColumns{run.chainStart, run.chains, run.coefficients});
     if (run.it == 1) ar.texnommid[1] = ar.worknom[1];
     for (int d = 1; d <= run.it; ++d) {
         if (simq[d] < 0.0f)
