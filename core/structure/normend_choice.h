@@ -739,7 +739,10 @@ private:
             r = at;
             if (at < end) setBit(reads_, std::size_t(at));
         };
-        auto goThrough = [&](int ch, int at) {
+        // Made in place at both its calls: a chain has few members, and the call's saving and
+        // restoring of registers cost more than going through them (left to the compiler, it was
+        // a call of its own).
+        auto goThrough = [&](int ch, int at) __attribute__((always_inline)) {
             for (int d : run.membersOf(ch)) {
                 const int k = steps.position(d);
                 if (k < 0 || k >= at) continue;
