@@ -198,7 +198,10 @@ private:
         return p < 0 ? 0 : run_->membersOf(ch)[std::size_t(p)];
     }
 
-    void place(int ch)
+    // Placing a chain into its buckets and taking it out are a few stores each, made in place at
+    // every call (left to the compiler they were calls of their own, which cost about as much as
+    // the placing: fixing a dimension places each of its chains again).
+    [[gnu::always_inline]] void place(int ch)
     {
         Placement& pl = placed_[std::size_t(ch)];
         pl = Placement{};
@@ -223,7 +226,7 @@ private:
         }
     }
 
-    void unplace(int ch)
+    [[gnu::always_inline]] void unplace(int ch)
     {
         const Placement pl = placed_[std::size_t(ch)];
         if (pl.count == 0) return;
