@@ -576,7 +576,7 @@ private:
     int picks_ = 0;       ///< the picks played since the first step
     bool ended_ = false;  ///< the choice picks no more
     bool kept_ = false;
-    Waiting wait_;                 ///< the order kept aside at a wait, valid while the calculation follows it
+    Waiting wait_;  ///< the order kept aside at a wait, valid while the calculation follows it
     long followedAfterWait_ = 0;
 };
 
@@ -745,7 +745,8 @@ private:
         // Made in place at both its calls: a chain has few members, and the call's saving and
         // restoring of registers cost more than going through them (left to the compiler, it was
         // a call of its own).
-        auto goThrough = [&](int ch, int at) __attribute__((always_inline)) {
+        auto goThrough = [&](int ch, int at) __attribute__((always_inline))
+        {
             for (int d : run.membersOf(ch)) {
                 const int k = steps.position(d);
                 if (k < 0 || k >= at) continue;

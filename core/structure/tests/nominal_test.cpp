@@ -568,7 +568,9 @@ TEST(Datasimq, TriangularChainSystemsAsTheElimination)
         for (const int mode : {0, 1, 2}) {
             const bool withCoefficients = mode > 0;
             const std::string where = "round " + std::to_string(round) +
-                                      (mode == 0 ? " members only" : mode == 2 ? " with the columns" : "");
+                                      (mode == 0   ? " members only"
+                                       : mode == 2 ? " with the columns"
+                                                   : "");
             const std::size_t before = f.svc.codes().size();
             ctx.simq.simqnom.fill(0.0f);
             if (mode == 2)
