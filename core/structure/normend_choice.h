@@ -92,14 +92,19 @@ public:
     }
 
     /// The calculation started or stopped holding waiting components back, or neither: the
-    /// choice as one made afresh would be (every chain placed again where the holding back
-    /// changed; nothing else a choice is made from changes with it).
+    /// choice as one made afresh would be (where the holding back changed, every chain whose last
+    /// open member waits placed again; nothing else a choice is made from changes with it).
     void holdingChanged()
     {
         const bool hold = run_->holdsWaiting();
         if (hold == holdWaiting_) return;
         holdWaiting_ = hold;
+        // The holding back decides only where a chain with open members whose last open member
+        // waits goes: the others stay where they are.
         for (int ch = 1; ch <= it_; ++ch) {
+            if (open_[std::size_t(ch)] <= 0) continue;
+            const int d = lastOpen(ch);
+            if (d == 0 || !run_->waits(d)) continue;
             unplace(ch);
             place(ch);
         }
