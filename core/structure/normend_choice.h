@@ -142,17 +142,15 @@ public:
     int pick(Candidates* candidates, int& chosen, int& jComp) const
     {
         const int minD = firstCount(kDrawing);
-        const int minA = firstCount(kAllowance);
+        const int minA = firstCount(kAllowance);  // 0 when no allowance chain is left to take
         const int bestD = minD != 0 ? minD : it_;
-        int chA = 0;
-        if (minA != 0) chA = size(kLaterCut, minA) > 0 ? lastIn(kLaterCut, minA) : lastIn(kAllowance, minA);
-        if (minD == 0 && chA == 0) return 0;
+        if (minD == 0 && minA == 0) return 0;
         chosen = 0;
         jComp = 0;
         if (candidates) candidates->clear();
         // A drawing side whose smallest count equals `it` with no allowance chain left is
         // still taken: the iteration needs a chain and drawing candidates exist.
-        if (minD != 0 && (bestD < it_ || (chA == 0 && it_ > 1))) {
+        if (minD != 0 && (bestD < it_ || (minA == 0 && it_ > 1))) {
             if (candidates) {
                 candidates->resize(std::size_t(size(kDrawing, bestD)));  // the bucket's chains
                 std::size_t at = 0;
@@ -177,6 +175,11 @@ public:
             }
         } else {
             if (it_ == 1) return 0;
+            // The allowance chain, looked for only here: the last later cut's of the fewest
+            // open members, else the last one (a bucket found not empty holds a chain).
+            const int chA = minA == 0                   ? 0
+                            : size(kLaterCut, minA) > 0 ? lastIn(kLaterCut, minA)
+                                                        : lastIn(kAllowance, minA);
             chosen = chA;
             jComp = chA != 0 ? lastOpen(chA) : 0;
         }
