@@ -259,30 +259,37 @@ void eliminate(std::int16_t* a, float* b, int n, int& ks, NonZeros&& nonZeros)
 /// full sweep where that meets -0 or leaves the finite numbers), and the matrix is not written.
 ///
 /// Row r (1..n) holds `coefficient(r, k)` in column members[k], k in memberStart[r] ..
-/// memberStart[r + 1], the columns increasing. Returns false, with b unchanged, where the system
-/// is not of this kind (the elimination is then to solve it, singular or not).
+/// memberStart[r + 1], the columns increasing; `columns`, where given, holds the same elements
+/// column by column (else they are gathered here). Returns false, with b unchanged, where the
+/// system is not of this kind (the elimination is then to solve it, singular or not).
 template <class Coefficient>
 bool solveByExchanges(int n, float* b, std::span<const int> memberStart, std::span<const int> members,
-                      Coefficient&& coefficient)
+                      Coefficient&& coefficient, const ChainColumns& columns)
 {
     const auto size = std::size_t(n);
     // The rows of each column (columnStart[s] .. columnStart[s + 1]), with their coefficients.
-    std::vector<int> columnStart(size + 2, 0);
-    const std::size_t total = std::size_t(memberStart[size + 1] - memberStart[1]);
-    std::vector<int> columnRow(total);
-    std::vector<std::int16_t> columnCoefficient(total);
-    for (int r = 1; r <= n; ++r)
-        for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k)
-            ++columnStart[std::size_t(members[std::size_t(k)]) + 1];
-    for (std::size_t c = 1; c <= size; ++c) columnStart[c + 1] += columnStart[c];
-    {
-        std::vector<int> next(columnStart.begin(), columnStart.end());
+    std::span<const int> columnStart = columns.start, columnRow = columns.rows,
+                         columnCoefficient = columns.coefficients;
+    std::vector<int> gatheredStart, gatheredRow, gatheredCoefficient;
+    if (columnStart.empty()) {
+        gatheredStart.assign(size + 2, 0);
+        const std::size_t total = std::size_t(memberStart[size + 1] - memberStart[1]);
+        gatheredRow.resize(total);
+        gatheredCoefficient.resize(total);
+        for (int r = 1; r <= n; ++r)
+            for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k)
+                ++gatheredStart[std::size_t(members[std::size_t(k)]) + 1];
+        for (std::size_t c = 1; c <= size; ++c) gatheredStart[c + 1] += gatheredStart[c];
+        std::vector<int> next(gatheredStart.begin(), gatheredStart.end());
         for (int r = 1; r <= n; ++r)
             for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k) {
                 const auto slot = std::size_t(next[std::size_t(members[std::size_t(k)])]++);
-                columnRow[slot] = r;
-                columnCoefficient[slot] = std::int16_t(coefficient(r, k));
+                gatheredRow[slot] = r;
+                gatheredCoefficient[slot] = coefficient(r, k);
             }
+        columnStart = gatheredStart;
+        columnRow = gatheredRow;
+        columnCoefficient = gatheredCoefficient;
     }
     // The pivot of each column: the row at each position as the exchanges leave it, the position
     // of each row, and for each step the position it exchanges with and its pivot.
@@ -376,6 +383,13 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
 void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b,
               std::span<const int> memberStart, std::span<const int> members, std::span<const i16> coefficients)
 {
+    datasimq(ctx, n, x, b, memberStart, members, coefficients, ChainColumns{});
+}
+
+void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b,
+              std::span<const int> memberStart, std::span<const int> members, std::span<const i16> coefficients,
+              const ChainColumns& columns)
+{
     if (n <= 0) return;
     if (n > kMaxChainLinks) bounds_failure("equations of the nominal calculation", n, 0, kMaxChainLinks);
     auto& tmk = ctx.tmr03.tmk;
@@ -409,7 +423,7 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
         return withCoefficients ? int(coefficients[std::size_t(k)]) : int(ctx.tmr03.tmr(r, members[std::size_t(k)]));
     };
     // A chain system whose elimination only exchanges rows is solved without the matrix.
-    if (given && solveByExchanges(n, x.data(), memberStart, members, coefficient)) {
+    if (given && solveByExchanges(n, x.data(), memberStart, members, coefficient, columns)) {
         list("1DataSimq     (SimqNom(i),i=1,IT)");
         return;
     }

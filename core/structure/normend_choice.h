@@ -92,14 +92,19 @@ public:
     }
 
     /// The calculation started or stopped holding waiting components back, or neither: the
-    /// choice as one made afresh would be (every chain placed again where the holding back
-    /// changed; nothing else a choice is made from changes with it).
+    /// choice as one made afresh would be (where the holding back changed, every chain whose last
+    /// open member waits placed again; nothing else a choice is made from changes with it).
     void holdingChanged()
     {
         const bool hold = run_->holdsWaiting();
         if (hold == holdWaiting_) return;
         holdWaiting_ = hold;
+        // The holding back decides only where a chain with open members whose last open member
+        // waits goes: the others stay where they are.
         for (int ch = 1; ch <= it_; ++ch) {
+            if (open_[std::size_t(ch)] <= 0) continue;
+            const int d = lastOpen(ch);
+            if (d == 0 || !run_->waits(d)) continue;
             unplace(ch);
             place(ch);
         }
@@ -137,17 +142,15 @@ public:
     int pick(Candidates* candidates, int& chosen, int& jComp) const
     {
         const int minD = firstCount(kDrawing);
-        const int minA = firstCount(kAllowance);
+        const int minA = firstCount(kAllowance);  // 0 when no allowance chain is left to take
         const int bestD = minD != 0 ? minD : it_;
-        int chA = 0;
-        if (minA != 0) chA = size(kLaterCut, minA) > 0 ? lastIn(kLaterCut, minA) : lastIn(kAllowance, minA);
-        if (minD == 0 && chA == 0) return 0;
+        if (minD == 0 && minA == 0) return 0;
         chosen = 0;
         jComp = 0;
         if (candidates) candidates->clear();
         // A drawing side whose smallest count equals `it` with no allowance chain left is
         // still taken: the iteration needs a chain and drawing candidates exist.
-        if (minD != 0 && (bestD < it_ || (chA == 0 && it_ > 1))) {
+        if (minD != 0 && (bestD < it_ || (minA == 0 && it_ > 1))) {
             if (candidates) {
                 candidates->resize(std::size_t(size(kDrawing, bestD)));  // the bucket's chains
                 std::size_t at = 0;
@@ -172,6 +175,11 @@ public:
             }
         } else {
             if (it_ == 1) return 0;
+            // The allowance chain, looked for only here: the last later cut's of the fewest
+            // open members, else the last one (a bucket found not empty holds a chain).
+            const int chA = minA == 0                   ? 0
+                            : size(kLaterCut, minA) > 0 ? lastIn(kLaterCut, minA)
+                                                        : lastIn(kAllowance, minA);
             chosen = chA;
             jComp = chA != 0 ? lastOpen(chA) : 0;
         }
@@ -198,7 +206,10 @@ private:
         return p < 0 ? 0 : run_->membersOf(ch)[std::size_t(p)];
     }
 
-    void place(int ch)
+    // Placing a chain into its buckets and taking it out are a few stores each, made in place at
+    // every call (left to the compiler they were calls of their own, which cost about as much as
+    // the placing: fixing a dimension places each of its chains again).
+    [[gnu::always_inline]] void place(int ch)
     {
         Placement& pl = placed_[std::size_t(ch)];
         pl = Placement{};
@@ -223,7 +234,7 @@ private:
         }
     }
 
-    void unplace(int ch)
+    [[gnu::always_inline]] void unplace(int ch)
     {
         const Placement pl = placed_[std::size_t(ch)];
         if (pl.count == 0) return;
@@ -539,17 +550,13 @@ private:
         if (!wait_.valid) return false;
         wait_.valid = false;
         if (!nextAfterWait(d)) return false;
-        // Step k of R (picked in A) is picked in B too while its chain is not one of w's (marked
-        // in waitChain_ for this look only: all zeros outside it).
+        // Step k of R (picked in A) is picked in B too while its chain is not one of w's: none of
+        // w's chains may have a step after the one followed, which the last step of each chain's
+        // list tells (the steps after the followed one keep the chain they were picked from; only
+        // a followed step is marked as picked from none).
         const std::size_t first = wait_.r + 1;
-        const auto chainsOfW = run_->chainsOf(wait_.d);
-        if (waitChain_.size() != std::size_t(run_->it) + 1) waitChain_.assign(std::size_t(run_->it) + 1, 0);
-        for (int ch : chainsOfW) waitChain_[std::size_t(ch)] = 1;
-        bool same = true;
-        for (std::size_t k = first + 1; k < steps_.size() && same; ++k)
-            same = !waitChain_[std::size_t(steps_[k].chosen)];
-        for (int ch : chainsOfW) waitChain_[std::size_t(ch)] = 0;
-        if (!same) return false;
+        for (int ch : run_->chainsOf(wait_.d))
+            if (last_[std::size_t(ch)] > int(first)) return false;
         work_->unfix(wait_.d);
         at_ = first;
         ended_ = false;
@@ -577,8 +584,7 @@ private:
     int picks_ = 0;       ///< the picks played since the first step
     bool ended_ = false;  ///< the choice picks no more
     bool kept_ = false;
-    Waiting wait_;                 ///< the order kept aside at a wait, valid while the calculation follows it
-    std::vector<char> waitChain_;  ///< by chain, scratch of followAfterWait
+    Waiting wait_;  ///< the order kept aside at a wait, valid while the calculation follows it
     long followedAfterWait_ = 0;
 };
 
@@ -744,7 +750,11 @@ private:
             r = at;
             if (at < end) setBit(reads_, std::size_t(at));
         };
-        auto goThrough = [&](int ch, int at) {
+        // Made in place at both its calls: a chain has few members, and the call's saving and
+        // restoring of registers cost more than going through them (left to the compiler, it was
+        // a call of its own).
+        auto goThrough = [&](int ch, int at) __attribute__((always_inline))
+        {
             for (int d : run.membersOf(ch)) {
                 const int k = steps.position(d);
                 if (k < 0 || k >= at) continue;

@@ -200,6 +200,10 @@ struct NormendRun {
     /// growing above its limit: the given largest allowance (held always) or, without one, the
     /// later-cut limit (held while some window keeps it). kShiftBound where none applies.
     std::vector<float> upGiven, upLater;
+    /// The hard upper limit of each chain's shift (the least of the three above) with the
+    /// later-cut limits and without them, made once they are set: the windows ask for it at
+    /// every chain they bound.
+    std::vector<float> upHardLater, upHardNoLater;
     std::vector<char> laterCut;  ///< the allowance of a cut after the first one of its surface
     bool laterLimits = true;     ///< the later-cut limits take part in the windows
     /// Components that found no window while other members of their chains were open: they wait
@@ -240,11 +244,7 @@ struct NormendRun {
     }
 
     /// The hard upper limit of a chain's shift in the windows now tried.
-    float upHard(int ch) const
-    {
-        const auto c = std::size_t(ch);
-        return std::min({upExact[c], upGiven[c], laterLimits ? upLater[c] : kShiftBound});
-    }
+    float upHard(int ch) const { return (laterLimits ? upHardLater : upHardNoLater)[std::size_t(ch)]; }
 
     void setCount(int ch) { ctx.area.numberl[ch] = i8(std::min(open[std::size_t(ch)], 127)); }
 
@@ -458,6 +458,12 @@ void prepareChains(NormendRun& run)
             ctx.svc->debug(TextLine() << " NORMEND chain " << ch << " work=" << ar.worknom[ch]
                                       << " dn=" << ar.dnmargin[ch] << " up=" << ar.upmargin[ch]);
     }
+    run.upHardLater.assign(std::size_t(it) + 1, 0.0f);
+    run.upHardNoLater.assign(std::size_t(it) + 1, 0.0f);
+    for (std::size_t c = 1; c <= std::size_t(it); ++c) {
+        run.upHardLater[c] = std::min({run.upExact[c], run.upGiven[c], run.upLater[c]});
+        run.upHardNoLater[c] = std::min({run.upExact[c], run.upGiven[c], kShiftBound});
+    }
 }
 
 /// The nominals of the equations, and the normal nominal of each dimension from them.
@@ -468,7 +474,8 @@ void startNominals(NormendRun& run)
     const auto& t = ctx.ttr;
     const auto& e = ctx.ttr01;
     auto& simq = ctx.simq.simqnom;
-    datasimq(ctx, run.it, simq, ar.worknom, run.memberStart, run.members, run.memberCoefficients);
+    datasimq(ctx, run.it, simq, ar.worknom, run.memberStart, run.members, run.memberCoefficients,
+             ChainColumns{run.chainStart, run.chains, run.coefficients});
     if (run.it == 1) ar.texnommid[1] = ar.worknom[1];
     for (int d = 1; d <= run.it; ++d) {
         if (simq[d] < 0.0f)
@@ -1016,6 +1023,8 @@ void normend(StructureContext& ctx)
                    it,
                    ctx.tvl.aproxnom != 0,
                    ctx.svc->debugOn(),
+                   {},
+                   {},
                    {},
                    {},
                    {},

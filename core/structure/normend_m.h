@@ -32,6 +32,17 @@ void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const F
 /// tmr(r, members[k]), which is then not read from the matrix.
 void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b,
               std::span<const int> memberStart, std::span<const int> members, std::span<const i16> coefficients = {});
+/// The columns of such a system: the rows where column s (1..n) is not zero, in increasing
+/// order (rows[start[s] .. start[s + 1])), with the coefficient of each (as the chains of each
+/// dimension); start empty where they are not given.
+struct ChainColumns {
+    std::span<const int> start, rows, coefficients;
+};
+/// The same with the coefficients and the columns of the same non-zeros given too, so that they
+/// are not gathered from the rows again.
+void datasimq(StructureContext& ctx, int n, FixedArray<r32, 1, 8000>& x, const FixedArray<r32, 1, 400>& b,
+              std::span<const int> memberStart, std::span<const int> members, std::span<const i16> coefficients,
+              const ChainColumns& columns);
 /// Gaussian elimination with partial pivoting on the column-major n x n matrix a of 16-bit
 /// coefficients (destroyed) and the right-hand side b (the solution on return); ks = 1 on a
 /// zero pivot.

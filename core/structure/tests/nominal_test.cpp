@@ -395,8 +395,34 @@ TEST(Datasimq, OneEquationAndNone)
     EXPECT_TRUE(f.svc.messages.empty());
 }
 
+/// The columns of a system given by its rows (as the chains of each dimension are given to the
+/// solver): for each column, the rows where it is not zero in increasing order, with their
+/// coefficients.
+struct ChainColumnsOf {
+    std::vector<int> start, rows, coefficients;
+    ChainColumnsOf(int n, const std::vector<int>& memberStart, const std::vector<int>& members,
+                   const std::vector<i16>& memberCoefficients)
+    {
+        std::vector<std::vector<std::pair<int, int>>> column(std::size_t(n) + 1);
+        for (int r = 1; r <= n; ++r)
+            for (int k = memberStart[std::size_t(r)]; k < memberStart[std::size_t(r) + 1]; ++k)
+                column[std::size_t(members[std::size_t(k)])].push_back({r, memberCoefficients[std::size_t(k)]});
+        start.assign(std::size_t(n) + 2, 0);
+        for (int s = 1; s <= n; ++s) {
+            start[std::size_t(s)] = int(rows.size());
+            for (const auto& [r, c] : column[std::size_t(s)]) {
+                rows.push_back(r);
+                coefficients.push_back(c);
+            }
+        }
+        start[std::size_t(n) + 1] = int(rows.size());
+    }
+    ChainColumns view() const { return {start, rows, coefficients}; }
+};
+
 // One context solves system after system (sizes up and down, fill-in, singular ones), with the
-// rows scanned and with their non-zero columns given (with and without their coefficients): each
+// rows scanned and with their non-zero columns given (with and without their coefficients, and
+// with the rows of each column too): each
 // answer has the bits of the solver on a fresh matrix, and the solver's scratch matrix is all
 // zeros after every call, so that the next call needs to put in only its coefficients.
 TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
@@ -439,15 +465,19 @@ TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
                 }
         }
         memberStart[size + 1] = int(members.size());
-        for (const int mode : {0, 1, 2}) {
+        const ChainColumnsOf columns(n, memberStart, members, coefficients);
+        for (const int mode : {0, 1, 2, 3}) {
             const bool given = mode > 0;
             const std::string where = "round " + std::to_string(round) +
                                       (mode == 1   ? " members given"
                                        : mode == 2 ? " with coefficients"
+                                       : mode == 3 ? " with the columns"
                                                    : "");
             const std::size_t before = f.svc.codes().size();
             ctx.simq.simqnom.fill(0.0f);
-            if (mode == 2)
+            if (mode == 3)
+                datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members, coefficients, columns.view());
+            else if (mode == 2)
                 datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members, coefficients);
             else if (given)
                 datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members);
@@ -475,7 +505,7 @@ TEST(Datasimq, ManySystemsOnOneContextAsOnFreshMatrices)
 // so that the elimination has more to do (a pivot of 2, an element left of a row's pivot, a
 // column without a pivot), with right-hand sides of every kind (zeros of either sign,
 // infinities, NaN, values whose terms overflow): with the columns given, with and without their
-// coefficients, each answer has the bits of the elimination on the full matrix, E001 where that
+// coefficients and with the rows of each column too, each answer has the bits of the elimination on the full matrix, E001 where that
 // finds no pivot, and the solver's scratch matrix is left all zeros.
 TEST(Datasimq, TriangularChainSystemsAsTheElimination)
 {
@@ -534,11 +564,18 @@ TEST(Datasimq, TriangularChainSystemsAsTheElimination)
         int ks = 0;
         gsim(a.data(), want.data(), n, ks);
         (ks != 0 ? singular : spoil > 0 ? spoiled : triangular)++;
-        for (const bool withCoefficients : {true, false}) {
-            const std::string where = "round " + std::to_string(round) + (withCoefficients ? "" : " members only");
+        const ChainColumnsOf columns(n, memberStart, members, coefficients);
+        for (const int mode : {0, 1, 2}) {
+            const bool withCoefficients = mode > 0;
+            const std::string where = "round " + std::to_string(round) +
+                                      (mode == 0   ? " members only"
+                                       : mode == 2 ? " with the columns"
+                                                   : "");
             const std::size_t before = f.svc.codes().size();
             ctx.simq.simqnom.fill(0.0f);
-            if (withCoefficients)
+            if (mode == 2)
+                datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members, coefficients, columns.view());
+            else if (withCoefficients)
                 datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members, coefficients);
             else
                 datasimq(ctx, n, ctx.simq.simqnom, b, memberStart, members);
