@@ -1,4 +1,5 @@
 // core/control/main.cpp: entry of the calculation core dimsolv-Q.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
@@ -42,17 +43,24 @@ void prepare_heap()
     const std::uintptr_t boundary = (at + kFirstBlock + 2 * page + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t extent = boundary - kFirstBlock - 2 * page;
     if (extent > at) (void)sbrk(static_cast<intptr_t>(extent - at));
-    // The first growth of the heap takes the whole pad at once; the new extent is marked for
-    // large pages. The block stays allocated (reachable, for a leak check): it is never touched.
-    // (A volatile pointer: the compiler would drop a malloc whose block is never used.)
+    // The first growth of the heap takes the whole pad at once; the new extent up to the end of
+    // the first large page is marked for large pages. The block stays allocated (reachable, for a
+    // leak check): it is never touched. (A volatile pointer: the compiler would drop a malloc
+    // whose block is never used.)
+    // Only the first large page: a large page is zeroed whole at its first touch, which costs
+    // about what 140 small pages' faults do, and what a run's heap uses beyond its first 2 MiB
+    // is much less than that (about 60 pages at the limits of the tables), while the first is
+    // nearly all used. (Marked to the pad's end, the runs at the limits paid a second large page
+    // for it.)
     char* const before = static_cast<char*>(sbrk(0));
     static void* volatile first = nullptr;
     first = std::malloc(kFirstBlock);
     (void)first;
     char* const after = static_cast<char*>(sbrk(0));
     char* const from = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(before) + page - 1) & ~(page - 1));
-    if (before != reinterpret_cast<char*>(-1) && after > from)
-        madvise(from, static_cast<std::size_t>(after - from), MADV_HUGEPAGE);
+    char* const to = std::min(after, reinterpret_cast<char*>(boundary + kLargePage));
+    if (before != reinterpret_cast<char*>(-1) && to > from)
+        madvise(from, static_cast<std::size_t>(to - from), MADV_HUGEPAGE);
 }
 
 }  // namespace
