@@ -1,6 +1,7 @@
 // core/base/inifile.cpp: the options-file reader.
 #include "core/base/inifile.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/base/fout_m.h"
@@ -85,6 +86,53 @@ std::int32_t loadini(ini_state& ini, std::string_view file_name, std::string_vie
 
 namespace {
 
+/// The longest key the index holds (the run's keys are a few characters; a line's text before
+/// its "=" can be as long as the line).
+constexpr std::size_t kIndexedKeyMax = 64;
+
+/// The key index of the section buffer's present text, made when none of those kept is of it.
+const ini_key_index& keyIndex(const ini_state& ini)
+{
+    const std::string& buf = ini.com_wrk_1_1_2015;
+    std::vector<ini_key_index>& kept = ini.key_indexes;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].text != buf) continue;
+        if (i != 0) std::swap(kept[0], kept[i]);  // the one last asked first
+        return kept[0];
+    }
+    // A few sections are read in turn; more than that and the oldest index is made again.
+    constexpr std::size_t kKept = 4;
+    if (kept.size() == kKept) kept.pop_back();
+    ini_key_index made;
+    made.text = buf;
+    // One pass: the next "=" is looked for only once the separators have passed it.
+    std::size_t eq = 0;
+    for (std::size_t p = buf.find(kIniSep); p != std::string::npos; p = buf.find(kIniSep, p + 1)) {
+        if (eq <= p) eq = buf.find('=', p + 1);
+        if (eq == std::string::npos) break;
+        if (eq - p - 1 <= kIndexedKeyMax) made.lines[buf.substr(p + 1, eq - p - 1)].push_back(p);
+    }
+    kept.insert(kept.begin(), std::move(made));
+    return kept[0];
+}
+
+/// The first position from `from` on where the separator, the key and "=" stand in the section
+/// buffer, npos when nowhere. A key without "=" stands at a separator exactly where the text
+/// from it up to the first "=" is the key (the index's lines); one with "=", or longer than any
+/// key the index holds, is looked for.
+std::size_t keyLine(const ini_state& ini, std::string_view key, std::size_t from)
+{
+    if (key.size() > kIndexedKeyMax || key.find('=') != std::string_view::npos) {
+        const std::string pattern = std::string(1, kIniSep) + std::string(key) + "=";
+        return ini.com_wrk_1_1_2015.find(pattern, from);
+    }
+    const ini_key_index& index = keyIndex(ini);
+    const auto it = index.lines.find(std::string(key));
+    if (it == index.lines.end()) return std::string::npos;
+    const auto at = std::lower_bound(it->second.begin(), it->second.end(), from);
+    return at == it->second.end() ? std::string::npos : *at;
+}
+
 /// The key's value as it stands in the section buffer, or the default.
 std::string_view iniValue(const ini_state& ini, std::string_view section, std::string_view key, std::string_view def)
 {
@@ -94,10 +142,11 @@ std::string_view iniValue(const ini_state& ini, std::string_view section, std::s
     if (h == std::string::npos) return def;
     std::size_t end = buf.find('\0', h);
     if (end == std::string::npos) end = buf.size();
-    const std::string pattern = std::string(1, kIniSep) + std::string(trimr(key)) + "=";
-    std::size_t k = buf.find(pattern, h);
+    const std::string_view name = trimr(key);
+    const std::size_t k = keyLine(ini, name, h);
     if (k == std::string::npos || k >= end) return def;
-    std::size_t value_start = k + pattern.size();
+    const std::size_t patternSize = name.size() + 2;  // the separator, the key, "="
+    std::size_t value_start = k + patternSize;
     std::size_t line_end = buf.find(kIniSep, value_start);
     if (line_end == std::string::npos) line_end = buf.size();
     return std::string_view(buf).substr(value_start, line_end - value_start);

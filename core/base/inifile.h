@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -27,11 +28,24 @@ struct ini_file_read {
     std::map<std::string, std::string> sections;  ///< the section buffer of each section loaded
 };
 
+/// Where each key's lines begin in a section buffer: the getters of a run ask for a hundred keys
+/// or so, and a search of the whole buffer for each of them took most of the reading of the
+/// options. Made at the first key asked of a buffer's text, for that text only.
+struct ini_key_index {
+    std::string text;  ///< the section buffer the positions are of
+    /// Per text between a stored line's separator and the first "=" after it: the positions of
+    /// those separators, in their order.
+    std::unordered_map<std::string, std::vector<std::size_t>> lines;
+};
+
 /// The section buffer and the name of the file last loaded.
 struct ini_state {
     std::string com_wrk_1_1_2015;  ///< stored section text, ended by NUL
     std::string currentoptonsfilename = std::string(260, ' ');
     ini_file_read file;  ///< the file last read whole
+    /// The key positions of the section buffers read lately (the run's steps go between its
+    /// sections); each is checked against the buffer's text before it is used.
+    mutable std::vector<ini_key_index> key_indexes;
     /// "KEY=value" of every number that could not be read (the getter gave its default): the run
     /// reports them rather than calculating with defaults the user never chose.
     mutable std::vector<std::string> unreadable_values;

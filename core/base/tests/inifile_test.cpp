@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,96 @@ TEST(OptionsReaderFiles, TheFileIsReadOnceARun)
     EXPECT_GT(core::loadini(later, file, "OPTIONS"), 0);
     EXPECT_EQ(core::getiniint(later, "OPTIONS", "A", 0), 3);
     std::remove(file.c_str());
+}
+
+// The getters find a key through an index of the section buffer's lines: it must give what a
+// search of the buffer gives (the first line from the section's header on where the separator,
+// the key and "=" stand, within the section), for every buffer the section text can be, keys
+// that end, hold or repeat "=" and separators included, and follow the buffer when it changes.
+std::string searchedValue(const std::string& buf, const std::string& section, const std::string& key,
+                          const std::string& def)
+{
+    const std::size_t h = buf.find("[" + section + "]");
+    if (h == std::string::npos) return def;
+    const std::size_t end = std::min(buf.find('\0', h), buf.size());
+    const std::size_t k = buf.find(std::string(1, core::kIniSep) + key + "=", h);
+    if (k == std::string::npos || k >= end) return def;
+    const std::size_t from = k + key.size() + 2;
+    const std::size_t to = std::min(buf.find(core::kIniSep, from), buf.size());
+    return buf.substr(from, to - from);
+}
+
+TEST(OptionsKeyIndex, EveryKeyAsASearchOfTheBufferFindsIt)
+{
+    const std::string pieces[] = {"\xFF",
+                                  "=",
+                                  "A",
+                                  "AB",
+                                  "B",
+                                  "[S]",
+                                  "[T]",
+                                  std::string(1, '\0'),
+                                  " ",
+                                  "A=",
+                                  "\xFF"
+                                  "A"};
+    const std::string keys[] = {"A",
+                                "AB",
+                                "B",
+                                "",
+                                "A=",
+                                "=",
+                                "\xFF",
+                                "A\xFF"
+                                "B",
+                                "BA",
+                                std::string(70, 'A')};
+    std::mt19937 rng(20261220);
+    core::ini_state ini;
+    int found = 0;
+    for (int round = 0; round < 3000; ++round) {
+        // Mostly one buffer asked several times, sometimes a new one (the index made again).
+        if (round % 5 == 0) {
+            std::string buf;
+            const int n = int(rng() % 24);
+            for (int i = 0; i < n; ++i) buf += pieces[rng() % std::size(pieces)];
+            if (rng() % 4 == 0) buf += "\xFF" + std::string(70, 'A') + "=long\xFF";
+            ini.com_wrk_1_1_2015 = buf;
+        }
+        for (const std::string& key : keys) {
+            for (const char* section : {"S", "T"}) {
+                const std::string want = searchedValue(ini.com_wrk_1_1_2015, section, key, "DEF");
+                const std::string got(core::trimr(core::getini(ini, section, key, "DEF", 200)));
+                ASSERT_EQ(got, std::string(core::trimr(want)))
+                    << "round " << round << " key '" << key << "' section " << section;
+                found += want != "DEF";
+            }
+        }
+    }
+    EXPECT_GT(found, 500);  // the buffers do hold the keys often
+}
+
+TEST(OptionsKeyIndex, TheValueFollowsTheSectionLoaded)
+{
+    const std::string bytes = "[OPTIONS]\r\nA=1\r\nB=2\r\n[NORLITH-VX]\r\nA=3\r\n";
+    core::ini_state ini;
+    for (int turn = 0; turn < 3; ++turn) {
+        ASSERT_GT(core::loadini_text(ini, bytes, "OPTIONS"), 0);
+        EXPECT_EQ(core::getiniint(ini, "OPTIONS", "A", 0), 1);
+        EXPECT_EQ(core::getiniint(ini, "OPTIONS", "B", 0), 2);
+        ASSERT_GT(core::loadini_text(ini, bytes, "NORLITH-VX"), 0);
+        EXPECT_EQ(core::getiniint(ini, "NORLITH-VX", "A", 0), 3);
+        EXPECT_EQ(core::getiniint(ini, "NORLITH-VX", "B", -1), -1);
+    }
+    // The buffer changed in place, to a text of the same size: a key renamed.
+    ini.com_wrk_1_1_2015[ini.com_wrk_1_1_2015.find("A=3")] = 'C';
+    EXPECT_EQ(core::getiniint(ini, "NORLITH-VX", "A", -1), -1);
+    EXPECT_EQ(core::getiniint(ini, "NORLITH-VX", "C", 0), 3);
+    // More sections in turn than the indexes kept.
+    for (int i = 0; i < 12; ++i) {
+        ini.com_wrk_1_1_2015 = std::string(1, '\0') + "[S]\xFF" + "K=" + std::to_string(i % 6) + "\xFF";
+        EXPECT_EQ(core::getiniint(ini, "S", "K", -1), i % 6);
+    }
 }
 
 }  // namespace
