@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "core/base/codepage.h"
@@ -211,18 +210,12 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
     static const std::string kRefused = cp866(" Таблица вне пределов чтения");
     const std::string name(trimr(tableName));
     const std::string path = folder_ + name;
-    std::ifstream in;
-    if (is_regular_file(path)) in.open(path, std::ios::binary);  // never a FIFO or a device
-    if (!in.is_open() || !in) {
+    // The whole file at once, as large as it is (no stream and its buffer set up per table);
+    // never a FIFO or a device.
+    std::string data;
+    if (!read_regular_file(path, data)) {
         fail(ios, kDbfNotFound, "DBF:" + path + kNoFile);
         return false;
-    }
-    // The whole file, in blocks straight from the stream's buffer (not character by character).
-    std::string data;
-    {
-        std::array<char, 16384> block;
-        for (std::streamsize got; (got = in.rdbuf()->sgetn(block.data(), std::streamsize(block.size()))) > 0;)
-            data.append(block.data(), std::size_t(got));
     }
     DbfTable t;
     if (!dbf_from_bytes(data, tableName, t)) {

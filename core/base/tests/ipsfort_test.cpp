@@ -16,6 +16,7 @@
 #include "core/base/codepage.h"
 #include "testsupport/tvl_scratch.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -233,6 +234,43 @@ TEST_F(IpsfortTest, MissingFileIsCode93AndAdvancesTheRotation)
     const std::string msg(trimr(engine_.geterrdbf()));
     EXPECT_EQ(msg, "DBF:" + (dir_ / "NONE.DBF").string() + core::cp866(" Не найден файл"));
     EXPECT_TRUE(trimr(engine_.geterrdbf()).empty());  // fetched once
+}
+
+// A table is read whole however large it is (here 270 records of 261 bytes, well past any one
+// read), and what is not a regular file (a folder, a FIFO without a writer) is a missing table at
+// once: never waited for, never read.
+TEST_F(IpsfortTest, WholeFileReadAndOnlyRegularFiles)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < 270; ++r) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%6d", r);
+        rows.push_back({key, std::string(253, static_cast<char>('a' + r % 26)) + "z"});
+    }
+    const std::string bytes = dbf({{"KEY", 'N', 6, 0}, {"TEXT", 'C', 254, 0}}, rows);
+    ASSERT_GT(bytes.size(), 70000u);
+    write("BIG.DBF", bytes);
+    const core::DbfCondition last[] = {{"KEY", ".EQ.", core::DbfCell::number(269.0)}};
+    float out[1] = {-1};
+    std::int16_t ios = 0;
+    engine_.choizi(ios, "BIG.DBF", 1, 1, out, 1, last);
+    EXPECT_EQ(ios, 0);
+    EXPECT_EQ(out[0], 269.0f);
+    const core::DbfTable& t = engine_.slot(engine_.lastSlot());
+    ASSERT_EQ(t.dannai.size(), 540u);
+    EXPECT_EQ(std::string(t.cell(270, 2).bytes.data(), 8), std::string(8, static_cast<char>('a' + 269 % 26)));
+
+    fs::create_directory(dir_ / "DIR.DBF");
+    ASSERT_EQ(::mkfifo((dir_ / "FIFO.DBF").c_str(), 0600), 0);
+    for (const char* name : {"DIR.DBF", "FIFO.DBF"}) {
+        ios = 0;
+        out[0] = -1;
+        engine_.choizi(ios, name, 1, 1, out, 1, last);
+        EXPECT_EQ(ios, core::kDbfNotFound) << name;
+        EXPECT_EQ(out[0], -1.0f) << name;
+        EXPECT_EQ(std::string(trimr(engine_.geterrdbf())),
+                  "DBF:" + (dir_ / name).string() + core::cp866(" Не найден файл"));
+    }
 }
 
 TEST_F(IpsfortTest, FieldPositionErrors)
