@@ -155,22 +155,33 @@ double dbfNumber(std::string_view field, int decimals)
 {
     const int length = static_cast<int>(field.size());
     const int intLength = decimals > 0 ? length - decimals - 1 : length;
+    auto digit = [&](int i) {
+        const unsigned d = static_cast<unsigned char>(field[static_cast<std::size_t>(i)]) - unsigned{'0'};
+        return d <= 9 ? static_cast<int>(d) : -1;
+    };
     float whole = 0.0f;
-    float power = 1.0f;
-    for (int i = intLength - 1; i >= 0; --i) {
-        const char ch = field[static_cast<std::size_t>(i)];
-        if (ch >= '0' && ch <= '9') whole += static_cast<float>(ch - '0') * power;
-        power *= 10.0f;
+    if (intLength <= 7) {
+        // Below 10^7 each digit times its power of ten and each sum of them is a whole number
+        // below 2^24, exact in a 32-bit real: the sum is the number of the digits, read from the
+        // left as an integer (a byte that is no digit counts as 0).
+        std::int32_t n = 0;
+        for (int i = 0; i < intLength; ++i) n = n * 10 + std::max(digit(i), 0);
+        whole = static_cast<float>(n);
+    } else {
+        float power = 1.0f;
+        for (int i = intLength - 1; i >= 0; --i) {
+            if (const int d = digit(i); d >= 0) whole += static_cast<float>(d) * power;
+            power *= 10.0f;
+        }
     }
+    // The decimals follow the point, all inside the field (none when the point would lie
+    // before its first byte).
     float fraction = 0.0f;
-    if (decimals > 0) {
+    if (decimals > 0 && intLength >= -1) {
         float scale = 1.0f;
         for (int k = 1; k <= decimals; ++k) {
             scale *= 10.0f;
-            const int pos = intLength + k;  // after the point
-            if (pos < 0 || pos >= length) break;
-            const char ch = field[static_cast<std::size_t>(pos)];
-            if (ch >= '0' && ch <= '9') fraction += static_cast<float>(ch - '0') / scale;
+            if (const int d = digit(intLength + k); d >= 0) fraction += static_cast<float>(d) / scale;
         }
     }
     const float sum = whole + fraction;

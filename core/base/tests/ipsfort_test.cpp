@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +312,66 @@ INSTANTIATE_TEST_SUITE_P(Ipsfort, DbfNumber,
                                            NumberCase{"tolerance_0_0008", "  0.0008", 4, static_cast<double>(0.0008f)},
                                            NumberCase{"blank_is_zero", "       ", 2, 0.0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// A numeric field read digit by digit from the right, each digit times its power of ten added
+/// in 32-bit reals, then the decimals after the point one by one: the general reading
+/// dbfNumber's integer sum of the digits before the point must equal.
+double digitByDigit(std::string_view field, int decimals)
+{
+    const int length = static_cast<int>(field.size());
+    const int intLength = decimals > 0 ? length - decimals - 1 : length;
+    float whole = 0.0f, power = 1.0f;
+    for (int i = intLength - 1; i >= 0; --i) {
+        const char ch = field[static_cast<std::size_t>(i)];
+        if (ch >= '0' && ch <= '9') whole += static_cast<float>(ch - '0') * power;
+        power *= 10.0f;
+    }
+    float fraction = 0.0f, scale = 1.0f;
+    for (int k = 1; k <= decimals; ++k) {
+        scale *= 10.0f;
+        const int pos = intLength + k;
+        if (pos < 0 || pos >= length) break;
+        const char ch = field[static_cast<std::size_t>(pos)];
+        if (ch >= '0' && ch <= '9') fraction += static_cast<float>(ch - '0') / scale;
+    }
+    return static_cast<double>(whole + fraction);
+}
+
+// Every field of up to five digits with each count of decimals, the largest whole numbers around
+// 2^24 (where a 32-bit real stops holding every whole number), and random fields of up to 14
+// bytes of digits, blanks, signs, points and bytes above 127 with any count of decimals (more
+// than the field holds too), read to the same bits as digit by digit.
+TEST(IpsfortNumbers, AsReadDigitByDigit)
+{
+    auto same = [](const std::string& text, int decimals) {
+        const double got = core::dbfNumber(text, decimals), want = digitByDigit(text, decimals);
+        return std::memcmp(&got, &want, sizeof got) == 0;
+    };
+    for (const char* text : {"9999999", "99999999", "16777217", "16777216.5", "123456789", "999999999999"})
+        for (int decimals = 0; decimals <= 3; ++decimals) EXPECT_TRUE(same(text, decimals)) << text << " " << decimals;
+    for (int digits = 1; digits <= 5; ++digits) {
+        int top = 1;
+        for (int i = 0; i < digits; ++i) top *= 10;
+        for (int decimals = 0; decimals < digits; ++decimals) {
+            for (int v = 0; v < top; ++v) {
+                char b[16];
+                std::snprintf(b, sizeof b, "%0*d", digits, v);
+                std::string text = b;
+                if (decimals > 0) text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+                ASSERT_TRUE(same(" " + text, decimals)) << "[" << text << "] " << decimals;
+            }
+        }
+    }
+    std::mt19937 random(20261220);
+    const std::string bytes = "0123456789012345678901234567890123456789 -.+\xb0\xff";
+    for (int n = 0; n < 300000; ++n) {
+        const auto length = static_cast<std::size_t>(random() % 15);
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += bytes[random() % bytes.size()];
+        const int decimals = static_cast<int>(random() % 17);
+        ASSERT_TRUE(same(text, decimals)) << "[" << text << "] " << decimals;
+    }
+}
 
 TEST_F(IpsfortTest, TextKeyMatchesBlankPaddedValue)
 {
