@@ -548,7 +548,13 @@ bool Ipsfort::prepare(std::string_view table, std::int32_t first, std::int32_t c
     into.endCount = x.ends.size();
     into.ends.assign(std::bit_ceil(x.ends.size() + 1) - 1, HUGE_VAL);
     std::copy(x.ends.begin(), x.ends.end(), into.ends.begin());
-    into.records = x.first;
+    // Each state's record as the offset of its first result field among the table's cells.
+    into.cells = t.dannai.data();
+    into.offsets.resize(x.first.size());
+    for (std::size_t i = 0; i < x.first.size(); ++i) {
+        const std::int32_t r = x.first[i];
+        into.offsets[i] = r == 0 ? -1 : (r - 1) * t.colchm + (first - 1);
+    }
     return true;
 }
 

@@ -813,8 +813,10 @@ TEST_F(IpsfortTest, PreparedQueryOverManyRangesAnswersAsTheQuery)
         return std::vector<core::DbfCondition>{{"NOMMIN", ".LT.", core::DbfCell::number(v)},
                                                {"NOMMAX", ".GE.", core::DbfCell::number(v)}};
     };
-    core::Ipsfort::Prepared p;
+    core::Ipsfort::Prepared p, fromSecond;
     ASSERT_TRUE(engine_.prepare("M.DBF", 3, 2, 2, conditions(0), p));
+    // The same rows from the second field on: each record's cells found from another first field.
+    ASSERT_TRUE(engine_.prepare("M.DBF", 2, 3, 2, conditions(0), fromSecond));
     std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 1e9, -1e9, HUGE_VAL, -HUGE_VAL};
     for (std::size_t k = 0; k < ends.size(); ++k) {
         const double e = ends[k];
@@ -829,12 +831,18 @@ TEST_F(IpsfortTest, PreparedQueryOverManyRangesAnswersAsTheQuery)
         const core::DbfCell* got = engine_.record(p, v);
         if (ios != 0) {
             EXPECT_EQ(got, nullptr) << v;
+            EXPECT_EQ(engine_.record(fromSecond, v), nullptr) << v;
             ++missed;
             continue;
         }
         ASSERT_NE(got, nullptr) << v;
         EXPECT_EQ(float(got[0].asReal()), want[0]) << v;
         EXPECT_EQ(float(got[1].asReal()), want[1]) << v;
+        float wide[3] = {-1, -1, -1};
+        engine_.choizi(ios, "M.DBF", 2, 3, wide, 2, conditions(v));
+        const core::DbfCell* second = engine_.record(fromSecond, v);
+        ASSERT_NE(second, nullptr) << v;
+        for (int f = 0; f < 3; ++f) EXPECT_EQ(float(second[f].asReal()), wide[f]) << v << " " << f;
         ++found;
     }
     EXPECT_GT(found, 400);
