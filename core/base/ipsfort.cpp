@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "core/base/codepage.h"
@@ -156,22 +155,33 @@ double dbfNumber(std::string_view field, int decimals)
 {
     const int length = static_cast<int>(field.size());
     const int intLength = decimals > 0 ? length - decimals - 1 : length;
+    auto digit = [&](int i) {
+        const unsigned d = static_cast<unsigned char>(field[static_cast<std::size_t>(i)]) - unsigned{'0'};
+        return d <= 9 ? static_cast<int>(d) : -1;
+    };
     float whole = 0.0f;
-    float power = 1.0f;
-    for (int i = intLength - 1; i >= 0; --i) {
-        const char ch = field[static_cast<std::size_t>(i)];
-        if (ch >= '0' && ch <= '9') whole += static_cast<float>(ch - '0') * power;
-        power *= 10.0f;
+    if (intLength <= 7) {
+        // Below 10^7 each digit times its power of ten and each sum of them is a whole number
+        // below 2^24, exact in a 32-bit real: the sum is the number of the digits, read from the
+        // left as an integer (a byte that is no digit counts as 0).
+        std::int32_t n = 0;
+        for (int i = 0; i < intLength; ++i) n = n * 10 + std::max(digit(i), 0);
+        whole = static_cast<float>(n);
+    } else {
+        float power = 1.0f;
+        for (int i = intLength - 1; i >= 0; --i) {
+            if (const int d = digit(i); d >= 0) whole += static_cast<float>(d) * power;
+            power *= 10.0f;
+        }
     }
+    // The decimals follow the point, all inside the field (none when the point would lie
+    // before its first byte).
     float fraction = 0.0f;
-    if (decimals > 0) {
+    if (decimals > 0 && intLength >= -1) {
         float scale = 1.0f;
         for (int k = 1; k <= decimals; ++k) {
             scale *= 10.0f;
-            const int pos = intLength + k;  // after the point
-            if (pos < 0 || pos >= length) break;
-            const char ch = field[static_cast<std::size_t>(pos)];
-            if (ch >= '0' && ch <= '9') fraction += static_cast<float>(ch - '0') / scale;
+            if (const int d = digit(intLength + k); d >= 0) fraction += static_cast<float>(d) / scale;
         }
     }
     const float sum = whole + fraction;
@@ -211,18 +221,12 @@ bool Ipsfort::rdbf(std::int16_t& ios, DbfTable& into, const std::string& tableNa
     static const std::string kRefused = cp866(" Таблица вне пределов чтения");
     const std::string name(trimr(tableName));
     const std::string path = folder_ + name;
-    std::ifstream in;
-    if (is_regular_file(path)) in.open(path, std::ios::binary);  // never a FIFO or a device
-    if (!in.is_open() || !in) {
+    // The whole file at once, as large as it is (no stream and its buffer set up per table);
+    // never a FIFO or a device.
+    std::string data;
+    if (!read_regular_file(path, data)) {
         fail(ios, kDbfNotFound, "DBF:" + path + kNoFile);
         return false;
-    }
-    // The whole file, in blocks straight from the stream's buffer (not character by character).
-    std::string data;
-    {
-        std::array<char, 16384> block;
-        for (std::streamsize got; (got = in.rdbuf()->sgetn(block.data(), std::streamsize(block.size()))) > 0;)
-            data.append(block.data(), std::size_t(got));
     }
     DbfTable t;
     if (!dbf_from_bytes(data, tableName, t)) {
@@ -544,7 +548,13 @@ bool Ipsfort::prepare(std::string_view table, std::int32_t first, std::int32_t c
     into.endCount = x.ends.size();
     into.ends.assign(std::bit_ceil(x.ends.size() + 1) - 1, HUGE_VAL);
     std::copy(x.ends.begin(), x.ends.end(), into.ends.begin());
-    into.records = x.first;
+    // Each state's record as the offset of its first result field among the table's cells.
+    into.cells = t.dannai.data();
+    into.offsets.resize(x.first.size());
+    for (std::size_t i = 0; i < x.first.size(); ++i) {
+        const std::int32_t r = x.first[i];
+        into.offsets[i] = r == 0 ? -1 : (r - 1) * t.colchm + (first - 1);
+    }
     return true;
 }
 

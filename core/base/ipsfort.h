@@ -120,7 +120,10 @@ public:
         /// steps (no value record() looks up is below +infinity's padding or NaN).
         std::vector<double> ends;
         std::size_t endCount = 0;
-        std::vector<std::int32_t> records;  ///< ValueIndex::first
+        /// The cells of the load's table (DbfTable::dannai), and for each state of ValueIndex the
+        /// offset there of the first result field of the record it selects (-1 none).
+        const DbfCell* cells = nullptr;
+        std::vector<std::int32_t> offsets;
     };
     /// Prepares the query from its table when the table is loaded and choizi would answer the
     /// query with every field and result in range, the order conditions all comparing with one
@@ -132,7 +135,7 @@ public:
     /// prepared from still holds that load of its table; null when it does not or no record is
     /// selected (choizi then answers, with its failure). The cells live until the slot's next load.
     /// What keeps a prepared query valid: it holds the load it was made from and answers only
-    /// while the slot holds that load (a loaded table is never changed).
+    /// while the slot holds that load (a loaded table is never changed, nor are its cells moved).
     const DbfCell* record(const Prepared& p, double v) const
     {
         if (p.load == 0 || loads_[p.slot] != p.load || std::isnan(v)) return nullptr;
@@ -143,11 +146,8 @@ public:
         for (std::size_t step = (p.ends.size() + 1) / 2; step > 0; step /= 2)
             below += e[below + step - 1] < v ? step : 0;
         const std::size_t state = 2 * below + (below < p.endCount && e[below] == v ? 1 : 0);
-        const std::int32_t r = p.records[state];
-        if (r == 0) return nullptr;
-        const DbfTable& t = slots_[p.slot];
-        return t.dannai.data() + (static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(t.colchm) +
-                                  static_cast<std::size_t>(p.first - 1));
+        const std::int32_t at = p.offsets[state];
+        return at < 0 ? nullptr : p.cells + at;
     }
 
     /// The message of the latest failure (132 bytes, CP866), then blanks it.

@@ -58,10 +58,17 @@ void savedetailcoord(SketchRun& s, Ipsfort& dbf)
     cd.detailsurfitbegin = start;
     // The grade of the tolerance of each drawing dimension, in table units; the stage plan
     // reads it as the finished part's grade of the dimension's end surface.
+    // The run's engine is asked through the run's lookups: the same answers, from the size-row
+    // queries prepared for its loads, without the engine's setup of each query (the table's slot
+    // found by name, the conditions matched with an index).
+    finddbf_state* run = &dbf == &ctx.tables.dbf ? &ctx.tables : nullptr;
     auto grade = [&](long i) {
         std::int16_t err = 0, q = 0;
         const float t = std::fabs(ctx.ttr.tcoff[i]);
-        findquell(dbf, err, ctx.tvl.iso_oct, c.p[i] * t, c.bo[i] * t, c.ho[i] * t, q);
+        if (run != nullptr)
+            findquell(*run, err, ctx.tvl.iso_oct, c.p[i] * t, c.bo[i] * t, c.ho[i] * t, q);
+        else
+            findquell(dbf, err, ctx.tvl.iso_oct, c.p[i] * t, c.bo[i] * t, c.ho[i] * t, q);
         return q;
     };
     for (long i = 1; i <= ik; ++i) {

@@ -17,7 +17,8 @@ class Ipsfort;
 
 /// Appends the current direction's surfaces (drawing data of the run: `kh`, `kk`, `p`, `bo`,
 /// `ho`, `mzls`, `ik`, and the positions `npov`, coordinates `x`, unit factors `tcoff` of the
-/// structure calculation) to the detail surface items and the per-direction lists.
+/// structure calculation) to the detail surface items and the per-direction lists. `dbf` answers
+/// the grades; the run's engine (`ctx.tables.dbf`) answers them through the run's lookups.
 void savedetailcoord(SketchRun& s, Ipsfort& dbf);
 
 /// The arguments of one technological dimension.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "core/base/codepage.h"
 #include "testsupport/tvl_scratch.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -235,6 +237,43 @@ TEST_F(IpsfortTest, MissingFileIsCode93AndAdvancesTheRotation)
     EXPECT_TRUE(trimr(engine_.geterrdbf()).empty());  // fetched once
 }
 
+// A table is read whole however large it is (here 270 records of 261 bytes, well past any one
+// read), and what is not a regular file (a folder, a FIFO without a writer) is a missing table at
+// once: never waited for, never read.
+TEST_F(IpsfortTest, WholeFileReadAndOnlyRegularFiles)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < 270; ++r) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%6d", r);
+        rows.push_back({key, std::string(253, static_cast<char>('a' + r % 26)) + "z"});
+    }
+    const std::string bytes = dbf({{"KEY", 'N', 6, 0}, {"TEXT", 'C', 254, 0}}, rows);
+    ASSERT_GT(bytes.size(), 70000u);
+    write("BIG.DBF", bytes);
+    const core::DbfCondition last[] = {{"KEY", ".EQ.", core::DbfCell::number(269.0)}};
+    float out[1] = {-1};
+    std::int16_t ios = 0;
+    engine_.choizi(ios, "BIG.DBF", 1, 1, out, 1, last);
+    EXPECT_EQ(ios, 0);
+    EXPECT_EQ(out[0], 269.0f);
+    const core::DbfTable& t = engine_.slot(engine_.lastSlot());
+    ASSERT_EQ(t.dannai.size(), 540u);
+    EXPECT_EQ(std::string(t.cell(270, 2).bytes.data(), 8), std::string(8, static_cast<char>('a' + 269 % 26)));
+
+    fs::create_directory(dir_ / "DIR.DBF");
+    ASSERT_EQ(::mkfifo((dir_ / "FIFO.DBF").c_str(), 0600), 0);
+    for (const char* name : {"DIR.DBF", "FIFO.DBF"}) {
+        ios = 0;
+        out[0] = -1;
+        engine_.choizi(ios, name, 1, 1, out, 1, last);
+        EXPECT_EQ(ios, core::kDbfNotFound) << name;
+        EXPECT_EQ(out[0], -1.0f) << name;
+        EXPECT_EQ(std::string(trimr(engine_.geterrdbf())),
+                  "DBF:" + (dir_ / name).string() + core::cp866(" Не найден файл"));
+    }
+}
+
 TEST_F(IpsfortTest, FieldPositionErrors)
 {
     writeSizes("T.DBF", threeRows());
@@ -273,6 +312,66 @@ INSTANTIATE_TEST_SUITE_P(Ipsfort, DbfNumber,
                                            NumberCase{"tolerance_0_0008", "  0.0008", 4, static_cast<double>(0.0008f)},
                                            NumberCase{"blank_is_zero", "       ", 2, 0.0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// A numeric field read digit by digit from the right, each digit times its power of ten added
+/// in 32-bit reals, then the decimals after the point one by one: the general reading
+/// dbfNumber's integer sum of the digits before the point must equal.
+double digitByDigit(std::string_view field, int decimals)
+{
+    const int length = static_cast<int>(field.size());
+    const int intLength = decimals > 0 ? length - decimals - 1 : length;
+    float whole = 0.0f, power = 1.0f;
+    for (int i = intLength - 1; i >= 0; --i) {
+        const char ch = field[static_cast<std::size_t>(i)];
+        if (ch >= '0' && ch <= '9') whole += static_cast<float>(ch - '0') * power;
+        power *= 10.0f;
+    }
+    float fraction = 0.0f, scale = 1.0f;
+    for (int k = 1; k <= decimals; ++k) {
+        scale *= 10.0f;
+        const int pos = intLength + k;
+        if (pos < 0 || pos >= length) break;
+        const char ch = field[static_cast<std::size_t>(pos)];
+        if (ch >= '0' && ch <= '9') fraction += static_cast<float>(ch - '0') / scale;
+    }
+    return static_cast<double>(whole + fraction);
+}
+
+// Every field of up to five digits with each count of decimals, the largest whole numbers around
+// 2^24 (where a 32-bit real stops holding every whole number), and random fields of up to 14
+// bytes of digits, blanks, signs, points and bytes above 127 with any count of decimals (more
+// than the field holds too), read to the same bits as digit by digit.
+TEST(IpsfortNumbers, AsReadDigitByDigit)
+{
+    auto same = [](const std::string& text, int decimals) {
+        const double got = core::dbfNumber(text, decimals), want = digitByDigit(text, decimals);
+        return std::memcmp(&got, &want, sizeof got) == 0;
+    };
+    for (const char* text : {"9999999", "99999999", "16777217", "16777216.5", "123456789", "999999999999"})
+        for (int decimals = 0; decimals <= 3; ++decimals) EXPECT_TRUE(same(text, decimals)) << text << " " << decimals;
+    for (int digits = 1; digits <= 5; ++digits) {
+        int top = 1;
+        for (int i = 0; i < digits; ++i) top *= 10;
+        for (int decimals = 0; decimals < digits; ++decimals) {
+            for (int v = 0; v < top; ++v) {
+                char b[16];
+                std::snprintf(b, sizeof b, "%0*d", digits, v);
+                std::string text = b;
+                if (decimals > 0) text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+                ASSERT_TRUE(same(" " + text, decimals)) << "[" << text << "] " << decimals;
+            }
+        }
+    }
+    std::mt19937 random(20261220);
+    const std::string bytes = "0123456789012345678901234567890123456789 -.+\xb0\xff";
+    for (int n = 0; n < 300000; ++n) {
+        const auto length = static_cast<std::size_t>(random() % 15);
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += bytes[random() % bytes.size()];
+        const int decimals = static_cast<int>(random() % 17);
+        ASSERT_TRUE(same(text, decimals)) << "[" << text << "] " << decimals;
+    }
+}
 
 TEST_F(IpsfortTest, TextKeyMatchesBlankPaddedValue)
 {
@@ -714,8 +813,10 @@ TEST_F(IpsfortTest, PreparedQueryOverManyRangesAnswersAsTheQuery)
         return std::vector<core::DbfCondition>{{"NOMMIN", ".LT.", core::DbfCell::number(v)},
                                                {"NOMMAX", ".GE.", core::DbfCell::number(v)}};
     };
-    core::Ipsfort::Prepared p;
+    core::Ipsfort::Prepared p, fromSecond;
     ASSERT_TRUE(engine_.prepare("M.DBF", 3, 2, 2, conditions(0), p));
+    // The same rows from the second field on: each record's cells found from another first field.
+    ASSERT_TRUE(engine_.prepare("M.DBF", 2, 3, 2, conditions(0), fromSecond));
     std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 1e9, -1e9, HUGE_VAL, -HUGE_VAL};
     for (std::size_t k = 0; k < ends.size(); ++k) {
         const double e = ends[k];
@@ -730,12 +831,18 @@ TEST_F(IpsfortTest, PreparedQueryOverManyRangesAnswersAsTheQuery)
         const core::DbfCell* got = engine_.record(p, v);
         if (ios != 0) {
             EXPECT_EQ(got, nullptr) << v;
+            EXPECT_EQ(engine_.record(fromSecond, v), nullptr) << v;
             ++missed;
             continue;
         }
         ASSERT_NE(got, nullptr) << v;
         EXPECT_EQ(float(got[0].asReal()), want[0]) << v;
         EXPECT_EQ(float(got[1].asReal()), want[1]) << v;
+        float wide[3] = {-1, -1, -1};
+        engine_.choizi(ios, "M.DBF", 2, 3, wide, 2, conditions(v));
+        const core::DbfCell* second = engine_.record(fromSecond, v);
+        ASSERT_NE(second, nullptr) << v;
+        for (int f = 0; f < 3; ++f) EXPECT_EQ(float(second[f].asReal()), wide[f]) << v << " " << f;
         ++found;
     }
     EXPECT_GT(found, 400);
