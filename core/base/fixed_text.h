@@ -25,21 +25,12 @@ inline std::string fit(std::string_view s, std::size_t n)
     return r;
 }
 
-/// memcpy(to, from, n) for the short texts of fields and records (to and from do not overlap):
-/// up to 32 bytes in at most two overlapping moves, without a call; more through memcpy.
-[[gnu::always_inline]] inline void copy_short(char* to, const char* from, std::size_t n)
+/// memcpy(to, from, n) for a text of at most 8, 16 or 32 bytes (to and from do not overlap): at
+/// most two overlapping moves, without a call. (Each takes only the cases of its bound: a field
+/// whose width is known to be small costs no test of the larger sizes.)
+[[gnu::always_inline]] inline void copy_upto8(char* to, const char* from, std::size_t n)
 {
-    if (n >= 16) {
-        if (n > 32) {
-            std::memcpy(to, from, n);
-            return;
-        }
-        std::memcpy(to, from, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
+    if (n >= 4) {
         std::memcpy(to, from, 4);
         std::memcpy(to + n - 4, from + n - 4, 4);
     } else if (n > 0) {
@@ -47,6 +38,35 @@ inline std::string fit(std::string_view s, std::size_t n)
         to[n / 2] = from[n / 2];
         to[n - 1] = from[n - 1];
     }
+}
+[[gnu::always_inline]] inline void copy_upto16(char* to, const char* from, std::size_t n)
+{
+    if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else {
+        copy_upto8(to, from, n);
+    }
+}
+[[gnu::always_inline]] inline void copy_upto32(char* to, const char* from, std::size_t n)
+{
+    if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else {
+        copy_upto16(to, from, n);
+    }
+}
+
+/// memcpy(to, from, n) for the short texts of fields and records (to and from do not overlap):
+/// up to 32 bytes in at most two overlapping moves, without a call; more through memcpy.
+[[gnu::always_inline]] inline void copy_short(char* to, const char* from, std::size_t n)
+{
+    if (n > 32) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    copy_upto32(to, from, n);
 }
 
 /// dst := fit(s, n), in dst's own buffer (s must not be dst's text). Inline at every call: the

@@ -1649,37 +1649,6 @@ std::optional<std::string_view> own_record(std::string_view layout)
     return rest;
 }
 
-// A text of n bytes, n below 8, 16 or 32: the cases of copy_short for such texts alone.
-[[gnu::always_inline]] inline void copy_below8(char* to, const char* from, std::size_t n)
-{
-    if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    }
-}
-[[gnu::always_inline]] inline void copy_below16(char* to, const char* from, std::size_t n)
-{
-    if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else {
-        copy_below8(to, from, n);
-    }
-}
-[[gnu::always_inline]] inline void copy_below32(char* to, const char* from, std::size_t n)
-{
-    if (n >= 16) {
-        std::memcpy(to, from, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else {
-        copy_below16(to, from, n);
-    }
-}
-
 // An I field of w columns at p for x with at least m digits (m -1: none): right-justified, or
 // stars when it does not fit.
 void int_field_to(char* p, std::size_t w, std::int32_t x, int m)
@@ -1722,7 +1691,7 @@ template <class V, bool Imaged = false>
         case F::text3: {
             const std::string_view t = text_of(v);
             if (t.size() >= w) {
-                copy_below8(p, t.data(), w);
+                copy_upto8(p, t.data(), w);
             } else if (!t.empty()) {
                 p[w - t.size()] = t[0];
                 p[w - 1] = t.back();
@@ -1732,9 +1701,9 @@ template <class V, bool Imaged = false>
         case F::text7: {
             const std::string_view t = text_of(v);
             if (t.size() >= w)
-                copy_below8(p, t.data(), w);
+                copy_upto8(p, t.data(), w);
             else
-                copy_below8(p + (w - t.size()), t.data(), t.size());
+                copy_upto8(p + (w - t.size()), t.data(), t.size());
             break;
         }
         case F::text16: {
@@ -1743,7 +1712,7 @@ template <class V, bool Imaged = false>
                 std::memcpy(p, t.data(), 8);
                 std::memcpy(p + w - 8, t.data() + w - 8, 8);
             } else {
-                copy_below16(p + (w - t.size()), t.data(), t.size());
+                copy_upto16(p + (w - t.size()), t.data(), t.size());
             }
             break;
         }
@@ -1753,7 +1722,7 @@ template <class V, bool Imaged = false>
                 std::memcpy(p, t.data(), 16);
                 std::memcpy(p + w - 16, t.data() + w - 16, 16);
             } else {
-                copy_below32(p + (w - t.size()), t.data(), t.size());
+                copy_upto32(p + (w - t.size()), t.data(), t.size());
             }
             break;
         }
