@@ -474,6 +474,25 @@ protected:
         tvl::testing::writeFileBytes(dir_ / "TIRVELO.TTP", bytes);
         return core::read_table(*ctx_, "TIRVELO.TTP", core::kUnitTtr);
     }
+    /// Reads every line of the table through its rows (a Got's targets) and compares each with what
+    /// the formatted reader reads of the same line; `decodedWhole` gets how many lines the plan
+    /// decoded whole.
+    template <class Got>
+    static void readAsTheFormattedReader(core::table_lines& t, const char* layout, std::span<const Kind> shape,
+                                         const std::vector<std::string>& lines, std::size_t& decodedWhole)
+    {
+        core::TableRows rows(t, layout, shape);
+        ASSERT_FALSE(t.decodings[0].plan.empty());
+        decodedWhole = 0;
+        for (const std::string& line : lines) {
+            ASSERT_EQ(rows.next(), 0);
+            Got got, want;
+            const core::ReadStatus st = rows.read(got.targets());
+            ASSERT_EQ(st, core::read_record(layout, line, want.targets())) << "[" << line << "]";
+            ASSERT_EQ(got.text(), want.text()) << "[" << line << "]";
+            decodedWhole += t.decodings[0].lines[rows.row() - 1].state == core::decoded_line::State::ok;
+        }
+    }
 };
 
 TEST_F(TableRowsKept, DecodingsServeOnlyWhereTheFieldsHaveTheirOwnWidths)
@@ -907,17 +926,8 @@ TEST_F(TableRowsKept, ARepeatedNumberIsTakenOnlyWhereItsOwnBytesRepeat)
     };
     const std::array<Kind, 10> shape = {Kind::text, Kind::i16,  Kind::i16, Kind::text, Kind::r32,
                                         Kind::i32,  Kind::text, Kind::r32, Kind::i32,  Kind::text};
-    core::TableRows rows(*t, layout, shape);
-    ASSERT_FALSE(t->decodings[0].plan.empty());
     std::size_t decodedWhole = 0;
-    for (const std::string& line : lines) {
-        ASSERT_EQ(rows.next(), 0);
-        Got got, want;
-        const core::ReadStatus st = rows.read(got.targets());
-        EXPECT_EQ(st, core::read_record(layout, line, want.targets())) << "[" << line << "]";
-        EXPECT_EQ(got.text(), want.text()) << "[" << line << "]";
-        decodedWhole += t->decodings[0].lines[rows.row() - 1].state == core::decoded_line::State::ok;
-    }
+    ASSERT_NO_FATAL_FAILURE(readAsTheFormattedReader<Got>(*t, layout, shape, lines, decodedWhole));
     // Nearly every line decodes by the plan (the cut lines of blanks in a number field too).
     EXPECT_GT(decodedWhole, lines.size() * 9 / 10);
 }
@@ -992,17 +1002,8 @@ TEST_F(TableRowsKept, AChangedIntegerFieldReadsAsTheFormattedReaderReadsIt)
     };
     const std::array<Kind, 10> shape = {Kind::i16, Kind::i32, Kind::i16, Kind::i32, Kind::text,
                                         Kind::i16, Kind::i32, Kind::i16, Kind::i32, Kind::text};
-    core::TableRows rows(*t, layout, shape);
-    ASSERT_FALSE(t->decodings[0].plan.empty());
     std::size_t decodedWhole = 0;
-    for (const std::string& line : lines) {
-        ASSERT_EQ(rows.next(), 0);
-        Got got, want;
-        const core::ReadStatus st = rows.read(got.targets());
-        ASSERT_EQ(st, core::read_record(layout, line, want.targets())) << "[" << line << "]";
-        ASSERT_EQ(got.text(), want.text()) << "[" << line << "]";
-        decodedWhole += t->decodings[0].lines[rows.row() - 1].state == core::decoded_line::State::ok;
-    }
+    ASSERT_NO_FATAL_FAILURE(readAsTheFormattedReader<Got>(*t, layout, shape, lines, decodedWhole));
     // Most lines were read by the plan, some by the formatted reader.
     EXPECT_GT(decodedWhole, lines.size() * 3 / 4);
     EXPECT_LT(decodedWhole, lines.size());
